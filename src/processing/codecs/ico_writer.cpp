@@ -1,0 +1,10 @@
+#include "processing/codecs/image_writer.h"
+#include "processing/imaging/engine_error.h"
+
+namespace tess {
+
+void WriteIco(const Image&, WriterParams&, const std::string&, EngineControl&) {
+    throw EngineError("This writer is not built yet");
+}
+
+}  // namespace tess

@@ -1,0 +1,34 @@
+#pragma once
+// Safe writing: a file is written to a temporary file in the target's folder and renamed
+// over the target only by commit(), so that the target either keeps its old content or
+// has the complete new one. Without commit() the destructor removes the temporary file.
+
+#include <cstdio>
+#include <string>
+
+namespace tess {
+
+class SafeFile {
+  public:
+    // Creates the temporary file beside target. Throws EngineError when it cannot.
+    explicit SafeFile(const std::string& targetPath);
+    ~SafeFile();
+    SafeFile(const SafeFile&) = delete;
+    SafeFile& operator=(const SafeFile&) = delete;
+
+    std::FILE* stream() { return m_stream; }
+    const std::string& tempPath() const { return m_tempPath; }
+    // Writes all bytes or throws EngineError.
+    void write(const void* data, std::size_t size);
+    // Flushes, syncs, closes and renames over the target. Throws EngineError on failure
+    // (the temporary file is then removed and the target untouched).
+    void commit();
+
+  private:
+    std::string m_target;
+    std::string m_tempPath;
+    std::FILE* m_stream = nullptr;
+    bool m_committed = false;
+};
+
+}  // namespace tess

@@ -1,0 +1,21 @@
+#pragma once
+// Watermark placement and the merging of layers into one opaque 24-bit image.
+
+#include <vector>
+
+#include "processing/imaging/image.h"
+
+namespace tess {
+
+struct Layer;
+
+// Position of a watermark of wmW x wmH over a photo of photoW x photoH for the nine
+// LayerPosition values with margins; any other position gives 0, 0.
+void PlaceLayer(int position, int marginX, int marginY, int photoW, int photoH, int wmW, int wmH,
+                int& x, int& y);
+
+// Flattens the layers over the background colour; the result is Rgb24 without alpha
+// and spans the extent of every layer that is not excluded from it.
+Image MergeLayerImages(const std::vector<Layer>& layers, Rgb background, bool enableAlpha);
+
+}  // namespace tess

@@ -1,0 +1,27 @@
+#pragma once
+// What a long engine operation (read, write, resample) is given besides its data: the
+// abort flag, a progress callback and the number of threads it may use.
+//
+// Thread-safety: abort may be raised from any thread while an operation runs; the
+// progress callback is called on the thread that runs the operation.
+
+#include <atomic>
+#include <functional>
+
+namespace tess {
+
+struct EngineControl {
+    std::atomic<bool> abort{false};
+    std::function<void(int percent)> progress;  // may be empty
+    int threads = 0;                            // threads an operation may use; 0 = all cores
+
+    void report(int percent) const {
+        if (progress) progress(percent);
+    }
+    bool aborted() const { return abort.load(std::memory_order_relaxed); }
+    // Reads and writes clear the flag when they start.
+    void clearAbort() { abort.store(false, std::memory_order_relaxed); }
+    int effectiveThreads() const;  // threads, or the core count when 0
+};
+
+}  // namespace tess

@@ -1,0 +1,40 @@
+#pragma once
+// Resampling of one image with one of fourteen filters, bit for bit the same whatever
+// the thread count or instruction set.
+
+#include "processing/imaging/engine_control.h"
+#include "processing/imaging/image.h"
+
+namespace tess {
+
+enum TResampleFilter {
+    rfNone = 0,
+    rfTriangle = 1,
+    rfHermite = 2,
+    rfBell = 3,
+    rfBSpline = 4,
+    rfLanczos3 = 5,
+    rfMitchell = 6,
+    rfNearest = 7,
+    rfLinear = 8,
+    rfFastLinear = 9,
+    rfBilinear = 10,
+    rfBicubic = 11,
+    rfProjectBW = 12,
+    rfProjectWB = 13,
+};
+
+// The filter of a ResizeFilter list index; any index outside 0..13 gives rfFastLinear.
+TResampleFilter ResampleFilterFromIndex(int index);
+
+// The size Resample gives an image of w x h for the arguments W, H: -1 in proportion
+// to the other side, 0 keeps the side, other negatives by absolute value, at least 1.
+// Returns false (nothing to do) when both are negative or the image is empty.
+bool ResampleTargetSize(int w, int h, int W, int H, int& outW, int& outH);
+
+// Replaces the image by its resampled form. Throws EngineAborted when control's abort
+// flag is raised, EngineError on allocation limits.
+void Resample(Image& image, int widthPx, int heightPx, TResampleFilter filter,
+              const EngineControl& control);
+
+}  // namespace tess
