@@ -59,7 +59,6 @@ class IniFile {
     QList<Line> m_lines;
     QByteArray m_eol = "\n";
     bool m_bom = false;
-    bool m_finalEol = true;
 };
 
 }  // namespace tess

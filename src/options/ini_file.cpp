@@ -1,0 +1,177 @@
+#include "options/ini_file.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace tess {
+
+namespace {
+
+const QByteArray kBom("\xEF\xBB\xBF");
+
+bool isBlank(QChar c) {
+    // The blanks QByteArray::trimmed() removes when a line is read.
+    return c == u' ' || c == u'\t' || c == u'\v' || c == u'\f' || c == u'\r' || c == u'\n';
+}
+
+bool isQuoted(const QString& s) {
+    return s.size() >= 2 && s.front() == u'"' && s.back() == u'"';
+}
+
+bool sameName(const QString& a, const QString& b) {
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+}  // namespace
+
+IniFile IniFile::fromText(const QByteArray& text) {
+    IniFile ini;
+    QByteArray body = text;
+    if (body.startsWith(kBom)) {
+        ini.m_bom = true;
+        body.remove(0, kBom.size());
+    }
+    if (body.isEmpty()) return ini;
+    QList<QByteArray> rows = body.split('\n');
+    if (body.endsWith('\n')) rows.removeLast();  // the split leaves an empty tail
+    if (!rows.isEmpty() && rows.front().endsWith('\r')) ini.m_eol = "\r\n";
+    for (QByteArray& row : rows) {
+        if (row.endsWith('\r')) row.chop(1);
+        ini.m_lines.append(parseLine(row));
+    }
+    return ini;
+}
+
+bool IniFile::load(const QString& path, QString* error) {
+    const QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink()) {
+        *this = IniFile();
+        return true;
+    }
+    QFile file(path);
+    if (info.isDir() || !file.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = info.isDir() ? QStringLiteral("%1 is a folder").arg(path) : file.errorString();
+        return false;
+    }
+    const QByteArray text = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        if (error) *error = file.errorString();
+        return false;
+    }
+    *this = fromText(text);
+    return true;
+}
+
+bool IniFile::save(const QString& path, QString* error) const {
+    const QFileInfo info(path);
+    if (!QDir().mkpath(info.absolutePath())) {
+        if (error) *error = QStringLiteral("cannot create the folder %1").arg(info.absolutePath());
+        return false;
+    }
+    QSaveFile file(path);
+    const QByteArray text = toText();
+    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit()) {
+        if (error) *error = file.errorString();
+        return false;  // QSaveFile discards its temporary file
+    }
+    return true;
+}
+
+std::optional<QString> IniFile::value(const QString& section, const QString& key) const {
+    const qsizetype header = findSection(section);
+    if (header < 0) return std::nullopt;
+    const qsizetype entry = findEntry(header, key);
+    if (entry < 0) return std::nullopt;
+    return m_lines[entry].value;
+}
+
+void IniFile::setValue(const QString& section, const QString& key, const QString& value) {
+    const Line line = parseLine(entryLine(key, value));
+    qsizetype header = findSection(section);
+    if (header < 0) {
+        if (!m_lines.isEmpty() && !m_lines.back().raw.trimmed().isEmpty())
+            m_lines.append(Line{});  // a blank line between sections
+        m_lines.append(parseLine('[' + section.toUtf8() + ']'));
+        m_lines.append(line);
+        return;
+    }
+    const qsizetype entry = findEntry(header, key);
+    if (entry >= 0) {
+        m_lines[entry] = line;
+        return;
+    }
+    // After the section's last entry, so that comments and blank lines that lead
+    // into the next section stay in front of it.
+    qsizetype at = header + 1;
+    const qsizetype end = sectionEnd(header);
+    for (qsizetype i = header + 1; i < end; ++i)
+        if (m_lines[i].kind == Line::Kind::Entry) at = i + 1;
+    m_lines.insert(at, line);
+}
+
+QByteArray IniFile::toText() const {
+    QByteArray text;
+    if (m_bom) text += kBom;
+    for (const Line& line : m_lines) {
+        text += line.raw;
+        text += m_eol;
+    }
+    return text;
+}
+
+IniFile::Line IniFile::parseLine(const QByteArray& raw) {
+    Line line;
+    line.raw = raw;
+    const QByteArray trimmed = raw.trimmed();
+    if (trimmed.isEmpty() || trimmed.startsWith(';') || trimmed.startsWith('#')) return line;
+    if (trimmed.startsWith('[')) {
+        const qsizetype close = trimmed.indexOf(']');
+        if (close > 0) {
+            line.kind = Line::Kind::Section;
+            line.name = QString::fromUtf8(trimmed.mid(1, close - 1).trimmed());
+        }
+        return line;
+    }
+    const qsizetype equals = trimmed.indexOf('=');
+    if (equals <= 0) return line;
+    line.name = QString::fromUtf8(trimmed.left(equals).trimmed());
+    if (line.name.isEmpty()) return line;
+    line.kind = Line::Kind::Entry;
+    line.value = QString::fromUtf8(trimmed.mid(equals + 1).trimmed());
+    if (isQuoted(line.value)) line.value = line.value.mid(1, line.value.size() - 2);
+    return line;
+}
+
+QByteArray IniFile::entryLine(const QString& key, const QString& value) {
+    QString text = value;
+    text.replace(u'\r', u' ').replace(u'\n', u' ');
+    // Reading trims blanks and drops one pair of enclosing quotes; quoting such a
+    // value makes it come back unchanged.
+    if (isQuoted(text) || (!text.isEmpty() && (isBlank(text.front()) || isBlank(text.back()))))
+        text = u'"' + text + u'"';
+    return key.toUtf8() + '=' + text.toUtf8();
+}
+
+qsizetype IniFile::findSection(const QString& section) const {
+    for (qsizetype i = 0; i < m_lines.size(); ++i)
+        if (m_lines[i].kind == Line::Kind::Section && sameName(m_lines[i].name, section)) return i;
+    return -1;
+}
+
+qsizetype IniFile::sectionEnd(qsizetype header) const {
+    for (qsizetype i = header + 1; i < m_lines.size(); ++i)
+        if (m_lines[i].kind == Line::Kind::Section) return i;
+    return m_lines.size();
+}
+
+qsizetype IniFile::findEntry(qsizetype header, const QString& key) const {
+    const qsizetype end = sectionEnd(header);
+    for (qsizetype i = header + 1; i < end; ++i)
+        if (m_lines[i].kind == Line::Kind::Entry && sameName(m_lines[i].name, key)) return i;
+    return -1;
+}
+
+}  // namespace tess
