@@ -3,7 +3,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <exception>
+
+#include "processing/codecs/safe_file.h"
 
 namespace tess {
 
@@ -66,16 +68,29 @@ bool IniFile::load(const QString& path, QString* error) {
 }
 
 bool IniFile::save(const QString& path, QString* error) const {
-    const QFileInfo info(path);
+    // Write through the file a symbolic link names, so that a linked settings file
+    // (kept with other dotfiles) stays a link.
+    const QFileInfo link(path);
+    const QString target = link.isSymLink() && link.exists() ? link.canonicalFilePath() : path;
+    const QFileInfo info(target);
+    if (info.exists() && (info.isDir() || !info.isWritable())) {
+        if (error) *error = QStringLiteral("%1 is not a writable file").arg(target);
+        return false;
+    }
     if (!QDir().mkpath(info.absolutePath())) {
         if (error) *error = QStringLiteral("cannot create the folder %1").arg(info.absolutePath());
         return false;
     }
-    QSaveFile file(path);
-    const QByteArray text = toText();
-    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit()) {
-        if (error) *error = file.errorString();
-        return false;  // QSaveFile discards its temporary file
+    // QSaveFile is not used: Qt 6.4 commits it after a short write (a full disk,
+    // a file-size limit) and reports success over a truncated file.
+    try {
+        const QByteArray text = toText();
+        SafeFile file(QFile::encodeName(target).toStdString());
+        file.write(text.constData(), static_cast<std::size_t>(text.size()));
+        file.commit();
+    } catch (const std::exception& e) {
+        if (error) *error = QString::fromLocal8Bit(e.what());
+        return false;
     }
     return true;
 }

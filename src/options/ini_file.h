@@ -27,8 +27,9 @@ class IniFile {
     bool load(const QString& path, QString* error = nullptr);
 
     // Writes the document through a temporary file in the target's folder that
-    // is renamed over the target, creating the folder first. Returns false with
-    // *error set when any step fails; the old file is then untouched.
+    // is renamed over the target (tess::SafeFile), creating the folder first; a
+    // symbolic link is written through. Returns false with *error set when any
+    // step fails or the file is read-only; the old file is then untouched.
     bool save(const QString& path, QString* error = nullptr) const;
 
     // The value of a key, blanks around it removed and one pair of enclosing
