@@ -1,0 +1,251 @@
+#include "cli/batch_arguments.h"
+
+#include <QRegularExpression>
+
+#include "options/job_options.h"
+#include "options/resize_presets.h"
+#include "options/settings_file.h"
+
+namespace tess::cli {
+
+namespace {
+
+QString normalisedCaption(const QString& text) {
+    QString s = text.toLower();
+    s.remove(QRegularExpression(QStringLiteral("\\s+")));
+    s.remove(QStringLiteral("(default)"));
+    return s;
+}
+
+// Options that take a value, with the short form where there is one.
+const QStringList& valueOptions() {
+    static const QStringList names = {
+        QStringLiteral("--settings"), QStringLiteral("--set"),           QStringLiteral("--output"),
+        QStringLiteral("--resize"),   QStringLiteral("--resize-preset"), QStringLiteral("--format"),
+        QStringLiteral("--rename"),   QStringLiteral("--watermark"),     QStringLiteral("--filter"),
+        QStringLiteral("--color")};
+    return names;
+}
+
+using Change = std::function<bool(JobOptions&, QString&)>;
+
+Change setter(std::function<void(JobOptions&)> f) {
+    return [f = std::move(f)](JobOptions& o, QString&) {
+        f(o);
+        return true;
+    };
+}
+
+bool parseValueOption(const QString& name, const QString& value, BatchArguments& out,
+                      QString& error) {
+    auto bad = [&](const QString& expected) {
+        error = QStringLiteral("bad value '%1' for %2 (%3)").arg(value, name, expected);
+        return false;
+    };
+    if (name == u"--settings") {
+        if (value.isEmpty()) return bad(QStringLiteral("expected a file"));
+        out.settingsPath = value;
+    } else if (name == u"--set") {
+        const qsizetype eq = value.indexOf(u'=');
+        if (eq <= 0) return bad(QStringLiteral("expected KEY=VALUE"));
+        const QString key = value.left(eq);
+        const QString text = value.mid(eq + 1);
+        out.changes.push_back([key, text](JobOptions& o, QString& err) {
+            if (ApplySettingValue(o, key, text)) return true;
+            err = QStringLiteral("unknown settings key '%1' for --set").arg(key);
+            return false;
+        });
+    } else if (name == u"--output") {
+        out.changes.push_back(setter([value](JobOptions& o) { o.Output = value; }));
+    } else if (name == u"--resize") {
+        static const QRegularExpression re(QStringLiteral("^([0-9]{1,5})[xX]([0-9]{1,5})$"));
+        const QRegularExpressionMatch m = re.match(value);
+        const int w = m.hasMatch() ? m.captured(1).toInt() : 0;
+        const int h = m.hasMatch() ? m.captured(2).toInt() : 0;
+        if (w < 1 || h < 1 || w > 65535 || h > 65535) {
+            return bad(QStringLiteral("expected WIDTHxHEIGHT, 1 to 65535 pixels each"));
+        }
+        out.changes.push_back(setter([w, h](JobOptions& o) {
+            o.Resize = true;
+            o.ResizeItem = kCustomPresetIndex;
+            o.CustomWidth = w;
+            o.CustomHeight = h;
+        }));
+    } else if (name == u"--resize-preset") {
+        bool ok = false;
+        const int n = value.toInt(&ok);
+        if (!ok || n < 0 || n >= kResizePresetCount) {
+            return bad(
+                QStringLiteral("expected a preset number 0 to %1").arg(kResizePresetCount - 1));
+        }
+        out.changes.push_back(setter([n](JobOptions& o) {
+            o.Resize = true;
+            o.ResizeItem = n;
+        }));
+    } else if (name == u"--format") {
+        static const QStringList formats = {QStringLiteral("jpeg"), QStringLiteral("png"),
+                                            QStringLiteral("bmp"), QStringLiteral("gif"),
+                                            QStringLiteral("tiff")};
+        const int item = static_cast<int>(formats.indexOf(value.toLower()));
+        if (item < 0) return bad(QStringLiteral("expected jpeg, png, bmp, gif or tiff"));
+        out.changes.push_back(setter([item](JobOptions& o) {
+            o.Convert = true;
+            o.ConvertItem = item;
+        }));
+    } else if (name == u"--rename") {
+        out.changes.push_back(setter([value](JobOptions& o) {
+            o.Rename = true;
+            o.RenameText = value;
+        }));
+    } else if (name == u"--watermark") {
+        if (value.isEmpty()) return bad(QStringLiteral("expected a file"));
+        out.changes.push_back(setter([value](JobOptions& o) {
+            o.Watermark = true;
+            o.WatermarkPath = value;
+        }));
+    } else if (name == u"--filter") {
+        const int index = FilterIndexByName(value);
+        if (index < 0) return bad(QStringLiteral("expected a filter such as lanczos3 or bicubic"));
+        out.changes.push_back(
+            setter([index](JobOptions& o) { o.ResizeFilter = static_cast<qint16>(index); }));
+    } else if (name == u"--color") {
+        if (value == u"auto") {
+            out.color = ColorMode::Auto;
+        } else if (value == u"always") {
+            out.color = ColorMode::Always;
+        } else if (value == u"never") {
+            out.color = ColorMode::Never;
+        } else {
+            return bad(QStringLiteral("expected auto, always or never"));
+        }
+    }
+    return true;
+}
+
+bool parseFlag(const QString& arg, BatchArguments& out) {
+    if (arg == u"-h" || arg == u"--help") {
+        out.help = true;
+    } else if (arg == u"--version") {
+        out.version = true;
+    } else if (arg == u"--show-settings") {
+        out.showSettings = true;
+    } else if (arg == u"-q" || arg == u"--quiet") {
+        out.quiet = true;
+    } else if (arg == u"--no-progress") {
+        out.progress = false;
+    } else if (arg == u"--no-resize") {
+        out.changes.push_back(setter([](JobOptions& o) { o.Resize = false; }));
+    } else if (arg == u"--keep-format") {
+        out.changes.push_back(setter([](JobOptions& o) { o.Convert = false; }));
+    } else if (arg == u"--no-rename") {
+        out.changes.push_back(setter([](JobOptions& o) { o.Rename = false; }));
+    } else if (arg == u"--no-watermark") {
+        out.changes.push_back(setter([](JobOptions& o) { o.Watermark = false; }));
+    } else {
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+int FilterIndexByName(const QString& name) {
+    const QString wanted = normalisedCaption(name);
+    if (wanted.isEmpty()) return -1;
+    const QStringList captions = ResizeFilterCaptions();
+    for (int i = 0; i < captions.size(); ++i) {
+        if (normalisedCaption(captions[i]) == wanted) return i;
+    }
+    return -1;
+}
+
+bool ParseBatchArguments(const QStringList& args, BatchArguments& out, QString& error) {
+    bool onlyPaths = false;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString& arg = args[i];
+        if (onlyPaths || arg == u"-" || !arg.startsWith(u'-')) {
+            out.paths.append(arg);
+            continue;
+        }
+        if (arg == u"--") {
+            onlyPaths = true;
+            continue;
+        }
+        if (parseFlag(arg, out)) continue;
+
+        QString name = arg;
+        QString value;
+        bool hasValue = false;
+        if (arg.startsWith(u"--")) {
+            const qsizetype eq = arg.indexOf(u'=');
+            if (eq > 0) {
+                name = arg.left(eq);
+                value = arg.mid(eq + 1);
+                hasValue = true;
+            }
+        } else if (arg.startsWith(u"-o")) {
+            name = QStringLiteral("--output");
+            if (arg.size() > 2) {
+                value = arg.mid(2);
+                hasValue = true;
+            }
+        }
+        if (!valueOptions().contains(name)) {
+            error = QStringLiteral("unknown option '%1'").arg(arg);
+            return false;
+        }
+        if (!hasValue) {
+            if (name == u"--color") {
+                value = QStringLiteral("always");  // a bare --color asks for colours
+            } else if (i + 1 < args.size()) {
+                value = args[++i];
+            } else {
+                error = QStringLiteral("option '%1' needs a value").arg(arg);
+                return false;
+            }
+        }
+        if (!parseValueOption(name, value, out, error)) return false;
+    }
+    return true;
+}
+
+bool ApplyChanges(const BatchArguments& args, JobOptions& options, QString& error) {
+    for (const auto& change : args.changes) {
+        if (!change(options, error)) return false;
+    }
+    UpdateTargetSize(options);
+    return true;
+}
+
+QString HelpText() {
+    return QStringLiteral(
+        "Usage: tessarine-batch [OPTION]... PATH...\n"
+        "Resize, convert, rename and watermark photos as Corvisk Tessarine's window does,\n"
+        "with the options of the settings file. PATHs are photo files or folders (searched\n"
+        "recursively).\n"
+        "\n"
+        "  --settings FILE      read the options from FILE (same format) instead of the\n"
+        "                       user's settings file\n"
+        "  --set KEY=VALUE      set one key of the settings file after reading it\n"
+        "                       (repeatable), e.g. --set JPEGQuality=90\n"
+        "  -o, --output DIR     output folder (the Output key)\n"
+        "  --resize WxH | --resize-preset N | --no-resize\n"
+        "  --format jpeg|png|bmp|gif|tiff | --keep-format\n"
+        "  --rename TEXT | --no-rename\n"
+        "  --watermark FILE | --no-watermark\n"
+        "  --filter NAME        a resampling filter by its caption, ignoring case and\n"
+        "                       blanks (lanczos3, bicubic, ...)\n"
+        "  --show-settings      print the effective options in settings-file form and exit\n"
+        "  -q, --quiet          print only failed photos and the final line\n"
+        "  --color=auto|always|never   colours of the log lines (NO_COLOR is honoured)\n"
+        "  --no-progress        no progress bar (shown on stderr only when it is a terminal)\n"
+        "  -h, --help           this text\n"
+        "      --version        the version\n"
+        "\n"
+        "Options apply in the order given, after the settings file. The settings file is\n"
+        "never written. TESSARINE_THREADS=N limits the threads used inside one photo.\n"
+        "Exit status: 0 when every photo ended OK, 1 when a photo failed, the run was\n"
+        "cancelled or could not start, 2 for a usage error.\n");
+}
+
+}  // namespace tess::cli

@@ -1,0 +1,43 @@
+#pragma once
+// The batch command's log: every line on stdout (coloured when asked), and a progress
+// bar with the photo count and the current file on stderr when stderr is a terminal.
+// The bar is wiped before a line is printed and drawn again after it, so that the two
+// streams do not mix on one terminal.
+
+#include <QString>
+#include <cstdio>
+
+#include "processing/log_sink.h"
+
+namespace tess::cli {
+
+class TerminalSink : public LogSink {
+  public:
+    TerminalSink(bool colour, bool quiet, bool progressBar);
+    ~TerminalSink() override;
+
+    void appendLogLine(const QString& text, LogColour colour) override;
+    void setProgressMaximum(int maximum) override;
+    void setProgressPosition(int position) override;
+    void photoStarted(int n, const QString& displayName) override;
+
+    // A status text on the bar line (the intake's "Searching for photos... 12 found").
+    void status(const QString& text);
+    // Removes the bar for good (before the program ends or prints elsewhere).
+    void finish();
+
+  private:
+    void drawBar();
+    void wipeBar();
+
+    bool m_colour;
+    bool m_quiet;
+    bool m_bar;
+    bool m_barShown = false;
+    int m_maximum = 0;
+    int m_position = 0;
+    QString m_current;
+    QString m_status;
+};
+
+}  // namespace tess::cli

@@ -1,0 +1,88 @@
+#pragma once
+// The intake: names (files and folders) to photo rows, in two stages.
+//
+//  1. Search: every name that is an existing file is a candidate as given; every
+//     existing folder is searched recursively for the nine masks (without regard to
+//     case, hidden files and folders included, symbolic links to folders followed, each
+//     real folder entered once so that link loops end); anything else is dropped.
+//  2. Add: a candidate becomes a row when it is an existing file, its extension is one of
+//     the ten accepted ones and its path is not yet listed (the whole path text compared
+//     exactly: Linux paths are case-sensitive, so P.JPG and p.jpg are two photos). Its
+//     size text comes from the header probe; a file whose header cannot be read is still
+//     listed.
+//
+// Both stages run on the calling thread (a worker, in the window) and report through
+// callbacks called on that thread, in order. They test the abort flag between entries and
+// return early when it is raised. Neither throws; neither touches a window.
+
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <atomic>
+#include <functional>
+
+#include "intake/photo_item.h"
+
+namespace tess {
+
+// "*.jpg; *.jpeg; *.png; *.gif; *.bmp; *.tif; *.j2k; *.jp2; *.ico;" split at ";",
+// trimmed, empty pieces and repeats dropped: nine masks.
+const QStringList& SearchMasks();
+// True when the file name matches one of the masks, without regard to case.
+bool MatchesSearchMask(const QString& fileName);
+
+// The ten extensions the add stage accepts, upper case: ".BMP", ".GIF", ".JPG", ".JPE",
+// ".JPEG", ".PNG", ".J2K", ".JP2", ".ICO", ".TIF". (".jpe" is accepted but never searched
+// for; ".tiff" is neither.)
+const QStringList& AcceptedExtensions();
+bool HasAcceptedExtension(const QString& path);
+
+// The text after the last "/" (a ":" is an ordinary character here).
+QString FileNameOfPath(const QString& path);
+// From the last "." after the last "/" to the end, dot included, case kept; else empty.
+QString ExtensionOfName(const QString& name);
+// ASCII upper case: the extension tables are ASCII, and a locale's case rules must not
+// turn an odd name into an accepted one.
+QString AsciiUpper(const QString& text);
+
+// True when path names an existing regular file (symbolic links followed). Folders,
+// devices and pipes are not photos: opening a pipe would block the intake for ever.
+bool IsExistingFile(const QString& path);
+bool IsExistingFolder(const QString& path);
+
+// The size text of a photo from its header: "1280x1024"; empty when unreadable.
+QString PhotoSizeText(const QString& path);
+// The row for a candidate that passed the checks (probes the header).
+PhotoItem MakePhotoItem(const QString& path);
+
+struct SearchCallbacks {
+    // The number of candidates so far; after every match and after every name.
+    std::function<void(int found)> progress;
+};
+
+// The search stage. A folder's files are listed with the folder's absolute path (a
+// relative folder is taken from the working folder) joined by one "/"; a file named
+// directly is listed unchanged. Within a folder: its files in byte order of their names,
+// then its subfolders in the same order.
+QStringList SearchCandidates(const QStringList& names, const std::atomic<bool>& abort,
+                             const SearchCallbacks& callbacks = {});
+
+struct AddCallbacks {
+    // Before candidate i (zero-based) of n is examined.
+    std::function<void(int index, int count)> progress;
+    // One accepted row, in candidate order.
+    std::function<void(const PhotoItem& row)> row;
+};
+
+// The add stage. listedPaths holds the full paths of the rows already present; the
+// accepted paths are added to it. Returns the number of rows made.
+int AddCandidates(const QStringList& candidates, QSet<QString>& listedPaths,
+                  const std::atomic<bool>& abort, const AddCallbacks& callbacks);
+
+// Both stages, as the window's intake runs them: nothing is added when the search ended
+// by an abort. Convenience for callers that need no worker per stage.
+int RunIntakeStages(const QStringList& names, QSet<QString>& listedPaths,
+                    const std::atomic<bool>& abort, const SearchCallbacks& searchCallbacks,
+                    const AddCallbacks& addCallbacks);
+
+}  // namespace tess

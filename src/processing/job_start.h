@@ -1,0 +1,70 @@
+#pragma once
+// Job start: the no-task check, the task summary, the engine values, the output folder
+// (found, or created with its parents) and the JobSnapshot that a run works on.
+//
+// StartJob runs on the user-interface thread in the window (on the main thread in the
+// batch command) and writes its lines to the sink before it returns. What the window
+// does around it (page switch, message boxes, buttons, timer) stays in the window.
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include "intake/photo_item.h"
+#include "options/job_options.h"
+#include "processing/imaging/resample.h"
+#include "processing/imaging/writer_values.h"
+#include "processing/log_sink.h"
+
+namespace tess {
+
+struct SnapshotPhoto {
+    QString displayName;
+    QString fullPath;
+};
+
+// Everything a run reads, copied at job start; the worker never reads the live options
+// or the live list.
+struct JobSnapshot {
+    JobOptions Options;           // the whole record, TargetWidth and TargetHeight included
+    QList<SnapshotPhoto> Photos;  // every row, in list order
+    QString OutputFolder;         // Output without one trailing "/"
+    TResampleFilter Filter = rfFastLinear;
+    WriterValues Writer;  // the writer values of the job
+};
+
+// The warning of a start with no task on (title "Warning").
+inline constexpr const char* kNoTaskMessage =
+    "Select at least one task: resize, convert, rename or add watermark.";
+// The error of an empty output folder text; the window shows it with a full stop added.
+inline constexpr const char* kEmptyFolderError = "Unable to create directory";
+
+bool HasTask(const JobOptions& options);
+
+// " - Resize images", " - Convert to JPEG" ... " - Convert to TIFF" (none for another
+// ConvertItem), " - Rename images", in that order; the watermark task has no line.
+QStringList TaskSummaryLines(const JobOptions& options);
+
+// The writer values of the options (by the job's mapping of list items to values).
+WriterValues MakeJobWriterValues(const JobOptions& options);
+
+// The output folder with one trailing "/" removed.
+QString ExcludeTrailingSeparator(const QString& path);
+
+// The snapshot of options and rows (display name and full path, in list order).
+JobSnapshot TakeSnapshot(const JobOptions& options, const QList<PhotoItem>& rows);
+
+enum class JobStartStatus {
+    Started,          // snapshot taken: start the worker
+    NoTask,           // nothing logged: show kNoTaskMessage, stay on the project page
+    FolderNotMade,    // "Creating output directory ...... Error" and "Done." logged
+    FolderTextEmpty,  // "... Not found" logged: show kEmptyFolderError + "."
+};
+
+// Steps of a start after the no-task check: "Tasks:", the summary lines, the folder lines
+// (creating the folder and its parents when missing), then the snapshot. On any status
+// but Started the snapshot is left as it was.
+JobStartStatus StartJob(const JobOptions& options, const QList<PhotoItem>& rows, LogSink& sink,
+                        JobSnapshot& snapshot);
+
+}  // namespace tess

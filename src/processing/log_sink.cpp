@@ -1,0 +1,2 @@
+// The sink interface is header-only; this unit gives QueuedLogSink's header to moc.
+#include "processing/log_sink.h"

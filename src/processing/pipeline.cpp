@@ -1,0 +1,249 @@
+#include "processing/pipeline.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QFile>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "intake/intake_rules.h"
+#include "processing/codecs/image_reader.h"
+#include "processing/codecs/safe_file.h"
+#include "processing/imaging/compose.h"
+#include "processing/imaging/engine_error.h"
+#include "processing/imaging/writer_values.h"
+
+namespace tess {
+
+namespace {
+
+std::string localPath(const QString& path) {
+    return QFile::encodeName(path).toStdString();
+}
+
+// Runs ClearWorkspace however the photo's steps end, so that a failed photo leaves no
+// layer or image behind for the next one.
+class ClearOnExit {
+  public:
+    explicit ClearOnExit(Workspace& ws) : m_ws(ws) {}
+    ~ClearOnExit() { m_ws.ClearWorkspace(); }
+    ClearOnExit(const ClearOnExit&) = delete;
+    ClearOnExit& operator=(const ClearOnExit&) = delete;
+
+  private:
+    Workspace& m_ws;
+};
+
+// Closes a descriptor on every way out.
+struct FdGuard {
+    int fd = -1;
+    ~FdGuard() {
+        if (fd >= 0) ::close(fd);
+    }
+};
+
+bool targetSizeUsable(const JobOptions& o) {
+    // A 0 x 0 target (ResizeItem naming no preset, only reachable by an edited settings
+    // file) must not reach Resample: the resize task is left out for such a job.
+    return o.TargetWidth > 0 && o.TargetHeight > 0;
+}
+
+void addWatermark(const JobSnapshot& snapshot, Workspace& ws) {
+    const JobOptions& o = snapshot.Options;
+    const int photoW = ws.layers()[0].image.width();
+    const int photoH = ws.layers()[0].image.height();
+    ws.AddLayer();
+    // The watermark is read at full size (it is never scaled) and through its own
+    // parameter set, so that its format fields and metadata do not become the photo's.
+    WriterParams watermarkParams = ws.params;
+    ReadImage(localPath(o.WatermarkPath), LoadHint{}, watermarkParams, ws.control,
+              ws.currentImage());
+    Layer& layer = ws.currentLayer();
+    layer.opacity = std::clamp<int>(o.Opacity, 0, 255);
+    int x = 0;
+    int y = 0;
+    PlaceLayer(o.LayerPosition, o.MarginX, o.MarginY, photoW, photoH, layer.image.width(),
+               layer.image.height(), x, y);
+    layer.x = x;
+    layer.y = y;
+    ws.MergeLayers();
+}
+
+void processImage(const JobSnapshot& snapshot, int index, Workspace& ws) {
+    const JobOptions& o = snapshot.Options;
+    const SnapshotPhoto& photo = snapshot.Photos[index];
+    ClearOnExit clear(ws);
+    const bool resize = o.Resize && targetSizeUsable(o);
+
+    // 1-2. Load, JPEGs shrunk in the DCT domain as far as the target allows.
+    LoadHint hint;
+    if (resize) {
+        hint.wantedWidth = o.TargetWidth;
+        hint.wantedHeight = o.TargetHeight;
+        hint.jpegAutoReduce = true;
+    }
+    ws.setCurrent(0);
+    const LoadResult loaded =
+        ReadImage(localPath(photo.fullPath), hint, ws.params, ws.control, ws.currentImage());
+
+    // 3. Writer parameters from the job.
+    if (!o.UseOriginal) ApplyWriterValues(ws.params, snapshot.Writer);
+
+    // 4. Resize when larger than the target in a direction, judged on the stored size.
+    const int w0 = loaded.storedWidth;
+    const int h0 = loaded.storedHeight;
+    if (resize && (o.TargetWidth < w0 || o.TargetHeight < h0)) {
+        if (!o.Proportions) {
+            ws.Resample(o.TargetWidth, o.TargetHeight, snapshot.Filter);
+        } else if (w0 >= h0) {
+            ws.Resample(o.TargetWidth, -1, snapshot.Filter);
+        } else {
+            ws.Resample(-1, o.TargetHeight, snapshot.Filter);
+        }
+    }
+
+    // 5. Watermark; a missing file skips the step without a word.
+    if (o.Watermark && IsExistingFile(o.WatermarkPath)) addWatermark(snapshot, ws);
+
+    // 6-7. Save.
+    const PhotoTarget target = TargetOf(snapshot, index);
+    if (target.writer == WriterKind::None) {
+        // Convert on with a ConvertItem outside the list (an edited settings file): no
+        // format is chosen, and ending "OK" without a result would hide it.
+        if (o.Convert) throw EngineError("No output format selected");
+        return;
+    }
+    ws.setCurrent(0);
+    WriteImage(target.writer, ws.currentImage(), ws.params, localPath(target.path), ws.control);
+}
+
+}  // namespace
+
+void RequestCancel(std::atomic<bool>& cancelRequested, Workspace& workspace) {
+    workspace.control.abort.store(true);
+    cancelRequested.store(true);
+}
+
+QString PhotoLogLine(int n, const QString& displayName, bool ok) {
+    return u'[' + QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')) +
+           QStringLiteral("] Processing ") + displayName +
+           (ok ? QStringLiteral("... OK") : QStringLiteral("... Error"));
+}
+
+bool UsesCopyPath(const JobOptions& o) {
+    return o.Rename && !o.Resize && !o.Convert && !o.Watermark;
+}
+
+QString NewBaseName(const JobOptions& o, int n, const QString& fullPath) {
+    if (!o.Rename || o.RenameText.trimmed().isEmpty()) return {};
+    return o.RenameText + QString::number(n) + ExtensionOfName(FileNameOfPath(fullPath));
+}
+
+WriterKind KeepFormatWriter(const QString& displayName) {
+    const QString ext = AsciiUpper(ExtensionOfName(displayName));
+    if (ext == u".JPE" || ext == u".JPEG") return WriterKind::Jpeg;
+    return WriterForExtension(ext.toStdString());
+}
+
+PhotoTarget TargetOf(const JobSnapshot& snapshot, int index) {
+    const JobOptions& o = snapshot.Options;
+    const SnapshotPhoto& photo = snapshot.Photos[index];
+    const QString base = NewBaseName(o, index + 1, photo.fullPath);
+    const QString folder = snapshot.OutputFolder + u'/';
+    PhotoTarget target;
+    if (UsesCopyPath(o)) {
+        target.path = folder + (base.isEmpty() ? FileNameOfPath(photo.fullPath) : base);
+        return target;
+    }
+    const QString name = base.isEmpty() ? photo.displayName : base;
+    if (o.Convert) {
+        const QString ext = ExtensionOfName(name);
+        target.path = folder + name.left(name.size() - ext.size()) +
+                      QString::fromLatin1(ExtensionForConvertItem(o.ConvertItem));
+        target.writer = WriterForConvertItem(o.ConvertItem);
+    } else {
+        target.path = folder + name;
+        target.writer = KeepFormatWriter(photo.displayName);
+    }
+    return target;
+}
+
+void CopyPhotoFile(const QString& source, const QString& target, EngineControl& control) {
+    control.clearAbort();
+    const std::string src = localPath(source);
+    const std::string dst = localPath(target);
+    FdGuard in;
+    in.fd = ::open(src.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in.fd < 0) throw EngineError("Unable to open " + src + ": " + std::strerror(errno));
+    struct stat srcStat {};
+    if (::fstat(in.fd, &srcStat) != 0 || !S_ISREG(srcStat.st_mode)) {
+        throw EngineError("Unable to read " + src);
+    }
+    struct stat dstStat {};
+    if (::stat(dst.c_str(), &dstStat) == 0 && dstStat.st_dev == srcStat.st_dev &&
+        dstStat.st_ino == srcStat.st_ino) {
+        throw EngineError("Unable to copy " + src + " onto itself");
+    }
+
+    SafeFile out(dst);
+    std::vector<char> buffer(1 << 20);
+    for (;;) {
+        if (control.aborted()) throw EngineAborted();
+        const ssize_t got = ::read(in.fd, buffer.data(), buffer.size());
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            throw EngineError("Unable to read " + src + ": " + std::strerror(errno));
+        }
+        if (got == 0) break;
+        out.write(buffer.data(), static_cast<std::size_t>(got));
+    }
+    out.commit();
+    // A copy keeps the source's modification time, as file copies do.
+    const struct timespec times[2] = {srcStat.st_atim, srcStat.st_mtim};
+    ::utimensat(AT_FDCWD, dst.c_str(), times, 0);
+}
+
+void ProcessPhoto(const JobSnapshot& snapshot, int index, Workspace& workspace) {
+    if (UsesCopyPath(snapshot.Options)) {
+        const PhotoTarget target = TargetOf(snapshot, index);
+        CopyPhotoFile(snapshot.Photos[index].fullPath, target.path, workspace.control);
+        return;
+    }
+    processImage(snapshot, index, workspace);
+}
+
+RunOutcome RunPipeline(const JobSnapshot& snapshot, Workspace& workspace,
+                       std::atomic<bool>& cancelRequested, LogSink& sink) {
+    RunOutcome outcome;
+    sink.appendLogLine(QStringLiteral("Process started..."), LogColour::Black);
+    cancelRequested.store(false);
+    const int count = static_cast<int>(snapshot.Photos.size());
+    sink.setProgressMaximum(count);
+    for (int index = 0; index < count && !cancelRequested.load(); ++index) {
+        const int n = index + 1;
+        const QString& name = snapshot.Photos[index].displayName;
+        sink.photoStarted(n, name);
+        bool ok = false;
+        try {
+            ProcessPhoto(snapshot, index, workspace);
+            ok = true;
+        } catch (...) {
+            // Any failure fails this photo only; bad_alloc too (a photo that needs more
+            // memory than the machine gives). The workspace was cleared on the way out.
+        }
+        ++outcome.processed;
+        if (!ok) ++outcome.failed;
+        sink.appendLogLine(PhotoLogLine(n, name, ok), ok ? LogColour::Green : LogColour::Red);
+        sink.setProgressPosition(n);
+    }
+    outcome.cancelled = cancelRequested.load();
+    return outcome;
+}
+
+}  // namespace tess

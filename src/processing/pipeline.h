@@ -1,0 +1,77 @@
+#pragma once
+// The per-photo pipeline: the body of the processing worker. For every photo of the
+// snapshot, in list order, one result in the output folder: a byte copy under its new
+// name (rename only), or the photo loaded, its writer parameters set from the job
+// (unless UseOriginal), resized when larger than the target, watermarked, and written by
+// the chosen format's writer or by its own format's. One log line per photo, then the
+// progress position.
+//
+// Every result, copies included, goes through a temporary file in the output folder that
+// is renamed over the target only when complete: a failed or cancelled photo leaves no
+// partial file, and a result that replaces its own source replaces it only on success.
+//
+// Threads: RunPipeline runs on one worker. It reads only the snapshot, the workspace
+// (which nothing else may use meanwhile) and CancelRequested; RequestCancel may be called
+// from any thread (and from a signal handler: it only stores to lock-free atomics).
+
+#include <QString>
+#include <atomic>
+
+#include "processing/codecs/image_writer.h"
+#include "processing/imaging/workspace.h"
+#include "processing/job_start.h"
+#include "processing/log_sink.h"
+
+namespace tess {
+
+// Cancel: raises the engine's abort flag (a load or save in progress stops early, and
+// that photo fails), then CancelRequested (no further photo starts).
+void RequestCancel(std::atomic<bool>& cancelRequested, Workspace& workspace);
+
+struct RunOutcome {
+    int processed = 0;  // photos that got their line
+    int failed = 0;     // of them, lines that ended "... Error"
+    bool cancelled = false;
+};
+
+// The run: "Process started...", clears CancelRequested, sets the progress maximum, then
+// photo after photo as long as CancelRequested is clear (tested before each photo).
+// Every photo is guarded on its own: a failure (bad_alloc included) fails that photo
+// only. Lists longer than the 16-bit photo index of older versions are processed whole.
+RunOutcome RunPipeline(const JobSnapshot& snapshot, Workspace& workspace,
+                       std::atomic<bool>& cancelRequested, LogSink& sink);
+
+// The steps of photo `index` (n = index + 1). Returns normally when it finished; throws
+// (EngineError, EngineAborted, std::exception) when a step failed. Clears the workspace
+// after an image-path photo whether it finished or not.
+void ProcessPhoto(const JobSnapshot& snapshot, int index, Workspace& workspace);
+
+// "[07] Processing a.jpg... OK"; n written with at least two digits.
+QString PhotoLogLine(int n, const QString& displayName, bool ok);
+
+// True when the photo is a plain copy: Rename on, Resize, Convert and Watermark off.
+bool UsesCopyPath(const JobOptions& options);
+
+// RenameText as typed + n + the extension of fullPath, when Rename is on and RenameText
+// is not blank; else empty (no new base name).
+QString NewBaseName(const JobOptions& options, int n, const QString& fullPath);
+
+// The target path of photo `index` and, on the image path, its writer.
+struct PhotoTarget {
+    QString path;
+    WriterKind writer = WriterKind::None;
+};
+PhotoTarget TargetOf(const JobSnapshot& snapshot, int index);
+
+// The keep-format writer for a display name: the extension table, and ".jpe" / ".jpeg"
+// (accepted by the intake) written by the JPEG writer under their own name, so that no
+// listed JPEG photo ends "OK" without a result.
+WriterKind KeepFormatWriter(const QString& displayName);
+
+// Byte copy of source to target through a temporary file beside the target, the
+// modification time kept. Fails (EngineError) without touching anything when target is
+// the source file itself (the same file under any name); EngineAborted when the abort
+// flag is raised during the copy.
+void CopyPhotoFile(const QString& source, const QString& target, EngineControl& control);
+
+}  // namespace tess
