@@ -1,11 +1,23 @@
 #include <QApplication>
-#include <QMainWindow>
+
+#include "app/unit_Main.h"
+#include "options/settings_file.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    QMainWindow w;
-    w.setObjectName("frm_Main");
-    w.setWindowTitle("Corvisk Tessarine");
-    w.show();
+    QApplication::setApplicationName(QStringLiteral("tessarine"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Corvisk Tessarine"));
+    QApplication::setApplicationVersion(QStringLiteral(TESSARINE_VERSION));
+
+    Tfrm_Main window(tess::DefaultSettingsPath());
+
+    // Every non-empty argument is a name for the intake, in order; the shell has
+    // already split them and removed the quotes.
+    QStringList names = QApplication::arguments();
+    names.removeFirst();
+    names.removeAll(QString());
+    window.setIntakeNames(names);
+
+    window.show();
     return app.exec();
 }
