@@ -68,6 +68,8 @@ const LoadCase kLoadCases[] = {
      [](const JobOptions& o) { return o.JPEGQuality; }, -5},
     {"blanks around key and value", "[output]\n  jpegquality = 42 \n",
      [](const JobOptions& o) { return o.JPEGQuality; }, 42},
+    {"a byte-order mark before the first section", "\xEF\xBB\xBF[Output]\nJPEGQuality=42\n",
+     [](const JobOptions& o) { return o.JPEGQuality; }, 42},
     {"a key in the wrong section is not read", "[General]\nJPEGQuality=42\n",
      [](const JobOptions& o) { return o.JPEGQuality; }, 80},
     {"the first of two equal keys counts", "[Output]\nJPEGQuality=41\nJPEGQuality=42\n",
