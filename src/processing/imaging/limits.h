@@ -14,6 +14,12 @@ inline constexpr long kJpegMaxMemoryBytes = 1L << 30;           // libjpeg max_m
 inline constexpr int kJpegMaxScans = 500;                       // progressive JPEG scans
 inline constexpr std::size_t kTiffMaxSingleAlloc = 1ull << 30;  // libtiff single allocation
 inline constexpr std::size_t kMaxMetadataBytes = 64u << 20;     // all kept metadata of a photo
+inline constexpr std::size_t kPngMaxChunkBytes = 16u << 20;     // one PNG chunk, decompressed
+inline constexpr unsigned kPngMaxAncillaryChunks = 1000;        // text and unknown chunks kept
+inline constexpr int kIcoMaxEntries = 512;                      // icon directory entries looked at
+inline constexpr std::size_t kIcoMaxEntryBytes = 256u << 20;    // one icon entry read into memory
+inline constexpr int kJpegMaxProbeMarkers = 1000;               // segments the size probe skips
+inline constexpr int kGifMaxRecords = 100000;  // records walked after the first image
 
 // True when an image of w x h pixels may be allocated.
 constexpr bool sizeAllowed(std::int64_t w, std::int64_t h) {

@@ -1,0 +1,53 @@
+#pragma once
+// A small, bounded reader of the metadata blocks the engine needs to understand (the
+// rest is kept verbatim): the TIFF-structured EXIF data of JPEG APP1 / PNG eXIf blocks,
+// and the Photoshop image resource block of JPEG APP13 that carries IPTC-IIM records.
+//
+// Our own code rather than libexiv2: we need a dozen tags and the raw bytes (the writers
+// put the blocks back verbatim), a parser whose every offset is checked against the block
+// and whose work is bounded, no C++ exceptions escaping a third-party codec on hostile
+// input, and no further library in the engine's ring.
+//
+// Stateless and thread-safe. Parsing never throws; malformed parts are skipped.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace tess {
+
+struct ExifSummary {
+    // IFD0 (the primary image).
+    std::string imageDescription;
+    std::string documentName;
+    std::string pageName;
+    std::string make;
+    std::string model;
+    std::string software;
+    std::string dateTime;
+    std::string artist;
+    std::string copyright;
+    int orientation = 0;     // 1..8, 0 when absent
+    double xResolution = 0;  // in resolutionUnit, 0 when absent
+    double yResolution = 0;
+    int resolutionUnit = 2;  // 1 none, 2 inch (the TIFF default), 3 centimetre
+    // EXIF sub-IFD.
+    std::string dateTimeOriginal;
+    double exposureTimeS = 0;
+    double fNumber = 0;
+    double focalLengthMm = 0;
+    int isoSpeed = 0;
+    int pixelWidth = 0;  // PixelXDimension / PixelYDimension
+    int pixelHeight = 0;
+};
+
+// data is the TIFF structure ("II*\0" or "MM\0*" header), without the "Exif\0\0" prefix.
+// False when the header is not a TIFF header; otherwise fills what it finds.
+bool ParseExif(const std::uint8_t* data, std::size_t size, ExifSummary& out);
+
+// The IPTC-IIM records of a Photoshop "8BIM" resource block (resource 0x0404), data being
+// the APP13 payload after its "Photoshop 3.0\0" signature. Empty when there are none.
+std::vector<std::uint8_t> IptcFromPhotoshopResources(const std::uint8_t* data, std::size_t size);
+
+}  // namespace tess

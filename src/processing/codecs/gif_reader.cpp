@@ -1,0 +1,13 @@
+#include "processing/codecs/reader_private.h"
+
+namespace tess::detail {
+
+LoadResult ReadGif(const ReadContext& ctx, Image&) {
+    ctx.fail("this format's reader is not built yet");
+}
+
+bool ProbeGif(std::FILE*, int&, int&) {
+    return false;
+}
+
+}  // namespace tess::detail
