@@ -19,7 +19,7 @@ done
 
 werror=OFF
 [ -n "${CI:-}" ] && werror=ON
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSARINE_TESTS=ON \
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DTESSARINE_TESTS=ON \
     -DTESSARINE_WERROR="$werror" >/dev/null
 cmake --build build --parallel "$(tess_jobs)"
 
