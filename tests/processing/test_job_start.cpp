@@ -1,0 +1,216 @@
+// Job start: the lines it logs, the output folder found or made, the snapshot; and the
+// completion lines.
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QThread>
+
+#include "cli/batch_fixtures.h"
+#include "processing/completion.h"
+#include "processing/job_start.h"
+#include "processing/pipeline.h"
+
+namespace tess {
+namespace {
+
+using testing::RecordingSink;
+using testing::WriteBytes;
+
+JobOptions Options(const QString& output) {
+    JobOptions o = DefaultJobOptions();
+    o.Output = output;
+    return o;
+}
+
+TEST(JobStart, NoTaskLogsNothing) {
+    QTemporaryDir dir;
+    JobOptions o = Options(dir.path());
+    o.Resize = o.Convert = o.Rename = o.Watermark = false;
+    RecordingSink sink;
+    JobSnapshot snapshot;
+    EXPECT_EQ(StartJob(o, {}, sink, snapshot), JobStartStatus::NoTask);
+    EXPECT_TRUE(sink.lines.empty());
+    EXPECT_STREQ(kNoTaskMessage,
+                 "Select at least one task: resize, convert, rename or add watermark.");
+}
+
+TEST(JobStart, TaskSummaryLines) {
+    struct Case {
+        bool resize, convert, rename, watermark;
+        int convertItem;
+        QStringList lines;
+    } cases[] = {
+        {true, true, false, false, 1, {" - Resize images", " - Convert to PNG"}},
+        {true, true, true, true, 4, {" - Resize images", " - Convert to TIFF", " - Rename images"}},
+        {false, true, false, false, 0, {" - Convert to JPEG"}},
+        {false, true, false, false, 2, {" - Convert to BMP"}},
+        {false, true, false, false, 3, {" - Convert to GIF"}},
+        {false, true, true, false, 7, {" - Rename images"}},  // no line for another item
+        {false, false, false, true, 0, {}},                   // the watermark has no line
+    };
+    for (const Case& c : cases) {
+        JobOptions o = DefaultJobOptions();
+        o.Resize = c.resize;
+        o.Convert = c.convert;
+        o.Rename = c.rename;
+        o.Watermark = c.watermark;
+        o.ConvertItem = c.convertItem;
+        EXPECT_EQ(TaskSummaryLines(o), c.lines);
+    }
+}
+
+TEST(JobStart, WatermarkOnlyRunProceedsWithBareHeading) {
+    QTemporaryDir dir;
+    JobOptions o = Options(dir.path());
+    o.Resize = o.Convert = o.Rename = false;
+    o.Watermark = true;
+    RecordingSink sink;
+    JobSnapshot snapshot;
+    ASSERT_EQ(StartJob(o, {}, sink, snapshot), JobStartStatus::Started);
+    EXPECT_EQ(sink.texts(),
+              (QStringList{"Tasks:", "Looking for directory " + dir.path() + "... Found"}));
+    EXPECT_EQ(sink.lines[0].colour, LogColour::Black);
+    EXPECT_EQ(sink.lines[1].colour, LogColour::Green);
+}
+
+TEST(JobStart, TrailingSeparatorShownAsTypedAndDroppedFromTheSnapshot) {
+    QTemporaryDir dir;
+    JobOptions o = Options(dir.path() + "/");
+    o.Convert = false;
+    RecordingSink sink;
+    JobSnapshot snapshot;
+    const QList<PhotoItem> rows = {{"b.png", "1x1", "/p/b.png"}, {"a.png", "1x1", "/q/a.png"}};
+    ASSERT_EQ(StartJob(o, rows, sink, snapshot), JobStartStatus::Started);
+    EXPECT_EQ(sink.texts().last(), "Looking for directory " + dir.path() + "/... Found");
+    EXPECT_EQ(snapshot.OutputFolder, dir.path());
+    // Rows in list order, as given.
+    ASSERT_EQ(snapshot.Photos.size(), 2);
+    EXPECT_EQ(snapshot.Photos[0].displayName, "b.png");
+    EXPECT_EQ(snapshot.Photos[1].fullPath, "/q/a.png");
+    EXPECT_EQ(TargetOf(snapshot, 0).path, dir.path() + "/b.png");
+}
+
+TEST(JobStart, MissingFolderCreatedWithItsParents) {
+    QTemporaryDir dir;
+    const QString out = dir.path() + "/one/two";
+    RecordingSink sink;
+    JobSnapshot snapshot;
+    ASSERT_EQ(StartJob(Options(out), {}, sink, snapshot), JobStartStatus::Started);
+    EXPECT_EQ(sink.texts(), (QStringList{"Tasks:", " - Resize images", " - Convert to JPEG",
+                                         "Looking for directory " + out + "... Not found",
+                                         "Creating output directory " + out + "... OK"}));
+    EXPECT_EQ(sink.lines[3].colour, LogColour::Red);
+    EXPECT_EQ(sink.lines[4].colour, LogColour::Green);
+    EXPECT_TRUE(QFileInfo(out).isDir());
+}
+
+TEST(JobStart, ExistingFileAsFolderFails) {
+    QTemporaryDir dir;
+    const QString out = dir.path() + "/file";
+    WriteBytes(out, "not a folder");
+    RecordingSink sink;
+    JobSnapshot snapshot;
+    snapshot.OutputFolder = "untouched";
+    ASSERT_EQ(StartJob(Options(out), {}, sink, snapshot), JobStartStatus::FolderNotMade);
+    const QStringList texts = sink.texts();
+    ASSERT_EQ(texts.size(), 6);
+    EXPECT_EQ(texts[3], "Looking for directory " + out + "... Not found");
+    EXPECT_EQ(texts[4], "Creating output directory " + out + "... Error");
+    EXPECT_EQ(sink.lines[4].colour, LogColour::Red);
+    EXPECT_EQ(texts[5], "Done.");
+    EXPECT_EQ(sink.lines[5].colour, LogColour::Black);
+    EXPECT_EQ(snapshot.OutputFolder, "untouched");
+}
+
+TEST(JobStart, EmptyFolderText) {
+    RecordingSink sink;
+    JobSnapshot snapshot;
+    ASSERT_EQ(StartJob(Options(""), {}, sink, snapshot), JobStartStatus::FolderTextEmpty);
+    EXPECT_EQ(sink.texts().last(), "Looking for directory ... Not found");
+    EXPECT_STREQ(kEmptyFolderError, "Unable to create directory");
+}
+
+TEST(JobStart, EngineValuesDerivedFromTheOptions) {
+    struct Case {
+        int filterIndex;
+        TResampleFilter filter;
+    } cases[] = {{0, rfNone},     {1, rfLinear},     {2, rfFastLinear},  {7, rfLanczos3},
+                 {11, rfBicubic}, {13, rfProjectWB}, {14, rfFastLinear}, {-1, rfFastLinear}};
+    for (const Case& c : cases) {
+        JobOptions o = DefaultJobOptions();
+        o.ResizeFilter = static_cast<qint16>(c.filterIndex);
+        EXPECT_EQ(TakeSnapshot(o, {}).Filter, c.filter) << c.filterIndex;
+    }
+    JobOptions o = DefaultJobOptions();
+    o.TIFFCompression = 5;
+    o.RLE = true;
+    o.PNGFilter = 9;
+    o.DCT = 2;
+    o.ColorSpace = 2;
+    const WriterValues v = TakeSnapshot(o, {}).Writer;
+    EXPECT_EQ(v.TiffCompression, TTiffCompression::LZW);
+    EXPECT_EQ(v.BmpCompression, TBmpCompression::RLE);
+    EXPECT_EQ(v.PngFilter, TPngFilter::None);
+    EXPECT_EQ(v.JpegDctMethod, TJpegDctMethod::FLOAT);
+    EXPECT_TRUE(v.SetJpegColorSpace);
+    EXPECT_EQ(v.JpegColorSpace, TJpegColorSpace::GrayScale);
+}
+
+TEST(Completion, DoneTexts) {
+    const std::pair<int, const char*> cases[] = {
+        {0, "Done in 0 seconds."},
+        {60, "Done in 60 seconds."},
+        {61, "Done in 1 minutes and 1 seconds."},
+        {120, "Done in 2 minutes and 0 seconds."},
+        {125, "Done in 2 minutes and 5 seconds."},
+        {180, "Done in 3 minutes and 0 seconds."},
+    };
+    for (const auto& [s, text] : cases) EXPECT_EQ(DoneText(s), text);
+}
+
+TEST(Completion, CancelledRunFillsTheProgressFirst) {
+    RecordingSink sink;
+    CompleteRun(true, 3, 10, sink);
+    EXPECT_EQ(sink.events, (std::vector<QString>{"pos:10", "line:Process cancelled...",
+                                                 "line:Done in 3 seconds."}));
+    EXPECT_EQ(sink.lines[0].colour, LogColour::Red);
+    EXPECT_EQ(sink.lines[1].colour, LogColour::Black);
+    RecordingSink plain;
+    CompleteRun(false, 0, 10, plain);
+    EXPECT_EQ(plain.events, (std::vector<QString>{"line:Done in 0 seconds."}));
+}
+
+// The window's sink: lines and positions posted from a worker arrive in order.
+TEST(QueuedLogSink, DeliversInOrderAcrossThreads) {
+    int argc = 0;
+    QCoreApplication app(argc, nullptr);
+    QueuedLogSink sink;
+    QStringList got;
+    QObject receiver;
+    QObject::connect(
+        &sink, &QueuedLogSink::lineAppended, &receiver,
+        [&](const QString& text, int colour) { got.append(text + QString::number(colour)); },
+        Qt::QueuedConnection);
+    QObject::connect(
+        &sink, &QueuedLogSink::progressPositionChanged, &receiver,
+        [&](int pos) { got.append(QStringLiteral("pos%1").arg(pos)); }, Qt::QueuedConnection);
+    QThread* worker = QThread::create([&sink] {
+        for (int i = 1; i <= 200; ++i) {
+            sink.appendLogLine(QStringLiteral("line%1:").arg(i), LogColour::Green);
+            sink.setProgressPosition(i);
+        }
+    });
+    worker->start();
+    worker->wait();
+    QCoreApplication::processEvents();
+    delete worker;
+    ASSERT_EQ(got.size(), 400);
+    for (int i = 1; i <= 200; ++i) {
+        EXPECT_EQ(got[2 * (i - 1)], QStringLiteral("line%1:1").arg(i));
+        EXPECT_EQ(got[2 * (i - 1) + 1], QStringLiteral("pos%1").arg(i));
+    }
+}
+
+}  // namespace
+}  // namespace tess

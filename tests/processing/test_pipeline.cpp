@@ -1,0 +1,512 @@
+// The per-photo pipeline end to end on small photos written in the test: the copy path,
+// the resize decision, output names and writers, the log and progress, failures that
+// leave no partial file, and cancel.
+
+#include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <random>
+
+#include "cli/batch_fixtures.h"
+#include "intake/intake_rules.h"
+#include "processing/job_start.h"
+#include "processing/pipeline.h"
+
+namespace tess {
+namespace {
+
+using testing::Decode;
+using testing::EntriesOf;
+using testing::FormatOf;
+using testing::HandMadeBmp;
+using testing::ReadBytes;
+using testing::RecordingSink;
+using testing::SizeOf;
+using testing::SolidImage;
+using testing::WriteBytes;
+using testing::WritePhoto;
+
+// One job over photos in a source folder, results in an output folder.
+struct Job {
+    QTemporaryDir dir;
+    QString src = dir.path() + "/src";
+    QString out = dir.path() + "/out";
+    JobOptions o;
+    QList<PhotoItem> rows;
+    Workspace ws;
+    std::atomic<bool> cancel{false};
+    RecordingSink sink;
+    RunOutcome outcome;
+
+    Job() {
+        QDir().mkpath(src);
+        QDir().mkpath(out);
+        o = DefaultJobOptions();
+        o.Output = out;
+    }
+    // A row for a file (display name = its file name), in the order added.
+    QString add(const QString& path) {
+        rows.append(PhotoItem{FileNameOfPath(path), QString(), path});
+        return path;
+    }
+    QString addBytes(const QString& name, const QByteArray& bytes) {
+        WriteBytes(src + "/" + name, bytes);
+        return add(src + "/" + name);
+    }
+    QString addPhoto(const QString& name, int w, int h, WriterKind kind = WriterKind::Jpeg) {
+        WritePhoto(src + "/" + name, w, h, kind);
+        return add(src + "/" + name);
+    }
+    JobSnapshot snapshot() {
+        UpdateTargetSize(o);
+        return TakeSnapshot(o, rows);
+    }
+    RunOutcome run() {
+        outcome = RunPipeline(snapshot(), ws, cancel, sink);
+        return outcome;
+    }
+    QStringList photoLines() const {
+        QStringList out;
+        for (const auto& l : sink.lines) {
+            if (l.text.startsWith('[')) out.append(l.text);
+        }
+        return out;
+    }
+    // No temporary file or anything else unexpected is left in the output folder.
+    void expectOutputs(const QStringList& names) const {
+        QStringList want = names;
+        want.sort();
+        EXPECT_EQ(EntriesOf(out), want);
+    }
+};
+
+void RenameOnly(JobOptions& o, const QString& text) {
+    o.Resize = o.Convert = o.Watermark = false;
+    o.Rename = true;
+    o.RenameText = text;
+}
+
+TEST(PipelineNames, LogLineNumbering) {
+    EXPECT_EQ(PhotoLogLine(1, "a.jpg", true), "[01] Processing a.jpg... OK");
+    EXPECT_EQ(PhotoLogLine(7, "a.jpg", true), "[07] Processing a.jpg... OK");
+    EXPECT_EQ(PhotoLogLine(10, "b c.png", false), "[10] Processing b c.png... Error");
+    EXPECT_EQ(PhotoLogLine(123, "x.tif", true), "[123] Processing x.tif... OK");
+}
+
+TEST(PipelineNames, TargetsAndWriters) {
+    struct Case {
+        const char* fullPath;
+        bool convert;
+        int convertItem;
+        bool rename;
+        const char* renameText;
+        int index;
+        const char* target;  // relative to the output folder
+        WriterKind writer;
+    } cases[] = {
+        {"/p/IMG.JPG", true, 1, true, "x", 2, "x3.png", WriterKind::Png},
+        {"/p/IMG.JPG", true, 1, false, "x", 2, "IMG.png", WriterKind::Png},
+        {"/p/IMG.JPG", true, 1, true, "  ", 0, "IMG.png", WriterKind::Png},
+        {"/p/a.b.JPG", true, 4, false, "", 0, "a.b.tif", WriterKind::Tiff},
+        {"/p/a.JPG", true, 0, false, "", 0, "a.jpg", WriterKind::Jpeg},
+        {"/p/a.png", true, 2, false, "", 0, "a.bmp", WriterKind::Bmp},
+        {"/p/a.png", true, 3, false, "", 0, "a.gif", WriterKind::Gif},
+        {"/p/Photo.JPG", false, 0, false, "", 0, "Photo.JPG", WriterKind::Jpeg},
+        {"/p/pic.Tif", false, 0, false, "", 0, "pic.Tif", WriterKind::Tiff},
+        {"/p/pic.Tif", false, 0, true, " Trip ", 9, " Trip 10.Tif", WriterKind::Tiff},
+        {"/p/b.jpeg", false, 0, false, "", 0, "b.jpeg", WriterKind::Jpeg},
+        {"/p/x.jpe", false, 0, false, "", 0, "x.jpe", WriterKind::Jpeg},
+        {"/p/i.ico", false, 0, false, "", 0, "i.ico", WriterKind::Ico},
+        {"/p/j.J2K", false, 0, false, "", 0, "j.J2K", WriterKind::J2k},
+        {"/p/j.jp2", false, 0, false, "", 0, "j.jp2", WriterKind::Jp2},
+        {"/p/bad.JPG", true, 7, false, "", 0, "bad", WriterKind::None},
+    };
+    for (const Case& c : cases) {
+        JobSnapshot s;
+        s.Options.Resize = true;
+        s.Options.Convert = c.convert;
+        s.Options.ConvertItem = c.convertItem;
+        s.Options.Rename = c.rename;
+        s.Options.RenameText = c.renameText;
+        s.OutputFolder = "/out";
+        for (int i = 0; i <= c.index; ++i) {
+            s.Photos.append({FileNameOfPath(c.fullPath), QString(c.fullPath)});
+        }
+        const PhotoTarget t = TargetOf(s, c.index);
+        EXPECT_EQ(t.path, QString("/out/") + c.target) << c.fullPath;
+        EXPECT_EQ(t.writer, c.writer) << c.fullPath;
+    }
+}
+
+// Rename only: byte copies, never decoded (the photos here are not even pictures).
+TEST(PipelineCopy, RenameTable) {
+    struct Case {
+        QString renameText;
+        QStringList outputs;
+    } cases[] = {
+        {"Trip", {"Trip1.JPG", "Trip2.png"}},
+        {"", {"a.JPG", "b.png"}},
+        {"   ", {"a.JPG", "b.png"}},
+        {" Trip ", {" Trip 1.JPG", " Trip 2.png"}},
+    };
+    for (const Case& c : cases) {
+        Job job;
+        RenameOnly(job.o, c.renameText);
+        job.addBytes("a.JPG", "first file");
+        job.addBytes("b.png", "second file");
+        job.run();
+        job.expectOutputs(c.outputs);
+        EXPECT_EQ(ReadBytes(job.out + "/" + c.outputs[0]), "first file");
+        EXPECT_EQ(ReadBytes(job.out + "/" + c.outputs[1]), "second file");
+        EXPECT_EQ(job.photoLines(),
+                  (QStringList{"[01] Processing a.JPG... OK", "[02] Processing b.png... OK"}));
+        EXPECT_EQ(job.sink.lines[1].colour, LogColour::Green);
+    }
+}
+
+TEST(PipelineCopy, LineThenProgressInOrderAndNumbersWhateverFails) {
+    Job job;
+    RenameOnly(job.o, "n");
+    job.add(job.src + "/gone.jpg");
+    job.addBytes("b.jpg", "b");
+    job.run();
+    EXPECT_EQ(job.sink.events,
+              (std::vector<QString>{"line:Process started...", "max:2", "start:1",
+                                    "line:[01] Processing gone.jpg... Error", "pos:1", "start:2",
+                                    "line:[02] Processing b.jpg... OK", "pos:2"}));
+    EXPECT_EQ(job.sink.lines[1].colour, LogColour::Red);
+    job.expectOutputs({"n2.jpg"});
+    EXPECT_EQ(job.outcome.failed, 1);
+    EXPECT_EQ(job.outcome.processed, 2);
+}
+
+TEST(PipelineCopy, CopyOntoItselfFailsWithoutTouchingTheFile) {
+    Job job;
+    RenameOnly(job.o, "");
+    job.o.Output = job.src;
+    const QString a = job.addBytes("a.jpg", "precious");
+    struct stat before {};
+    ASSERT_EQ(::stat(QFile::encodeName(a).constData(), &before), 0);
+    // The same file under another path text, and under another name (a hard link).
+    job.add(job.src + "/./a.jpg");
+    QDir().mkpath(job.dir.path() + "/hard");
+    ASSERT_EQ(::link(QFile::encodeName(a).constData(),
+                     QFile::encodeName(job.dir.path() + "/hard/a.jpg").constData()),
+              0);
+    job.add(job.dir.path() + "/hard/a.jpg");
+    job.run();
+    EXPECT_EQ(job.photoLines(),
+              (QStringList{"[01] Processing a.jpg... Error", "[02] Processing a.jpg... Error",
+                           "[03] Processing a.jpg... Error"}));
+    EXPECT_EQ(ReadBytes(a), "precious");
+    struct stat after {};
+    ASSERT_EQ(::stat(QFile::encodeName(a).constData(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(EntriesOf(job.src), QStringList{"a.jpg"});
+}
+
+TEST(PipelineCopy, TargetThatIsAFolderFailsAndTheRunGoesOn) {
+    Job job;
+    RenameOnly(job.o, "");
+    job.addBytes("a.jpg", "a");
+    job.addBytes("b.jpg", "b");
+    QDir().mkpath(job.out + "/a.jpg");  // the target name is taken by a folder
+    job.run();
+    EXPECT_EQ(job.photoLines(),
+              (QStringList{"[01] Processing a.jpg... Error", "[02] Processing b.jpg... OK"}));
+    job.expectOutputs({"a.jpg", "b.jpg"});
+    EXPECT_TRUE(QFileInfo(job.out + "/a.jpg").isDir());
+    EXPECT_TRUE(EntriesOf(job.out + "/a.jpg").isEmpty());
+}
+
+TEST(PipelineCopy, ReplacesAnExistingResult) {
+    Job job;
+    RenameOnly(job.o, "");
+    job.addBytes("a.jpg", "new");
+    WriteBytes(job.out + "/a.jpg", "old content, longer");
+    job.run();
+    EXPECT_EQ(ReadBytes(job.out + "/a.jpg"), "new");
+    job.expectOutputs({"a.jpg"});
+}
+
+// The resize decision on a 640 x 480 target, with and without proportions.
+TEST(PipelineImage, ResizeTable) {
+    struct Case {
+        int w, h;
+        bool proportions;
+        int outW, outH;
+    } cases[] = {
+        {600, 400, true, 600, 400},   {641, 300, true, 640, 299},  {1000, 1000, true, 640, 640},
+        {1000, 2000, true, 240, 480}, {641, 300, false, 640, 480}, {640, 480, false, 640, 480},
+        {300, 700, false, 640, 480},  // larger in one direction: exactly the target
+    };
+    Job job;
+    job.o.ResizeItem = 3;
+    job.o.Convert = true;
+    job.o.ConvertItem = 0;
+    int i = 0;
+    for (const Case& c : cases) {
+        job.addPhoto(QStringLiteral("p%1.jpg").arg(i++), c.w, c.h);
+    }
+    // Proportions is one option per job: run the two kinds as two jobs on one workspace.
+    for (bool proportions : {true, false}) {
+        job.o.Proportions = proportions;
+        JobSnapshot s = job.snapshot();
+        JobSnapshot part = s;
+        part.Photos.clear();
+        for (int k = 0; k < static_cast<int>(std::size(cases)); ++k) {
+            if (cases[k].proportions == proportions) part.Photos.append(s.Photos[k]);
+        }
+        RunPipeline(part, job.ws, job.cancel, job.sink);
+    }
+    for (int k = 0; k < static_cast<int>(std::size(cases)); ++k) {
+        const auto [w, h] = SizeOf(job.out + QStringLiteral("/p%1.jpg").arg(k));
+        EXPECT_EQ(w, cases[k].outW) << cases[k].w << "x" << cases[k].h;
+        EXPECT_EQ(h, cases[k].outH) << cases[k].w << "x" << cases[k].h;
+    }
+    for (const QString& line : job.photoLines())
+        EXPECT_TRUE(line.endsWith("OK")) << line.toStdString();
+}
+
+TEST(PipelineImage, KeepFormatWritesEachPhotoByItsOwnWriter) {
+    Job job;
+    job.o.Convert = false;
+    job.o.ResizeItem = 3;
+    job.addPhoto("Photo.JPG", 50, 40, WriterKind::Jpeg);
+    job.addPhoto("b.jpeg", 50, 40, WriterKind::Jpeg);
+    job.addPhoto("pic.Tif", 50, 40, WriterKind::Tiff);
+    job.addPhoto("c.png", 50, 40, WriterKind::Png);
+    job.run();
+    job.expectOutputs({"Photo.JPG", "b.jpeg", "c.png", "pic.Tif"});
+    EXPECT_EQ(FormatOf(job.out + "/Photo.JPG"), ImageFormat::Jpeg);
+    EXPECT_EQ(FormatOf(job.out + "/b.jpeg"), ImageFormat::Jpeg);
+    EXPECT_EQ(FormatOf(job.out + "/pic.Tif"), ImageFormat::Tiff);
+    EXPECT_EQ(FormatOf(job.out + "/c.png"), ImageFormat::Png);
+    EXPECT_EQ(job.outcome.failed, 0);
+}
+
+TEST(PipelineImage, ConvertWithRenameNamesByNumber) {
+    Job job;
+    job.o.Convert = true;
+    job.o.ConvertItem = 1;
+    job.o.Rename = true;
+    job.o.RenameText = "x";
+    job.addPhoto("A.jpg", 20, 10);
+    job.addPhoto("B.jpg", 20, 10);
+    job.addPhoto("IMG.JPG", 20, 10);
+    job.run();
+    job.expectOutputs({"x1.png", "x2.png", "x3.png"});
+    EXPECT_EQ(FormatOf(job.out + "/x3.png"), ImageFormat::Png);
+}
+
+TEST(PipelineImage, SameDisplayNameTwiceLastOneWins) {
+    Job job;
+    job.o.Convert = false;
+    WritePhoto(job.src + "/one/same.png", SolidImage(8, 8, {255, 0, 0}), WriterKind::Png);
+    WritePhoto(job.src + "/two/same.png", SolidImage(8, 8, {0, 0, 255}), WriterKind::Png);
+    job.add(job.src + "/one/same.png");
+    job.add(job.src + "/two/same.png");
+    job.run();
+    EXPECT_EQ(job.photoLines(),
+              (QStringList{"[01] Processing same.png... OK", "[02] Processing same.png... OK"}));
+    job.expectOutputs({"same.png"});
+    EXPECT_EQ(Decode(job.out + "/same.png").pixel(3, 3), (Rgb{0, 0, 255}));
+}
+
+TEST(PipelineImage, OutputFolderIsThePhotosFolder) {
+    Job job;
+    job.o.Convert = false;
+    job.o.Output = job.src + "/";
+    const QString a = job.addPhoto("a.jpg", 1000, 800);
+    const QString b = job.addPhoto("b.png", 700, 100, WriterKind::Png);
+    job.run();
+    EXPECT_EQ(SizeOf(a), std::make_pair(640, 512));
+    EXPECT_EQ(SizeOf(b), std::make_pair(640, 91));
+    EXPECT_EQ(EntriesOf(job.src), (QStringList{"a.jpg", "b.png"}));
+}
+
+TEST(PipelineImage, FailedPhotoLeavesTheWorkspaceClearAndTheRunGoesOn) {
+    Job job;
+    job.o.ConvertItem = 1;
+    job.addPhoto("a.jpg", 30, 20);
+    job.addBytes("broken.jpg", "no picture here");
+    job.addPhoto("c.jpg", 30, 20);
+    job.run();
+    EXPECT_EQ(job.photoLines(),
+              (QStringList{"[01] Processing a.jpg... OK", "[02] Processing broken.jpg... Error",
+                           "[03] Processing c.jpg... OK"}));
+    job.expectOutputs({"a.png", "c.png"});
+    EXPECT_EQ(job.ws.layers().size(), 1u);
+    EXPECT_EQ(job.ws.currentIndex(), 0u);
+}
+
+TEST(PipelineImage, ConvertItemOutsideTheListFailsThePhoto) {
+    Job job;
+    job.o.ConvertItem = 7;
+    job.addPhoto("a.jpg", 30, 20);
+    job.run();
+    EXPECT_EQ(job.photoLines(), QStringList{"[01] Processing a.jpg... Error"});
+    job.expectOutputs({});
+}
+
+TEST(PipelineImage, NoPresetTargetLeavesTheSizeAlone) {
+    Job job;
+    job.o.ResizeItem = 42;  // 0 x 0 target
+    job.addPhoto("a.jpg", 300, 200);
+    job.run();
+    EXPECT_EQ(SizeOf(job.out + "/a.jpg"), std::make_pair(300, 200));
+}
+
+TEST(PipelineImage, WriterValuesAppliedUnlessUseOriginal) {
+    for (bool useOriginal : {false, true}) {
+        Job job;
+        job.o.Resize = false;
+        job.o.ConvertItem = 0;
+        job.o.Progressive = true;
+        job.o.UseOriginal = useOriginal;
+        job.addPhoto("a.png", 40, 30, WriterKind::Png);
+        job.run();
+        ASSERT_EQ(job.outcome.failed, 0);
+        // SOF2 marks a progressive JPEG.
+        const bool progressive = ReadBytes(job.out + "/a.jpg").contains("\xFF\xC2");
+        EXPECT_EQ(progressive, !useOriginal);
+        EXPECT_EQ(job.ws.params.JpegProgressive, !useOriginal);
+    }
+}
+
+TEST(PipelineImage, WatermarkPlacedAndMissingWatermarkSkipped) {
+    Job job;
+    job.o.Resize = false;
+    job.o.ConvertItem = 1;
+    job.o.Watermark = true;
+    job.o.LayerPosition = 8;  // Bottom Right
+    job.o.MarginX = 10;
+    job.o.MarginY = 20;
+    WritePhoto(job.dir.path() + "/wm.png", SolidImage(100, 50, {255, 0, 0}), WriterKind::Png);
+    job.o.WatermarkPath = job.dir.path() + "/wm.png";
+    WritePhoto(job.src + "/p.png", SolidImage(1000, 800, {0, 0, 255}), WriterKind::Png);
+    job.add(job.src + "/p.png");
+    job.run();
+    const Image img = Decode(job.out + "/p.png");
+    ASSERT_EQ(img.width(), 1000);
+    EXPECT_EQ(img.pixel(890, 730), (Rgb{255, 0, 0}));
+    EXPECT_EQ(img.pixel(989, 779), (Rgb{255, 0, 0}));
+    EXPECT_EQ(img.pixel(889, 730), (Rgb{0, 0, 255}));
+    EXPECT_EQ(img.pixel(990, 780), (Rgb{0, 0, 255}));
+
+    Job missing;
+    missing.o.Resize = false;
+    missing.o.ConvertItem = 1;
+    missing.o.Watermark = true;
+    missing.o.WatermarkPath = missing.dir.path() + "/nothing.png";
+    WritePhoto(missing.src + "/p.png", SolidImage(10, 10, {0, 0, 255}), WriterKind::Png);
+    missing.add(missing.src + "/p.png");
+    missing.run();
+    EXPECT_EQ(missing.photoLines(), QStringList{"[01] Processing p.png... OK"});
+    EXPECT_EQ(Decode(missing.out + "/p.png").pixel(9, 9), (Rgb{0, 0, 255}));
+}
+
+// A write that fails half way (the disk fills up) leaves no partial file; the next photo
+// is written. Needs a small tmpfs, so root and a system that allows the mount.
+TEST(PipelineFailure, FullDiskLeavesNoPartialFile) {
+    Job job;
+    const QByteArray mountPoint = QFile::encodeName(job.out);
+    if (::mount("tmpfs", mountPoint.constData(), "tmpfs", 0, "size=256k") != 0) {
+        GTEST_SKIP() << "cannot mount a tmpfs here";
+    }
+    struct Unmount {
+        QByteArray path;
+        ~Unmount() { ::umount(path.constData()); }
+    } unmount{mountPoint};
+    job.o.Resize = false;
+    job.o.ConvertItem = 2;  // BMP: 600 x 600 gives about 1 MB
+    job.addPhoto("big.png", 600, 600, WriterKind::Png);
+    job.addPhoto("small.png", 20, 20, WriterKind::Png);
+    job.run();
+    EXPECT_EQ(job.photoLines(),
+              (QStringList{"[01] Processing big.png... Error", "[02] Processing small.png... OK"}));
+    job.expectOutputs({"small.bmp"});
+}
+
+TEST(PipelineFailure, ImageTargetThatIsAFolderLeavesNoTemporaryFile) {
+    Job job;
+    job.o.Resize = false;
+    job.o.ConvertItem = 0;
+    job.addPhoto("a.png", 20, 20, WriterKind::Png);
+    job.addPhoto("b.png", 20, 20, WriterKind::Png);
+    QDir().mkpath(job.out + "/a.jpg");
+    job.run();
+    EXPECT_EQ(job.photoLines(),
+              (QStringList{"[01] Processing a.png... Error", "[02] Processing b.png... OK"}));
+    job.expectOutputs({"a.jpg", "b.jpg"});
+    EXPECT_TRUE(EntriesOf(job.out + "/a.jpg").isEmpty());
+}
+
+// The output folder disappears between photos (replaced by a file): every later photo
+// fails, the run still walks them all.
+TEST(PipelineFailure, OutputFolderGoneMidRun) {
+    Job job;
+    RenameOnly(job.o, "");
+    for (const char* n : {"a.jpg", "b.jpg", "c.jpg"}) job.addBytes(n, n);
+    job.sink.onPhotoStarted = [&](int n) {
+        if (n == 2) {
+            QDir(job.out).removeRecursively();
+            WriteBytes(job.out, "now a file");
+        }
+    };
+    job.run();
+    EXPECT_EQ(job.photoLines(),
+              (QStringList{"[01] Processing a.jpg... OK", "[02] Processing b.jpg... Error",
+                           "[03] Processing c.jpg... Error"}));
+    EXPECT_EQ(job.outcome.failed, 2);
+}
+
+TEST(PipelineCancel, CancelBeforePhotoFiveOfTen) {
+    Job job;
+    RenameOnly(job.o, "");
+    for (int i = 1; i <= 10; ++i)
+        job.addBytes(QStringLiteral("%1.jpg").arg(i, 2, 10, QChar('0')), "x");
+    job.sink.onPhotoStarted = [&](int n) {
+        if (n == 5) RequestCancel(job.cancel, job.ws);
+    };
+    job.run();
+    const QStringList lines = job.photoLines();
+    ASSERT_EQ(lines.size(), 5);
+    EXPECT_TRUE(lines[4].startsWith("[05] Processing 05.jpg..."));
+    EXPECT_EQ(job.sink.lastPosition, 5);
+    EXPECT_TRUE(job.outcome.cancelled);
+}
+
+// Cancel while photo 5 of 10 is being written: its write stops, it ends "... Error" and
+// leaves nothing; photos 6 to 10 get no line.
+TEST(PipelineCancel, CancelDuringPhotoFiveAbortsIt) {
+    Job job;
+    job.o.Resize = false;
+    job.o.ConvertItem = 0;
+    for (int i = 1; i <= 10; ++i) {
+        job.addPhoto(QStringLiteral("%1.png").arg(i, 2, 10, QChar('0')), 64, 300, WriterKind::Png);
+    }
+    int current = 0;
+    job.sink.onPhotoStarted = [&](int n) { current = n; };
+    job.ws.control.progress = [&](int percent) {
+        if (current == 5 && percent > 0 && percent < 100) RequestCancel(job.cancel, job.ws);
+    };
+    job.run();
+    const QStringList lines = job.photoLines();
+    ASSERT_EQ(lines.size(), 5);
+    EXPECT_EQ(lines[4], "[05] Processing 05.png... Error");
+    EXPECT_EQ(job.sink.lastPosition, 5);
+    EXPECT_TRUE(job.outcome.cancelled);
+    job.expectOutputs({"01.jpg", "02.jpg", "03.jpg", "04.jpg"});
+    // A new run clears the flag and works again.
+    job.ws.control.progress = nullptr;
+    job.run();
+    EXPECT_EQ(job.outcome.failed, 0);
+    EXPECT_FALSE(job.outcome.cancelled);
+}
+
+}  // namespace
+}  // namespace tess
