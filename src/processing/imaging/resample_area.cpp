@@ -1,0 +1,331 @@
+// Area coverage (rfBilinear, rfBicubic). Each destination pixel covers g x k source
+// pixels (g = w / W', k = h / H'); the covered span of each axis is cut at the source
+// pixel borders into pieces, and the destination value is
+//   round( sum over pieces of (width x height x value) / (g x k) ).
+// A piece's value is its source pixel along a reduced or kept axis, and an interpolation
+// (linear, or cubic convolution with a = -1) at the fraction where the piece ends inside
+// its pixel along an enlarged axis.
+//
+// Order of the floating-point sums, fixed so that every path gives the same bits: over a
+// destination pixel's pieces along x the row sum is (w_first v_first + w_last v_last) +
+// (the middle pieces summed left to right); the same order is used over the pieces along
+// y, each row sum weighted by its piece height. Middle pieces along a reduced axis have
+// width exactly 1, so their sum over integer pixel values is exact and is done in
+// integers.
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "processing/imaging/engine_error.h"
+#include "processing/imaging/resample_internal.h"
+
+namespace tess::resample_detail {
+
+namespace {
+
+// Adding and subtracting 1.5 x 2^52 rounds to the nearest integer, halves to even, in
+// the processor's default rounding mode; exact for |v| < 2^51.
+constexpr double kRoundMagic = 6755399441055744.0;
+
+}  // namespace
+
+}  // namespace tess::resample_detail
+
+#define TESS_AREA_NS tess::resample_detail::area_scalar
+#define TESS_AREA_ATTR __attribute__((optimize("no-tree-vectorize"))) static
+#include "processing/imaging/resample_area_loops.inc"
+#undef TESS_AREA_NS
+#undef TESS_AREA_ATTR
+
+#define TESS_AREA_NS tess::resample_detail::area_sse2
+#define TESS_AREA_ATTR __attribute__((optimize("tree-vectorize"))) static
+#include "processing/imaging/resample_area_loops.inc"
+#undef TESS_AREA_NS
+#undef TESS_AREA_ATTR
+
+#if defined(__x86_64__) || defined(__i386__)
+#define TESS_AREA_NS tess::resample_detail::area_avx2
+#define TESS_AREA_ATTR __attribute__((target("avx2"), optimize("tree-vectorize"))) static
+#include "processing/imaging/resample_area_loops.inc"
+#undef TESS_AREA_NS
+#undef TESS_AREA_ATTR
+#define TESS_AREA_HAVE_AVX2 1
+#endif
+
+namespace tess::resample_detail {
+
+namespace {
+
+struct Loops {
+    void (*mulRow)(double*, const double*, double, std::size_t);
+    void (*mulAddRow)(double*, const double*, double, std::size_t);
+    void (*interpRows)(double*, const double* const*, const double*, int, bool, std::size_t);
+    void (*finishRow)(const double*, const double*, double, std::uint8_t*, std::size_t);
+};
+
+Loops LoopsFor(VectorPath path) {
+    switch (path) {
+        case VectorPath::Scalar:
+            return {area_scalar::MulRow, area_scalar::MulAddRow, area_scalar::InterpRows,
+                    area_scalar::FinishRow};
+#ifdef TESS_AREA_HAVE_AVX2
+        case VectorPath::Avx2:
+            return {area_avx2::MulRow, area_avx2::MulAddRow, area_avx2::InterpRows,
+                    area_avx2::FinishRow};
+#endif
+        default:
+            return {area_sse2::MulRow, area_sse2::MulAddRow, area_sse2::InterpRows,
+                    area_sse2::FinishRow};
+    }
+}
+
+inline double RoundEven(double v) {
+    return (v + kRoundMagic) - kRoundMagic;
+}
+
+// Cubic convolution weight with a = -1.
+double Cubic(double d) {
+    const double a = std::fabs(d);
+    if (a <= 1.0) return a * a * a - 2.0 * a * a + 1.0;
+    if (a <= 2.0) return -a * a * a + 5.0 * a * a - 8.0 * a + 4.0;
+    return 0.0;
+}
+
+// The pieces of every destination index along one axis, with the interpolation taps of
+// each piece (used when the axis is enlarged).
+struct Pieces {
+    std::vector<int> first, count;  // per destination index
+    std::vector<int> pixel;         // per piece: the source pixel it lies in
+    std::vector<double> weight;     // per piece: its width
+    std::vector<int> tapIndex;      // per piece: taps source indices (border-clamped)
+    std::vector<double> tapCoef;    // per piece: taps coefficients
+    int taps = 1;
+};
+
+Pieces MakePieces(int n, int nOut, bool bicubic) {
+    Pieces pc;
+    const double g = static_cast<double>(n) / static_cast<double>(nOut);
+    const bool enlarged = g < 1.0;
+    pc.taps = enlarged ? (bicubic ? 4 : 2) : 1;
+    pc.first.resize(static_cast<std::size_t>(nOut));
+    pc.count.resize(static_cast<std::size_t>(nOut));
+    auto addPiece = [&](int p, double width, double t) {
+        pc.pixel.push_back(p);
+        pc.weight.push_back(width);
+        if (!enlarged) {
+            pc.tapIndex.push_back(p);
+            pc.tapCoef.push_back(1.0);
+        } else if (!bicubic) {
+            pc.tapIndex.push_back(p);
+            pc.tapIndex.push_back(std::min(p + 1, n - 1));
+            pc.tapCoef.push_back(1.0 - t);
+            pc.tapCoef.push_back(t);
+        } else {
+            pc.tapIndex.push_back(std::max(p - 1, 0));
+            pc.tapIndex.push_back(p);
+            pc.tapIndex.push_back(std::min(p + 1, n - 1));
+            pc.tapIndex.push_back(std::min(p + 2, n - 1));
+            pc.tapCoef.push_back(Cubic(t + 1.0));
+            pc.tapCoef.push_back(Cubic(t));
+            pc.tapCoef.push_back(Cubic(1.0 - t));
+            pc.tapCoef.push_back(Cubic(2.0 - t));
+        }
+    };
+    for (int i = 0; i < nOut; ++i) {
+        const auto ui = static_cast<std::size_t>(i);
+        pc.first[ui] = static_cast<int>(pc.pixel.size());
+        const double a0 = i * g;
+        const double a1 = (i + 1) * g;
+        double pos = a0;
+        for (;;) {
+            const int p = std::clamp(static_cast<int>(std::floor(pos)), 0, n - 1);
+            const double border = p + 1.0;
+            if (border < a1 - 1e-4 && p < n - 1) {
+                addPiece(p, border - pos, 1.0);  // a whole border-to-border piece or the first
+                pos = border;
+                continue;
+            }
+            if (border <= a1 + 1e-4) {
+                // The border lies within 1e-4 of the span's end (or, at the last pixel,
+                // before it): the piece reaches it.
+                addPiece(p, std::max(border - pos, 0.0), 1.0);
+            } else {
+                addPiece(p, a1 - pos, a1 - p);
+            }
+            break;
+        }
+        pc.count[ui] = static_cast<int>(pc.pixel.size()) - pc.first[ui];
+    }
+    return pc;
+}
+
+// Small cache of per-source-row buffers, keyed by row; rows a destination row still
+// needs are never evicted while it asks for them.
+class RowCache {
+  public:
+    RowCache(std::size_t rowLength, std::size_t slots)
+        : m_keys(slots, -1), m_stamp(slots, 0), m_rows(slots, std::vector<double>(rowLength)) {}
+
+    // Returns the buffer of row r and whether it must still be filled.
+    std::pair<double*, bool> get(int r) {
+        ++m_clock;
+        std::size_t victim = 0;
+        for (std::size_t i = 0; i < m_keys.size(); ++i) {
+            if (m_keys[i] == r) {
+                m_stamp[i] = m_clock;
+                return {m_rows[i].data(), false};
+            }
+            if (m_stamp[i] < m_stamp[victim]) victim = i;
+        }
+        m_keys[victim] = r;
+        m_stamp[victim] = m_clock;
+        return {m_rows[victim].data(), true};
+    }
+
+  private:
+    std::vector<int> m_keys;
+    std::vector<unsigned long long> m_stamp;
+    std::vector<std::vector<double>> m_rows;
+    unsigned long long m_clock = 0;
+};
+
+}  // namespace
+
+void AreaResample(const PlaneIn& src, const PlaneOut& dst, bool bicubic,
+                  const RunSettings& settings) {
+    const int ch = src.channels;
+    const double g = static_cast<double>(src.width) / static_cast<double>(dst.width);
+    const double k = static_cast<double>(src.height) / static_cast<double>(dst.height);
+    const double gk = g * k;
+    const bool gEnl = g < 1.0;
+    const bool kEnl = k < 1.0;
+    const bool roundRows = bicubic && gEnl && kEnl;
+    const Pieces X = MakePieces(src.width, dst.width, bicubic);
+    const Pieces Y = MakePieces(src.height, dst.height, bicubic);
+    const Loops loops = LoopsFor(settings.path);
+    const std::size_t nOut = static_cast<std::size_t>(dst.width) * ch;
+    const std::size_t nPieces = X.pixel.size() * ch;
+
+    // The value of x-piece xp of source row s for channel c, interpolated along an
+    // enlarged x axis (clamped for the cubic, and rounded when y is enlarged too).
+    auto hValue = [&](const std::uint8_t* s, std::size_t xp, int c) -> double {
+        const int* idx = X.tapIndex.data() + xp * X.taps;
+        const double* cf = X.tapCoef.data() + xp * X.taps;
+        double v = cf[0] * s[idx[0] * ch + c] + cf[1] * s[idx[1] * ch + c];
+        if (X.taps == 4) {
+            v = (v + cf[2] * s[idx[2] * ch + c]) + cf[3] * s[idx[3] * ch + c];
+            v = v < 0.0 ? 0.0 : (v > 255.0 ? 255.0 : v);
+            if (roundRows) v = RoundEven(v);
+        }
+        return v;
+    };
+
+    // The row sum of every destination column from piece values vals (indexed by piece),
+    // in the fixed order.
+    auto rowSumFromValues = [&](const double* vals, double* out) {
+        for (int x = 0; x < dst.width; ++x) {
+            const auto ux = static_cast<std::size_t>(x);
+            const int f = X.first[ux];
+            const int cnt = X.count[ux];
+            for (int c = 0; c < ch; ++c) {
+                double s = X.weight[f] * vals[static_cast<std::size_t>(f) * ch + c];
+                if (cnt >= 2) {
+                    const int l = f + cnt - 1;
+                    s = s + X.weight[l] * vals[static_cast<std::size_t>(l) * ch + c];
+                }
+                double mid = 0.0;
+                for (int m = f + 1; m < f + cnt - 1; ++m)
+                    mid = mid + X.weight[m] * vals[static_cast<std::size_t>(m) * ch + c];
+                out[ux * ch + c] = s + mid;
+            }
+        }
+    };
+
+    // The row sum of every destination column straight from source row s (y not enlarged).
+    auto rowSumFromSource = [&](const std::uint8_t* s, double* out) {
+        for (int x = 0; x < dst.width; ++x) {
+            const auto ux = static_cast<std::size_t>(x);
+            const int f = X.first[ux];
+            const int cnt = X.count[ux];
+            const int l = f + cnt - 1;
+            for (int c = 0; c < ch; ++c) {
+                double sum, mid;
+                if (gEnl) {
+                    sum = X.weight[f] * hValue(s, static_cast<std::size_t>(f), c);
+                    if (cnt >= 2)
+                        sum = sum + X.weight[l] * hValue(s, static_cast<std::size_t>(l), c);
+                    mid = 0.0;
+                    for (int m = f + 1; m < l; ++m)
+                        mid = mid + X.weight[m] * hValue(s, static_cast<std::size_t>(m), c);
+                } else {
+                    sum = X.weight[f] * s[X.pixel[f] * ch + c];
+                    if (cnt >= 2) sum = sum + X.weight[l] * s[X.pixel[l] * ch + c];
+                    int isum = 0;  // middle pieces: width 1, integer values
+                    for (int p = X.pixel[f] + 1; p < X.pixel[f] + cnt - 1; ++p)
+                        isum += s[p * ch + c];
+                    mid = static_cast<double>(isum);
+                }
+                out[ux * ch + c] = sum + mid;
+            }
+        }
+    };
+
+    // The piece values of source row s (x pieces, enlarged or not), for a y-enlarged image.
+    auto pieceValues = [&](const std::uint8_t* s, double* out) {
+        for (std::size_t xp = 0; xp < X.pixel.size(); ++xp) {
+            for (int c = 0; c < ch; ++c) {
+                out[xp * ch + c] =
+                    gEnl ? hValue(s, xp, c) : static_cast<double>(s[X.pixel[xp] * ch + c]);
+            }
+        }
+    };
+
+    const std::size_t workPerRow =
+        nOut * static_cast<std::size_t>(std::max(1.0, k) * std::max(1.0, g) + 4);
+    ForRowBands(dst.height, settings, workPerRow, [&](int y0, int y1) {
+        std::vector<double> s0(nOut), mid(nOut), inner(nOut), vrow(kEnl ? nPieces : 0);
+        RowCache sums(nOut, kEnl ? 1 : 3);  // row sums of source rows (y not enlarged)
+        RowCache values(kEnl ? nPieces : 1, kEnl ? 6 : 1);  // piece values (y enlarged)
+        auto rowSumOf = [&](int py) -> const double* {
+            auto [buf, fill] = sums.get(py);
+            if (fill) rowSumFromSource(src.row(py), buf);
+            return buf;
+        };
+        // The row sum for y-piece yp of an enlarged y axis: vertical interpolation of the
+        // piece values first, then the sum over x pieces.
+        auto rowSumOfEnlarged = [&](std::size_t yp) -> const double* {
+            const double* rows[4];
+            for (int m = 0; m < Y.taps; ++m) {
+                const int r = Y.tapIndex[yp * Y.taps + m];
+                auto [buf, fill] = values.get(r);
+                if (fill) pieceValues(src.row(r), buf);
+                rows[m] = buf;
+            }
+            loops.interpRows(vrow.data(), rows, Y.tapCoef.data() + yp * Y.taps, Y.taps, bicubic,
+                             nPieces);
+            rowSumFromValues(vrow.data(), inner.data());
+            return inner.data();
+        };
+        auto rowSum = [&](int yp) -> const double* {
+            return kEnl ? rowSumOfEnlarged(static_cast<std::size_t>(yp)) : rowSumOf(Y.pixel[yp]);
+        };
+        for (int y = y0; y < y1; ++y) {
+            const auto uy = static_cast<std::size_t>(y);
+            const int f = Y.first[uy];
+            const int cnt = Y.count[uy];
+            const int l = f + cnt - 1;
+            // s0 = w_f I_f + w_l I_l and mid = the middle rows; the last row is fetched
+            // last so that it is still cached as the next destination row's first.
+            loops.mulRow(s0.data(), rowSum(f), Y.weight[f], nOut);
+            std::fill(mid.begin(), mid.end(), 0.0);
+            for (int m = f + 1; m < l; ++m)
+                loops.mulAddRow(mid.data(), rowSum(m), Y.weight[m], nOut);
+            if (cnt >= 2) loops.mulAddRow(s0.data(), rowSum(l), Y.weight[l], nOut);
+            loops.finishRow(s0.data(), mid.data(), gk, dst.row(y), nOut);
+        }
+    });
+}
+
+}  // namespace tess::resample_detail

@@ -1,0 +1,430 @@
+// The two-pass kernel filters (rfTriangle .. rfLinear): integer weights x 256 computed
+// once per destination column and row, a horizontal pass into a work image of the final
+// width, then a vertical pass.
+//
+// The vector paths compute the same integer sums as the scalar code. Their division is a
+// single-precision division truncated toward zero, which equals the integer division
+// whenever |sum| < 2^24 (then no quotient can round up across an integer); columns and
+// rows whose bound is not met, or whose weights sum to zero, take the scalar code.
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "processing/imaging/engine_error.h"
+#include "processing/imaging/resample_internal.h"
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define TESS_X86 1
+#endif
+
+namespace tess::resample_detail {
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+double Sinc(double x) {
+    if (x == 0.0) return 1.0;
+    return std::sin(kPi * x) / (kPi * x);
+}
+
+double KernelSupport(TResampleFilter f) {
+    switch (f) {
+        case rfBell:
+            return 1.5;
+        case rfBSpline:
+        case rfMitchell:
+            return 2.0;
+        case rfLanczos3:
+            return 3.0;
+        default:
+            return 1.0;
+    }
+}
+
+double KernelValue(TResampleFilter f, double x) {
+    const double a = std::fabs(x);
+    switch (f) {
+        case rfTriangle:
+        case rfLinear:
+            return a < 1.0 ? 1.0 - a : 0.0;
+        case rfHermite:
+            return a < 1.0 ? (2.0 * a - 3.0) * a * a + 1.0 : 0.0;
+        case rfBell:
+            if (a < 0.5) return 0.75 - a * a;
+            if (a < 1.5) return 0.5 * (a - 1.5) * (a - 1.5);
+            return 0.0;
+        case rfBSpline:
+            if (a < 1.0) return a * a * a / 2.0 - a * a + 2.0 / 3.0;
+            if (a < 2.0) return (2.0 - a) * (2.0 - a) * (2.0 - a) / 6.0;
+            return 0.0;
+        case rfLanczos3:
+            return a < 3.0 ? Sinc(x) * Sinc(x / 3.0) : 0.0;
+        case rfMitchell:
+            if (a < 1.0) return (7.0 * a * a * a - 12.0 * a * a + 16.0 / 3.0) / 6.0;
+            if (a < 2.0)
+                return (-7.0 / 3.0 * a * a * a + 12.0 * a * a - 20.0 * a + 32.0 / 3.0) / 6.0;
+            return 0.0;
+        case rfNearest:
+            return (x > -0.5 && x <= 0.5) ? 1.0 : 0.0;
+        default:
+            return 0.0;
+    }
+}
+
+int MirrorClamp(long long j, int n) {
+    if (j < 0) j = -j;
+    if (j >= n) j = 2LL * n - 1 - j;
+    return static_cast<int>(std::clamp<long long>(j, 0, n - 1));
+}
+
+// The weights of one pass, per destination index.
+struct Axis {
+    // Sparse taps: source index after mirroring and clamping, zero weights dropped.
+    std::vector<int> first, count;
+    std::vector<int> index, weight;
+    std::vector<int> weightSum;
+    std::vector<std::uint8_t> vectorOk;
+    // Dense window for the horizontal vector path: raw (unmirrored) source indices from
+    // rawFirst on, zero weights kept, padded with zeros to a multiple of 4 taps. Each pair
+    // of taps is stored as the 8 int16 pattern w0 w1 w0 w1 w0 w1 0 0.
+    std::vector<long long> rawFirst;
+    std::vector<int> pairs, pairStart;
+    std::vector<std::int16_t> pairWeights;
+    long long minRaw = 0, maxRaw = 0;
+};
+
+Axis MakeAxis(TResampleFilter f, int n, int nOut) {
+    Axis ax;
+    const double s = (n == 1 || nOut == 1)
+                         ? static_cast<double>(nOut) / static_cast<double>(n)
+                         : static_cast<double>(nOut - 1) / static_cast<double>(n - 1);
+    const double support = KernelSupport(f);
+    const bool enlarging = s >= 1.0;
+    const double r = enlarging ? support : support / s;
+    const auto nO = static_cast<std::size_t>(nOut);
+    ax.first.resize(nO);
+    ax.count.resize(nO);
+    ax.weightSum.resize(nO);
+    ax.vectorOk.resize(nO);
+    ax.rawFirst.resize(nO);
+    ax.pairs.resize(nO);
+    ax.pairStart.resize(nO);
+    ax.minRaw = 0;
+    ax.maxRaw = n - 1;
+    std::vector<int> dense;
+    for (int i = 0; i < nOut; ++i) {
+        const double c = i / s;
+        const auto lo = static_cast<long long>(std::floor(c - r));
+        const auto hi = static_cast<long long>(std::ceil(c + r));
+        const auto ui = static_cast<std::size_t>(i);
+        ax.first[ui] = static_cast<int>(ax.index.size());
+        dense.clear();
+        long long sum = 0, sumAbs = 0;
+        for (long long j = lo; j <= hi; ++j) {
+            const double jd = static_cast<double>(j);
+            const double wv = enlarging ? KernelValue(f, c - jd) * 256.0
+                                        : KernelValue(f, (c - jd) * s) * 256.0 * s;
+            const int w = static_cast<int>(RoundHalfEven(wv));
+            dense.push_back(w);
+            if (w == 0) continue;
+            ax.index.push_back(MirrorClamp(j, n));
+            ax.weight.push_back(w);
+            sum += w;
+            sumAbs += std::abs(w);
+        }
+        ax.count[ui] = static_cast<int>(ax.index.size()) - ax.first[ui];
+        ax.weightSum[ui] = static_cast<int>(sum);
+        ax.vectorOk[ui] = sum != 0 && sumAbs * 255 < (1LL << 24) && sumAbs < 32768;
+        ax.rawFirst[ui] = lo;
+        while (dense.size() % 4 != 0) dense.push_back(0);
+        ax.pairs[ui] = static_cast<int>(dense.size() / 2);
+        ax.pairStart[ui] = static_cast<int>(ax.pairWeights.size() / 8);
+        for (std::size_t k = 0; k < dense.size(); k += 2) {
+            const auto w0 = static_cast<std::int16_t>(dense[k]);
+            const auto w1 = static_cast<std::int16_t>(dense[k + 1]);
+            const std::int16_t pattern[8] = {w0, w1, w0, w1, w0, w1, 0, 0};
+            ax.pairWeights.insert(ax.pairWeights.end(), pattern, pattern + 8);
+        }
+        ax.minRaw = std::min(ax.minRaw, lo);
+        ax.maxRaw = std::max(ax.maxRaw, lo + static_cast<long long>(dense.size()) - 1);
+    }
+    return ax;
+}
+
+inline std::uint8_t Divide(int sum, int weightSum) {
+    if (weightSum == 0) {
+        // Weights that cancel out: the sums count as unsigned and are scaled by 256.
+        const std::uint32_t v = static_cast<std::uint32_t>(sum) / 256u;
+        return static_cast<std::uint8_t>(v > 255u ? 255u : v);
+    }
+    return ClampByte(sum / weightSum);
+}
+
+// One destination pixel of the horizontal pass, scalar.
+inline void HorizontalPixel(const Axis& ax, int x, const std::uint8_t* src, int ch,
+                            std::uint8_t* out) {
+    const auto ux = static_cast<std::size_t>(x);
+    const int* idx = ax.index.data() + ax.first[ux];
+    const int* wt = ax.weight.data() + ax.first[ux];
+    const int cnt = ax.count[ux];
+    int sum[3] = {0, 0, 0};
+    for (int t = 0; t < cnt; ++t) {
+        const std::uint8_t* p = src + static_cast<std::size_t>(idx[t]) * ch;
+        for (int c = 0; c < ch; ++c) sum[c] += wt[t] * p[c];
+    }
+    for (int c = 0; c < ch; ++c) out[x * ch + c] = Divide(sum[c], ax.weightSum[ux]);
+}
+
+void HorizontalRowScalar(const Axis& ax, const std::uint8_t* src, int ch, int nOut,
+                         std::uint8_t* out) {
+    for (int x = 0; x < nOut; ++x) HorizontalPixel(ax, x, src, ch, out);
+}
+
+// The source row with its mirrored-and-clamped margins made real, as red, green, blue, 0.
+void ExtendRow(const Axis& ax, const std::uint8_t* src, int n, std::vector<std::uint32_t>& ext) {
+    const long long len = ax.maxRaw - ax.minRaw + 1;
+    ext.resize(static_cast<std::size_t>(len) + 4);
+    for (long long e = 0; e < len; ++e) {
+        const std::uint8_t* p = src + static_cast<std::size_t>(MirrorClamp(ax.minRaw + e, n)) * 3;
+        ext[static_cast<std::size_t>(e)] = static_cast<std::uint32_t>(p[0]) |
+                                           (static_cast<std::uint32_t>(p[1]) << 8) |
+                                           (static_cast<std::uint32_t>(p[2]) << 16);
+    }
+    std::fill(ext.begin() + len, ext.end(), 0u);
+}
+
+#ifdef TESS_X86
+inline void StorePixel3(__m128i sums, int weightSum, std::uint8_t* out) {
+    const __m128 q = _mm_div_ps(_mm_cvtepi32_ps(sums), _mm_set1_ps(static_cast<float>(weightSum)));
+    const __m128i qi = _mm_cvttps_epi32(q);
+    const __m128i b = _mm_packus_epi16(_mm_packs_epi32(qi, qi), _mm_setzero_si128());
+    const std::uint32_t v = static_cast<std::uint32_t>(_mm_cvtsi128_si32(b));
+    out[0] = static_cast<std::uint8_t>(v);
+    out[1] = static_cast<std::uint8_t>(v >> 8);
+    out[2] = static_cast<std::uint8_t>(v >> 16);
+}
+
+void HorizontalRowSse2(const Axis& ax, const std::uint8_t* src, const std::uint32_t* ext, int nOut,
+                       std::uint8_t* out) {
+    const __m128i zero = _mm_setzero_si128();
+    for (int x = 0; x < nOut; ++x) {
+        const auto ux = static_cast<std::size_t>(x);
+        if (!ax.vectorOk[ux]) {
+            HorizontalPixel(ax, x, src, 3, out);
+            continue;
+        }
+        const std::uint32_t* p = ext + (ax.rawFirst[ux] - ax.minRaw);
+        const std::int16_t* w =
+            ax.pairWeights.data() + static_cast<std::size_t>(ax.pairStart[ux]) * 8;
+        __m128i acc = zero;
+        for (int k = 0; k < ax.pairs[ux]; ++k, p += 2, w += 8) {
+            const __m128i px =
+                _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), zero);
+            const __m128i inter = _mm_unpacklo_epi16(px, _mm_srli_si128(px, 8));
+            acc = _mm_add_epi32(
+                acc, _mm_madd_epi16(inter, _mm_loadu_si128(reinterpret_cast<const __m128i*>(w))));
+        }
+        StorePixel3(acc, ax.weightSum[ux], out + x * 3);
+    }
+}
+
+__attribute__((target("avx2"))) void HorizontalRowAvx2(const Axis& ax, const std::uint8_t* src,
+                                                       const std::uint32_t* ext, int nOut,
+                                                       std::uint8_t* out) {
+    const __m256i shuffle =
+        _mm256_setr_epi8(0, -1, 4, -1, 1, -1, 5, -1, 2, -1, 6, -1, -1, -1, -1, -1,  //
+                         8, -1, 12, -1, 9, -1, 13, -1, 10, -1, 14, -1, -1, -1, -1, -1);
+    for (int x = 0; x < nOut; ++x) {
+        const auto ux = static_cast<std::size_t>(x);
+        if (!ax.vectorOk[ux]) {
+            HorizontalPixel(ax, x, src, 3, out);
+            continue;
+        }
+        const std::uint32_t* p = ext + (ax.rawFirst[ux] - ax.minRaw);
+        const std::int16_t* w =
+            ax.pairWeights.data() + static_cast<std::size_t>(ax.pairStart[ux]) * 8;
+        __m256i acc = _mm256_setzero_si256();
+        const int groups = ax.pairs[ux] / 2;
+        for (int k = 0; k < groups; ++k, p += 4, w += 16) {
+            const __m256i px =
+                _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
+            const __m256i inter = _mm256_shuffle_epi8(px, shuffle);
+            acc = _mm256_add_epi32(
+                acc,
+                _mm256_madd_epi16(inter, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(w))));
+        }
+        const __m128i sums =
+            _mm_add_epi32(_mm256_castsi256_si128(acc), _mm256_extracti128_si256(acc, 1));
+        StorePixel3(sums, ax.weightSum[ux], out + x * 3);
+    }
+}
+#endif
+
+// One destination row of the vertical pass over bytes [from, to) of the row, scalar.
+void VerticalSpanScalar(const Axis& ax, int y, const std::uint8_t* const* rows, int from, int to,
+                        std::uint8_t* out, std::vector<int>& acc) {
+    const auto uy = static_cast<std::size_t>(y);
+    const int* wt = ax.weight.data() + ax.first[uy];
+    const int cnt = ax.count[uy];
+    const int len = to - from;
+    acc.assign(static_cast<std::size_t>(len), 0);
+    for (int t = 0; t < cnt; ++t) {
+        const std::uint8_t* r = rows[t] + from;
+        const int w = wt[t];
+        for (int i = 0; i < len; ++i) acc[static_cast<std::size_t>(i)] += w * r[i];
+    }
+    for (int i = 0; i < len; ++i)
+        out[from + i] = Divide(acc[static_cast<std::size_t>(i)], ax.weightSum[uy]);
+}
+
+#ifdef TESS_X86
+inline __m128i PairWeight128(int w0, int w1) {
+    return _mm_set1_epi32(static_cast<int>((static_cast<std::uint32_t>(w1) << 16) |
+                                           (static_cast<std::uint32_t>(w0) & 0xffffu)));
+}
+
+// Returns the number of bytes done (a multiple of 16).
+int VerticalSpanSse2(const Axis& ax, int y, const std::uint8_t* const* rows, int len,
+                     std::uint8_t* out) {
+    const auto uy = static_cast<std::size_t>(y);
+    const int* wt = ax.weight.data() + ax.first[uy];
+    const int cnt = ax.count[uy];
+    const __m128 div = _mm_set1_ps(static_cast<float>(ax.weightSum[uy]));
+    const __m128i zero = _mm_setzero_si128();
+    int i = 0;
+    for (; i + 16 <= len; i += 16) {
+        __m128i a0 = zero, a1 = zero, a2 = zero, a3 = zero;
+        for (int t = 0; t < cnt; t += 2) {
+            const bool pair = t + 1 < cnt;
+            const __m128i ra = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows[t] + i));
+            const __m128i rb =
+                pair ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows[t + 1] + i)) : zero;
+            const __m128i w = PairWeight128(wt[t], pair ? wt[t + 1] : 0);
+            const __m128i lo = _mm_unpacklo_epi8(ra, rb);
+            const __m128i hi = _mm_unpackhi_epi8(ra, rb);
+            a0 = _mm_add_epi32(a0, _mm_madd_epi16(_mm_unpacklo_epi8(lo, zero), w));
+            a1 = _mm_add_epi32(a1, _mm_madd_epi16(_mm_unpackhi_epi8(lo, zero), w));
+            a2 = _mm_add_epi32(a2, _mm_madd_epi16(_mm_unpacklo_epi8(hi, zero), w));
+            a3 = _mm_add_epi32(a3, _mm_madd_epi16(_mm_unpackhi_epi8(hi, zero), w));
+        }
+        const __m128i q0 = _mm_cvttps_epi32(_mm_div_ps(_mm_cvtepi32_ps(a0), div));
+        const __m128i q1 = _mm_cvttps_epi32(_mm_div_ps(_mm_cvtepi32_ps(a1), div));
+        const __m128i q2 = _mm_cvttps_epi32(_mm_div_ps(_mm_cvtepi32_ps(a2), div));
+        const __m128i q3 = _mm_cvttps_epi32(_mm_div_ps(_mm_cvtepi32_ps(a3), div));
+        const __m128i b = _mm_packus_epi16(_mm_packs_epi32(q0, q1), _mm_packs_epi32(q2, q3));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), b);
+    }
+    return i;
+}
+
+__attribute__((target("avx2"))) int VerticalSpanAvx2(const Axis& ax, int y,
+                                                     const std::uint8_t* const* rows, int len,
+                                                     std::uint8_t* out) {
+    const auto uy = static_cast<std::size_t>(y);
+    const int* wt = ax.weight.data() + ax.first[uy];
+    const int cnt = ax.count[uy];
+    const __m256 div = _mm256_set1_ps(static_cast<float>(ax.weightSum[uy]));
+    const __m256i zero = _mm256_setzero_si256();
+    int i = 0;
+    for (; i + 32 <= len; i += 32) {
+        __m256i a0 = zero, a1 = zero, a2 = zero, a3 = zero;
+        for (int t = 0; t < cnt; t += 2) {
+            const bool pair = t + 1 < cnt;
+            const __m256i ra = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rows[t] + i));
+            const __m256i rb =
+                pair ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rows[t + 1] + i)) : zero;
+            const __m256i w = _mm256_set1_epi32(
+                static_cast<int>((static_cast<std::uint32_t>(pair ? wt[t + 1] : 0) << 16) |
+                                 (static_cast<std::uint32_t>(wt[t]) & 0xffffu)));
+            const __m256i lo = _mm256_unpacklo_epi8(ra, rb);
+            const __m256i hi = _mm256_unpackhi_epi8(ra, rb);
+            a0 = _mm256_add_epi32(a0, _mm256_madd_epi16(_mm256_unpacklo_epi8(lo, zero), w));
+            a1 = _mm256_add_epi32(a1, _mm256_madd_epi16(_mm256_unpackhi_epi8(lo, zero), w));
+            a2 = _mm256_add_epi32(a2, _mm256_madd_epi16(_mm256_unpacklo_epi8(hi, zero), w));
+            a3 = _mm256_add_epi32(a3, _mm256_madd_epi16(_mm256_unpackhi_epi8(hi, zero), w));
+        }
+        const __m256i q0 = _mm256_cvttps_epi32(_mm256_div_ps(_mm256_cvtepi32_ps(a0), div));
+        const __m256i q1 = _mm256_cvttps_epi32(_mm256_div_ps(_mm256_cvtepi32_ps(a1), div));
+        const __m256i q2 = _mm256_cvttps_epi32(_mm256_div_ps(_mm256_cvtepi32_ps(a2), div));
+        const __m256i q3 = _mm256_cvttps_epi32(_mm256_div_ps(_mm256_cvtepi32_ps(a3), div));
+        // Per 128-bit lane the unpacks and packs undo each other, so bytes stay in order.
+        const __m256i b =
+            _mm256_packus_epi16(_mm256_packs_epi32(q0, q1), _mm256_packs_epi32(q2, q3));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), b);
+    }
+    return i;
+}
+#endif
+
+}  // namespace
+
+void KernelResample(const PlaneIn& src, const PlaneOut& dst, TResampleFilter filter,
+                    const RunSettings& settings) {
+    const int ch = src.channels;
+    const Axis hx = MakeAxis(filter, src.width, dst.width);
+    const Axis vy = MakeAxis(filter, src.height, dst.height);
+    const std::size_t workStride = static_cast<std::size_t>(dst.width) * ch;
+    std::vector<std::uint8_t> work;
+    try {
+        work.resize(workStride * static_cast<std::size_t>(src.height));
+    } catch (const std::bad_alloc&) {
+        throw EngineError("Not enough memory to resample the image");
+    }
+    const VectorPath path = settings.path;
+
+    // 1. Horizontal pass: w x h into the work image of W' x h.
+    const std::size_t hWork =
+        static_cast<std::size_t>(hx.index.size()) * ch + static_cast<std::size_t>(src.width);
+    ForRowBands(src.height, settings, hWork, [&](int y0, int y1) {
+        std::vector<std::uint32_t> ext;
+        for (int y = y0; y < y1; ++y) {
+            const std::uint8_t* s = src.row(y);
+            std::uint8_t* o = work.data() + static_cast<std::size_t>(y) * workStride;
+#ifdef TESS_X86
+            if (ch == 3 && path != VectorPath::Scalar) {
+                ExtendRow(hx, s, src.width, ext);
+                if (path == VectorPath::Avx2)
+                    HorizontalRowAvx2(hx, s, ext.data(), dst.width, o);
+                else
+                    HorizontalRowSse2(hx, s, ext.data(), dst.width, o);
+                continue;
+            }
+#endif
+            HorizontalRowScalar(hx, s, ch, dst.width, o);
+        }
+    });
+
+    // 2. Vertical pass: W' x h into W' x H'.
+    const std::size_t vWork =
+        workStride * (vy.index.size() / std::max<std::size_t>(1, vy.count.size()) + 1);
+    ForRowBands(dst.height, settings, vWork, [&](int y0, int y1) {
+        std::vector<const std::uint8_t*> rows;
+        std::vector<int> acc;
+        const int len = static_cast<int>(workStride);
+        for (int y = y0; y < y1; ++y) {
+            const auto uy = static_cast<std::size_t>(y);
+            rows.clear();
+            for (int t = 0; t < vy.count[uy]; ++t)
+                rows.push_back(
+                    work.data() +
+                    static_cast<std::size_t>(vy.index[static_cast<std::size_t>(vy.first[uy] + t)]) *
+                        workStride);
+            std::uint8_t* o = dst.row(y);
+            int done = 0;
+#ifdef TESS_X86
+            if (path != VectorPath::Scalar && vy.vectorOk[uy]) {
+                done = path == VectorPath::Avx2 ? VerticalSpanAvx2(vy, y, rows.data(), len, o)
+                                                : VerticalSpanSse2(vy, y, rows.data(), len, o);
+            }
+#endif
+            if (done < len) VerticalSpanScalar(vy, y, rows.data(), done, len, o, acc);
+        }
+    });
+}
+
+}  // namespace tess::resample_detail
