@@ -1,0 +1,260 @@
+// tessarine-batch itself: its log on stdout against reference texts, exit codes, usage
+// errors, --show-settings, quiet mode, colours and SIGINT.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <QProcess>
+#include <QProcessEnvironment>
+
+#include "cli/batch_fixtures.h"
+
+namespace tess {
+namespace {
+
+using testing::ReadBytes;
+using testing::WriteBytes;
+
+struct Result {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+class BatchCommand : public ::testing::Test {
+  protected:
+    QTemporaryDir dir;
+    QString home = dir.path() + "/home";
+
+    QProcessEnvironment environment() const {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        // The user's own settings file is never read by these tests.
+        env.insert("XDG_CONFIG_HOME", home + "/.config");
+        env.insert("HOME", home);
+        env.insert("LC_ALL", "C");
+        env.remove("NO_COLOR");
+        return env;
+    }
+    void start(QProcess& p, const QStringList& args) const {
+        p.setProcessEnvironment(environment());
+        p.start(QStringLiteral(TESSARINE_BINARY_DIR "/tessarine-batch"), args);
+        ASSERT_TRUE(p.waitForStarted());
+    }
+    Result run(const QStringList& args) const {
+        QProcess p;
+        start(p, args);
+        EXPECT_TRUE(p.waitForFinished(60000));
+        Result r;
+        r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+        r.out = QString::fromUtf8(p.readAllStandardOutput());
+        r.err = QString::fromUtf8(p.readAllStandardError());
+        return r;
+    }
+};
+
+TEST_F(BatchCommand, UsageErrorsNameTheOption) {
+    struct Case {
+        QStringList args;
+        const char* named;
+    } cases[] = {
+        {{"--bogus", "x"}, "--bogus"},
+        {{"--resize", "12", "x"}, "--resize"},
+        {{"--resize", "0x10", "x"}, "--resize"},
+        {{"--resize-preset", "9", "x"}, "--resize-preset"},
+        {{"--format", "webp", "x"}, "--format"},
+        {{"--set", "NoSuchKey=1", "x"}, "NoSuchKey"},
+        {{"--set", "JPEGQuality", "x"}, "--set"},
+        {{"--color=sometimes", "x"}, "--color"},
+        {{"--filter", "sharpest", "x"}, "--filter"},
+        {{"x", "-o"}, "-o"},
+        {{"--settings", "/no/such/file.ini", "x"}, "--settings"},
+        {{}, "PATH"},
+    };
+    for (const Case& c : cases) {
+        const Result r = run(c.args);
+        EXPECT_EQ(r.exitCode, 2) << c.args.join(' ').toStdString();
+        EXPECT_TRUE(r.err.contains(c.named)) << r.err.toStdString();
+        EXPECT_EQ(r.err.count('\n'), 1) << r.err.toStdString();
+        EXPECT_TRUE(r.out.isEmpty());
+    }
+}
+
+TEST_F(BatchCommand, HelpAndVersion) {
+    const Result help = run({"--help"});
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_TRUE(help.out.startsWith("Usage: tessarine-batch [OPTION]... PATH...\n"));
+    const Result version = run({"--version"});
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_EQ(version.out, "tessarine-batch " TESSARINE_VERSION "\n");
+}
+
+TEST_F(BatchCommand, ShowSettingsWithOddValuesNeverWritesTheFile) {
+    const QString settings = dir.path() + "/odd.ini";
+    const QByteArray text =
+        "[General]\n"
+        "Output=/photos/out\n"
+        "Resize=2\n"
+        "ResizeItem=abc\n"
+        "CustomWidth=12\n"
+        "[Output]\n"
+        "JPEGQuality=abc\n"
+        "Opacity=70000\n"
+        "ResizeFilter=0x0B\n"
+        "Smooth=$10\n"
+        "[Mine]\n"
+        "Key=kept\n";
+    WriteBytes(settings, text);
+    const Result r = run({"--settings", settings, "--set", "DCT=2", "--filter", "fast linear",
+                          "--set", "WatermarkPath=/w m.png", "--show-settings"});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out,
+              "[General]\n"
+              "Output=/photos/out\n"
+              "ResizeItem=3\n"
+              "ConvertItem=0\n"
+              "RenameText=\n"
+              "Resize=1\n"
+              "Convert=1\n"
+              "Rename=0\n"
+              "CustomHeight=1024\n"
+              "CustomWidth=12\n"
+              "Update=1\n"
+              "\n"
+              "[Output]\n"
+              "UseOriginal=0\n"
+              "WatermarkPath=/w m.png\n"
+              "Opacity=4464\n"
+              "Watermark=0\n"
+              "Proportions=1\n"
+              "ResizeFilter=2\n"
+              "LayerPosition=8\n"
+              "MarginX=0\n"
+              "MarginY=0\n"
+              "Progressive=0\n"
+              "JPEGQuality=80\n"
+              "Smooth=16\n"
+              "ColorSpace=0\n"
+              "DCT=2\n"
+              "Interlaced=0\n"
+              "PNGFilter=0\n"
+              "Compression=9\n"
+              "GIFInterlaced=0\n"
+              "Huffman=0\n"
+              "TIFFCompression=0\n"
+              "RLE=0\n");
+    EXPECT_EQ(ReadBytes(settings), text);
+    EXPECT_FALSE(QFileInfo::exists(home + "/.config/tessarine/tessarine.ini"));
+}
+
+TEST_F(BatchCommand, RunLogsLikeTheWindowInDisplayNameOrder) {
+    const QString in = dir.path() + "/in";
+    WriteBytes(in + "/C.jpg", "c");
+    WriteBytes(in + "/deep/b.jpg", "b");
+    WriteBytes(dir.path() + "/a.png", "a");
+    WriteBytes(in + "/notes.txt", "skipped");
+    const QString out = dir.path() + "/out";
+    const Result r = run({"--rename", "n", "--no-resize", "--keep-format", "-o", out,
+                          "--no-progress", in, dir.path() + "/a.png"});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out,
+              "Tasks:\n"
+              " - Rename images\n"
+              "Looking for directory " +
+                  out +
+                  "... Not found\n"
+                  "Creating output directory " +
+                  out +
+                  "... OK\n"
+                  "Process started...\n"
+                  "[01] Processing a.png... OK\n"
+                  "[02] Processing b.jpg... OK\n"
+                  "[03] Processing C.jpg... OK\n"
+                  "Done in 0 seconds.\n");
+    EXPECT_EQ(ReadBytes(out + "/n1.png"), "a");
+    EXPECT_EQ(ReadBytes(out + "/n3.jpg"), "c");
+    EXPECT_TRUE(r.err.isEmpty()) << r.err.toStdString();  // no bar: stderr is no terminal
+}
+
+TEST_F(BatchCommand, ExitCodeOneWhenAPhotoFailsOrTheJobCannotStart) {
+    const QString in = dir.path() + "/in";
+    WriteBytes(in + "/broken.jpg", "no picture");
+    testing::WritePhoto(in + "/good.png", 30, 20, WriterKind::Png);
+    const QString out = dir.path() + "/out";
+
+    const Result failed = run({"-o", out, in});
+    EXPECT_EQ(failed.exitCode, 1);
+    EXPECT_TRUE(failed.out.contains("[01] Processing broken.jpg... Error\n"));
+    EXPECT_TRUE(failed.out.contains("[02] Processing good.png... OK\n"));
+
+    const Result quiet = run({"-q", "-o", out, in});
+    EXPECT_EQ(quiet.exitCode, 1);
+    EXPECT_EQ(quiet.out, "[01] Processing broken.jpg... Error\nDone in 0 seconds.\n");
+
+    const Result noTask = run({"--no-resize", "--keep-format", "-o", out, in});
+    EXPECT_EQ(noTask.exitCode, 1);
+    EXPECT_TRUE(noTask.err.contains("Select at least one task"));
+
+    WriteBytes(dir.path() + "/file", "x");
+    const Result fileAsFolder = run({"-o", dir.path() + "/file", in});
+    EXPECT_EQ(fileAsFolder.exitCode, 1);
+    EXPECT_TRUE(fileAsFolder.out.endsWith("... Error\nDone.\n")) << fileAsFolder.out.toStdString();
+
+    const Result emptyFolder = run({"--output=", in});
+    EXPECT_EQ(emptyFolder.exitCode, 1);
+    EXPECT_TRUE(emptyFolder.err.contains("Unable to create directory."))
+        << emptyFolder.err.toStdString();
+
+    const Result nothing = run({"-o", out, dir.path() + "/nothing-here"});
+    EXPECT_EQ(nothing.exitCode, 1);
+
+    const Result ok = run({"-o", out, in + "/good.png"});
+    EXPECT_EQ(ok.exitCode, 0);
+}
+
+TEST_F(BatchCommand, Colours) {
+    const QString in = dir.path() + "/in";
+    WriteBytes(in + "/a.jpg", "a");
+    const QStringList job = {"--rename",          "r", "--no-resize", "--keep-format", "-o",
+                             dir.path() + "/out", in};
+    const Result always = run(QStringList{"--color=always"} + job);
+    EXPECT_TRUE(always.out.contains("\033[32m[01] Processing a.jpg... OK\033[0m\n"));
+    EXPECT_TRUE(always.out.startsWith("Tasks:\n"));  // black lines keep the terminal's colour
+    const Result never = run(QStringList{"--color=never"} + job);
+    EXPECT_FALSE(never.out.contains("\033"));
+}
+
+TEST_F(BatchCommand, SigintCancelsBetweenPhotos) {
+    const QString in = dir.path() + "/in";
+    constexpr int kPhotos = 2000;
+    const QByteArray bytes(16 * 1024, 'x');
+    for (int i = 0; i < kPhotos; ++i)
+        WriteBytes(in + QStringLiteral("/%1.jpg").arg(i, 5, 10, QChar('0')), bytes);
+    QProcess p;
+    start(p, {"--rename", "r", "--no-resize", "--keep-format", "-o", dir.path() + "/out", in});
+    QByteArray out;
+    while (!out.contains("[01] Processing") && p.waitForReadyRead(30000))
+        out += p.readAllStandardOutput();
+    ASSERT_TRUE(out.contains("[01] Processing"));
+    ::kill(static_cast<pid_t>(p.processId()), SIGINT);
+    ASSERT_TRUE(p.waitForFinished(30000));
+    out += p.readAllStandardOutput();
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(p.exitCode(), 1);
+    const QString text = QString::fromUtf8(out);
+    EXPECT_TRUE(text.contains("Process cancelled...\nDone in ")) << text.right(200).toStdString();
+    EXPECT_LT(text.count("] Processing "), kPhotos);
+}
+
+TEST_F(BatchCommand, BadThreadCountIsAUsageError) {
+    QProcess p;
+    QProcessEnvironment env = environment();
+    env.insert("TESSARINE_THREADS", "many");
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(TESSARINE_BINARY_DIR "/tessarine-batch"), {dir.path()});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    EXPECT_EQ(p.exitCode(), 2);
+    EXPECT_TRUE(p.readAllStandardError().contains("TESSARINE_THREADS"));
+}
+
+}  // namespace
+}  // namespace tess
