@@ -69,16 +69,16 @@ class ColourNumbers {
     int m_count = 0;
 };
 
-// Nearest palette entry (squared Euclidean distance in RGB; ties to the lower index),
-// searched outwards from the query's green value in a green-sorted copy of the palette,
-// with a direct-mapped cache because photos repeat colours a lot.
+// Nearest palette entry (squared Euclidean distance in RGB; ties to the lower index).
+// The colour cube is cut into 16 x 16 x 16 cells; the first time a cell is met it gets
+// the list of entries that can be nearest to some colour inside it (those whose least
+// distance to the cell is no more than the smallest greatest distance of any entry), so
+// a query only compares a handful of entries. A direct-mapped cache of recent answers
+// sits in front because photos repeat colours a lot.
 class NearestEntry {
   public:
-    explicit NearestEntry(const std::vector<Rgb>& palette) : m_palette(palette) {
-        m_order.resize(palette.size());
-        for (std::size_t i = 0; i < palette.size(); ++i) m_order[i] = static_cast<int>(i);
-        std::stable_sort(m_order.begin(), m_order.end(),
-                         [&](int a, int b) { return palette[a].g < palette[b].g; });
+    explicit NearestEntry(const std::vector<Rgb>& palette)
+        : m_palette(palette), m_cells(kCells), m_built(kCells, false) {
         m_cacheKeys.assign(kCacheSize, 0xFFFFFFFFu);
         m_cacheValues.assign(kCacheSize, 0);
     }
@@ -96,49 +96,65 @@ class NearestEntry {
   private:
     static constexpr int kCacheBits = 16;
     static constexpr std::size_t kCacheSize = std::size_t{1} << kCacheBits;
+    static constexpr int kCellShift = 4;  // 16 levels a side
+    static constexpr int kCellsPerAxis = 256 >> kCellShift;
+    static constexpr std::size_t kCells = kCellsPerAxis * kCellsPerAxis * kCellsPerAxis;
 
-    std::uint8_t search(Rgb c) const {
-        const auto n = static_cast<int>(m_order.size());
-        // First entry with green >= c.g.
-        int up =
-            static_cast<int>(std::lower_bound(m_order.begin(), m_order.end(), c.g,
-                                              [&](int i, int g) { return m_palette[i].g < g; }) -
-                             m_order.begin());
-        int down = up - 1;
-        int best = -1;
+    // Least and greatest squared distance from v to the levels lo..hi along one axis.
+    static int minAxis(int v, int lo, int hi) {
+        const int d = v < lo ? lo - v : (v > hi ? v - hi : 0);
+        return d * d;
+    }
+    static int maxAxis(int v, int lo, int hi) {
+        const int d = std::max(std::abs(v - lo), std::abs(v - hi));
+        return d * d;
+    }
+
+    const std::vector<std::uint8_t>& candidates(std::size_t cell, int r0, int g0, int b0) {
+        if (m_built[cell]) return m_cells[cell];
+        const int size = (1 << kCellShift) - 1;
+        int bestMax = INT_MAX;
+        for (const Rgb& p : m_palette) {
+            bestMax = std::min(bestMax, maxAxis(p.r, r0, r0 + size) + maxAxis(p.g, g0, g0 + size) +
+                                            maxAxis(p.b, b0, b0 + size));
+        }
+        std::vector<std::uint8_t>& list = m_cells[cell];
+        for (std::size_t i = 0; i < m_palette.size(); ++i) {
+            const Rgb& p = m_palette[i];
+            const int least = minAxis(p.r, r0, r0 + size) + minAxis(p.g, g0, g0 + size) +
+                              minAxis(p.b, b0, b0 + size);
+            if (least <= bestMax) list.push_back(static_cast<std::uint8_t>(i));
+        }
+        m_built[cell] = true;
+        return list;
+    }
+
+    std::uint8_t search(Rgb c) {
+        if (m_palette.empty()) return 0;
+        const int cr = c.r >> kCellShift, cg = c.g >> kCellShift, cb = c.b >> kCellShift;
+        const std::size_t cell =
+            (static_cast<std::size_t>(cr) * kCellsPerAxis + static_cast<std::size_t>(cg)) *
+                kCellsPerAxis +
+            static_cast<std::size_t>(cb);
+        const std::vector<std::uint8_t>& list =
+            candidates(cell, cr << kCellShift, cg << kCellShift, cb << kCellShift);
+        int best = 0;
         int bestDist = INT_MAX;
-        auto consider = [&](int i) {
+        for (const std::uint8_t i : list) {  // in index order: ties keep the lower index
             const Rgb& p = m_palette[i];
             const int dr = p.r - c.r, dg = p.g - c.g, db = p.b - c.b;
             const int d = dr * dr + dg * dg + db * db;
-            if (d < bestDist || (d == bestDist && i < best)) {
+            if (d < bestDist) {
                 bestDist = d;
                 best = i;
             }
-        };
-        while (up < n || down >= 0) {
-            if (up < n) {
-                const int dg = m_palette[m_order[up]].g - c.g;
-                if (dg * dg > bestDist) {
-                    up = n;
-                } else {
-                    consider(m_order[up++]);
-                }
-            }
-            if (down >= 0) {
-                const int dg = c.g - m_palette[m_order[down]].g;
-                if (dg * dg > bestDist) {
-                    down = -1;
-                } else {
-                    consider(m_order[down--]);
-                }
-            }
         }
-        return static_cast<std::uint8_t>(best < 0 ? 0 : best);
+        return static_cast<std::uint8_t>(best);
     }
 
     const std::vector<Rgb>& m_palette;
-    std::vector<int> m_order;
+    std::vector<std::vector<std::uint8_t>> m_cells;
+    std::vector<bool> m_built;
     std::vector<std::uint32_t> m_cacheKeys;
     std::vector<std::uint8_t> m_cacheValues;
 };
