@@ -212,6 +212,13 @@ void CcittEncoder::finish() {
         m_bits.put(kEol.value, kEol.bits);
     }
     m_bits.align();
+    if (m_mode == CcittMode::ModifiedHuffman) {
+        // libtiff's decoder looks up to 13 bits ahead and, at the end of a strip, makes up
+        // missing bits that its per-row byte alignment then counts as data, losing the
+        // last row when it is coded in very few bits. Two zero bytes after the last row
+        // (ignored by every decoder, which stops after the strip's rows) keep it whole.
+        m_bits.put(0, 16);
+    }
 }
 
 }  // namespace tess

@@ -2,7 +2,7 @@
 // The CCITT bilevel codings of TIFF 6.0 (ITU-T T.4 and T.6), bits most significant first
 // (FillOrder 1):
 //  - ModifiedHuffman (TIFF compression 2): each row one-dimensional, no EOL codes, each row
-//    starting on a byte boundary.
+//    starting on a byte boundary; two zero bytes end the strip (see finish()).
 //  - Group3OneD (compression 3, T4Options 0): an EOL before each one-dimensional row.
 //  - Group3TwoD (compression 3, T4Options 1): an EOL and a tag bit before each row; the
 //    first row of a strip and every kFactor-th after it are one-dimensional, the others

@@ -1,0 +1,218 @@
+#pragma once
+// Shared by the BMP, GIF, TIFF, icon and JPEG 2000 writer tests: a temporary folder,
+// crafted images, and decoding a written file with an independent decoder (Pillow,
+// ImageMagick) into RGBA bytes.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "processing/imaging/image.h"
+
+namespace tess::testing {
+
+namespace fs = std::filesystem;
+
+struct TempDir {
+    fs::path path;
+    TempDir() {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        std::string name = std::string("tess_w_") + info->test_suite_name() + "_" + info->name();
+        for (char& c : name) {
+            if (c == '/' || c == ' ') c = '_';
+        }
+        path = fs::temp_directory_path() / name;
+        fs::remove_all(path);
+        fs::create_directories(path);
+    }
+    ~TempDir() { fs::remove_all(path); }
+    std::string file(const std::string& name) const { return (path / name).string(); }
+};
+
+inline std::vector<std::uint8_t> ReadBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+inline std::string Quote(const std::string& s) {
+    std::string q = "'";
+    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+// Runs a shell command and returns its standard output, or nullopt when it failed.
+inline std::optional<std::string> RunCommand(const std::string& command) {
+    std::FILE* p = ::popen((command + " 2>/dev/null").c_str(), "r");
+    if (!p) return std::nullopt;
+    std::string out;
+    char buf[4096];
+    std::size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+    const int rc = ::pclose(p);
+    if (rc != 0) return std::nullopt;
+    return out;
+}
+
+inline bool HaveCommand(const std::string& name) {
+    return RunCommand("command -v " + name).has_value();
+}
+
+// A Python with Pillow: Debian's python3-pil lives in /usr/bin/python3, which a python3
+// earlier on the PATH may not see.
+inline const std::string& PillowPython() {
+    static const std::string python = [] {
+        for (const char* candidate : {"/usr/bin/python3", "python3"}) {
+            if (RunCommand(std::string(candidate) + " -c 'import PIL'"))
+                return std::string(candidate);
+        }
+        return std::string();
+    }();
+    return python;
+}
+
+#define TESS_REQUIRE_PILLOW()                    \
+    if (::tess::testing::PillowPython().empty()) \
+    GTEST_SKIP() << "Pillow (python3-pil) is not installed; install it to run this check"
+
+#define TESS_REQUIRE_COMMAND(name)           \
+    if (!::tess::testing::HaveCommand(name)) \
+    GTEST_SKIP() << "'" name "' is not installed; install its package to run this check"
+
+struct Decoded {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> rgba;  // 4 bytes per pixel, rows top to bottom
+    const std::uint8_t* at(int x, int y) const {
+        return &rgba[(static_cast<std::size_t>(y) * width + x) * 4];
+    }
+};
+
+// Pillow's reading of the file (first frame), converted to RGBA.
+inline std::optional<Decoded> DecodeWithPillow(const std::string& path) {
+    const std::string out = path + ".pillow.rgba";
+    const std::string script =
+        "import sys, warnings\n"
+        "warnings.simplefilter('ignore')\n"
+        "from PIL import Image\n"
+        "im = Image.open(sys.argv[1]); im.load()\n"
+        "rgba = im.convert('RGBA')\n"
+        "f = open(sys.argv[2], 'wb'); f.write(b'%d %d\\n' % rgba.size); f.write(rgba.tobytes())\n";
+    if (!RunCommand(PillowPython() + " -c " + Quote(script) + " " + Quote(path) + " " +
+                    Quote(out))) {
+        return std::nullopt;
+    }
+    const auto bytes = ReadBytes(out);
+    fs::remove(out);
+    Decoded d;
+    std::size_t eol = 0;
+    while (eol < bytes.size() && bytes[eol] != '\n') ++eol;
+    std::istringstream head(std::string(bytes.begin(), bytes.begin() + static_cast<long>(eol)));
+    head >> d.width >> d.height;
+    d.rgba.assign(bytes.begin() + static_cast<long>(eol) + 1, bytes.end());
+    if (d.rgba.size() != static_cast<std::size_t>(d.width) * d.height * 4) return std::nullopt;
+    return d;
+}
+
+// ImageMagick's reading of the file (first frame) as 8-bit RGBA.
+inline std::optional<Decoded> DecodeWithMagick(const std::string& path) {
+    const std::string frame = Quote(path + "[0]");
+    const auto size = RunCommand("identify -format '%w %h' " + frame);
+    if (!size) return std::nullopt;
+    Decoded d;
+    std::istringstream(*size) >> d.width >> d.height;
+    const std::string out = path + ".magick.rgba";
+    if (!RunCommand("convert " + frame + " -depth 8 " + Quote("RGBA:" + out))) return std::nullopt;
+    d.rgba = ReadBytes(out);
+    fs::remove(out);
+    if (d.rgba.size() != static_cast<std::size_t>(d.width) * d.height * 4) return std::nullopt;
+    return d;
+}
+
+// Images made in code. Colours come from a function of the position.
+using ColourAt = std::function<Rgb(int x, int y)>;
+
+inline Image MakeRgb(int w, int h, const ColourAt& colour) {
+    Image im(w, h, PixelForm::Rgb24);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const Rgb c = colour(x, y);
+            std::uint8_t* p = im.row(y) + 3 * x;
+            p[0] = c.r;
+            p[1] = c.g;
+            p[2] = c.b;
+        }
+    }
+    return im;
+}
+
+inline Image MakeGrey(int w, int h, const std::function<std::uint8_t(int, int)>& level) {
+    Image im(w, h, PixelForm::Grey8);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) im.row(y)[x] = level(x, y);
+    }
+    return im;
+}
+
+inline Image MakeBilevel(int w, int h, const std::function<bool(int, int)>& white) {
+    Image im(w, h, PixelForm::Bilevel);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            if (white(x, y)) im.row(y)[x >> 3] |= static_cast<std::uint8_t>(0x80 >> (x & 7));
+        }
+    }
+    return im;
+}
+
+inline Image MakePalette(int w, int h, std::vector<Rgb> palette,
+                         const std::function<int(int, int)>& index) {
+    Image im(w, h, PixelForm::Palette);
+    im.palette() = std::move(palette);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) im.row(y)[x] = static_cast<std::uint8_t>(index(x, y));
+    }
+    return im;
+}
+
+// A row of runs: pixel x of every row takes the index of the run it falls in, so that
+// the runs of the given lengths follow one another (then the pattern repeats).
+inline int RunIndexAt(const std::vector<int>& runs, int x, int colours) {
+    int total = 0;
+    for (int r : runs) total += r;
+    x %= total;
+    int i = 0;
+    while (x >= runs[i]) x -= runs[i++];
+    return i % colours;
+}
+
+// Counts the pixels whose RGBA differs from the expected colour by more than tolerance.
+inline int CountDifferences(const Decoded& d, const Image& expected, int tolerance = 0,
+                            bool compareAlpha = false) {
+    int bad = 0;
+    for (int y = 0; y < d.height; ++y) {
+        for (int x = 0; x < d.width; ++x) {
+            const Rgb c = expected.pixel(x, y);
+            const std::uint8_t* p = d.at(x, y);
+            const int a = expected.hasAlpha() ? expected.alphaRow(y)[x] : 255;
+            if (compareAlpha && std::abs(p[3] - a) > tolerance) {
+                ++bad;
+                continue;
+            }
+            if (compareAlpha && a == 0) continue;  // colour of a transparent pixel is free
+            if (std::abs(p[0] - c.r) > tolerance || std::abs(p[1] - c.g) > tolerance ||
+                std::abs(p[2] - c.b) > tolerance) {
+                ++bad;
+            }
+        }
+    }
+    return bad;
+}
+
+}  // namespace tess::testing
