@@ -235,12 +235,14 @@ bool ExactColours(const std::vector<std::uint8_t>& rgb, int n, ReducedImage& out
 class NeuQuant {
   public:
     NeuQuant(int n, int samplingFactor) : m_n(n), m_samplingFactor(samplingFactor) {
-        m_net.resize(static_cast<std::size_t>(n));
+        for (auto& channel : m_net) channel.resize(static_cast<std::size_t>(n));
         m_freq.resize(static_cast<std::size_t>(n));
         m_bias.assign(static_cast<std::size_t>(n), 0);
+        m_dist.resize(static_cast<std::size_t>(n));
+        m_biasDist.resize(static_cast<std::size_t>(n));
         for (int i = 0; i < n; ++i) {
             const int v = (i << (kNetBiasShift + 8)) / n;
-            m_net[static_cast<std::size_t>(i)] = {v, v, v};
+            for (auto& channel : m_net) channel[static_cast<std::size_t>(i)] = v;
             m_freq[static_cast<std::size_t>(i)] = kIntBias / n;
         }
     }
@@ -293,7 +295,7 @@ class NeuQuant {
                 return static_cast<std::uint8_t>(
                     std::clamp((v + (1 << (kNetBiasShift - 1))) >> kNetBiasShift, 0, 255));
             };
-            palette[i] = {channel(m_net[i][0]), channel(m_net[i][1]), channel(m_net[i][2])};
+            palette[i] = {channel(m_net[0][i]), channel(m_net[1][i]), channel(m_net[2][i])};
         }
         return palette;
     }
@@ -332,26 +334,33 @@ class NeuQuant {
     // The neuron that wins this sample: the nearest after subtracting each neuron's
     // bias. The plain nearest neuron's frequency grows and its bias falls, so neurons
     // that rarely win become more likely to.
+    // (Two passes over plain arrays so that the compiler can vectorise the first.)
     int contest(const std::array<int, 3>& c) {
+        const int* __restrict r = m_net[0].data();
+        const int* __restrict g = m_net[1].data();
+        const int* __restrict b = m_net[2].data();
+        int* __restrict freq = m_freq.data();
+        int* __restrict bias = m_bias.data();
+        int* __restrict dist = m_dist.data();
+        int* __restrict biasDist = m_biasDist.data();
+        for (int i = 0; i < m_n; ++i) {
+            dist[i] = std::abs(r[i] - c[0]) + std::abs(g[i] - c[1]) + std::abs(b[i] - c[2]);
+            biasDist[i] = dist[i] - (bias[i] >> (kIntBiasShift - kNetBiasShift));
+            const int betaFreq = freq[i] >> kBetaShift;
+            freq[i] -= betaFreq;
+            bias[i] += betaFreq << kGammaShift;
+        }
         int bestDist = INT_MAX, bestBiasDist = INT_MAX;
         int bestPos = 0, bestBiasPos = 0;
         for (int i = 0; i < m_n; ++i) {
-            const auto& n = m_net[static_cast<std::size_t>(i)];
-            const int dist = std::abs(n[0] - c[0]) + std::abs(n[1] - c[1]) + std::abs(n[2] - c[2]);
-            if (dist < bestDist) {
-                bestDist = dist;
+            if (dist[i] < bestDist) {
+                bestDist = dist[i];
                 bestPos = i;
             }
-            const int biasDist =
-                dist - (m_bias[static_cast<std::size_t>(i)] >> (kIntBiasShift - kNetBiasShift));
-            if (biasDist < bestBiasDist) {
-                bestBiasDist = biasDist;
+            if (biasDist[i] < bestBiasDist) {
+                bestBiasDist = biasDist[i];
                 bestBiasPos = i;
             }
-            int& freq = m_freq[static_cast<std::size_t>(i)];
-            const int betaFreq = freq >> kBetaShift;
-            freq -= betaFreq;
-            m_bias[static_cast<std::size_t>(i)] += betaFreq << kGammaShift;
         }
         m_freq[static_cast<std::size_t>(bestPos)] += kBeta;
         m_bias[static_cast<std::size_t>(bestPos)] -= kBetaGamma;
@@ -359,8 +368,10 @@ class NeuQuant {
     }
 
     void alterSingle(int alpha, int i, const std::array<int, 3>& c) {
-        auto& n = m_net[static_cast<std::size_t>(i)];
-        for (int k = 0; k < 3; ++k) n[k] -= (alpha * (n[k] - c[k])) / kInitAlpha;
+        for (int k = 0; k < 3; ++k) {
+            int& n = m_net[static_cast<std::size_t>(k)][static_cast<std::size_t>(i)];
+            n -= (alpha * (n - c[k])) / kInitAlpha;
+        }
     }
 
     void alterNeighbours(const std::vector<int>& radPower, int rad, int i,
@@ -371,9 +382,9 @@ class NeuQuant {
         while (j < hi || k > lo) {
             const long long a = radPower[static_cast<std::size_t>(m++)];
             auto pull = [&](int idx) {
-                auto& n = m_net[static_cast<std::size_t>(idx)];
                 for (int ch = 0; ch < 3; ++ch) {
-                    n[ch] -= static_cast<int>((a * (n[ch] - c[ch])) / kAlphaRadBias);
+                    int& n = m_net[static_cast<std::size_t>(ch)][static_cast<std::size_t>(idx)];
+                    n -= static_cast<int>((a * (n - c[ch])) / kAlphaRadBias);
                 }
             };
             if (j < hi) pull(j++);
@@ -383,9 +394,11 @@ class NeuQuant {
 
     int m_n;
     int m_samplingFactor;
-    std::vector<std::array<int, 3>> m_net;
+    std::array<std::vector<int>, 3> m_net;  // red, green, blue of every neuron
     std::vector<int> m_freq;
     std::vector<int> m_bias;
+    std::vector<int> m_dist;  // scratch of contest()
+    std::vector<int> m_biasDist;
 };
 
 // Rule 5: variance-based box splitting over the 32 x 32 x 32 histogram.
