@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -15,7 +16,10 @@
 #include <string>
 #include <vector>
 
+#include "processing/imaging/engine_control.h"
+#include "processing/imaging/engine_error.h"
 #include "processing/imaging/image.h"
+#include "processing/imaging/writer_params.h"
 
 namespace tess::testing {
 
@@ -213,6 +217,50 @@ inline int CountDifferences(const Decoded& d, const Image& expected, int toleran
         }
     }
     return bad;
+}
+
+using WriterFn =
+    std::function<void(const Image&, WriterParams&, const std::string&, EngineControl&)>;
+
+// What every writer promises: nothing for an empty image; the abort flag cleared at the
+// start; progress up to 100; an abort during the write throws EngineAborted and leaves
+// neither the target nor a temporary file; an existing target is replaced.
+inline void CheckWriterContract(const WriterFn& write, const Image& sample,
+                                const WriterParams& params) {
+    TempDir dir;
+    const std::string target = dir.file("out.img");
+    auto entries = [&] {
+        return std::distance(fs::directory_iterator(dir.path), fs::directory_iterator());
+    };
+    {
+        WriterParams p = params;
+        EngineControl control;
+        write(Image(), p, target, control);
+        EXPECT_EQ(entries(), 0) << "an empty image writes nothing";
+    }
+    {
+        std::ofstream(target) << "old";
+        WriterParams p = params;
+        EngineControl control;
+        control.abort = true;  // left from an earlier operation
+        std::vector<int> seen;
+        control.progress = [&](int percent) { seen.push_back(percent); };
+        write(sample, p, target, control);
+        EXPECT_FALSE(control.aborted());
+        EXPECT_GT(fs::file_size(target), 3u) << "the old target is replaced";
+        ASSERT_FALSE(seen.empty());
+        EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+        EXPECT_EQ(seen.back(), 100);
+        EXPECT_EQ(entries(), 1);
+    }
+    {
+        fs::remove(target);
+        WriterParams p = params;
+        EngineControl control;
+        control.progress = [&](int) { control.abort = true; };
+        EXPECT_THROW(write(sample, p, target, control), EngineAborted);
+        EXPECT_EQ(entries(), 0) << "an aborted write leaves nothing";
+    }
 }
 
 }  // namespace tess::testing
