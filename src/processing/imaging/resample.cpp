@@ -64,17 +64,19 @@ namespace resample_detail {
 
 VectorPath ResolvePath(VectorPath requested) {
 #if defined(__x86_64__) || defined(__i386__)
-    const bool avx2 = __builtin_cpu_supports("avx2");
+    const bool sse = __builtin_cpu_supports("ssse3");
+    const bool avx2 = sse && __builtin_cpu_supports("avx2");
+    const VectorPath best = avx2 ? VectorPath::Avx2 : (sse ? VectorPath::Sse : VectorPath::Scalar);
     switch (requested) {
         case VectorPath::Scalar:
             return VectorPath::Scalar;
-        case VectorPath::Sse2:
-            return VectorPath::Sse2;
+        case VectorPath::Sse:
+            return sse ? VectorPath::Sse : VectorPath::Scalar;
         case VectorPath::Avx2:
         case VectorPath::Auto:
-            return avx2 ? VectorPath::Avx2 : VectorPath::Sse2;
+            return best;
     }
-    return VectorPath::Sse2;
+    return best;
 #else
     (void)requested;
     return VectorPath::Scalar;

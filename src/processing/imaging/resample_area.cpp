@@ -16,7 +16,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <vector>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
 
 #include "processing/imaging/engine_error.h"
 #include "processing/imaging/resample_internal.h"
@@ -191,6 +196,81 @@ class RowCache {
     unsigned long long m_clock = 0;
 };
 
+// Per destination column: the first and last piece (the same piece, with weight 0 for
+// the last, when there is only one, which adds exactly +0), and for a reduced x axis the
+// range [mid0, mid1) of the middle pixels.
+struct Columns {
+    std::vector<int> first, last, pixFirst, pixLast, mid0, mid1;
+    std::vector<double> wFirst, wLast;
+    std::vector<std::uint8_t> hasMid, safe4;
+};
+
+Columns MakeColumns(const Pieces& X, int n) {
+    Columns c;
+    const std::size_t nOut = X.first.size();
+    for (std::size_t x = 0; x < nOut; ++x) {
+        const int f = X.first[x];
+        const int cnt = X.count[x];
+        const int l = cnt >= 2 ? f + cnt - 1 : f;
+        c.first.push_back(f);
+        c.last.push_back(l);
+        c.pixFirst.push_back(X.pixel[f]);
+        c.pixLast.push_back(X.pixel[l]);
+        c.wFirst.push_back(X.weight[f]);
+        c.wLast.push_back(cnt >= 2 ? X.weight[l] : 0.0);
+        c.mid0.push_back(X.pixel[f] + 1);
+        c.mid1.push_back(std::max(X.pixel[f] + 1, X.pixel[f] + cnt - 1));
+        c.hasMid.push_back(cnt >= 3);
+        // A 4-byte read of a 3-byte pixel passes the row's end only at its last pixel.
+        c.safe4.push_back(X.pixel[l] < n - 1);
+    }
+    return c;
+}
+
+// Row sums of a source row along a reduced x axis (middle pixels summed in integers):
+//   out = (wFirst v_first + wLast v_last) + middle.
+void RowSumReducedScalar(const Columns& cols, const std::uint8_t* s, int ch, double* out,
+                         std::size_t from, std::size_t to) {
+    for (std::size_t x = from; x < to; ++x) {
+        for (int c = 0; c < ch; ++c) {
+            double sum = cols.wFirst[x] * s[cols.pixFirst[x] * ch + c];
+            sum = sum + cols.wLast[x] * s[cols.pixLast[x] * ch + c];
+            int isum = 0;
+            for (int p = cols.mid0[x]; p < cols.mid1[x]; ++p) isum += s[p * ch + c];
+            out[x * ch + c] = sum + static_cast<double>(isum);
+        }
+    }
+}
+
+#ifdef TESS_AREA_HAVE_AVX2
+// The same for red, green, blue, all three channels in one 4-lane vector (the fourth
+// lane is written one element past the pixel and overwritten by the next column; out has
+// one element to spare).
+__attribute__((target("avx2"))) inline __m128i LoadPixel4(const std::uint8_t* s, int p) {
+    std::int32_t v;
+    std::memcpy(&v, s + p * 3, 4);
+    return _mm_cvtepu8_epi32(_mm_cvtsi32_si128(v));
+}
+
+__attribute__((target("avx2"))) void RowSumReducedAvx2(const Columns& cols, const std::uint8_t* s,
+                                                       double* out, std::size_t nOut) {
+    for (std::size_t x = 0; x < nOut; ++x) {
+        if (!cols.safe4[x]) {
+            RowSumReducedScalar(cols, s, 3, out, x, x + 1);
+            continue;
+        }
+        __m128i isum = _mm_setzero_si128();
+        for (int p = cols.mid0[x]; p < cols.mid1[x]; ++p)
+            isum = _mm_add_epi32(isum, LoadPixel4(s, p));
+        __m256d sum = _mm256_mul_pd(_mm256_set1_pd(cols.wFirst[x]),
+                                    _mm256_cvtepi32_pd(LoadPixel4(s, cols.pixFirst[x])));
+        sum = _mm256_add_pd(sum, _mm256_mul_pd(_mm256_set1_pd(cols.wLast[x]),
+                                               _mm256_cvtepi32_pd(LoadPixel4(s, cols.pixLast[x]))));
+        _mm256_storeu_pd(out + x * 3, _mm256_add_pd(sum, _mm256_cvtepi32_pd(isum)));
+    }
+}
+#endif
+
 }  // namespace
 
 void AreaResample(const PlaneIn& src, const PlaneOut& dst, bool bicubic,
@@ -222,30 +302,30 @@ void AreaResample(const PlaneIn& src, const PlaneOut& dst, bool bicubic,
         return v;
     };
 
+    const Columns cols = MakeColumns(X, src.width);
+
     // The row sum of every destination column from piece values vals (indexed by piece),
     // in the fixed order.
     auto rowSumFromValues = [&](const double* vals, double* out) {
-        for (int x = 0; x < dst.width; ++x) {
-            const auto ux = static_cast<std::size_t>(x);
-            const int f = X.first[ux];
-            const int cnt = X.count[ux];
+        for (std::size_t x = 0; x < cols.first.size(); ++x) {
+            const std::size_t f = static_cast<std::size_t>(cols.first[x]) * ch;
+            const std::size_t l = static_cast<std::size_t>(cols.last[x]) * ch;
+            const double wf = cols.wFirst[x], wl = cols.wLast[x];
+            for (int c = 0; c < ch; ++c)
+                out[x * ch + c] = (wf * vals[f + c] + wl * vals[l + c]) + 0.0;
+            if (!cols.hasMid[x]) continue;
             for (int c = 0; c < ch; ++c) {
-                double s = X.weight[f] * vals[static_cast<std::size_t>(f) * ch + c];
-                if (cnt >= 2) {
-                    const int l = f + cnt - 1;
-                    s = s + X.weight[l] * vals[static_cast<std::size_t>(l) * ch + c];
-                }
                 double mid = 0.0;
-                for (int m = f + 1; m < f + cnt - 1; ++m)
+                for (int m = cols.first[x] + 1; m < cols.last[x]; ++m)
                     mid = mid + X.weight[m] * vals[static_cast<std::size_t>(m) * ch + c];
-                out[ux * ch + c] = s + mid;
+                out[x * ch + c] = (wf * vals[f + c] + wl * vals[l + c]) + mid;
             }
         }
     };
 
     // The row sum of every destination column straight from source row s (y not enlarged).
     auto rowSumFromSource = [&](const std::uint8_t* s, double* out) {
-        for (int x = 0; x < dst.width; ++x) {
+        for (int x = 0; gEnl && x < dst.width; ++x) {
             const auto ux = static_cast<std::size_t>(x);
             const int f = X.first[ux];
             const int cnt = X.count[ux];
@@ -260,15 +340,19 @@ void AreaResample(const PlaneIn& src, const PlaneOut& dst, bool bicubic,
                     for (int m = f + 1; m < l; ++m)
                         mid = mid + X.weight[m] * hValue(s, static_cast<std::size_t>(m), c);
                 } else {
-                    sum = X.weight[f] * s[X.pixel[f] * ch + c];
-                    if (cnt >= 2) sum = sum + X.weight[l] * s[X.pixel[l] * ch + c];
-                    int isum = 0;  // middle pieces: width 1, integer values
-                    for (int p = X.pixel[f] + 1; p < X.pixel[f] + cnt - 1; ++p)
-                        isum += s[p * ch + c];
-                    mid = static_cast<double>(isum);
+                    continue;
                 }
                 out[ux * ch + c] = sum + mid;
             }
+        }
+        if (!gEnl) {
+#ifdef TESS_AREA_HAVE_AVX2
+            if (ch == 3 && settings.path == VectorPath::Avx2) {
+                RowSumReducedAvx2(cols, s, out, cols.first.size());
+                return;
+            }
+#endif
+            RowSumReducedScalar(cols, s, ch, out, 0, cols.first.size());
         }
     };
 
@@ -286,7 +370,7 @@ void AreaResample(const PlaneIn& src, const PlaneOut& dst, bool bicubic,
         nOut * static_cast<std::size_t>(std::max(1.0, k) * std::max(1.0, g) + 4);
     ForRowBands(dst.height, settings, workPerRow, [&](int y0, int y1) {
         std::vector<double> s0(nOut), mid(nOut), inner(nOut), vrow(kEnl ? nPieces : 0);
-        RowCache sums(nOut, kEnl ? 1 : 3);  // row sums of source rows (y not enlarged)
+        RowCache sums(nOut + 1, kEnl ? 1 : 3);  // row sums of source rows (y not enlarged)
         RowCache values(kEnl ? nPieces : 1, kEnl ? 6 : 1);  // piece values (y enlarged)
         auto rowSumOf = [&](int py) -> const double* {
             auto [buf, fill] = sums.get(py);

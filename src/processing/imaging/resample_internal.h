@@ -35,8 +35,9 @@ struct PlaneOut {
 };
 
 // Which inner loops run. Every path gives the same bits; Scalar is the plain reference
-// code, Auto takes AVX2 when the processor has it and SSE2 otherwise.
-enum class VectorPath { Auto, Scalar, Sse2, Avx2 };
+// code, Sse the 128-bit loops (SSE2, and SSSE3 for the horizontal kernel pass), Avx2 the
+// 256-bit ones. Auto takes the widest the processor has.
+enum class VectorPath { Auto, Scalar, Sse, Avx2 };
 
 struct RunSettings {
     const EngineControl& control;

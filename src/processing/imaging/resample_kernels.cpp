@@ -89,13 +89,17 @@ struct Axis {
     std::vector<int> index, weight;
     std::vector<int> weightSum;
     std::vector<std::uint8_t> vectorOk;
-    // Dense window for the horizontal vector path: raw (unmirrored) source indices from
-    // rawFirst on, zero weights kept, padded with zeros to a multiple of 4 taps. Each pair
-    // of taps is stored as the 8 int16 pattern w0 w1 w0 w1 w0 w1 0 0.
+    // Dense window for the horizontal vector path: source indices from rawFirst on, zero
+    // weights kept, padded with zeros to groups of 4 taps, the same number of groups for
+    // every index (so the inner loop's trip count is the same for the whole row); weights
+    // as int16, 4 per group. direct: the window needs no mirroring, its 16-byte reads of
+    // a 3-byte-per-pixel row stay inside the row, and the vector division is exact; other
+    // indices (near the edges) take the scalar code.
     std::vector<long long> rawFirst;
-    std::vector<int> pairs, pairStart;
-    std::vector<std::int16_t> pairWeights;
-    long long minRaw = 0, maxRaw = 0;
+    int groups = 0;
+    std::vector<std::int16_t> denseWeights;  // groups x 4 per index
+    std::vector<float> weightSumF;
+    std::vector<std::uint8_t> direct;
 };
 
 Axis MakeAxis(TResampleFilter f, int n, int nOut) {
@@ -112,18 +116,17 @@ Axis MakeAxis(TResampleFilter f, int n, int nOut) {
     ax.weightSum.resize(nO);
     ax.vectorOk.resize(nO);
     ax.rawFirst.resize(nO);
-    ax.pairs.resize(nO);
-    ax.pairStart.resize(nO);
-    ax.minRaw = 0;
-    ax.maxRaw = n - 1;
-    std::vector<int> dense;
+    ax.weightSumF.resize(nO);
+    ax.direct.resize(nO);
+    std::vector<std::vector<int>> denseOf(nO);
+    std::size_t denseLen = 0;
     for (int i = 0; i < nOut; ++i) {
         const double c = i / s;
         const auto lo = static_cast<long long>(std::floor(c - r));
         const auto hi = static_cast<long long>(std::ceil(c + r));
         const auto ui = static_cast<std::size_t>(i);
         ax.first[ui] = static_cast<int>(ax.index.size());
-        dense.clear();
+        std::vector<int>& dense = denseOf[ui];
         long long sum = 0, sumAbs = 0;
         for (long long j = lo; j <= hi; ++j) {
             const double jd = static_cast<double>(j);
@@ -141,17 +144,20 @@ Axis MakeAxis(TResampleFilter f, int n, int nOut) {
         ax.weightSum[ui] = static_cast<int>(sum);
         ax.vectorOk[ui] = sum != 0 && sumAbs * 255 < (1LL << 24) && sumAbs < 32768;
         ax.rawFirst[ui] = lo;
-        while (dense.size() % 4 != 0) dense.push_back(0);
-        ax.pairs[ui] = static_cast<int>(dense.size() / 2);
-        ax.pairStart[ui] = static_cast<int>(ax.pairWeights.size() / 8);
-        for (std::size_t k = 0; k < dense.size(); k += 2) {
-            const auto w0 = static_cast<std::int16_t>(dense[k]);
-            const auto w1 = static_cast<std::int16_t>(dense[k + 1]);
-            const std::int16_t pattern[8] = {w0, w1, w0, w1, w0, w1, 0, 0};
-            ax.pairWeights.insert(ax.pairWeights.end(), pattern, pattern + 8);
-        }
-        ax.minRaw = std::min(ax.minRaw, lo);
-        ax.maxRaw = std::max(ax.maxRaw, lo + static_cast<long long>(dense.size()) - 1);
+        ax.direct[ui] = ax.vectorOk[ui] && lo >= 0 && hi <= n - 1;
+        denseLen = std::max(denseLen, dense.size());
+    }
+    denseLen = (denseLen + 3) / 4 * 4;
+    ax.groups = static_cast<int>(denseLen / 4);
+    ax.denseWeights.resize(nO * denseLen);
+    for (std::size_t ui = 0; ui < nO; ++ui) {
+        const std::vector<int>& dense = denseOf[ui];
+        for (std::size_t k = 0; k < dense.size(); ++k)
+            ax.denseWeights[ui * denseLen + k] = static_cast<std::int16_t>(dense[k]);
+        ax.weightSumF[ui] = static_cast<float>(ax.weightSum[ui]);
+        const long long lastRead =
+            3 * (ax.rawFirst[ui] + static_cast<long long>(denseLen) - 4) + 16;
+        if (lastRead > 3LL * n) ax.direct[ui] = 0;
     }
     return ax;
 }
@@ -185,83 +191,87 @@ void HorizontalRowScalar(const Axis& ax, const std::uint8_t* src, int ch, int nO
     for (int x = 0; x < nOut; ++x) HorizontalPixel(ax, x, src, ch, out);
 }
 
-// The source row with its mirrored-and-clamped margins made real, as red, green, blue, 0.
-void ExtendRow(const Axis& ax, const std::uint8_t* src, int n, std::vector<std::uint32_t>& ext) {
-    const long long len = ax.maxRaw - ax.minRaw + 1;
-    ext.resize(static_cast<std::size_t>(len) + 4);
-    for (long long e = 0; e < len; ++e) {
-        const std::uint8_t* p = src + static_cast<std::size_t>(MirrorClamp(ax.minRaw + e, n)) * 3;
-        ext[static_cast<std::size_t>(e)] = static_cast<std::uint32_t>(p[0]) |
-                                           (static_cast<std::uint32_t>(p[1]) << 8) |
-                                           (static_cast<std::uint32_t>(p[2]) << 16);
-    }
-    std::fill(ext.begin() + len, ext.end(), 0u);
-}
-
 #ifdef TESS_X86
-inline void StorePixel3(__m128i sums, int weightSum, std::uint8_t* out) {
-    const __m128 q = _mm_div_ps(_mm_cvtepi32_ps(sums), _mm_set1_ps(static_cast<float>(weightSum)));
-    const __m128i qi = _mm_cvttps_epi32(q);
-    const __m128i b = _mm_packus_epi16(_mm_packs_epi32(qi, qi), _mm_setzero_si128());
+inline void StorePixel3(__m128i sums, float weightSum, std::uint8_t* out, bool lastOfRow) {
+    const __m128i q = _mm_cvttps_epi32(_mm_div_ps(_mm_cvtepi32_ps(sums), _mm_set1_ps(weightSum)));
+    const __m128i b = _mm_packus_epi16(_mm_packs_epi32(q, q), _mm_setzero_si128());
     const std::uint32_t v = static_cast<std::uint32_t>(_mm_cvtsi128_si32(b));
-    out[0] = static_cast<std::uint8_t>(v);
-    out[1] = static_cast<std::uint8_t>(v >> 8);
-    out[2] = static_cast<std::uint8_t>(v >> 16);
+    if (lastOfRow) {
+        out[0] = static_cast<std::uint8_t>(v);
+        out[1] = static_cast<std::uint8_t>(v >> 8);
+        out[2] = static_cast<std::uint8_t>(v >> 16);
+    } else {
+        std::memcpy(out, &v, 4);  // the fourth byte is the next pixel's, written after this
+    }
 }
 
-void HorizontalRowSse2(const Axis& ax, const std::uint8_t* src, const std::uint32_t* ext, int nOut,
-                       std::uint8_t* out) {
-    const __m128i zero = _mm_setzero_si128();
+// The divisions of a row whose sums the vector loop left in sums (4 per index); the
+// indices it skipped are computed whole by the scalar code. Kept out of the tap loop so
+// that the divisions of neighbouring pixels overlap.
+void FinishRow(const Axis& ax, const std::uint8_t* src, const std::int32_t* sums, int nOut,
+               std::uint8_t* out) {
     for (int x = 0; x < nOut; ++x) {
         const auto ux = static_cast<std::size_t>(x);
-        if (!ax.vectorOk[ux]) {
+        if (!ax.direct[ux]) {
             HorizontalPixel(ax, x, src, 3, out);
             continue;
         }
-        const std::uint32_t* p = ext + (ax.rawFirst[ux] - ax.minRaw);
-        const std::int16_t* w =
-            ax.pairWeights.data() + static_cast<std::size_t>(ax.pairStart[ux]) * 8;
-        __m128i acc = zero;
-        for (int k = 0; k < ax.pairs[ux]; ++k, p += 2, w += 8) {
-            const __m128i px =
-                _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), zero);
-            const __m128i inter = _mm_unpacklo_epi16(px, _mm_srli_si128(px, 8));
-            acc = _mm_add_epi32(
-                acc, _mm_madd_epi16(inter, _mm_loadu_si128(reinterpret_cast<const __m128i*>(w))));
-        }
-        StorePixel3(acc, ax.weightSum[ux], out + x * 3);
+        StorePixel3(_mm_loadu_si128(reinterpret_cast<const __m128i*>(sums + 4 * ux)),
+                    ax.weightSumF[ux], out + x * 3, x == nOut - 1);
     }
+}
+
+// Four taps at a time straight from the red, green, blue row: 16 bytes from the group's
+// first pixel are shuffled into the 16-bit values R0 R1 R2 R3 G0 G1 G2 G3 and
+// B0 B1 B2 B3 0 0 0 0, and multiplied with the weights w0 w1 w2 w3 repeated; the pairs of
+// products summed by madd give R01 R23 G01 G23 and B01 B23 0 0, added up at the end.
+__attribute__((target("ssse3"))) void HorizontalRowSse(const Axis& ax, const std::uint8_t* src,
+                                                       int nOut, std::uint8_t* out,
+                                                       std::int32_t* sums) {
+    const __m128i rg = _mm_setr_epi8(0, -1, 3, -1, 6, -1, 9, -1, 1, -1, 4, -1, 7, -1, 10, -1);
+    const __m128i b0 = _mm_setr_epi8(2, -1, 5, -1, 8, -1, 11, -1, -1, -1, -1, -1, -1, -1, -1, -1);
+    const int groups = ax.groups;
+    for (int x = 0; x < nOut; ++x) {
+        const auto ux = static_cast<std::size_t>(x);
+        if (!ax.direct[ux]) continue;  // done by FinishRow
+        const std::uint8_t* p = src + ax.rawFirst[ux] * 3;
+        const std::int16_t* w = ax.denseWeights.data() + ux * static_cast<std::size_t>(groups) * 4;
+        __m128i acc0 = _mm_setzero_si128(), acc1 = _mm_setzero_si128();
+        for (int k = 0; k < groups; ++k, p += 12, w += 4) {
+            const __m128i px = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            const __m128i wv = _mm_set1_epi64x(*reinterpret_cast<const long long*>(w));
+            acc0 = _mm_add_epi32(acc0, _mm_madd_epi16(_mm_shuffle_epi8(px, rg), wv));
+            acc1 = _mm_add_epi32(acc1, _mm_madd_epi16(_mm_shuffle_epi8(px, b0), wv));
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(sums + 4 * ux), _mm_hadd_epi32(acc0, acc1));
+    }
+    FinishRow(ax, src, sums, nOut, out);
 }
 
 __attribute__((target("avx2"))) void HorizontalRowAvx2(const Axis& ax, const std::uint8_t* src,
-                                                       const std::uint32_t* ext, int nOut,
-                                                       std::uint8_t* out) {
+                                                       int nOut, std::uint8_t* out,
+                                                       std::int32_t* sums) {
     const __m256i shuffle =
-        _mm256_setr_epi8(0, -1, 4, -1, 1, -1, 5, -1, 2, -1, 6, -1, -1, -1, -1, -1,  //
-                         8, -1, 12, -1, 9, -1, 13, -1, 10, -1, 14, -1, -1, -1, -1, -1);
+        _mm256_setr_epi8(0, -1, 3, -1, 6, -1, 9, -1, 1, -1, 4, -1, 7, -1, 10, -1,  //
+                         2, -1, 5, -1, 8, -1, 11, -1, -1, -1, -1, -1, -1, -1, -1, -1);
+    const int groups = ax.groups;
     for (int x = 0; x < nOut; ++x) {
         const auto ux = static_cast<std::size_t>(x);
-        if (!ax.vectorOk[ux]) {
-            HorizontalPixel(ax, x, src, 3, out);
-            continue;
-        }
-        const std::uint32_t* p = ext + (ax.rawFirst[ux] - ax.minRaw);
-        const std::int16_t* w =
-            ax.pairWeights.data() + static_cast<std::size_t>(ax.pairStart[ux]) * 8;
+        if (!ax.direct[ux]) continue;  // done by FinishRow
+        const std::uint8_t* p = src + ax.rawFirst[ux] * 3;
+        const std::int16_t* w = ax.denseWeights.data() + ux * static_cast<std::size_t>(groups) * 4;
         __m256i acc = _mm256_setzero_si256();
-        const int groups = ax.pairs[ux] / 2;
-        for (int k = 0; k < groups; ++k, p += 4, w += 16) {
+        for (int k = 0; k < groups; ++k, p += 12, w += 4) {
             const __m256i px =
                 _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
-            const __m256i inter = _mm256_shuffle_epi8(px, shuffle);
-            acc = _mm256_add_epi32(
-                acc,
-                _mm256_madd_epi16(inter, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(w))));
+            const __m256i wv = _mm256_set1_epi64x(*reinterpret_cast<const long long*>(w));
+            acc = _mm256_add_epi32(acc, _mm256_madd_epi16(_mm256_shuffle_epi8(px, shuffle), wv));
         }
-        const __m128i sums =
-            _mm_add_epi32(_mm256_castsi256_si128(acc), _mm256_extracti128_si256(acc, 1));
-        StorePixel3(sums, ax.weightSum[ux], out + x * 3);
+        _mm_storeu_si128(
+            reinterpret_cast<__m128i*>(sums + 4 * ux),
+            _mm_hadd_epi32(_mm256_castsi256_si128(acc), _mm256_extracti128_si256(acc, 1)));
     }
+    FinishRow(ax, src, sums, nOut, out);
 }
 #endif
 
@@ -381,17 +391,16 @@ void KernelResample(const PlaneIn& src, const PlaneOut& dst, TResampleFilter fil
     const std::size_t hWork =
         static_cast<std::size_t>(hx.index.size()) * ch + static_cast<std::size_t>(src.width);
     ForRowBands(src.height, settings, hWork, [&](int y0, int y1) {
-        std::vector<std::uint32_t> ext;
+        std::vector<std::int32_t> sums(static_cast<std::size_t>(dst.width) * 4);
         for (int y = y0; y < y1; ++y) {
             const std::uint8_t* s = src.row(y);
             std::uint8_t* o = work.data() + static_cast<std::size_t>(y) * workStride;
 #ifdef TESS_X86
             if (ch == 3 && path != VectorPath::Scalar) {
-                ExtendRow(hx, s, src.width, ext);
                 if (path == VectorPath::Avx2)
-                    HorizontalRowAvx2(hx, s, ext.data(), dst.width, o);
+                    HorizontalRowAvx2(hx, s, dst.width, o, sums.data());
                 else
-                    HorizontalRowSse2(hx, s, ext.data(), dst.width, o);
+                    HorizontalRowSse(hx, s, dst.width, o, sums.data());
                 continue;
             }
 #endif

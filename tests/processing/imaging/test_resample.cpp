@@ -215,7 +215,7 @@ TEST(Resample, MatchesIndependentReference) {
         const bool is2d = size.find('x') != std::string::npos;
         const int w = std::stoi(size);
         const int h = is2d ? std::stoi(size.substr(size.find('x') + 1)) : 1;
-        for (VectorPath path : {VectorPath::Scalar, VectorPath::Sse2, VectorPath::Avx2}) {
+        for (VectorPath path : {VectorPath::Scalar, VectorPath::Sse, VectorPath::Avx2}) {
             const Image out = Resampled(is2d ? grey : row, w, h, FilterByName(filter), path);
             EXPECT_EQ(out.form(), is2d ? PixelForm::Grey8 : PixelForm::Rgb24) << name;
             EXPECT_EQ(Bytes(out), c.expected) << name << " path " << static_cast<int>(path);
@@ -395,7 +395,7 @@ TEST(Resample, SameBitsForEveryPathAndThreadCount) {
         for (const auto& s : sizes) {
             const Image ref = Resampled(photo, s[0], s[1], f, VectorPath::Scalar, 1);
             for (auto [path, threads] :
-                 {std::pair{VectorPath::Avx2, 7}, std::pair{VectorPath::Sse2, 3},
+                 {std::pair{VectorPath::Avx2, 7}, std::pair{VectorPath::Sse, 3},
                   std::pair{VectorPath::Scalar, 5}, std::pair{VectorPath::Avx2, 1}}) {
                 const Image out = Resampled(photo, s[0], s[1], f, path, threads);
                 EXPECT_EQ(out.pixels(), ref.pixels())
