@@ -19,6 +19,7 @@ inline constexpr unsigned kPngMaxAncillaryChunks = 1000;        // text and unkn
 inline constexpr int kIcoMaxEntries = 512;                      // icon directory entries looked at
 inline constexpr std::size_t kIcoMaxEntryBytes = 256u << 20;    // one icon entry read into memory
 inline constexpr int kJpegMaxProbeMarkers = 1000;               // segments the size probe skips
+inline constexpr std::uint64_t kJ2kMaxDecodedBytes = 1ull << 30;  // OpenJPEG's 32-bit samples
 inline constexpr int kGifMaxRecords = 100000;  // records walked after the first image
 
 // True when an image of w x h pixels may be allocated.

@@ -4,9 +4,11 @@
 // OpenJPEG) or, for BMP and ICO, byte by byte, so that the readers are checked against
 // encoders other than ours.
 
+#include <array>
 #include <csetjmp>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -16,13 +18,10 @@
 #include <utility>
 #include <vector>
 
+#include <gif_lib.h>
 #include <jpeglib.h>
 #include <png.h>
-#include <unistd.h>
-
-#include <gtest/gtest.h>
-
-#include "processing/codecs/image_reader.h"
+#include <tiffio.h>
 
 namespace fixtures {
 
@@ -38,25 +37,6 @@ inline Bytes ReadBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};
 }
-
-// A test with its own temporary folder and the read's collaborators.
-struct ReaderTest : ::testing::Test {
-    std::filesystem::path dir =
-        std::filesystem::temp_directory_path() /
-        ("tess_reader_" + std::to_string(::getpid()) + "_" +
-         ::testing::UnitTest::GetInstance()->current_test_info()->test_suite_name() + "_" +
-         ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    void SetUp() override { std::filesystem::create_directories(dir); }
-    void TearDown() override { std::filesystem::remove_all(dir); }
-    std::string put(const std::string& name, const Bytes& b) {
-        const std::string p = (dir / name).string();
-        WriteBytes(p, b);
-        return p;
-    }
-    tess::WriterParams params;
-    tess::EngineControl control;
-    tess::Image image;
-};
 
 // The test colour of a pixel: smooth enough for JPEG to keep it within a few levels, and
 // different in each channel so that swaps and flips show.
@@ -309,6 +289,358 @@ inline Bytes MakePng(const PngSpec& s) {
     png_write_end(p, info);
     png_destroy_write_struct(&p, &info);
     return out;
+}
+
+// --- GIF (giflib)
+
+struct GifSpec {
+    int screenW = 20, screenH = 10;
+    int left = 0, top = 0, width = 20, height = 10;
+    bool interlace = false;
+    int bits = 4;  // colour table of 2^bits entries
+    bool localMap = false;
+    int background = 2;
+    bool gce = true;
+    int transparent = -1;
+    int delay = 0, disposal = 0;
+    std::vector<std::string> comments;  // one extension, one sub-block each
+    bool commentAfterImage = true;
+    bool secondFrame = false;
+};
+
+inline int GifIndex(const GifSpec& s, int x, int y) {
+    return (x * 3 + y * 5) % (1 << s.bits);
+}
+inline GifColorType GifEntry(int i) {
+    return GifColorType{static_cast<GifByteType>(i * 16), static_cast<GifByteType>(255 - i * 9),
+                        static_cast<GifByteType>(i * 40 % 256)};
+}
+
+inline int GifFixtureWrite(GifFileType* g, const GifByteType* d, int n) {
+    auto* out = static_cast<Bytes*>(g->UserData);
+    out->insert(out->end(), d, d + n);
+    return n;
+}
+
+inline Bytes MakeGif(const GifSpec& s) {
+    Bytes out;
+    int err = 0;
+    GifFileType* g = EGifOpen(&out, GifFixtureWrite, &err);
+    if (!g) throw std::runtime_error("giflib failed making a fixture");
+    std::vector<GifColorType> colours;
+    for (int i = 0; i < (1 << s.bits); ++i) colours.push_back(GifEntry(i));
+    ColorMapObject* map = GifMakeMapObject(1 << s.bits, colours.data());
+    EGifSetGifVersion(g, true);
+    auto check = [&](int rc) {
+        if (rc == GIF_ERROR) throw std::runtime_error("giflib failed making a fixture");
+    };
+    check(EGifPutScreenDesc(g, s.screenW, s.screenH, s.bits, s.background,
+                            s.localMap ? nullptr : map));
+    auto comments = [&] {
+        if (s.comments.empty()) return;
+        check(EGifPutExtensionLeader(g, COMMENT_EXT_FUNC_CODE));
+        for (const std::string& c : s.comments)
+            check(EGifPutExtensionBlock(g, static_cast<int>(c.size()), c.data()));
+        check(EGifPutExtensionTrailer(g));
+    };
+    if (!s.commentAfterImage) comments();
+    if (s.gce) {
+        GraphicsControlBlock gcb{};
+        gcb.DisposalMode = s.disposal;
+        gcb.DelayTime = s.delay;
+        gcb.TransparentColor = s.transparent;
+        GifByteType ext[4];
+        const size_t n = EGifGCBToExtension(&gcb, ext);
+        check(EGifPutExtension(g, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(n), ext));
+    }
+    check(EGifPutImageDesc(g, s.left, s.top, s.width, s.height, s.interlace,
+                           s.localMap ? map : nullptr));
+    std::vector<int> order;
+    if (s.interlace) {
+        const int start[] = {0, 4, 2, 1}, step[] = {8, 8, 4, 2};
+        for (int p = 0; p < 4; ++p)
+            for (int y = start[p]; y < s.height; y += step[p]) order.push_back(y);
+    } else {
+        for (int y = 0; y < s.height; ++y) order.push_back(y);
+    }
+    std::vector<GifPixelType> line(static_cast<std::size_t>(s.width));
+    for (int y : order) {
+        for (int x = 0; x < s.width; ++x) line[x] = static_cast<GifPixelType>(GifIndex(s, x, y));
+        check(EGifPutLine(g, line.data(), s.width));
+    }
+    if (s.secondFrame) {
+        check(EGifPutImageDesc(g, 0, 0, 2, 2, false, nullptr));
+        GifPixelType two[2] = {1, 1};
+        check(EGifPutLine(g, two, 2));
+        check(EGifPutLine(g, two, 2));
+    }
+    if (s.commentAfterImage) comments();
+    GifFreeMapObject(map);
+    if (EGifCloseFile(g, &err) == GIF_ERROR) throw std::runtime_error("giflib close failed");
+    return out;
+}
+
+// --- TIFF (libtiff, written to a file)
+
+struct TiffSpec {
+    int width = 19, height = 11;
+    int bps = 8, spp = 3;
+    int photometric = PHOTOMETRIC_RGB;
+    int compression = COMPRESSION_NONE;
+    bool tiled = false;  // 16 x 16 tiles
+    bool alpha = false;  // the last sample is unassociated alpha
+    int rowsPerStrip = 4;
+    float xres = 0, yres = 0;
+    int resUnit = RESUNIT_INCH;
+    std::string documentName, pageName, description;
+    float xpos = 0, ypos = 0;
+    bool pageNumber = false;
+    int page = 0, pages = 0;
+};
+
+// Sample c of pixel (x, y) at the spec's depth.
+inline unsigned TiffSample(const TiffSpec& s, int x, int y, int c) {
+    const unsigned max = s.bps == 16 ? 65535u : (1u << s.bps) - 1;
+    if (s.alpha && c == s.spp - 1) return (x * 41 + y * 23) % 2 ? max : (x * 13u) % (max + 1);
+    return static_cast<unsigned>((x * 5 + y * 11 + c * 7) * 2654435761u >> 9) % (max + 1);
+}
+
+inline std::uint16_t TiffMapValue(int i, int channel) {
+    return static_cast<std::uint16_t>(((i * (channel + 3) * 37) % 256) * 257);
+}
+
+inline void MakeTiff(const std::string& path, const TiffSpec& s) {
+    TIFF* t = TIFFOpen(path.c_str(), "w");
+    if (!t) throw std::runtime_error("libtiff cannot create " + path);
+    TIFFSetField(t, TIFFTAG_IMAGEWIDTH, s.width);
+    TIFFSetField(t, TIFFTAG_IMAGELENGTH, s.height);
+    TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, s.bps);
+    TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, s.spp);
+    TIFFSetField(t, TIFFTAG_PHOTOMETRIC, s.photometric);
+    TIFFSetField(t, TIFFTAG_COMPRESSION, s.compression);
+    TIFFSetField(t, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    if (s.alpha) {
+        std::uint16_t extra = EXTRASAMPLE_UNASSALPHA;
+        TIFFSetField(t, TIFFTAG_EXTRASAMPLES, 1, &extra);
+    }
+    if (s.compression == COMPRESSION_JPEG) TIFFSetField(t, TIFFTAG_JPEGQUALITY, 95);
+    std::vector<std::uint16_t> map[3];
+    if (s.photometric == PHOTOMETRIC_PALETTE) {
+        for (int c = 0; c < 3; ++c)
+            for (int i = 0; i < (1 << s.bps); ++i) map[c].push_back(TiffMapValue(i, c));
+        TIFFSetField(t, TIFFTAG_COLORMAP, map[0].data(), map[1].data(), map[2].data());
+    }
+    if (s.xres > 0) {
+        TIFFSetField(t, TIFFTAG_XRESOLUTION, s.xres);
+        TIFFSetField(t, TIFFTAG_YRESOLUTION, s.yres);
+        TIFFSetField(t, TIFFTAG_RESOLUTIONUNIT, s.resUnit);
+    }
+    if (!s.documentName.empty()) TIFFSetField(t, TIFFTAG_DOCUMENTNAME, s.documentName.c_str());
+    if (!s.pageName.empty()) TIFFSetField(t, TIFFTAG_PAGENAME, s.pageName.c_str());
+    if (!s.description.empty()) TIFFSetField(t, TIFFTAG_IMAGEDESCRIPTION, s.description.c_str());
+    if (s.xpos > 0) TIFFSetField(t, TIFFTAG_XPOSITION, s.xpos);
+    if (s.ypos > 0) TIFFSetField(t, TIFFTAG_YPOSITION, s.ypos);
+    if (s.pageNumber) TIFFSetField(t, TIFFTAG_PAGENUMBER, s.page, s.pages);
+    auto pack = [&](std::uint8_t* row, int x, int c, unsigned v) {
+        const std::size_t bit = (static_cast<std::size_t>(x) * s.spp + c) * s.bps;
+        if (s.bps == 16) {
+            const auto v16 = static_cast<std::uint16_t>(v);
+            std::memcpy(row + bit / 8, &v16, 2);  // host order, libtiff swabs
+        } else if (s.bps == 8) {
+            row[bit / 8] = static_cast<std::uint8_t>(v);
+        } else {
+            row[bit / 8] |= static_cast<std::uint8_t>(v << (8 - s.bps - bit % 8));
+        }
+    };
+    auto fillRow = [&](std::vector<std::uint8_t>& row, int y, int x0, int n) {
+        std::fill(row.begin(), row.end(), 0);
+        for (int x = 0; x < n; ++x)
+            for (int c = 0; c < s.spp; ++c)
+                if (x0 + x < s.width && y < s.height)
+                    pack(row.data(), x, c, TiffSample(s, x0 + x, y, c));
+    };
+    bool ok = true;
+    if (s.tiled) {
+        TIFFSetField(t, TIFFTAG_TILEWIDTH, 16);
+        TIFFSetField(t, TIFFTAG_TILELENGTH, 16);
+        const std::size_t rowBytes = (16u * s.spp * s.bps + 7) / 8;
+        std::vector<std::uint8_t> tile(rowBytes * 16), row(rowBytes);
+        for (int ty = 0; ty < s.height; ty += 16)
+            for (int tx = 0; tx < s.width; tx += 16) {
+                for (int r = 0; r < 16; ++r) {
+                    fillRow(row, ty + r, tx, 16);
+                    std::memcpy(tile.data() + r * rowBytes, row.data(), rowBytes);
+                }
+                ok = ok && TIFFWriteTile(t, tile.data(), static_cast<std::uint32_t>(tx),
+                                         static_cast<std::uint32_t>(ty), 0, 0) >= 0;
+            }
+    } else {
+        TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, s.rowsPerStrip);
+        std::vector<std::uint8_t> row((static_cast<std::size_t>(s.width) * s.spp * s.bps + 7) / 8);
+        for (int y = 0; y < s.height; ++y) {
+            fillRow(row, y, 0, s.width);
+            ok = ok && TIFFWriteScanline(t, row.data(), static_cast<std::uint32_t>(y), 0) >= 0;
+        }
+    }
+    TIFFClose(t);
+    if (!ok) throw std::runtime_error("libtiff failed writing " + path);
+}
+
+// --- BMP and ICO (bytes by hand)
+
+struct BmpSpec {
+    int width = 13, height = 6;
+    int bpp = 24;  // 1, 4, 8, 16, 24, 32
+    bool topDown = false;
+    int compression = 0;                               // 0 RGB, 1 RLE8, 2 RLE4, 3 BITFIELDS
+    int headerSize = 40;                               // 12, 40, 108, 124
+    std::uint32_t masks[4] = {0, 0, 0, 0};             // bit fields (RGBA)
+    int colours = 0;                                   // colour table entries (0: 2^bpp)
+    std::vector<std::array<std::uint8_t, 3>> palette;  // RGB, for bpp <= 8
+    int ppm = 3780;                                    // 96 dpi
+};
+
+inline void Put16(Bytes& b, unsigned v) {
+    b.push_back(static_cast<std::uint8_t>(v));
+    b.push_back(static_cast<std::uint8_t>(v >> 8));
+}
+inline void Put32(Bytes& b, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) b.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+}
+
+// The index (bpp <= 8) or the packed value (16, 32) or RGB (24) of pixel (x, y).
+inline std::uint32_t BmpValue(const BmpSpec& s, int x, int y) {
+    if (s.bpp <= 8) {
+        const int n = !s.palette.empty() ? static_cast<int>(s.palette.size())
+                      : s.colours        ? s.colours
+                                         : (1 << s.bpp);
+        return static_cast<std::uint32_t>((x + 2 * y) % n);
+    }
+    return static_cast<std::uint32_t>((x * 2654435761u) ^ (y * 40503u * 65537u));
+}
+
+// Info header, colour table, masks and pixels, without the 14-byte file header; rows are
+// the spec's (RLE data is given by the caller through rle).
+inline Bytes MakeDib(const BmpSpec& s, int heightField, const Bytes* rle = nullptr) {
+    Bytes b;
+    const int colours = s.bpp <= 8 ? (s.colours ? s.colours : (1 << s.bpp)) : 0;
+    if (s.headerSize == 12) {
+        Put32(b, 12), Put16(b, s.width), Put16(b, heightField), Put16(b, 1), Put16(b, s.bpp);
+    } else {
+        Put32(b, s.headerSize), Put32(b, s.width),
+            Put32(b, static_cast<std::uint32_t>(heightField));
+        Put16(b, 1), Put16(b, s.bpp), Put32(b, s.compression), Put32(b, 0);
+        Put32(b, s.ppm), Put32(b, s.ppm), Put32(b, s.colours), Put32(b, 0);
+        if (s.headerSize >= 52 || (s.headerSize == 40 && s.compression == 3)) {
+            for (int i = 0; i < 3; ++i) Put32(b, s.masks[i]);
+            if (s.headerSize >= 56) Put32(b, s.masks[3]);
+        }
+        while (b.size() < static_cast<std::size_t>(s.headerSize) +
+                              (s.headerSize == 40 && s.compression == 3 ? 12 : 0))
+            b.push_back(0);
+    }
+    for (int i = 0; i < colours; ++i) {
+        std::array<std::uint8_t, 3> c =
+            i < static_cast<int>(s.palette.size())
+                ? s.palette[i]
+                : std::array<std::uint8_t, 3>{static_cast<std::uint8_t>(i * 17),
+                                              static_cast<std::uint8_t>(i * 5),
+                                              static_cast<std::uint8_t>(255 - i)};
+        b.push_back(c[2]), b.push_back(c[1]), b.push_back(c[0]);
+        if (s.headerSize != 12) b.push_back(0);
+    }
+    if (rle) {
+        b.insert(b.end(), rle->begin(), rle->end());
+        return b;
+    }
+    const std::size_t stride = (static_cast<std::size_t>(s.width) * s.bpp + 31) / 32 * 4;
+    for (int r = 0; r < s.height; ++r) {
+        const int y = s.topDown ? r : s.height - 1 - r;
+        Bytes row(stride, 0);
+        for (int x = 0; x < s.width; ++x) {
+            const std::uint32_t v = BmpValue(s, x, y);
+            if (s.bpp <= 8) {
+                const std::size_t bit = static_cast<std::size_t>(x) * s.bpp;
+                row[bit / 8] |= static_cast<std::uint8_t>(v << (8 - s.bpp - bit % 8));
+            } else {
+                for (int k = 0; k < s.bpp / 8; ++k)
+                    row[x * (s.bpp / 8) + k] = static_cast<std::uint8_t>(v >> (8 * k));
+            }
+        }
+        b.insert(b.end(), row.begin(), row.end());
+    }
+    return b;
+}
+
+inline Bytes MakeBmp(const BmpSpec& s, const Bytes* rle = nullptr) {
+    const Bytes dib = MakeDib(s, s.topDown ? -s.height : s.height, rle);
+    const int colours = s.bpp <= 8 ? (s.colours ? s.colours : (1 << s.bpp)) : 0;
+    const std::size_t tableBytes = static_cast<std::size_t>(colours) * (s.headerSize == 12 ? 3 : 4);
+    const std::size_t masks = s.headerSize == 40 && s.compression == 3 ? 12 : 0;
+    Bytes b = {'B', 'M'};
+    Put32(b, static_cast<std::uint32_t>(14 + dib.size()));
+    Put32(b, 0);
+    Put32(b, static_cast<std::uint32_t>(14 + s.headerSize + masks + tableBytes));
+    b.insert(b.end(), dib.begin(), dib.end());
+    return b;
+}
+
+struct IcoEntry {
+    Bytes data;  // a DIB (height doubled, AND mask after the pixels) or a PNG file
+    int dirWidth = 0, dirHeight = 0, dirBits = 0;  // what the directory claims
+};
+
+// An icon-style DIB: the spec's pixels, then an AND mask with 1 where mask(x, y).
+inline Bytes MakeIconDib(const BmpSpec& s, const std::function<bool(int, int)>& mask) {
+    Bytes b = MakeDib(s, 2 * s.height);
+    const std::size_t stride = (static_cast<std::size_t>(s.width) + 31) / 32 * 4;
+    for (int r = 0; r < s.height; ++r) {
+        const int y = s.height - 1 - r;
+        Bytes row(stride, 0);
+        for (int x = 0; x < s.width; ++x)
+            if (mask(x, y)) row[x / 8] |= static_cast<std::uint8_t>(0x80 >> (x % 8));
+        b.insert(b.end(), row.begin(), row.end());
+    }
+    return b;
+}
+
+inline Bytes MakeIco(const std::vector<IcoEntry>& entries) {
+    Bytes b;
+    Put16(b, 0), Put16(b, 1), Put16(b, static_cast<unsigned>(entries.size()));
+    std::uint32_t offset = static_cast<std::uint32_t>(6 + 16 * entries.size());
+    for (const IcoEntry& e : entries) {
+        b.push_back(static_cast<std::uint8_t>(e.dirWidth & 255));
+        b.push_back(static_cast<std::uint8_t>(e.dirHeight & 255));
+        b.push_back(0), b.push_back(0);
+        Put16(b, 1), Put16(b, e.dirBits);
+        Put32(b, static_cast<std::uint32_t>(e.data.size())), Put32(b, offset);
+        offset += static_cast<std::uint32_t>(e.data.size());
+    }
+    for (const IcoEntry& e : entries) b.insert(b.end(), e.data.begin(), e.data.end());
+    return b;
+}
+
+// --- JPEG 2000 through the opj_compress tool (from a PPM/PGM written here). Returns
+// false when the tool is not installed.
+inline bool MakeJpeg2000(const std::string& path, int w, int h, bool grey) {
+    const std::string src = path + (grey ? ".pgm" : ".ppm");
+    {
+        std::ofstream out(src, std::ios::binary);
+        out << (grey ? "P5\n" : "P6\n") << w << " " << h << "\n255\n";
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                std::uint8_t rgb[3];
+                Colour(x, y, w, h, rgb);
+                if (grey)
+                    out.put(static_cast<char>(rgb[1]));
+                else
+                    out.write(reinterpret_cast<const char*>(rgb), 3);
+            }
+    }
+    const std::string cmd = "opj_compress -n 3 -i '" + src + "' -o '" + path + "' > /dev/null 2>&1";
+    const bool ok = std::system(cmd.c_str()) == 0;
+    std::filesystem::remove(src);
+    return ok;
 }
 
 }  // namespace fixtures

@@ -3,7 +3,7 @@
 #include <filesystem>
 
 #include "processing/codecs/image_reader.h"
-#include "processing/codecs/reader_fixtures.h"
+#include "processing/codecs/reader_test.h"
 #include "processing/imaging/engine_error.h"
 
 namespace fs = std::filesystem;
