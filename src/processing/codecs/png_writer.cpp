@@ -97,7 +97,13 @@ std::vector<PngText> TextsToWrite(const std::vector<std::pair<std::string, std::
         if (!Utf8ToLatin1(key, t.key, keyFits)) t.key = key;
         // A keyword is 1..79 Latin-1 characters; one that libpng would refuse is skipped
         // rather than failing the whole file.
-        if (!keyFits || t.key.find_first_not_of(' ') == std::string::npos) continue;
+        // (libpng turns the characters PNG does not allow into spaces and refuses a
+        // keyword that is then blank.)
+        const bool printable = std::any_of(t.key.begin(), t.key.end(), [](char ch) {
+            const auto u = static_cast<unsigned char>(ch);
+            return (u > 32 && u < 127) || u >= 161;
+        });
+        if (!keyFits || !printable) continue;
         if (t.key.size() > 79) t.key.resize(79);
         bool textFits = true;
         if (!Utf8ToLatin1(text, t.text, textFits)) {

@@ -263,6 +263,20 @@ TEST_F(JpegWriter, MarkersAreSortedWithExifFirstIccBySequenceAndApp14Dropped) {
     EXPECT_EQ(p.JpegMarkers.size(), 9u);
 }
 
+TEST_F(JpegWriter, TheSourcesJfifBlockIsNotWrittenAgain) {
+    // An RGB file must not claim JFIF: decoders would take its samples for YCbCr.
+    WriterParams p;
+    p.JpegColorSpace = TJpegColorSpace::RGB;
+    p.JpegQuality = 100;
+    p.JpegMarkers = {Block(0xE0, std::string("JFIF\0\1\2\1\0\x48\0\x48\0\0", 14))};
+    const Image src = Doubled(Glyph());
+    const DecodedJpeg d = write(src, p);
+    ASSERT_TRUE(d.ok) << d.error;
+    EXPECT_FALSE(d.jfif);
+    EXPECT_EQ(d.colourSpace, JCS_RGB);
+    EXPECT_LT(MeanError(d.pixels, RgbOf(src)), 2.0);
+}
+
 TEST_F(JpegWriter, MetadataOfAnotherFormatBecomesNewBlocks) {
     WriterParams p;
     p.Exif = {'I', 'I', 42, 0, 8, 0, 0, 0};

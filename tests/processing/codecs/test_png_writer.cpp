@@ -244,7 +244,8 @@ TEST_F(PngWriter, TextChunksUncompressedLatin1OrInternational) {
     p.PngTexts = {{"Title", "Plain"},
                   {"Author", "Jos\xC3\xA9"},                // fits Latin-1: tEXt
                   {"Comment", "\xE6\x97\xA5\xE6\x9C\xAC"},  // does not: iTXt
-                  {"", "no keyword"}};                      // refused by PNG: left out
+                  {"", "no keyword"},
+                  {"\x01\x02", "a keyword PNG cannot hold"}};  // these two PNG refuses: left out
     const DecodedPng d = write(Glyph(), p);
     ASSERT_TRUE(d.ok) << d.error;
     ASSERT_EQ(d.texts.size(), 3u);
