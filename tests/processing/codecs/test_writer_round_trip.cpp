@@ -3,7 +3,6 @@
 // what the reader recorded (depth, samples, colour space, progression, resolution,
 // markers), and the pixels come back.
 
-#include <gif_lib.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -24,166 +23,6 @@ namespace {
 
 constexpr int kW = 21;  // odd sizes: rows that are not a multiple of 4 or 8 bytes
 constexpr int kH = 13;
-
-Rgb ColourAt(int x, int y) {
-    std::uint8_t c[3];
-    fixtures::Colour(x, y, kW, kH, c);
-    return {c[0], c[1], c[2]};
-}
-
-void Le16(Bytes& b, unsigned v) {
-    b.push_back(static_cast<std::uint8_t>(v));
-    b.push_back(static_cast<std::uint8_t>(v >> 8));
-}
-void Le32(Bytes& b, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) b.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
-}
-
-// A BITMAPINFOHEADER image (no file header): bottom-up, rows padded to 4 bytes. Palette
-// depths use a 2^bits-entry colour palette with pixel (x, y) taking entry (x + 2y) mod
-// entries; 16 bits is 5-5-5; 24 and 32 bits carry the test colours.
-Bytes DibBody(int bits, int heightField, Bytes* paletteOut = nullptr) {
-    Bytes b;
-    Le32(b, 40);
-    Le32(b, kW);
-    Le32(b, static_cast<std::uint32_t>(heightField));
-    Le16(b, 1);
-    Le16(b, static_cast<unsigned>(bits));
-    Le32(b, 0);  // BI_RGB
-    Le32(b, 0);
-    Le32(b, 2835);
-    Le32(b, 2835);
-    const int entries = bits <= 8 ? 1 << bits : 0;
-    Le32(b, static_cast<std::uint32_t>(entries));
-    Le32(b, 0);
-    for (int i = 0; i < entries; ++i) {
-        const Rgb c = bits == 1 ? (i ? Rgb{250, 250, 240} : Rgb{10, 0, 20})
-                                : Rgb{static_cast<std::uint8_t>(i * 16 % 256),
-                                      static_cast<std::uint8_t>(255 - i * 9 % 256),
-                                      static_cast<std::uint8_t>(i * 53 % 256)};
-        b.insert(b.end(), {c.b, c.g, c.r, 0});
-        if (paletteOut) paletteOut->insert(paletteOut->end(), {c.r, c.g, c.b});
-    }
-    const std::size_t rowBytes = (static_cast<std::size_t>(kW) * bits + 31) / 32 * 4;
-    for (int y = kH - 1; y >= 0; --y) {
-        Bytes row(rowBytes, 0);
-        for (int x = 0; x < kW; ++x) {
-            const Rgb c = ColourAt(x, y);
-            const unsigned idx = entries ? static_cast<unsigned>(x + 2 * y) % entries : 0;
-            switch (bits) {
-                case 1:
-                case 4:
-                case 8: {
-                    const std::size_t bit = static_cast<std::size_t>(x) * bits;
-                    row[bit / 8] |= static_cast<std::uint8_t>(idx << (8 - bits - bit % 8));
-                    break;
-                }
-                case 16: {
-                    const unsigned v = ((c.r >> 3) << 10) | ((c.g >> 3) << 5) | (c.b >> 3);
-                    row[2 * x] = static_cast<std::uint8_t>(v);
-                    row[2 * x + 1] = static_cast<std::uint8_t>(v >> 8);
-                    break;
-                }
-                default: {
-                    const std::size_t n = static_cast<std::size_t>(bits / 8);
-                    row[x * n] = c.b;
-                    row[x * n + 1] = c.g;
-                    row[x * n + 2] = c.r;
-                    if (n == 4) row[x * n + 3] = 0;
-                }
-            }
-        }
-        b.insert(b.end(), row.begin(), row.end());
-    }
-    return b;
-}
-
-Bytes MakeBmp(int bits) {
-    const Bytes dib = DibBody(bits, kH);
-    const int entries = bits <= 8 ? 1 << bits : 0;
-    Bytes b = {'B', 'M'};
-    Le32(b, static_cast<std::uint32_t>(14 + dib.size()));
-    Le32(b, 0);
-    Le32(b, static_cast<std::uint32_t>(14 + 40 + 4 * entries));
-    b.insert(b.end(), dib.begin(), dib.end());
-    return b;
-}
-
-// An icon with one 32-bit entry: BGRA rows, the left third transparent, then the AND mask.
-Bytes MakeIco() {
-    Bytes dib;
-    Le32(dib, 40);
-    Le32(dib, kW);
-    Le32(dib, 2 * kH);
-    Le16(dib, 1);
-    Le16(dib, 32);
-    for (int i = 0; i < 6; ++i) Le32(dib, 0);
-    for (int y = kH - 1; y >= 0; --y) {
-        for (int x = 0; x < kW; ++x) {
-            const Rgb c = ColourAt(x, y);
-            dib.insert(dib.end(), {c.b, c.g, c.r, static_cast<std::uint8_t>(x < kW / 3 ? 0 : 255)});
-        }
-    }
-    const std::size_t maskRow = (kW + 31) / 32 * 4;
-    for (int y = 0; y < kH; ++y) {
-        Bytes row(maskRow, 0);
-        for (int x = 0; x < kW / 3; ++x) row[x / 8] |= static_cast<std::uint8_t>(0x80 >> (x % 8));
-        dib.insert(dib.end(), row.begin(), row.end());
-    }
-    Bytes b;
-    Le16(b, 0);
-    Le16(b, 1);
-    Le16(b, 1);
-    b.insert(b.end(), {static_cast<std::uint8_t>(kW), static_cast<std::uint8_t>(kH), 0, 0});
-    Le16(b, 1);
-    Le16(b, 32);
-    Le32(b, static_cast<std::uint32_t>(dib.size()));
-    Le32(b, 22);
-    b.insert(b.end(), dib.begin(), dib.end());
-    return b;
-}
-
-int GifWrite(GifFileType* gif, const GifByteType* data, int n) {
-    auto* out = static_cast<Bytes*>(gif->UserData);
-    out->insert(out->end(), data, data + n);
-    return n;
-}
-
-// A GIF89a with a 32-colour palette whose entry 0 is transparent; pixels in the first
-// column take it.
-Bytes MakeGif() {
-    Bytes out;
-    int err = 0;
-    GifFileType* gif = EGifOpen(&out, GifWrite, &err);
-    if (!gif) throw std::runtime_error("giflib cannot open");
-    std::vector<GifColorType> colours(32);
-    for (int i = 0; i < 32; ++i) {
-        colours[static_cast<std::size_t>(i)] = {static_cast<GifByteType>(i * 8),
-                                                static_cast<GifByteType>(200 - i * 5),
-                                                static_cast<GifByteType>(i * 3)};
-    }
-    ColorMapObject* map = GifMakeMapObject(32, colours.data());
-    EGifSetGifVersion(gif, true);
-    EGifPutScreenDesc(gif, kW, kH, 8, 0, map);
-    GraphicsControlBlock gcb{};
-    gcb.DisposalMode = DISPOSE_DO_NOT;
-    gcb.TransparentColor = 0;
-    GifByteType ext[4];
-    const size_t len = EGifGCBToExtension(&gcb, ext);
-    EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(len), ext);
-    EGifPutImageDesc(gif, 0, 0, kW, kH, false, nullptr);
-    std::vector<GifPixelType> line(kW);
-    for (int y = 0; y < kH; ++y) {
-        for (int x = 0; x < kW; ++x) {
-            line[static_cast<std::size_t>(x)] =
-                x == 0 ? 0 : static_cast<GifPixelType>(1 + (x + 3 * y) % 31);
-        }
-        EGifPutLine(gif, line.data(), kW);
-    }
-    EGifCloseFile(gif, &err);
-    GifFreeMapObject(map);
-    return out;
-}
 
 struct RoundTrip : ScratchDir {};
 
@@ -229,71 +68,114 @@ void PngColours(const DecodedPng& d, std::vector<Rgb>& colours, std::vector<int>
 TEST_F(RoundTrip, EachSourceKindWrittenAsJpegAndPng) {
     using fixtures::JpegSpec;
     using fixtures::PngSpec;
-    auto jpeg = [](std::function<void(JpegSpec&)> f) {
+    using Make = std::function<void(const std::string&)>;
+    auto bytes = [](fixtures::Bytes b) -> Make {
+        return [b](const std::string& path) { fixtures::WriteBytes(path, b); };
+    };
+    auto jpeg = [&](std::function<void(JpegSpec&)> f) {
         JpegSpec s;
         s.width = kW;
         s.height = kH;
         f(s);
-        return fixtures::MakeJpeg(s);
+        return bytes(fixtures::MakeJpeg(s));
     };
-    auto png = [](std::function<void(PngSpec&)> f) {
+    auto png = [&](std::function<void(PngSpec&)> f) {
         PngSpec s;
         s.width = kW;
         s.height = kH;
         f(s);
-        return fixtures::MakePng(s);
+        return bytes(fixtures::MakePng(s));
+    };
+    auto bmp = [&](int bpp) {
+        fixtures::BmpSpec s;
+        s.width = kW;
+        s.height = kH;
+        s.bpp = bpp;
+        return bytes(fixtures::MakeBmp(s));
+    };
+    auto tiff = [](int bps, int photometric) -> Make {
+        return [=](const std::string& path) {
+            fixtures::TiffSpec s;
+            s.width = kW;
+            s.height = kH;
+            s.bps = bps;
+            s.spp = 1;
+            s.photometric = photometric;
+            fixtures::MakeTiff(path, s);
+        };
+    };
+    fixtures::GifSpec gif;
+    gif.screenW = gif.width = kW;
+    gif.screenH = gif.height = kH;
+    gif.bits = 5;
+    gif.transparent = 0;
+    fixtures::BmpSpec icon;
+    icon.width = kW;
+    icon.height = kH;
+    icon.bpp = 24;
+    const fixtures::Bytes ico = fixtures::MakeIco(
+        {{fixtures::MakeIconDib(icon, [](int x, int) { return x < kW / 3; }), kW, kH, 24}});
+    auto jp2 = [](bool grey) -> Make {
+        return [=](const std::string& path) {
+            if (!fixtures::MakeJpeg2000(path, kW, kH, grey)) {
+                GTEST_SKIP() << "opj_compress is not installed";
+            }
+        };
     };
     struct Case {
         const char* name;  // file name: the extension matters to nobody but the reader
-        Bytes file;
+        Make make;
         // PNG decisions
         int pngType, pngDepth;
         std::size_t paletteSize, trnsSize;
         // JPEG decisions
         J_COLOR_SPACE jpegSpace;
         bool progressive;
-        // tolerance of the PNG pixels against the image as loaded (0: exact)
-        int pngTolerance;
     };
     const int G = PNG_COLOR_TYPE_GRAY, P = PNG_COLOR_TYPE_PALETTE, RGB = PNG_COLOR_TYPE_RGB,
               RGBA = PNG_COLOR_TYPE_RGB_ALPHA;
     const Case cases[] = {
         {"grey.jpg", jpeg([](JpegSpec& s) { s.in = s.out = JCS_GRAYSCALE; }), G, 8, 0, 0,
-         JCS_GRAYSCALE, false, 0},
-        {"colour.jpg", jpeg([](JpegSpec&) {}), RGB, 8, 0, 0, JCS_YCbCr, false, 0},
+         JCS_GRAYSCALE, false},
+        {"colour.jpg", jpeg([](JpegSpec&) {}), RGB, 8, 0, 0, JCS_YCbCr, false},
         {"cmyk.jpg", jpeg([](JpegSpec& s) { s.in = s.out = JCS_CMYK; }), RGB, 8, 0, 0, JCS_CMYK,
-         false, 0},
+         false},
         {"progressive.jpg", jpeg([](JpegSpec& s) { s.progressive = true; }), RGB, 8, 0, 0,
-         JCS_YCbCr, true, 0},
+         JCS_YCbCr, true},
         {"palette.png", png([](PngSpec& s) { s.colorType = PNG_COLOR_TYPE_PALETTE; }), P, 8, 256, 0,
-         JCS_YCbCr, false, 0},
+         JCS_YCbCr, false},
         {"palette-trns.png", png([](PngSpec& s) {
              s.colorType = PNG_COLOR_TYPE_PALETTE;
              s.bitDepth = 4;
              s.trns = {0, 255, 128};
          }),
-         P, 8, 256, 1, JCS_YCbCr, false, 0},
+         P, 8, 256, 1, JCS_YCbCr, false},
         {"rgba.png", png([](PngSpec& s) { s.colorType = PNG_COLOR_TYPE_RGB_ALPHA; }), RGBA, 8, 0, 0,
-         JCS_YCbCr, false, 0},
-        {"rgb16.png", png([](PngSpec& s) { s.bitDepth = 16; }), RGB, 8, 0, 0, JCS_YCbCr, false, 0},
+         JCS_YCbCr, false},
+        {"rgb16.png", png([](PngSpec& s) { s.bitDepth = 16; }), RGB, 8, 0, 0, JCS_YCbCr, false},
         {"grey16.png", png([](PngSpec& s) {
              s.colorType = PNG_COLOR_TYPE_GRAY;
              s.bitDepth = 16;
          }),
-         G, 8, 0, 0, JCS_YCbCr, false, 0},
-        {"bw.bmp", MakeBmp(1), G, 1, 0, 0, JCS_YCbCr, false, 0},
-        {"4bit.bmp", MakeBmp(4), P, 8, 256, 0, JCS_YCbCr, false, 0},
-        {"8bit.bmp", MakeBmp(8), P, 8, 256, 0, JCS_YCbCr, false, 0},
-        {"16bit.bmp", MakeBmp(16), RGB, 8, 0, 0, JCS_YCbCr, false, 0},
-        {"24bit.bmp", MakeBmp(24), RGB, 8, 0, 0, JCS_YCbCr, false, 0},
-        {"32bit.bmp", MakeBmp(32), RGB, 8, 0, 0, JCS_YCbCr, false, 0},
-        {"transparent.gif", MakeGif(), P, 8, 256, 1, JCS_YCbCr, false, 0},
-        {"icon.ico", MakeIco(), RGBA, 8, 0, 0, JCS_YCbCr, false, 0},
+         G, 8, 0, 0, JCS_YCbCr, false},
+        {"1bit.bmp", bmp(1), G, 1, 0, 0, JCS_YCbCr, false},
+        {"4bit.bmp", bmp(4), P, 8, 256, 0, JCS_YCbCr, false},
+        {"8bit.bmp", bmp(8), P, 8, 256, 0, JCS_YCbCr, false},
+        {"16bit.bmp", bmp(16), RGB, 8, 0, 0, JCS_YCbCr, false},
+        {"24bit.bmp", bmp(24), RGB, 8, 0, 0, JCS_YCbCr, false},
+        {"32bit.bmp", bmp(32), RGB, 8, 0, 0, JCS_YCbCr, false},
+        {"transparent.gif", bytes(fixtures::MakeGif(gif)), P, 8, 256, 1, JCS_YCbCr, false},
+        {"bilevel.tif", tiff(1, PHOTOMETRIC_MINISBLACK), G, 1, 0, 0, JCS_YCbCr, false},
+        {"palette.tif", tiff(8, PHOTOMETRIC_PALETTE), P, 8, 256, 0, JCS_YCbCr, false},
+        {"icon.ico", bytes(ico), RGBA, 8, 0, 0, JCS_YCbCr, false},
+        {"colour.jp2", jp2(false), RGB, 8, 0, 0, JCS_YCbCr, false},
+        {"grey.jp2", jp2(true), G, 8, 0, 0, JCS_YCbCr, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string src = path(c.name);
-        fixtures::WriteBytes(src, c.file);
+        c.make(src);
+        if (IsSkipped()) return;
         WriterParams params;
         EngineControl control;
         Image image;
@@ -333,7 +215,7 @@ TEST_F(RoundTrip, EachSourceKindWrittenAsJpegAndPng) {
                     {worst, std::abs(e.r - g.r), std::abs(e.g - g.g), std::abs(e.b - g.b)});
             }
         }
-        EXPECT_LE(worst, c.pngTolerance);
+        EXPECT_EQ(worst, 0);  // PNG is lossless, whatever the colour type
 
         // Quality and chroma sampling are no reader's business; at their finest the
         // pixels of even these noisy fixtures come back closely.
