@@ -161,12 +161,14 @@ int main(int argc, char** argv) {
         tess::SearchCallbacks search;
         tess::AddCallbacks add;
         if (progressBar) {
+            // Every 64th count: a terminal redrawn per file would slow a large intake.
             search.progress = [&sink](int found) {
-                sink.status(QStringLiteral("Searching for photos... %1 found").arg(found));
+                if (found % 64 == 0) {
+                    sink.status(tess::SearchProgressText(found));
+                }
             };
             add.progress = [&sink](int i, int n) {
-                if (i % 64 == 0)
-                    sink.status(QStringLiteral("Adding images... %1 of %2").arg(i).arg(n));
+                if (i % 64 == 0) sink.status(tess::AddProgressText(i, n));
             };
         }
         add.row = [&](const tess::PhotoItem& row) { order.insert(rows, row); };

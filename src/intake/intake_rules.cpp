@@ -203,18 +203,30 @@ PhotoItem MakePhotoItem(const QString& path) {
     return PhotoItem{FileNameOfPath(path), PhotoSizeText(path), path};
 }
 
+QString SearchProgressText(int found) {
+    return QStringLiteral("Searching for photos... %1 found").arg(found);
+}
+
+QString AddProgressText(int index, int count) {
+    return QStringLiteral("Adding images... %1 of %2").arg(index).arg(count);
+}
+
 QStringList SearchCandidates(const QStringList& names, const std::atomic<bool>& abort,
                              const SearchCallbacks& callbacks) {
     QStringList candidates;
-    for (const QString& name : names) {
-        if (abort.load(std::memory_order_relaxed)) break;
-        if (IsExistingFile(name)) {
-            candidates.append(name);  // no extension test here: the add stage makes it
-        } else if (IsExistingFolder(name)) {
-            FolderWalk walk(abort, candidates, callbacks);
-            walk.run(folderText(name));
+    try {
+        for (const QString& name : names) {
+            if (abort.load(std::memory_order_relaxed)) break;
+            if (IsExistingFile(name)) {
+                candidates.append(name);  // no extension test here: the add stage makes it
+            } else if (IsExistingFolder(name)) {
+                FolderWalk walk(abort, candidates, callbacks);
+                walk.run(folderText(name));
+            }
+            if (callbacks.progress) callbacks.progress(static_cast<int>(candidates.size()));
         }
-        if (callbacks.progress) callbacks.progress(static_cast<int>(candidates.size()));
+    } catch (...) {
+        // The stage ends; the add stage still runs on what was found.
     }
     return candidates;
 }
@@ -223,16 +235,20 @@ int AddCandidates(const QStringList& candidates, QSet<QString>& listedPaths,
                   const std::atomic<bool>& abort, const AddCallbacks& callbacks) {
     const int count = static_cast<int>(candidates.size());
     int added = 0;
-    for (int i = 0; i < count; ++i) {
-        if (abort.load(std::memory_order_relaxed)) break;
-        if (callbacks.progress) callbacks.progress(i, count);
-        const QString& path = candidates[i];
-        if (!IsExistingFile(path) || !HasAcceptedExtension(path)) continue;
-        if (listedPaths.contains(path)) continue;  // the first occurrence wins
-        listedPaths.insert(path);
-        const PhotoItem row = MakePhotoItem(path);
-        ++added;
-        if (callbacks.row) callbacks.row(row);
+    try {
+        for (int i = 0; i < count; ++i) {
+            if (abort.load(std::memory_order_relaxed)) break;
+            if (callbacks.progress) callbacks.progress(i, count);
+            const QString& path = candidates[i];
+            if (!IsExistingFile(path) || !HasAcceptedExtension(path)) continue;
+            if (listedPaths.contains(path)) continue;  // the first occurrence wins
+            listedPaths.insert(path);
+            const PhotoItem row = MakePhotoItem(path);
+            ++added;
+            if (callbacks.row) callbacks.row(row);
+        }
+    } catch (...) {
+        // The stage ends; the rows made so far stay.
     }
     return added;
 }

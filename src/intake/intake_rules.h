@@ -13,7 +13,8 @@
 //
 // Both stages run on the calling thread (a worker, in the window) and report through
 // callbacks called on that thread, in order. They test the abort flag between entries and
-// return early when it is raised. Neither throws; neither touches a window.
+// return early when it is raised. Neither throws: an unexpected error (a callback's too)
+// ends the stage with what it has so far. Neither touches a window.
 
 #include <QSet>
 #include <QString>
@@ -54,6 +55,11 @@ bool IsExistingFolder(const QString& path);
 QString PhotoSizeText(const QString& path);
 // The row for a candidate that passed the checks (probes the header).
 PhotoItem MakePhotoItem(const QString& path);
+
+// The progress texts of the two stages: "Searching for photos... 12 found" and
+// "Adding images... 0 of 3" (the zero-based position of the candidate examined).
+QString SearchProgressText(int found);
+QString AddProgressText(int index, int count);
 
 struct SearchCallbacks {
     // The number of candidates so far; after every match and after every name.

@@ -29,9 +29,7 @@ struct Intake {
         SearchCallbacks search;
         search.progress = [this](int n) { searchCounts.append(n); };
         AddCallbacks add;
-        add.progress = [this](int i, int n) {
-            addProgress.append(QStringLiteral("Adding images... %1 of %2").arg(i).arg(n));
-        };
+        add.progress = [this](int i, int n) { addProgress.append(AddProgressText(i, n)); };
         add.row = [this](const PhotoItem& row) { rows.append(row); };
         return RunIntakeStages(names, listed, abort, search, add);
     }
@@ -96,6 +94,7 @@ TEST(IntakeRules, FolderSearchAndAddStage) {
     EXPECT_EQ(direct.rows[0].fullPath, d + "/x.jpe");
     // d.txt is a candidate (counted by the search), skipped by the add stage.
     EXPECT_EQ(direct.searchCounts.last(), 2);
+    EXPECT_EQ(SearchProgressText(12), "Searching for photos... 12 found");
 }
 
 TEST(IntakeRules, DuplicatesByExactPath) {
