@@ -17,6 +17,7 @@
 
 #include "processing/codecs/image_writer.h"
 #include "processing/codecs/safe_file.h"
+#include "processing/codecs/writer_support.h"
 #include "processing/imaging/engine_error.h"
 
 namespace tess {
@@ -354,7 +355,7 @@ void WriteJpeg(const Image& image, WriterParams& params, const std::string& path
     // 10. Rows top to bottom; abort is honoured after each row.
     std::vector<std::uint8_t> row(static_cast<std::size_t>(rgb->width()) *
                                   (setup.cmykInput ? 4 : 3));
-    int reported = -1;
+    RowProgress progress(control, rgb->height());
     for (int y = 0; y < rgb->height(); ++y) {
         if (setup.cmykInput) {
             RgbToInvertedCmyk(rgb->row(y), row.data(), rgb->width());
@@ -362,12 +363,7 @@ void WriteJpeg(const Image& image, WriterParams& params, const std::string& path
             std::memcpy(row.data(), rgb->row(y), row.size());
         }
         if (!jpeg.tryWriteRow(row.data())) Fail(jpeg);
-        const int percent = static_cast<int>((y + 1) * 100LL / rgb->height());
-        if (percent != reported) {
-            control.report(percent);
-            reported = percent;
-        }
-        if (control.aborted()) throw EngineAborted();
+        progress.done(y + 1);
     }
     // 11.
     if (!jpeg.tryFinish()) Fail(jpeg);

@@ -19,6 +19,7 @@
 
 #include "processing/codecs/image_writer.h"
 #include "processing/codecs/safe_file.h"
+#include "processing/codecs/writer_support.h"
 #include "processing/imaging/engine_error.h"
 #include "processing/imaging/reduce_colors.h"
 
@@ -27,11 +28,6 @@ namespace tess {
 namespace {
 
 enum class Kind { Grey1, Grey8, Palette, Rgb, Rgba };
-
-bool PartiallyTransparent(const Image& image) {
-    return image.hasAlpha() && std::any_of(image.alpha().begin(), image.alpha().end(),
-                                           [](std::uint8_t a) { return a != 255; });
-}
 
 bool EveryPixelGrey(const Image& image) {
     if (image.form() == PixelForm::Grey8 || image.form() == PixelForm::Bilevel) return true;
@@ -210,12 +206,6 @@ void ErrorFn(png_structp png, png_const_charp message) {
     throw EngineError("Unable to write the PNG file: " + w.message());
 }
 
-png_uint_32 PixelsPerMetre(double dpi) {
-    const double ppm = std::round(dpi * 100 / 2.54);
-    if (!(ppm > 0)) return 0;
-    return ppm >= 2147483647.0 ? 2147483647u : static_cast<png_uint_32>(ppm);
-}
-
 std::uint8_t NearestEntry(const std::vector<png_color>& palette, Rgb c) {
     int best = 0;
     long bestDist = -1;
@@ -244,7 +234,7 @@ void WritePng(const Image& image, WriterParams& params, const std::string& path,
     // one sample count as 8 (16 included: the engine holds 8 bits per sample). A grey
     // image with partial transparency has no row of its own and takes the palette with
     // the transparent entry, like a colour one.
-    const bool partial = PartiallyTransparent(image);
+    const bool partial = HasPartialAlpha(image);
     Kind kind;
     if (params.SamplesPerPixel == 1) {
         if (params.BitsPerSample == 1) {
@@ -318,8 +308,8 @@ void WritePng(const Image& image, WriterParams& params, const std::string& path,
     }
     // 2.-7.
     s.interlace = params.PngInterlaced;
-    s.xPpm = PixelsPerMetre(params.ResolutionX);
-    s.yPpm = PixelsPerMetre(params.ResolutionY);
+    s.xPpm = static_cast<png_uint_32>(std::max(0, PixelsPerMetre(params.ResolutionX)));
+    s.yPpm = static_cast<png_uint_32>(std::max(0, PixelsPerMetre(params.ResolutionY)));
     switch (params.PngFilter) {
         case TPngFilter::None:
             s.filter = PNG_FILTER_NONE;
@@ -355,9 +345,8 @@ void WritePng(const Image& image, WriterParams& params, const std::string& path,
     std::vector<std::uint8_t> buffer;
     if (kind == Kind::Grey8) buffer.resize(static_cast<std::size_t>(width));
     if (kind == Kind::Rgba) buffer.resize(static_cast<std::size_t>(width) * 4);
-    const long long totalRows = static_cast<long long>(passes) * height;
+    RowProgress progress(control, static_cast<long long>(passes) * height);
     long long done = 0;
-    int reported = -1;
     for (int pass = 0; pass < passes; ++pass) {
         for (int y = 0; y < height; ++y) {
             const std::uint8_t* row = nullptr;
@@ -395,13 +384,7 @@ void WritePng(const Image& image, WriterParams& params, const std::string& path,
                 }
             }
             if (!png.tryWriteRow(row)) Fail(png);
-            ++done;
-            const int percent = static_cast<int>(done * 100 / totalRows);
-            if (percent != reported) {
-                control.report(percent);
-                reported = percent;
-            }
-            if (control.aborted()) throw EngineAborted();
+            progress.done(++done);
         }
     }
     if (!png.tryFinish()) Fail(png);
