@@ -328,6 +328,23 @@ TEST(PipelineImage, OutputFolderIsThePhotosFolder) {
     EXPECT_EQ(EntriesOf(job.src), (QStringList{"a.jpg", "b.png"}));
 }
 
+// A result that would replace its own source replaces it only when complete: cut short,
+// the source keeps its bytes and no temporary file stays beside it.
+TEST(PipelineImage, FailedResultOverItsSourceLeavesTheSource) {
+    Job job;
+    job.o.Convert = false;
+    job.o.Output = job.src;
+    const QString a = job.addPhoto("a.png", 64, 300, WriterKind::Png);
+    const QByteArray before = ReadBytes(a);
+    job.ws.control.progress = [&](int percent) {
+        if (percent > 0 && percent < 100) job.ws.control.abort = true;
+    };
+    job.run();
+    EXPECT_EQ(job.photoLines(), QStringList{"[01] Processing a.png... Error"});
+    EXPECT_EQ(ReadBytes(a), before);
+    EXPECT_EQ(EntriesOf(job.src), QStringList{"a.png"});
+}
+
 TEST(PipelineImage, FailedPhotoLeavesTheWorkspaceClearAndTheRunGoesOn) {
     Job job;
     job.o.ConvertItem = 1;
