@@ -13,6 +13,9 @@
 // Threads: RunPipeline runs on one worker. It reads only the snapshot, the workspace
 // (which nothing else may use meanwhile) and CancelRequested; RequestCancel may be called
 // from any thread (and from a signal handler: it only stores to lock-free atomics).
+// The window runs RunPipeline in its worker with a QueuedLogSink whose signals are
+// connected to the log and the progress bar, then CompleteRun on its own thread when the
+// worker has ended; the batch command runs both on its main thread.
 
 #include <QString>
 #include <atomic>
