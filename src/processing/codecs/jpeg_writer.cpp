@@ -175,9 +175,11 @@ class Compressor {
     const char* message() const { return m_err.message; }
 
     bool tryCreate(std::FILE* file) {
+        // Marked first: destroying a half-created object is safe (its memory manager
+        // pointer is still null), leaking one is not.
+        m_created = true;
         if (setjmp(m_err.jump)) return false;
         jpeg_create_compress(&m_cinfo);
-        m_created = true;
         jpeg_stdio_dest(&m_cinfo, file);
         return true;
     }

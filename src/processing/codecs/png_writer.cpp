@@ -151,8 +151,11 @@ class Writer {
     Writer& operator=(const Writer&) = delete;
 
     bool created() const { return m_png && m_info; }
-    const std::string& message() const { return m_message; }
-    void setMessage(const char* text) { m_message = text ? text : ""; }
+    const char* message() const { return m_message; }
+    // Called from libpng's error callback: copies without allocating.
+    void setMessage(const char* text) {
+        std::snprintf(m_message, sizeof m_message, "%s", text ? text : "");
+    }
 
     // Steps 1 to 7, then the chunks before the image data. Returns the number of
     // interlace passes through `passes`.
@@ -194,7 +197,7 @@ class Writer {
   private:
     png_structp m_png = nullptr;
     png_infop m_info = nullptr;
-    std::string m_message;
+    char m_message[256] = {};
 };
 
 void ErrorFn(png_structp png, png_const_charp message) {
@@ -203,7 +206,7 @@ void ErrorFn(png_structp png, png_const_charp message) {
 }
 
 [[noreturn]] void Fail(const Writer& w) {
-    throw EngineError("Unable to write the PNG file: " + w.message());
+    throw EngineError(std::string("Unable to write the PNG file: ") + w.message());
 }
 
 std::uint8_t NearestEntry(const std::vector<png_color>& palette, Rgb c) {
