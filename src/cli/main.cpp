@@ -82,14 +82,14 @@ bool wantColour(tess::cli::ColorMode mode) {
 }
 
 // TESSARINE_THREADS=N: the threads the engine may use inside one photo; unset means all
-// cores. Returns false for a value that is not a positive number.
+// cores, and so does 0. Returns false for a value that is not such a number.
 bool engineThreads(int& threads) {
     threads = 0;
     const QByteArray value = qgetenv("TESSARINE_THREADS");
     if (value.isEmpty()) return true;
     bool ok = false;
     threads = value.toInt(&ok);
-    return ok && threads > 0;
+    return ok && threads >= 0;
 }
 
 }  // namespace
