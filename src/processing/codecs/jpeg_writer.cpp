@@ -109,7 +109,13 @@ std::vector<JpegMarker> MarkersToWrite(WriterParams& params) {
 
     std::vector<JpegMarker> out;
     for (const JpegMarker& m : list) {
-        if (m.code == JPEG_APP0 + 14 || IsJfif(m) || m.data.size() > kMaxMarkerPayload) continue;
+        // Only APPn and COM blocks belong here; anything else would corrupt the stream.
+        const bool appOrCom =
+            (m.code >= JPEG_APP0 && m.code <= JPEG_APP0 + 15) || m.code == JPEG_COM;
+        if (!appOrCom || m.code == JPEG_APP0 + 14 || IsJfif(m) ||
+            m.data.size() > kMaxMarkerPayload) {
+            continue;
+        }
         out.push_back(m);
     }
     auto rank = [](const JpegMarker& m) -> int {

@@ -237,6 +237,7 @@ TEST_F(JpegWriter, MarkersAreSortedWithExifFirstIccBySequenceAndApp14Dropped) {
         Icc(1, 2, "first"),
         Block(0xE1, std::string("Exif\0\0", 6) + "old exif"),
         Block(0xE3, "app3"),
+        Block(0xD9, "not a block: EOI"),
     };
     p.Exif = {'M', 'M', 0, 42, 0, 0, 0, 8, 0, 0};
     p.Xmp = "<new/>";
@@ -260,7 +261,7 @@ TEST_F(JpegWriter, MarkersAreSortedWithExifFirstIccBySequenceAndApp14Dropped) {
     };
     EXPECT_EQ(seen, want);
     // The record is brought up to date too: EXIF and XMP replaced in place.
-    EXPECT_EQ(p.JpegMarkers.size(), 9u);
+    EXPECT_EQ(p.JpegMarkers.size(), 10u);
 }
 
 TEST_F(JpegWriter, TheSourcesJfifBlockIsNotWrittenAgain) {
