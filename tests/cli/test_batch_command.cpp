@@ -2,7 +2,10 @@
 // errors, --show-settings, quiet mode, colours and SIGINT.
 
 #include <gtest/gtest.h>
+#include <pty.h>
 #include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -221,6 +224,56 @@ TEST_F(BatchCommand, Colours) {
     EXPECT_TRUE(always.out.startsWith("Tasks:\n"));  // black lines keep the terminal's colour
     const Result never = run(QStringList{"--color=never"} + job);
     EXPECT_FALSE(never.out.contains("\033"));
+}
+
+// On a terminal (a pseudo-terminal here, stdout and stderr both on it): colours unless
+// NO_COLOR, and the progress bar unless --no-progress.
+TEST_F(BatchCommand, OnATerminal) {
+    const QString in = dir.path() + "/in";
+    WriteBytes(in + "/a.jpg", "a");
+    auto onTerminal = [&](const QStringList& extra, bool noColor) {
+        QList<QByteArray> args = {QByteArray(TESSARINE_BINARY_DIR "/tessarine-batch")};
+        for (const QString& a : extra + QStringList{"--rename", "r", "--no-resize", "--keep-format",
+                                                    "-o", dir.path() + "/out", in}) {
+            args.append(a.toUtf8());
+        }
+        QProcessEnvironment env = environment();
+        if (noColor) env.insert("NO_COLOR", "1");
+        env.insert("TERM", "xterm");
+        QList<QByteArray> envBytes;
+        for (const QString& e : env.toStringList()) envBytes.append(e.toUtf8());
+        std::vector<char*> argv, envp;
+        for (QByteArray& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        for (QByteArray& e : envBytes) envp.push_back(e.data());
+        envp.push_back(nullptr);
+        int master = -1;
+        const pid_t pid = ::forkpty(&master, nullptr, nullptr, nullptr);
+        if (pid == 0) {
+            ::execve(argv[0], argv.data(), envp.data());
+            ::_exit(127);
+        }
+        QByteArray out;
+        char buf[4096];
+        for (;;) {
+            const ssize_t got = ::read(master, buf, sizeof buf);
+            if (got <= 0) break;  // EIO once the child has closed the terminal
+            out.append(buf, got);
+        }
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        ::close(master);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        return out;
+    };
+    const QByteArray plain = onTerminal({}, false);
+    EXPECT_TRUE(plain.contains("\033[32m[01] Processing a.jpg... OK\033[0m"));
+    EXPECT_TRUE(plain.contains("] 1/1 a.jpg"));  // the bar with the count and the file
+    const QByteArray noColor = onTerminal({}, true);
+    EXPECT_FALSE(noColor.contains("\033[32m"));
+    EXPECT_TRUE(noColor.contains("[01] Processing a.jpg... OK"));
+    const QByteArray noBar = onTerminal({"--no-progress"}, false);
+    EXPECT_FALSE(noBar.contains("\033[K"));
 }
 
 TEST_F(BatchCommand, SigintCancelsBetweenPhotos) {
