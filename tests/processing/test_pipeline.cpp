@@ -279,12 +279,23 @@ TEST(PipelineImage, KeepFormatWritesEachPhotoByItsOwnWriter) {
     job.addPhoto("b.jpeg", 50, 40, WriterKind::Jpeg);
     job.addPhoto("pic.Tif", 50, 40, WriterKind::Tiff);
     job.addPhoto("c.png", 50, 40, WriterKind::Png);
+    job.addPhoto("d.Bmp", 50, 40, WriterKind::Bmp);
+    job.addPhoto("e.gif", 50, 40, WriterKind::Gif);
+    job.addPhoto("f.ico", 50, 40, WriterKind::Ico);
+    job.addPhoto("g.j2k", 50, 40, WriterKind::J2k);
+    job.addPhoto("h.JP2", 50, 40, WriterKind::Jp2);
     job.run();
-    job.expectOutputs({"Photo.JPG", "b.jpeg", "c.png", "pic.Tif"});
-    EXPECT_EQ(FormatOf(job.out + "/Photo.JPG"), ImageFormat::Jpeg);
-    EXPECT_EQ(FormatOf(job.out + "/b.jpeg"), ImageFormat::Jpeg);
-    EXPECT_EQ(FormatOf(job.out + "/pic.Tif"), ImageFormat::Tiff);
-    EXPECT_EQ(FormatOf(job.out + "/c.png"), ImageFormat::Png);
+    job.expectOutputs(
+        {"Photo.JPG", "b.jpeg", "c.png", "d.Bmp", "e.gif", "f.ico", "g.j2k", "h.JP2", "pic.Tif"});
+    const std::pair<const char*, ImageFormat> formats[] = {
+        {"Photo.JPG", ImageFormat::Jpeg}, {"b.jpeg", ImageFormat::Jpeg},
+        {"pic.Tif", ImageFormat::Tiff},   {"c.png", ImageFormat::Png},
+        {"d.Bmp", ImageFormat::Bmp},      {"e.gif", ImageFormat::Gif},
+        {"f.ico", ImageFormat::Ico},      {"g.j2k", ImageFormat::J2k},
+        {"h.JP2", ImageFormat::Jp2}};
+    for (const auto& [name, format] : formats) {
+        EXPECT_EQ(FormatOf(job.out + "/" + name), format) << name;
+    }
     EXPECT_EQ(job.outcome.failed, 0);
 }
 
