@@ -112,6 +112,12 @@ Image MergeLayerImages(const std::vector<Layer>& layers, Rgb background, bool en
             const std::uint8_t* a = useAlpha ? img.alphaRow(static_cast<int>(sy)) + sx0 : nullptr;
             for (std::size_t i = 0; i < n; ++i) {
                 const int t = a ? std::min(opacity, static_cast<int>(a[i])) : opacity;
+                if (t == 255) {
+                    // An opaque pixel replaces the canvas, as an opaque layer does; the
+                    // blend below would leave it one short of the watermark's value.
+                    std::copy(s + i * 3, s + i * 3 + 3, d + i * 3);
+                    continue;
+                }
                 for (int c = 0; c < 3; ++c) {
                     const int dv = d[i * 3 + c];
                     const int sv = s[i * 3 + c];

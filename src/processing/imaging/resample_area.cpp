@@ -52,7 +52,7 @@ constexpr double kRoundMagic = 6755399441055744.0;
 
 #if defined(__x86_64__) || defined(__i386__)
 #define TESS_AREA_NS tess::resample_detail::area_avx2
-#define TESS_AREA_ATTR __attribute__((target("avx2"), optimize("tree-vectorize"))) static
+#define TESS_AREA_ATTR __attribute__((target("avx2"), optimize("tree-vectorize"), unused)) static
 #include "processing/imaging/resample_area_loops.inc"
 #undef TESS_AREA_NS
 #undef TESS_AREA_ATTR
@@ -67,22 +67,34 @@ struct Loops {
     void (*mulRow)(double*, const double*, double, std::size_t);
     void (*mulAddRow)(double*, const double*, double, std::size_t);
     void (*interpRows)(double*, const double* const*, const double*, int, bool, std::size_t);
-    void (*finishRow)(const double*, const double*, double, std::uint8_t*, std::size_t);
+    void (*finishRow)(const double*, const double*, double, double, std::uint8_t*, std::size_t);
+    void (*finishRow1)(const double*, double, double, double, std::uint8_t*, std::size_t);
+    void (*finishRow2)(const double*, double, const double*, double, double, double, std::uint8_t*,
+                       std::size_t);
 };
+
+#ifdef TESS_AREA_HAVE_AVX2
+void FinishRowAvx2(const double* s0, const double* mid, double gk, double invGk, std::uint8_t* out,
+                   std::size_t n);
+void FinishRow1Avx2(const double* a, double w, double gk, double invGk, std::uint8_t* out,
+                    std::size_t n);
+void FinishRow2Avx2(const double* a, double wa, const double* b, double wb, double gk, double invGk,
+                    std::uint8_t* out, std::size_t n);
+#endif
 
 Loops LoopsFor(VectorPath path) {
     switch (path) {
         case VectorPath::Scalar:
-            return {area_scalar::MulRow, area_scalar::MulAddRow, area_scalar::InterpRows,
-                    area_scalar::FinishRow};
+            return {area_scalar::MulRow,    area_scalar::MulAddRow,  area_scalar::InterpRows,
+                    area_scalar::FinishRow, area_scalar::FinishRow1, area_scalar::FinishRow2};
 #ifdef TESS_AREA_HAVE_AVX2
         case VectorPath::Avx2:
             return {area_avx2::MulRow, area_avx2::MulAddRow, area_avx2::InterpRows,
-                    area_avx2::FinishRow};
+                    FinishRowAvx2,     FinishRow1Avx2,       FinishRow2Avx2};
 #endif
         default:
-            return {area_sse2::MulRow, area_sse2::MulAddRow, area_sse2::InterpRows,
-                    area_sse2::FinishRow};
+            return {area_sse2::MulRow,    area_sse2::MulAddRow,  area_sse2::InterpRows,
+                    area_sse2::FinishRow, area_sse2::FinishRow1, area_sse2::FinishRow2};
     }
 }
 
@@ -269,6 +281,139 @@ __attribute__((target("avx2"))) void RowSumReducedAvx2(const Columns& cols, cons
         _mm256_storeu_pd(out + x * 3, _mm256_add_pd(sum, _mm256_cvtepi32_pd(isum)));
     }
 }
+
+// The finishing loops with explicit narrowing: the rounded values are converted to int32
+// and narrowed with saturation, which is the clamp to 0..255 of the scalar code. A value
+// source gives four sums at a time (vec) or one (one), computed alike.
+template <typename Source>
+__attribute__((target("avx2"))) inline void FinishAvx2(const Source& src, double gk, double invGk,
+                                                       std::uint8_t* out, std::size_t n) {
+    const __m256d magic = _mm256_set1_pd(kRoundMagic);
+    const __m256d vgk = _mm256_set1_pd(gk);
+    const __m256d vinv = _mm256_set1_pd(invGk);
+    const bool useInv = invGk != 0.0;
+    std::size_t i = 0;
+    for (; i + 16 <= n; i += 16) {
+        __m128i q[4];
+        for (int j = 0; j < 4; ++j) {
+            __m256d v = src.vec(i + 4 * j);
+            v = useInv ? _mm256_mul_pd(v, vinv) : _mm256_div_pd(v, vgk);
+            q[j] = _mm256_cvttpd_epi32(_mm256_sub_pd(_mm256_add_pd(v, magic), magic));
+        }
+        const __m128i a = _mm_packs_epi32(q[0], q[1]);
+        const __m128i b = _mm_packs_epi32(q[2], q[3]);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(a, b));
+    }
+    for (; i < n; ++i) {
+        double v = src.one(i);
+        v = useInv ? v * invGk : v / gk;
+        v = (v + kRoundMagic) - kRoundMagic;
+        v = v < 0.0 ? 0.0 : (v > 255.0 ? 255.0 : v);
+        out[i] = static_cast<std::uint8_t>(static_cast<int>(v));
+    }
+}
+
+struct SumOfTwo {  // s0 + mid
+    const double* s0;
+    const double* mid;
+    __attribute__((target("avx2"))) __m256d vec(std::size_t i) const {
+        return _mm256_add_pd(_mm256_loadu_pd(s0 + i), _mm256_loadu_pd(mid + i));
+    }
+    double one(std::size_t i) const { return s0[i] + mid[i]; }
+};
+
+struct OnePiece {  // w a + 0
+    const double* a;
+    double w;
+    __attribute__((target("avx2"))) __m256d vec(std::size_t i) const {
+        return _mm256_add_pd(_mm256_mul_pd(_mm256_set1_pd(w), _mm256_loadu_pd(a + i)),
+                             _mm256_setzero_pd());
+    }
+    double one(std::size_t i) const { return w * a[i] + 0.0; }
+};
+
+struct TwoPieces {  // (wa a + wb b) + 0
+    const double* a;
+    double wa;
+    const double* b;
+    double wb;
+    __attribute__((target("avx2"))) __m256d vec(std::size_t i) const {
+        const __m256d s = _mm256_add_pd(_mm256_mul_pd(_mm256_set1_pd(wa), _mm256_loadu_pd(a + i)),
+                                        _mm256_mul_pd(_mm256_set1_pd(wb), _mm256_loadu_pd(b + i)));
+        return _mm256_add_pd(s, _mm256_setzero_pd());
+    }
+    double one(std::size_t i) const { return (wa * a[i] + wb * b[i]) + 0.0; }
+};
+
+__attribute__((target("avx2"))) void FinishRowAvx2(const double* s0, const double* mid, double gk,
+                                                   double invGk, std::uint8_t* out, std::size_t n) {
+    FinishAvx2(SumOfTwo{s0, mid}, gk, invGk, out, n);
+}
+
+__attribute__((target("avx2"))) void FinishRow1Avx2(const double* a, double w, double gk,
+                                                    double invGk, std::uint8_t* out,
+                                                    std::size_t n) {
+    FinishAvx2(OnePiece{a, w}, gk, invGk, out, n);
+}
+
+__attribute__((target("avx2"))) void FinishRow2Avx2(const double* a, double wa, const double* b,
+                                                    double wb, double gk, double invGk,
+                                                    std::uint8_t* out, std::size_t n) {
+    FinishAvx2(TwoPieces{a, wa, b, wb}, gk, invGk, out, n);
+}
+
+// Red, green, blue of pixel p as four doubles (the fourth lane is the next byte, or 0 at
+// the row's last pixel).
+__attribute__((target("avx2"))) inline __m256d PixelPd(const std::uint8_t* s, int p, int width) {
+    std::int32_t v;
+    if (p < width - 1) {
+        std::memcpy(&v, s + p * 3, 4);
+    } else {
+        const std::uint8_t* q = s + p * 3;
+        v = q[0] | (q[1] << 8) | (q[2] << 16);
+    }
+    return _mm256_cvtepi32_pd(_mm_cvtepu8_epi32(_mm_cvtsi32_si128(v)));
+}
+
+// Piece values of a source row along an enlarged x axis, red, green and blue at once:
+// (c0 p0 + c1 p1) for the linear, (((c0 p0 + c1 p1) + c2 p2) + c3 p3) clamped (and
+// rounded when asked) for the cubic. out has one element to spare.
+__attribute__((target("avx2"))) void PieceValuesAvx2(const Pieces& X, const std::uint8_t* s,
+                                                     int width, bool roundRows, double* out) {
+    const __m256d lo = _mm256_setzero_pd();
+    const __m256d hi = _mm256_set1_pd(255.0);
+    const __m256d magic = _mm256_set1_pd(kRoundMagic);
+    const int taps = X.taps;
+    for (std::size_t xp = 0; xp < X.pixel.size(); ++xp) {
+        const int* idx = X.tapIndex.data() + xp * taps;
+        const double* cf = X.tapCoef.data() + xp * taps;
+        __m256d v = _mm256_add_pd(_mm256_mul_pd(_mm256_set1_pd(cf[0]), PixelPd(s, idx[0], width)),
+                                  _mm256_mul_pd(_mm256_set1_pd(cf[1]), PixelPd(s, idx[1], width)));
+        if (taps == 4) {
+            v = _mm256_add_pd(v, _mm256_mul_pd(_mm256_set1_pd(cf[2]), PixelPd(s, idx[2], width)));
+            v = _mm256_add_pd(v, _mm256_mul_pd(_mm256_set1_pd(cf[3]), PixelPd(s, idx[3], width)));
+            // x < 0 ? 0 : (x > 255 ? 255 : x), as the scalar code (no NaN can occur).
+            v = _mm256_blendv_pd(v, lo, _mm256_cmp_pd(v, lo, _CMP_LT_OQ));
+            v = _mm256_blendv_pd(v, hi, _mm256_cmp_pd(v, hi, _CMP_GT_OQ));
+            if (roundRows) v = _mm256_sub_pd(_mm256_add_pd(v, magic), magic);
+        }
+        _mm256_storeu_pd(out + xp * 3, v);
+    }
+}
+
+// Row sums from piece values along an enlarged x axis (at most two pieces per column),
+// red, green and blue in one 4-lane vector; vals and out have one element to spare.
+__attribute__((target("avx2"))) void RowSumValuesAvx2(const Columns& cols, const double* vals,
+                                                      double* out, std::size_t nOut) {
+    const __m256d zero = _mm256_setzero_pd();
+    for (std::size_t x = 0; x < nOut; ++x) {
+        const __m256d a = _mm256_loadu_pd(vals + static_cast<std::size_t>(cols.first[x]) * 3);
+        const __m256d b = _mm256_loadu_pd(vals + static_cast<std::size_t>(cols.last[x]) * 3);
+        const __m256d s = _mm256_add_pd(_mm256_mul_pd(_mm256_set1_pd(cols.wFirst[x]), a),
+                                        _mm256_mul_pd(_mm256_set1_pd(cols.wLast[x]), b));
+        _mm256_storeu_pd(out + x * 3, _mm256_add_pd(s, zero));
+    }
+}
 #endif
 
 }  // namespace
@@ -279,6 +424,9 @@ void AreaResample(const PlaneIn& src, const PlaneOut& dst, bool bicubic,
     const double g = static_cast<double>(src.width) / static_cast<double>(dst.width);
     const double k = static_cast<double>(src.height) / static_cast<double>(dst.height);
     const double gk = g * k;
+    // When g x k is a power of two, dividing by it is multiplying by its exact inverse.
+    int gkExp = 0;
+    const double invGk = std::frexp(gk, &gkExp) == 0.5 ? std::ldexp(1.0, 1 - gkExp) : 0.0;
     const bool gEnl = g < 1.0;
     const bool kEnl = k < 1.0;
     const bool roundRows = bicubic && gEnl && kEnl;
@@ -306,7 +454,15 @@ void AreaResample(const PlaneIn& src, const PlaneOut& dst, bool bicubic,
 
     // The row sum of every destination column from piece values vals (indexed by piece),
     // in the fixed order.
+    const bool anyMid =
+        std::any_of(cols.hasMid.begin(), cols.hasMid.end(), [](std::uint8_t m) { return m != 0; });
     auto rowSumFromValues = [&](const double* vals, double* out) {
+#ifdef TESS_AREA_HAVE_AVX2
+        if (ch == 3 && !anyMid && settings.path == VectorPath::Avx2) {
+            RowSumValuesAvx2(cols, vals, out, cols.first.size());
+            return;
+        }
+#endif
         for (std::size_t x = 0; x < cols.first.size(); ++x) {
             const std::size_t f = static_cast<std::size_t>(cols.first[x]) * ch;
             const std::size_t l = static_cast<std::size_t>(cols.last[x]) * ch;
@@ -358,6 +514,12 @@ void AreaResample(const PlaneIn& src, const PlaneOut& dst, bool bicubic,
 
     // The piece values of source row s (x pieces, enlarged or not), for a y-enlarged image.
     auto pieceValues = [&](const std::uint8_t* s, double* out) {
+#ifdef TESS_AREA_HAVE_AVX2
+        if (ch == 3 && gEnl && settings.path == VectorPath::Avx2) {
+            PieceValuesAvx2(X, s, src.width, roundRows, out);
+            return;
+        }
+#endif
         for (std::size_t xp = 0; xp < X.pixel.size(); ++xp) {
             for (int c = 0; c < ch; ++c) {
                 out[xp * ch + c] =
@@ -369,9 +531,9 @@ void AreaResample(const PlaneIn& src, const PlaneOut& dst, bool bicubic,
     const std::size_t workPerRow =
         nOut * static_cast<std::size_t>(std::max(1.0, k) * std::max(1.0, g) + 4);
     ForRowBands(dst.height, settings, workPerRow, [&](int y0, int y1) {
-        std::vector<double> s0(nOut), mid(nOut), inner(nOut), vrow(kEnl ? nPieces : 0);
+        std::vector<double> s0(nOut), mid(nOut), inner(nOut + 1), vrow(kEnl ? nPieces + 1 : 0);
         RowCache sums(nOut + 1, kEnl ? 1 : 3);  // row sums of source rows (y not enlarged)
-        RowCache values(kEnl ? nPieces : 1, kEnl ? 6 : 1);  // piece values (y enlarged)
+        RowCache values(kEnl ? nPieces + 1 : 1, kEnl ? 6 : 1);  // piece values (y enlarged)
         auto rowSumOf = [&](int py) -> const double* {
             auto [buf, fill] = sums.get(py);
             if (fill) rowSumFromSource(src.row(py), buf);
@@ -402,12 +564,30 @@ void AreaResample(const PlaneIn& src, const PlaneOut& dst, bool bicubic,
             const int l = f + cnt - 1;
             // s0 = w_f I_f + w_l I_l and mid = the middle rows; the last row is fetched
             // last so that it is still cached as the next destination row's first.
+            if (cnt == 1) {
+                loops.finishRow1(rowSum(f), Y.weight[f], gk, invGk, dst.row(y), nOut);
+                continue;
+            }
+            if (cnt == 2 && kEnl) {
+                // Both row sums share one buffer on this path, so keep the first.
+                const double* a = rowSum(f);
+                std::copy(a, a + nOut, s0.begin());
+                loops.finishRow2(s0.data(), Y.weight[f], rowSum(l), Y.weight[l], gk, invGk,
+                                 dst.row(y), nOut);
+                continue;
+            }
+            if (cnt == 2) {
+                const double* a = rowSum(f);
+                loops.finishRow2(a, Y.weight[f], rowSum(l), Y.weight[l], gk, invGk, dst.row(y),
+                                 nOut);
+                continue;
+            }
             loops.mulRow(s0.data(), rowSum(f), Y.weight[f], nOut);
             std::fill(mid.begin(), mid.end(), 0.0);
             for (int m = f + 1; m < l; ++m)
                 loops.mulAddRow(mid.data(), rowSum(m), Y.weight[m], nOut);
             if (cnt >= 2) loops.mulAddRow(s0.data(), rowSum(l), Y.weight[l], nOut);
-            loops.finishRow(s0.data(), mid.data(), gk, dst.row(y), nOut);
+            loops.finishRow(s0.data(), mid.data(), gk, invGk, dst.row(y), nOut);
         }
     });
 }
