@@ -153,17 +153,25 @@ void WriteGif(const Image& image, WriterParams& params, const std::string& path,
     lzw.finish();
     flushSubBlocks(file, coded, true);
 
-    // 7. Comment extension, written also without comments; 8. trailer.
-    std::vector<std::uint8_t> tail = {0, 0x21, 0xFE};
-    for (const std::string& text : params.GifComments) {
-        for (std::size_t at = 0; at < text.size(); at += kSubBlock) {
-            const std::size_t n = std::min(kSubBlock, text.size() - at);
-            tail.push_back(static_cast<std::uint8_t>(n));
-            tail.insert(tail.end(), text.begin() + static_cast<std::ptrdiff_t>(at),
-                        text.begin() + static_cast<std::ptrdiff_t>(at + n));
+    // 7. Comment extension: one sub-block per text (longer texts go on in further
+    // sub-blocks). Without texts it is left out: an extension with no sub-block is valid
+    // GIF89a, but giflib's DGifSlurp (giflib-tools, and programs built on it) reads one
+    // block too far after it and rejects the whole file. 8. Trailer.
+    std::vector<std::uint8_t> tail = {0};
+    bool anyText = false;
+    for (const std::string& text : params.GifComments) anyText = anyText || !text.empty();
+    if (anyText) {
+        tail.insert(tail.end(), {0x21, 0xFE});
+        for (const std::string& text : params.GifComments) {
+            for (std::size_t at = 0; at < text.size(); at += kSubBlock) {
+                const std::size_t n = std::min(kSubBlock, text.size() - at);
+                tail.push_back(static_cast<std::uint8_t>(n));
+                tail.insert(tail.end(), text.begin() + static_cast<std::ptrdiff_t>(at),
+                            text.begin() + static_cast<std::ptrdiff_t>(at + n));
+            }
         }
+        tail.push_back(0);
     }
-    tail.push_back(0);
     tail.push_back(0x3B);
     file.write(tail.data(), tail.size());
     file.commit();

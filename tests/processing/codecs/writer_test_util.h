@@ -210,8 +210,9 @@ inline int CountDifferences(const Decoded& d, const Image& expected, int toleran
                 continue;
             }
             if (compareAlpha && a == 0) continue;  // colour of a transparent pixel is free
-            if (std::abs(p[0] - c.r) > tolerance || std::abs(p[1] - c.g) > tolerance ||
-                std::abs(p[2] - c.b) > tolerance) {
+            // Colours stored premultiplied come back in steps of 255 / alpha.
+            const int t = tolerance + (compareAlpha && a < 255 ? 255 / a : 0);
+            if (std::abs(p[0] - c.r) > t || std::abs(p[1] - c.g) > t || std::abs(p[2] - c.b) > t) {
                 ++bad;
             }
         }
@@ -261,6 +262,19 @@ inline void CheckWriterContract(const WriterFn& write, const Image& sample,
         EXPECT_THROW(write(sample, p, target, control), EngineAborted);
         EXPECT_EQ(entries(), 0) << "an aborted write leaves nothing";
     }
+}
+
+// Mean absolute difference per colour sample: how close a lossy coding came.
+inline double MeanError(const Decoded& d, const Image& expected) {
+    double sum = 0;
+    for (int y = 0; y < d.height; ++y) {
+        for (int x = 0; x < d.width; ++x) {
+            const Rgb c = expected.pixel(x, y);
+            const std::uint8_t* p = d.at(x, y);
+            sum += std::abs(p[0] - c.r) + std::abs(p[1] - c.g) + std::abs(p[2] - c.b);
+        }
+    }
+    return sum / (3.0 * d.width * d.height);
 }
 
 }  // namespace tess::testing
