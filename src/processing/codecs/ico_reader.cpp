@@ -55,7 +55,10 @@ bool SelectIcoEntry(std::FILE* f, IcoChoice& best) {
         } else {
             continue;
         }
-        if (c.width <= 0 || c.height <= 0) continue;
+        // An entry no image could have is passed over (and its size never multiplied).
+        if (c.width <= 0 || c.height <= 0 || c.width > limits::kMaxSidePx ||
+            c.height > limits::kMaxSidePx)
+            continue;
         if (!found || c.width * c.height > best.width * best.height ||
             (c.width * c.height == best.width * best.height && c.depth > best.depth)) {
             best = c;

@@ -16,6 +16,7 @@
 
 #include "processing/codecs/exif.h"
 #include "processing/codecs/reader_private.h"
+#include "processing/imaging/engine_error.h"
 #include "processing/imaging/limits.h"
 
 namespace tess::detail {
@@ -27,6 +28,7 @@ struct JpegError {
     std::jmp_buf jump{};
     char message[JMSG_LENGTH_MAX] = {};
     bool eofIsFatal = true;
+    bool aborted = false;  // the jump came from the abort flag, not from an error
 };
 
 void OnErrorExit(j_common_ptr cinfo) {
@@ -47,6 +49,7 @@ void OnEmitMessage(j_common_ptr cinfo, int level) {
 struct JpegProgress {
     jpeg_progress_mgr pub{};
     JpegError* err = nullptr;
+    const EngineControl* control = nullptr;
 };
 
 void OnProgress(j_common_ptr cinfo) {
@@ -59,6 +62,12 @@ void OnProgress(j_common_ptr cinfo) {
                       limits::kJpegMaxScans);
         std::longjmp(p->err->jump, 1);
     }
+    // A progressive file is read whole inside jpeg_start_decompress: look at the abort
+    // flag there too, not only between output rows.
+    if (p->control && p->control->aborted()) {
+        p->err->aborted = true;
+        std::longjmp(p->err->jump, 1);
+    }
 }
 
 // Owns the decompression object; exists before the first call that can fail.
@@ -68,7 +77,8 @@ struct JpegDecoder {
     JpegProgress progress;
     bool created = false;
 
-    JpegDecoder() {
+    explicit JpegDecoder(const EngineControl& control) {
+        progress.control = &control;
         cinfo.err = jpeg_std_error(&err.pub);
         err.pub.error_exit = OnErrorExit;
         err.pub.emit_message = OnEmitMessage;
@@ -203,10 +213,15 @@ void CmykRowToRgb(const JSAMPLE* src, std::uint8_t* dst, int w, bool inverted) {
 
 LoadResult ReadJpeg(const ReadContext& ctx, Image& image) {
     WriterParams& params = *ctx.params;
-    JpegDecoder d;
-    if (!TryCreate(d, ctx.file)) ctx.fail("the JPEG decoder could not start", d.err.message);
+    JpegDecoder d(*ctx.control);
+    // Every failure of a try* frame below goes through here.
+    auto failed = [&](const char* what) {
+        if (d.err.aborted) throw EngineAborted();
+        ctx.fail(what, d.err.message);
+    };
+    if (!TryCreate(d, ctx.file)) failed("the JPEG decoder could not start");
     // 1. Header and markers.
-    if (!TryReadHeader(d)) ctx.fail("the file is damaged or not a JPEG file", d.err.message);
+    if (!TryReadHeader(d)) failed("the file is damaged or not a JPEG file");
     jpeg_decompress_struct& ci = d.cinfo;
     LoadResult result;
     result.storedWidth = static_cast<int>(ci.image_width);
@@ -271,7 +286,7 @@ LoadResult ReadJpeg(const ReadContext& ctx, Image& image) {
             ci.dct_method = JDCT_ISLOW;
             break;
     }
-    if (!TryCalcOutput(d)) ctx.fail("the file is damaged", d.err.message);
+    if (!TryCalcOutput(d)) failed("the file is damaged");
     ctx.checkSize(ci.output_width, ci.output_height);
     const int w = static_cast<int>(ci.output_width);
     const int h = static_cast<int>(ci.output_height);
@@ -279,7 +294,7 @@ LoadResult ReadJpeg(const ReadContext& ctx, Image& image) {
 
     // 4. Rows, with abort and progress between them.
     ctx.checkAbort();
-    if (!TryStart(d)) ctx.fail("the file is damaged", d.err.message);
+    if (!TryStart(d)) failed("the file is damaged");
     std::vector<JSAMPLE> cmykRow(cmyk ? static_cast<std::size_t>(w) * 4 : 0);
     const bool inverted = ci.saw_Adobe_marker != 0;
     RowProgress progress(*ctx.control, h);
@@ -288,13 +303,13 @@ LoadResult ReadJpeg(const ReadContext& ctx, Image& image) {
         const int y = static_cast<int>(ci.output_scanline);
         JSAMPROW row = cmyk ? cmykRow.data() : img.row(y);
         JDIMENSION got = 0;
-        if (!TryReadRows(d, &row, 1, &got)) ctx.fail("the file is damaged", d.err.message);
+        if (!TryReadRows(d, &row, 1, &got)) failed("the file is damaged");
         if (got == 0) ctx.fail("the file is damaged");
         if (cmyk) CmykRowToRgb(cmykRow.data(), img.row(y), w, inverted);
         progress.row(y + 1);
     }
     d.err.eofIsFatal = false;
-    if (!TryFinish(d)) ctx.fail("the file is damaged", d.err.message);
+    if (!TryFinish(d)) failed("the file is damaged");
     image = std::move(img);
     return result;
 }

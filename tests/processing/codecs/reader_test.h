@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include <dirent.h>
 #include <unistd.h>
 
 #include "processing/codecs/image_reader.h"
@@ -32,5 +33,15 @@ struct ReaderTest : ::testing::Test {
     tess::EngineControl control;
     tess::Image image;
 };
+
+// The number of this process's open file descriptors, to show that reads leave none open.
+inline int OpenDescriptors() {
+    int n = 0;
+    if (DIR* d = opendir("/proc/self/fd")) {
+        while (readdir(d)) ++n;
+        closedir(d);
+    }
+    return n;
+}
 
 }  // namespace fixtures

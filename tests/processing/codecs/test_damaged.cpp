@@ -2,7 +2,6 @@
 // damage, a normal load), never in a crash, a hang, an exhausted memory or a file handle
 // left open.
 
-#include <dirent.h>
 #include <zlib.h>
 
 #include "processing/codecs/reader_test.h"
@@ -15,63 +14,9 @@ namespace {
 
 using DamagedTest = fixtures::ReaderTest;
 
-int OpenDescriptors() {
-    int n = 0;
-    if (DIR* d = opendir("/proc/self/fd")) {
-        while (readdir(d)) ++n;
-        closedir(d);
-    }
-    return n;
-}
-
-struct Source {
-    std::string name;
-    Bytes bytes;
-};
-
-std::vector<Source> Sources(const std::filesystem::path& dir) {
-    std::vector<Source> s;
-    fixtures::JpegSpec j;
-    j.width = 64, j.height = 48;
-    s.push_back({"baseline.jpg", fixtures::MakeJpeg(j)});
-    j.progressive = true;
-    s.push_back({"progressive.jpg", fixtures::MakeJpeg(j)});
-    fixtures::PngSpec p;
-    p.width = 40, p.height = 30;
-    s.push_back({"rgb.png", fixtures::MakePng(p)});
-    p.interlace = true, p.colorType = PNG_COLOR_TYPE_PALETTE;
-    s.push_back({"palette-adam7.png", fixtures::MakePng(p)});
-    fixtures::GifSpec g;
-    g.width = g.screenW = 40, g.height = g.screenH = 30, g.bits = 8;
-    s.push_back({"plain.gif", fixtures::MakeGif(g)});
-    fixtures::BmpSpec b;
-    b.width = 40, b.height = 30;
-    s.push_back({"24.bmp", fixtures::MakeBmp(b)});
-    b.bpp = 8;
-    s.push_back({"8.bmp", fixtures::MakeBmp(b)});
-    fixtures::TiffSpec t;
-    t.width = 40, t.height = 30, t.compression = COMPRESSION_LZW;
-    fixtures::MakeTiff((dir / "src.tif").string(), t);
-    s.push_back({"lzw.tif", fixtures::ReadBytes((dir / "src.tif").string())});
-    t.bps = 1, t.spp = 1, t.photometric = PHOTOMETRIC_MINISWHITE,
-    t.compression = COMPRESSION_CCITTFAX4;
-    t.rowsPerStrip = 30;
-    fixtures::MakeTiff((dir / "src.tif").string(), t);
-    s.push_back({"g4.tif", fixtures::ReadBytes((dir / "src.tif").string())});
-    fixtures::BmpSpec ib;
-    ib.width = ib.height = 32;
-    s.push_back({"bmp.ico",
-                 fixtures::MakeIco(
-                     {{fixtures::MakeIconDib(ib, [](int x, int) { return x < 3; }), 32, 32, 24}})});
-    fixtures::PngSpec ip;
-    ip.width = ip.height = 32;
-    s.push_back({"png.ico", fixtures::MakeIco({{fixtures::MakePng(ip), 32, 32, 32}})});
-    if (fixtures::MakeJpeg2000((dir / "src.j2k").string(), 40, 30, false))
-        s.push_back({"stream.j2k", fixtures::ReadBytes((dir / "src.j2k").string())});
-    if (fixtures::MakeJpeg2000((dir / "src.jp2").string(), 40, 30, false))
-        s.push_back({"file.jp2", fixtures::ReadBytes((dir / "src.jp2").string())});
-    return s;
-}
+using fixtures::OpenDescriptors;
+using fixtures::Source;
+using fixtures::Sources;
 
 }  // namespace
 

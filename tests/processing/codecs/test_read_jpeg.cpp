@@ -225,4 +225,13 @@ TEST_F(ReadJpegTest, AbortStopsTheReadAndEachReadClearsTheFlag) {
     };
     EXPECT_THROW(ReadImage(path, {}, params, control, image), EngineAborted);
     EXPECT_TRUE(image.empty());
+
+    // A progressive file is consumed whole before the first row: the flag is looked at
+    // there too.
+    spec.progressive = true;
+    const std::string progressive = put("abort-progressive.jpg", fixtures::MakeJpeg(spec));
+    control.progress = [&](int p) {
+        if (p == 0) control.abort = true;
+    };
+    EXPECT_THROW(ReadImage(progressive, {}, params, control, image), EngineAborted);
 }
