@@ -5,6 +5,10 @@
 #include <cstring>
 #include <new>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "processing/codecs/reader_private.h"
 #include "processing/imaging/engine_error.h"
 #include "processing/imaging/limits.h"
@@ -50,6 +54,24 @@ void BoundPaletteIndices(Image& image) {
 
 namespace {
 
+// Opens path for reading only when it is a regular file: a folder would read as an empty
+// file, and a named pipe would block the open (and the intake with it) forever. Returns
+// null with errno set otherwise.
+detail::FilePtr OpenRegularFile(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        errno = EISDIR;
+        return nullptr;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    std::FILE* f = ::fdopen(fd, "rb");
+    if (!f) ::close(fd);
+    return detail::FilePtr(f);
+}
+
 std::string ExtensionOf(const std::string& path) {
     const auto slash = path.find_last_of('/');
     const auto dot = path.find_last_of('.');
@@ -81,8 +103,12 @@ LoadResult ReadImage(const std::string& path, const LoadHint& hint, WriterParams
     // Drop the old pixels first so that the old and the new image never both sit in memory.
     image = Image();
 
-    FilePtr file(std::fopen(path.c_str(), "rb"));
-    if (!file) throw EngineError("Unable to open " + path + ": " + std::strerror(errno));
+    FilePtr file = OpenRegularFile(path);
+    if (!file) {
+        const int e = errno;
+        throw EngineError("Unable to open " + path + ": " +
+                          (e == EISDIR ? std::string("it is not a file") : std::strerror(e)));
+    }
     ImageFormat format = SniffFormat(file.get());
     if (format == ImageFormat::Unknown) format = FormatFromExtension(ExtensionOf(path));
     if (format == ImageFormat::Unknown)
@@ -138,7 +164,7 @@ LoadResult ReadImage(const std::string& path, const LoadHint& hint, WriterParams
 bool ProbeImageSize(const std::string& path, int& widthPx, int& heightPx) noexcept {
     using namespace detail;
     try {
-        FilePtr file(std::fopen(path.c_str(), "rb"));
+        FilePtr file = OpenRegularFile(path);
         if (!file) return false;
         const ImageFormat content = SniffFormat(file.get());
         if (content == ImageFormat::Unknown) return false;

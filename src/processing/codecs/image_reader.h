@@ -1,5 +1,22 @@
 #pragma once
 // Loading a file into an image, and the header-only probe of a photo's size.
+//
+// Pixel forms a read gives (see image.h for the forms themselves):
+//  - JPEG: Grey8 for grey files, Rgb24 for YCbCr, RGB, CMYK and YCCK (CMYK converted
+//    without colour management; an Adobe marker means inverted CMYK).
+//  - PNG: Palette for palette files (tRNS into the alpha plane), Bilevel for 1-bit grey
+//    without tRNS, Grey8 for other grey, Rgb24 for colour; alpha channels and tRNS colours
+//    become the alpha plane; 16 bits are rounded to 8.
+//  - BMP: Bilevel for 1-bit black/white tables, Palette for other 1, 2, 4 and 8-bit files,
+//    Rgb24 for 16, 24 and 32 bits (alpha only from an alpha bit field that is not all 0).
+//  - GIF: Palette, the first image clipped to the logical screen; its transparent index
+//    becomes the alpha plane.
+//  - TIFF: Bilevel for 1-bit grey, Palette for palettes of up to 8 bits, Grey8 for grey,
+//    Rgb24 for everything else (CMYK converted), an alpha sample into the alpha plane.
+//  - ICO: the largest entry, then the deepest: its bitmap's form plus the AND mask (or a
+//    32-bit entry's own alpha) as the alpha plane, or its PNG's form.
+//  - JPEG 2000: Grey8 for one or two components, else Rgb24; a last extra component as
+//    alpha.
 
 #include <string>
 
@@ -29,8 +46,10 @@ struct LoadResult {
 // what the file says about its own format (BitsPerSample, SamplesPerPixel, resolution,
 // and the per-format fields). JPEGs decode with params.JpegDctMethod. Clears the abort
 // flag when it starts; throws EngineAborted when it is raised, EngineError on any
-// failure (cannot open, unknown format, damaged file, over a limit). Never leaves a file
-// handle open.
+// failure (cannot open, unknown format, damaged or truncated file, over a limit in
+// processing/imaging/limits.h), with the path and the library's text in the message.
+// image is emptied first, so after a failure it is empty. Never leaves a file handle
+// open. Reports progress 0..100 through control.report(), from the calling thread.
 LoadResult ReadImage(const std::string& path, const LoadHint& hint, WriterParams& params,
                      EngineControl& control, Image& image);
 

@@ -1,6 +1,8 @@
 // The header probe: the size a file's header gives, only when the content agrees with the
 // extension's format, never an exception.
 
+#include <sys/stat.h>
+
 #include "processing/codecs/image_format.h"
 #include "processing/codecs/reader_test.h"
 #include "processing/imaging/engine_error.h"
@@ -118,6 +120,11 @@ TEST_F(ProbeTest, TruncatedOrAbsurdHeadersAreUnreadableAndLeaveTheSize) {
     int w = 0, h = 0;
     EXPECT_FALSE(ProbeImageSize((dir / "missing.jpg").string(), w, h));
     EXPECT_FALSE(ProbeImageSize(dir.string(), w, h));  // a folder
+    // A named pipe with no writer must not block the probe or the read.
+    const std::string fifo = (dir / "pipe.jpg").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_FALSE(ProbeImageSize(fifo, w, h));
+    EXPECT_THROW(ReadImage(fifo, {}, params, control, image), EngineError);
 
     // A side over the limit: a PNG header claiming 70000 pixels across.
     Bytes png = fixtures::MakePng({});
