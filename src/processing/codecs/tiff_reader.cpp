@@ -164,15 +164,20 @@ class RawRows {
             TIFFGetField(t.tif, TIFFTAG_TILELENGTH, &m_th);
             const tmsize_t tileSize = TIFFTileSize(t.tif);
             m_tileRowBytes = (static_cast<std::size_t>(m_tw) * l.spp * l.bps + 7) / 8;
+            const std::uint64_t bandBytes =
+                static_cast<std::uint64_t>(m_rowBytes) * std::min<std::uint32_t>(m_th, h);
             if (m_tw == 0 || m_th == 0 || m_tw % 8 != 0 || tileSize <= 0 ||
-                static_cast<std::uint64_t>(tileSize) < m_tileRowBytes * m_th)
+                static_cast<std::uint64_t>(tileSize) < m_tileRowBytes * m_th ||
+                static_cast<std::uint64_t>(tileSize) > limits::kTiffMaxSingleAlloc ||
+                bandBytes > limits::kTiffMaxSingleAlloc)
                 ctx.fail("the file is damaged (its tiles have no usable size)", t.message);
             m_tile.resize(static_cast<std::size_t>(tileSize));
             m_band.resize(m_rowBytes *
                           std::min<std::uint32_t>(m_th, static_cast<std::uint32_t>(h)));
         } else {
             const tmsize_t size = TIFFScanlineSize(t.tif);
-            if (size <= 0 || static_cast<std::uint64_t>(size) < m_rowBytes)
+            if (size <= 0 || static_cast<std::uint64_t>(size) < m_rowBytes ||
+                static_cast<std::uint64_t>(size) > limits::kTiffMaxSingleAlloc)
                 ctx.fail("the file is damaged", t.message);
             m_band.resize(static_cast<std::size_t>(size));
         }
@@ -419,7 +424,9 @@ LoadResult ReadTiff(const ReadContext& ctx, Image& image) {
     const bool rawKind =
         grey || palette || (photometric == PHOTOMETRIC_RGB && spp >= 3 && bps >= 8) ||
         (photometric == PHOTOMETRIC_SEPARATED && spp >= 4 && bps >= 8 && inkSet == INKSET_CMYK);
-    const bool useRaw = depthOk && contiguous && rawKind && compression != COMPRESSION_OJPEG;
+    // A handful of extra samples at most: a row of thousands would be a hostile one.
+    const bool useRaw =
+        depthOk && contiguous && rawKind && spp <= 8 && compression != COMPRESSION_OJPEG;
 
     PixelForm form = PixelForm::Rgb24;
     if (grey && bps == 1 && spp == 1)
