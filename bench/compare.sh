@@ -6,7 +6,8 @@
 #   draft() + LANCZOS, and the floor: libjpeg-turbo alone decoding at the same DCT scale
 #   and encoding results of the output size (a small C timer over libjpeg's own calls;
 #   the same through djpeg -scale + cjpeg processes is shown beside it).
-# Prints wall time per photo, peak resident memory and the ratios to tessarine-batch,
+# Prints wall time per photo (the fastest of TESSARINE_BENCH_REPEAT passes, default 3),
+# peak resident memory and the ratios to tessarine-batch,
 # checks the targets, then does the same for progressive JPEGs, and times a 10,000-file
 # intake (header probe only) against identify -ping.
 #
@@ -210,7 +211,6 @@ else
 fi
 
 # --- measuring ---------------------------------------------------------------------------
-# run_timed OUTVAR-PREFIX CMD...: wall seconds and peak RSS (kB) of one command.
 now() { date +%s.%N; }
 peak_kb=0
 run_peak() {  # runs a command under GNU time, keeps the highest peak RSS seen
@@ -240,50 +240,88 @@ dct_scale() {
 
 declare -A T M
 tools=(tessarine tessarine-1t vipsthumbnail im-hint im gm pillow floor djpeg)
+REPEAT=${TESSARINE_BENCH_REPEAT:-3}
 
-measure_set() {
-    local dir=$1
-    local photos=("$dir"/*.jpg)
-    local n=${#photos[@]}
-    local out=$work/out t0 t1 f
-    [ "$n" -gt 0 ] || { echo "no .jpg photos in $dir" >&2; exit 1; }
-
-    # tessarine-batch: one run over the folder, as a user would call it.
-    for variant in tessarine tessarine-1t; do
-        rm -rf "$out"; mkdir -p "$out"
-        local threads=""
-        [ "$variant" = tessarine-1t ] && threads=1
-        peak_kb=0; t0=$(now)
-        XDG_CONFIG_HOME=$work/cfg TESSARINE_THREADS=$threads run_peak "$batch" --no-progress \
-            --resize ${TW}x${TH} --filter lanczos3 --format jpeg --set JPEGQuality=$QUALITY \
-            --set Proportions=1 --set UseOriginal=0 --no-rename --no-watermark -o "$out" "$dir"
-        t1=$(now); T[$variant]=$(echo "($t1 - $t0) / $n" | bc -l); M[$variant]=$peak_kb
-    done
-
-    rm -rf "$out"; mkdir -p "$out"
-    peak_kb=0; t0=$(now)
+# One pass of each tool over the photos in $photos, results in $out.
+pass_tessarine() {
+    XDG_CONFIG_HOME=$work/cfg TESSARINE_THREADS=$1 run_peak "$batch" --no-progress \
+        --resize ${TW}x${TH} --filter lanczos3 --format jpeg --set JPEGQuality=$QUALITY \
+        --set Proportions=1 --set UseOriginal=0 --no-rename --no-watermark -o "$out" "$dir"
+}
+pass_vipsthumbnail() {
     run_peak vipsthumbnail -s ${TW}x${TH} -o "$out/%s.jpg[Q=$QUALITY]" "${photos[@]}"
-    t1=$(now); T[vipsthumbnail]=$(echo "($t1 - $t0) / $n" | bc -l); M[vipsthumbnail]=$peak_kb
-
-    peak_kb=0; t0=$(now)
+}
+pass_im_hint() {
+    local f
     for f in "${photos[@]}"; do
         run_peak "$IM" -define jpeg:size=$((TW * 2))x$((TH * 2)) "$f" -filter Lanczos \
             -resize ${TW}x${TH} -quality $QUALITY "$out/im-hint.jpg"
     done
-    t1=$(now); T[im-hint]=$(echo "($t1 - $t0) / $n" | bc -l); M[im-hint]=$peak_kb
-
-    peak_kb=0; t0=$(now)
+}
+pass_im() {
+    local f
     for f in "${photos[@]}"; do
         run_peak "$IM" "$f" -filter Lanczos -resize ${TW}x${TH} -quality $QUALITY "$out/im.jpg"
     done
-    t1=$(now); T[im]=$(echo "($t1 - $t0) / $n" | bc -l); M[im]=$peak_kb
-
-    peak_kb=0; t0=$(now)
+}
+pass_gm() {
+    local f
     for f in "${photos[@]}"; do
         run_peak gm convert "$f" -filter Lanczos -resize ${TW}x${TH} -quality $QUALITY "$out/gm.jpg"
     done
-    t1=$(now); T[gm]=$(echo "($t1 - $t0) / $n" | bc -l); M[gm]=$peak_kb
+}
+pass_pillow() {
+    run_peak "$PY" "$work/pillow.py" "$out" "${photos[@]}"
+}
+pass_djpeg() {
+    local f w h s
+    for f in "${photos[@]}"; do
+        read -r w h <"$work/$(basename "$f").size"
+        s=$(dct_scale "$w" "$h")
+        run_peak djpeg -scale 1/$s -outfile /dev/null "$f"
+        run_peak cjpeg -quality $QUALITY -outfile "$out/floor.jpg" "$work/$(basename "$f").ppm"
+    done
+}
 
+# measure KEY COMMAND...: the fastest of $REPEAT passes (wall time per photo) and the
+# highest peak memory seen; the machine's other work only ever slows a pass down.
+measure() {
+    local key=$1 best="" t0 t1 t i
+    shift
+    peak_kb=0
+    for ((i = 0; i < REPEAT; i++)); do
+        rm -rf "$out"; mkdir -p "$out"
+        t0=$(now)
+        "$@"
+        t1=$(now)
+        t=$(echo "($t1 - $t0) / $n" | bc -l)
+        if [ -z "$best" ] || [ "$(echo "$t < $best" | bc -l)" = 1 ]; then best=$t; fi
+    done
+    T[$key]=$best
+    M[$key]=$peak_kb
+}
+
+measure_set() {
+    dir=$1
+    photos=("$dir"/*.jpg)
+    n=${#photos[@]}
+    out=$work/out
+    [ "$n" -gt 0 ] || { echo "no .jpg photos in $dir" >&2; exit 1; }
+
+    # Outside the clocks: sizes, the largest decoded size, and the result-size images the
+    # floor encodes.
+    local largest=0 f w h s ow oh decoded
+    for f in "${photos[@]}"; do
+        read -r w h < <("$IDENTIFY" -ping -format '%w %h\n' "$f")
+        echo "$w $h" >"$work/$(basename "$f").size"
+        s=$(dct_scale "$w" "$h")
+        decoded=$(((w / s) * (h / s) * 3))
+        [ $decoded -gt $largest ] && largest=$decoded
+        if [ "$w" -ge "$h" ]; then ow=$TW; oh=$((h * TW / w)); else oh=$TH; ow=$((w * TH / h)); fi
+        "$IM" "$f" -resize ${ow}x${oh}! "$work/$(basename "$f").ppm"
+    done
+    LIMIT_KB=$(((2 * largest + 64 * 1024 * 1024) / 1024))
+    PHOTOS=$n
     cat >"$work/pillow.py" <<EOF
 import sys
 from PIL import Image
@@ -293,35 +331,28 @@ for i, path in enumerate(sys.argv[2:]):
     im.thumbnail(($TW, $TH), Image.LANCZOS)
     im.save("%s/%d.jpg" % (sys.argv[1], i), quality=$QUALITY)
 EOF
-    peak_kb=0; t0=$(now)
-    run_peak "$PY" "$work/pillow.py" "$out" "${photos[@]}"
-    t1=$(now); T[pillow]=$(echo "($t1 - $t0) / $n" | bc -l); M[pillow]=$peak_kb
 
+    # tessarine-batch: one run over the folder, as a user would call it.
+    measure tessarine pass_tessarine ""
+    measure tessarine-1t pass_tessarine 1
+    measure vipsthumbnail pass_vipsthumbnail
+    measure im-hint pass_im_hint
+    measure im pass_im
+    measure gm pass_gm
+    measure pillow pass_pillow
     # The floor: libjpeg-turbo alone, in one process timed from inside: decode at the DCT
-    # scale, encode a result of the output size (made outside the clock). The same
-    # through djpeg and cjpeg, one process each, is shown beside it.
-    local largest=0 w h s ow oh
+    # scale, encode a result of the output size (made above, outside the clock). The
+    # same through djpeg and cjpeg, one process each, is shown beside it.
+    local best="" t i
     peak_kb=0
-    run_peak "$work/jpeg_floor" $TW $TH $QUALITY "$work/floor.txt" "${photos[@]}"
-    T[floor]=$(cat "$work/floor.txt"); M[floor]=$peak_kb
-    for f in "${photos[@]}"; do
-        read -r w h < <("$IDENTIFY" -ping -format '%w %h\n' "$f")
-        s=$(dct_scale "$w" "$h")
-        local decoded=$(((w / s) * (h / s) * 3))
-        [ $decoded -gt $largest ] && largest=$decoded
-        if [ "$w" -ge "$h" ]; then ow=$TW; oh=$((h * TW / w)); else oh=$TH; ow=$((w * TH / h)); fi
-        "$IM" "$f" -resize ${ow}x${oh}! "$work/$(basename "$f").ppm"
+    for ((i = 0; i < REPEAT; i++)); do
+        run_peak "$work/jpeg_floor" $TW $TH $QUALITY "$work/floor.txt" "${photos[@]}"
+        t=$(cat "$work/floor.txt")
+        if [ -z "$best" ] || [ "$(echo "$t < $best" | bc -l)" = 1 ]; then best=$t; fi
     done
-    peak_kb=0; t0=$(now)
-    for f in "${photos[@]}"; do
-        read -r w h < <("$IDENTIFY" -ping -format '%w %h\n' "$f")
-        s=$(dct_scale "$w" "$h")
-        run_peak djpeg -scale 1/$s -outfile /dev/null "$f"
-        run_peak cjpeg -quality $QUALITY -outfile "$out/floor.jpg" "$work/$(basename "$f").ppm"
-    done
-    t1=$(now); T[djpeg]=$(echo "($t1 - $t0) / $n" | bc -l); M[djpeg]=$peak_kb
-    LIMIT_KB=$(((2 * largest + 64 * 1024 * 1024) / 1024))
-    PHOTOS=$n
+    T[floor]=$best
+    M[floor]=$peak_kb
+    measure djpeg pass_djpeg
 }
 
 report_set() {
