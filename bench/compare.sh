@@ -382,6 +382,7 @@ report_set() {
 }
 
 echo "CPU: $(nproc) cores; $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //')"
+echo "Load average before the runs: $(cut -d" " -f1-3 /proc/loadavg) (other work on the machine slows every tool)"
 for i in "${!sets[@]}"; do
     measure_set "${sets[$i]}"
     report_set "${labels[$i]}"
