@@ -67,12 +67,7 @@ void FastLinearResample(const PlaneIn& src, const PlaneOut& dst, const RunSettin
     }
     const Plan px = MakePlan(src.width, dst.width, true);
     const Plan py = MakePlan(src.height, dst.height, false);
-    std::vector<std::uint8_t> work;
-    try {
-        work.resize(dstBytes * static_cast<std::size_t>(src.height));
-    } catch (const std::bad_alloc&) {
-        throw EngineError("Not enough memory to resample the image");
-    }
+    const WorkBuffer work(dstBytes * static_cast<std::size_t>(src.height));
 
     // 1. Horizontal pass into W' x h.
     ForRowBands(src.height, settings, std::max(srcBytes, dstBytes), [&](int y0, int y1) {

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <exception>
 #include <mutex>
+#include <new>
 #include <thread>
 #include <vector>
 
@@ -134,6 +135,14 @@ void ForRowBands(int rows, const RunSettings& settings, std::size_t workPerRow,
     for (std::thread& t : pool) t.join();
     if (error) std::rethrow_exception(error);
     if (abortedBand) throw EngineAborted();
+}
+
+WorkBuffer::WorkBuffer(std::size_t bytes) {
+    try {
+        m_data.reset(new std::uint8_t[bytes]);
+    } catch (const std::bad_alloc&) {
+        throw EngineError("Not enough memory to resample the image");
+    }
 }
 
 namespace {

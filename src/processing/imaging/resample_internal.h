@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 #include "processing/imaging/engine_control.h"
 #include "processing/imaging/image.h"
@@ -55,6 +56,18 @@ VectorPath ResolvePath(VectorPath requested);
 // thrown by a band is rethrown on the calling thread.
 void ForRowBands(int rows, const RunSettings& settings, std::size_t workPerRow,
                  const std::function<void(int, int)>& body);
+
+// A work image between the two passes. Left uninitialised (every byte is written by the
+// first pass), so that its pages are first touched by the threads that fill them rather
+// than zeroed by one thread beforehand. Throws EngineError when memory runs out.
+class WorkBuffer {
+  public:
+    explicit WorkBuffer(std::size_t bytes);
+    std::uint8_t* data() const { return m_data.get(); }
+
+  private:
+    std::unique_ptr<std::uint8_t[]> m_data;
+};
 
 // Round to nearest, halves to even, whatever the processor's rounding mode.
 inline double RoundHalfEven(double v) {

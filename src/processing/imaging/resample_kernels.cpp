@@ -97,7 +97,9 @@ struct Axis {
     // indices (near the edges) take the scalar code.
     std::vector<long long> rawFirst;
     int groups = 0;
-    std::vector<std::int16_t> denseWeights;  // groups x 4 per index
+    // Per group of 4 taps, 8 int16: w0 w1 w2 w3 w0 w1 w2 w3 (two groups side by side
+    // make the 256-bit pattern).
+    std::vector<std::int16_t> denseWeights;
     std::vector<float> weightSumF;
     std::vector<std::uint8_t> direct;
 };
@@ -149,14 +151,16 @@ Axis MakeAxis(TResampleFilter f, int n, int nOut) {
     }
     denseLen = (denseLen + 3) / 4 * 4;
     ax.groups = static_cast<int>(denseLen / 4);
-    ax.denseWeights.resize(nO * denseLen);
+    ax.denseWeights.resize(nO * denseLen * 2);
     for (std::size_t ui = 0; ui < nO; ++ui) {
         const std::vector<int>& dense = denseOf[ui];
         for (std::size_t k = 0; k < dense.size(); ++k)
-            ax.denseWeights[ui * denseLen + k] = static_cast<std::int16_t>(dense[k]);
+            for (std::size_t copy = 0; copy < 2; ++copy)
+                ax.denseWeights[ui * denseLen * 2 + (k / 4) * 8 + copy * 4 + k % 4] =
+                    static_cast<std::int16_t>(dense[k]);
         ax.weightSumF[ui] = static_cast<float>(ax.weightSum[ui]);
         const long long lastRead =
-            3 * (ax.rawFirst[ui] + static_cast<long long>(denseLen) - 4) + 16;
+            3 * (ax.rawFirst[ui] + static_cast<long long>(denseLen) - 4) + 20;
         if (lastRead > 3LL * n) ax.direct[ui] = 0;
     }
     return ax;
@@ -225,6 +229,7 @@ void FinishRow(const Axis& ax, const std::uint8_t* src, const std::int32_t* sums
 // first pixel are shuffled into the 16-bit values R0 R1 R2 R3 G0 G1 G2 G3 and
 // B0 B1 B2 B3 0 0 0 0, and multiplied with the weights w0 w1 w2 w3 repeated; the pairs of
 // products summed by madd give R01 R23 G01 G23 and B01 B23 0 0, added up at the end.
+// The AVX2 loop does the same for two groups of four in its two lanes.
 __attribute__((target("ssse3"))) void HorizontalRowSse(const Axis& ax, const std::uint8_t* src,
                                                        int nOut, std::uint8_t* out,
                                                        std::int32_t* sums) {
@@ -235,11 +240,11 @@ __attribute__((target("ssse3"))) void HorizontalRowSse(const Axis& ax, const std
         const auto ux = static_cast<std::size_t>(x);
         if (!ax.direct[ux]) continue;  // done by FinishRow
         const std::uint8_t* p = src + ax.rawFirst[ux] * 3;
-        const std::int16_t* w = ax.denseWeights.data() + ux * static_cast<std::size_t>(groups) * 4;
+        const std::int16_t* w = ax.denseWeights.data() + ux * static_cast<std::size_t>(groups) * 8;
         __m128i acc0 = _mm_setzero_si128(), acc1 = _mm_setzero_si128();
-        for (int k = 0; k < groups; ++k, p += 12, w += 4) {
+        for (int k = 0; k < groups; ++k, p += 12, w += 8) {
             const __m128i px = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-            const __m128i wv = _mm_set1_epi64x(*reinterpret_cast<const long long*>(w));
+            const __m128i wv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(w));
             acc0 = _mm_add_epi32(acc0, _mm_madd_epi16(_mm_shuffle_epi8(px, rg), wv));
             acc1 = _mm_add_epi32(acc1, _mm_madd_epi16(_mm_shuffle_epi8(px, b0), wv));
         }
@@ -251,25 +256,40 @@ __attribute__((target("ssse3"))) void HorizontalRowSse(const Axis& ax, const std
 __attribute__((target("avx2"))) void HorizontalRowAvx2(const Axis& ax, const std::uint8_t* src,
                                                        int nOut, std::uint8_t* out,
                                                        std::int32_t* sums) {
-    const __m256i shuffle =
-        _mm256_setr_epi8(0, -1, 3, -1, 6, -1, 9, -1, 1, -1, 4, -1, 7, -1, 10, -1,  //
+    // Eight taps at a time: pixels 0..3 in the low lane, 4..7 (bytes 12..27) in the high.
+    const __m256i rg = _mm256_setr_epi8(0, -1, 3, -1, 6, -1, 9, -1, 1, -1, 4, -1, 7, -1, 10, -1,  //
+                                        0, -1, 3, -1, 6, -1, 9, -1, 1, -1, 4, -1, 7, -1, 10, -1);
+    const __m256i b0 =
+        _mm256_setr_epi8(2, -1, 5, -1, 8, -1, 11, -1, -1, -1, -1, -1, -1, -1, -1, -1,  //
                          2, -1, 5, -1, 8, -1, 11, -1, -1, -1, -1, -1, -1, -1, -1, -1);
+    const __m256i spread = _mm256_setr_epi32(0, 1, 2, 3, 3, 4, 5, 6);
     const int groups = ax.groups;
     for (int x = 0; x < nOut; ++x) {
         const auto ux = static_cast<std::size_t>(x);
         if (!ax.direct[ux]) continue;  // done by FinishRow
         const std::uint8_t* p = src + ax.rawFirst[ux] * 3;
-        const std::int16_t* w = ax.denseWeights.data() + ux * static_cast<std::size_t>(groups) * 4;
-        __m256i acc = _mm256_setzero_si256();
-        for (int k = 0; k < groups; ++k, p += 12, w += 4) {
-            const __m256i px =
-                _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
-            const __m256i wv = _mm256_set1_epi64x(*reinterpret_cast<const long long*>(w));
-            acc = _mm256_add_epi32(acc, _mm256_madd_epi16(_mm256_shuffle_epi8(px, shuffle), wv));
+        const std::int16_t* w = ax.denseWeights.data() + ux * static_cast<std::size_t>(groups) * 8;
+        __m256i accRg = _mm256_setzero_si256(), accB = _mm256_setzero_si256();
+        for (int k = 0; k < groups / 2; ++k, p += 24, w += 16) {
+            const __m256i px = _mm256_permutevar8x32_epi32(
+                _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)), spread);
+            const __m256i wv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(w));
+            accRg = _mm256_add_epi32(accRg, _mm256_madd_epi16(_mm256_shuffle_epi8(px, rg), wv));
+            accB = _mm256_add_epi32(accB, _mm256_madd_epi16(_mm256_shuffle_epi8(px, b0), wv));
         }
-        _mm_storeu_si128(
-            reinterpret_cast<__m128i*>(sums + 4 * ux),
-            _mm_hadd_epi32(_mm256_castsi256_si128(acc), _mm256_extracti128_si256(acc, 1)));
+        __m128i sumRg =
+            _mm_add_epi32(_mm256_castsi256_si128(accRg), _mm256_extracti128_si256(accRg, 1));
+        __m128i sumB =
+            _mm_add_epi32(_mm256_castsi256_si128(accB), _mm256_extracti128_si256(accB, 1));
+        if (groups & 1) {  // a last group of four
+            const __m128i px = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            const __m128i wv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(w));
+            sumRg = _mm_add_epi32(
+                sumRg, _mm_madd_epi16(_mm_shuffle_epi8(px, _mm256_castsi256_si128(rg)), wv));
+            sumB = _mm_add_epi32(
+                sumB, _mm_madd_epi16(_mm_shuffle_epi8(px, _mm256_castsi256_si128(b0)), wv));
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(sums + 4 * ux), _mm_hadd_epi32(sumRg, sumB));
     }
     FinishRow(ax, src, sums, nOut, out);
 }
@@ -379,12 +399,7 @@ void KernelResample(const PlaneIn& src, const PlaneOut& dst, TResampleFilter fil
     const Axis hx = MakeAxis(filter, src.width, dst.width);
     const Axis vy = MakeAxis(filter, src.height, dst.height);
     const std::size_t workStride = static_cast<std::size_t>(dst.width) * ch;
-    std::vector<std::uint8_t> work;
-    try {
-        work.resize(workStride * static_cast<std::size_t>(src.height));
-    } catch (const std::bad_alloc&) {
-        throw EngineError("Not enough memory to resample the image");
-    }
+    const WorkBuffer work(workStride * static_cast<std::size_t>(src.height));
     const VectorPath path = settings.path;
 
     // 1. Horizontal pass: w x h into the work image of W' x h.
