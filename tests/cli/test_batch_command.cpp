@@ -277,16 +277,23 @@ TEST_F(BatchCommand, OnATerminal) {
 }
 
 TEST_F(BatchCommand, SigintCancelsBetweenPhotos) {
+    // One photo under many names (hard links): each is decoded, resized and encoded, so
+    // the whole run would take seconds; the signal comes after the first line.
     const QString in = dir.path() + "/in";
-    constexpr int kPhotos = 2000;
-    const QByteArray bytes(16 * 1024, 'x');
-    for (int i = 0; i < kPhotos; ++i)
-        WriteBytes(in + QStringLiteral("/%1.jpg").arg(i, 5, 10, QChar('0')), bytes);
+    constexpr int kPhotos = 300;
+    testing::WritePhoto(in + "/00000.jpg", 1200, 900, WriterKind::Jpeg);
+    for (int i = 1; i < kPhotos; ++i) {
+        ASSERT_EQ(::link(QFile::encodeName(in + "/00000.jpg").constData(),
+                         QFile::encodeName(in + QStringLiteral("/%1.jpg").arg(i, 5, 10, QChar('0')))
+                             .constData()),
+                  0);
+    }
     QProcess p;
-    start(p, {"--rename", "r", "--no-resize", "--keep-format", "-o", dir.path() + "/out", in});
+    start(p, {"--resize-preset", "3", "--format", "jpeg", "-o", dir.path() + "/out", in});
     QByteArray out;
-    while (!out.contains("[01] Processing") && p.waitForReadyRead(30000))
+    while (!out.contains("[01] Processing") && p.waitForReadyRead(30000)) {
         out += p.readAllStandardOutput();
+    }
     ASSERT_TRUE(out.contains("[01] Processing"));
     ::kill(static_cast<pid_t>(p.processId()), SIGINT);
     ASSERT_TRUE(p.waitForFinished(30000));
@@ -294,8 +301,14 @@ TEST_F(BatchCommand, SigintCancelsBetweenPhotos) {
     EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(p.exitCode(), 1);
     const QString text = QString::fromUtf8(out);
-    EXPECT_TRUE(text.contains("Process cancelled...\nDone in ")) << text.right(200).toStdString();
+    const qsizetype cancelled = text.indexOf("Process cancelled...\nDone in ");
+    EXPECT_GT(cancelled, 0) << text.right(200).toStdString();
+    EXPECT_EQ(text.indexOf('\n', cancelled + 21), text.size() - 1);  // the last two lines
     EXPECT_LT(text.count("] Processing "), kPhotos);
+    // No temporary file is left by the photo that was cut short.
+    for (const QString& name : testing::EntriesOf(dir.path() + "/out")) {
+        EXPECT_FALSE(name.startsWith('.')) << name.toStdString();
+    }
 }
 
 TEST_F(BatchCommand, BadThreadCountIsAUsageError) {
