@@ -541,13 +541,25 @@ void AreaResample(const PlaneIn& src, const PlaneOut& dst, bool bicubic,
         };
         // The row sum for y-piece yp of an enlarged y axis: vertical interpolation of the
         // piece values first, then the sum over x pieces.
+        // The linear interpolation has no clamp, so its rows are first summed over the x
+        // pieces and then interpolated (the same sum, in an order that needs far less
+        // work); the cubic one clamps each piece's value and must interpolate first.
         auto rowSumOfEnlarged = [&](std::size_t yp) -> const double* {
             const double* rows[4];
             for (int m = 0; m < Y.taps; ++m) {
                 const int r = Y.tapIndex[yp * Y.taps + m];
                 auto [buf, fill] = values.get(r);
-                if (fill) pieceValues(src.row(r), buf);
+                if (fill && bicubic) pieceValues(src.row(r), buf);
+                if (fill && !bicubic) {
+                    pieceValues(src.row(r), vrow.data());
+                    rowSumFromValues(vrow.data(), buf);
+                }
                 rows[m] = buf;
+            }
+            if (!bicubic) {
+                loops.interpRows(inner.data(), rows, Y.tapCoef.data() + yp * Y.taps, Y.taps, false,
+                                 nOut);
+                return inner.data();
             }
             loops.interpRows(vrow.data(), rows, Y.tapCoef.data() + yp * Y.taps, Y.taps, bicubic,
                              nPieces);

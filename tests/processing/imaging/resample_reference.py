@@ -228,16 +228,25 @@ def area(img, w2, h2, bicubic):
                         v = float(round(v))  # rows rounded first when both axes enlarge
                     return v
 
+                def xsum(r):
+                    return ordered_sum([wx * hval(r, pxi, tx) for (pxi, wx, tx) in pieces(w, w2, x)])
+
                 ysums = []
                 for (py, wy, ty) in pieces(h, h2, y):
-                    xterms = []
-                    for (pxi, wx, tx) in pieces(w, w2, x):
-                        if kenl:
-                            v = interp(lambda r: hval(r, pxi, tx), py, ty, h, bicubic)
-                        else:
-                            v = hval(py, pxi, tx)
-                        xterms.append(wx * v)
-                    ysums.append(wy * ordered_sum(xterms))
+                    if kenl and not bicubic:
+                        # No clamp in the linear case: the engine sums each row over its x
+                        # pieces first and interpolates those sums.
+                        inner = interp(xsum, py, ty, h, False)
+                    else:
+                        xterms = []
+                        for (pxi, wx, tx) in pieces(w, w2, x):
+                            if kenl:
+                                v = interp(lambda r: hval(r, pxi, tx), py, ty, h, bicubic)
+                            else:
+                                v = hval(py, pxi, tx)
+                            xterms.append(wx * v)
+                        inner = ordered_sum(xterms)
+                    ysums.append(wy * inner)
                 v = round(ordered_sum(ysums) / (g * k))
                 px.append(clamp(v))
             row.append(tuple(px))
