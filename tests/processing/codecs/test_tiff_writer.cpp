@@ -195,22 +195,41 @@ Image Premultiplied(const Image& im) {
     return out;
 }
 
+std::pair<int, int> CompressionAndPhotometric(const std::string& path) {
+    TiffPtr t = OpenTiff(path);
+    std::uint16_t compression = 0, photometric = 99;
+    if (t) {
+        TIFFGetField(t.get(), TIFFTAG_COMPRESSION, &compression);
+        TIFFGetField(t.get(), TIFFTAG_PHOTOMETRIC, &photometric);
+    }
+    return {compression, photometric};
+}
+
 }  // namespace
 
 TEST(TiffWriterTest, EachCompressionOnEachKindOfImageDecodesWithLibtiffAndPillow) {
     TESS_REQUIRE_COMMAND("tiffdump");
     TempDir dir;
-    for (const Case& c : kCases) {
+    // Every case is written first, so that Pillow can read them all in one go.
+    std::vector<std::string> paths;
+    for (std::size_t i = 0; i < std::size(kCases); ++i) {
+        paths.push_back(dir.file("out" + std::to_string(i) + ".tif"));
+        WriterParams params;
+        const Image image = Source(kCases[i].kind, 45, 31, params);
+        params.TiffCompression = kCases[i].asked;
+        EngineControl control;
+        WriteTiff(image, params, paths[i], control);
+        EXPECT_EQ(params.TiffCompression, kCases[i].expect.recorded) << "case " << i;
+    }
+    const auto pillow = PillowPython().empty() ? std::vector<std::optional<Decoded>>(paths.size())
+                                               : DecodeAllWithPillow(paths);
+    for (std::size_t i = 0; i < std::size(kCases); ++i) {
+        const Case& c = kCases[i];
         SCOPED_TRACE(std::string(NameOf(c.kind)) + ", asked " +
                      std::to_string(static_cast<int>(c.asked)));
         WriterParams params;
         const Image image = Source(c.kind, 45, 31, params);
-        params.TiffCompression = c.asked;
-        EngineControl control;
-        const std::string path = dir.file("out.tif");
-        WriteTiff(image, params, path, control);
-        EXPECT_EQ(params.TiffCompression, c.expect.recorded);
-
+        const std::string& path = paths[i];
         std::vector<int> order;
         const auto tags = TiffDump(path, &order);
         ASSERT_FALSE(tags.empty());
@@ -247,10 +266,9 @@ TEST(TiffWriterTest, EachCompressionOnEachKindOfImageDecodesWithLibtiffAndPillow
                                        0, expected.hasAlpha()),
                       0);
         }
-        // Pillow has no reader for old-style JPEG.
-        if (!PillowPython().empty() && c.expect.compression != 6) {
+        if (!PillowPython().empty()) {
             SCOPED_TRACE("Pillow");
-            const auto p = DecodeWithPillow(path);
+            const auto& p = pillow[i];
             ASSERT_TRUE(p.has_value());
             if (jpeg) {
                 EXPECT_LT(MeanError(*p, expected), 5.0);
@@ -419,12 +437,7 @@ TEST(TiffWriterTest, SourceFormEdgeCases) {
         const Image image = Source(Kind::Rgb, 10, 10, params);
         params.TiffCompression = TC::G4FAX;
         WriteTiff(image, params, dir.file("a.tif"), control);
-        TiffPtr t = OpenTiff(dir.file("a.tif"));
-        std::uint16_t compression = 0, photometric = 0;
-        TIFFGetField(t.get(), TIFFTAG_COMPRESSION, &compression);
-        TIFFGetField(t.get(), TIFFTAG_PHOTOMETRIC, &photometric);
-        EXPECT_EQ(compression, 1);
-        EXPECT_EQ(photometric, 2);
+        EXPECT_EQ(CompressionAndPhotometric(dir.file("a.tif")), std::make_pair(1, 2));
         EXPECT_EQ(params.TiffCompression, TC::G4FAX);
     }
     {
@@ -433,12 +446,7 @@ TEST(TiffWriterTest, SourceFormEdgeCases) {
         const Image image = Source(Kind::Bilevel, 10, 10, params);
         params.TiffCompression = TC::G4FAX;
         WriteTiff(image, params, dir.file("b.tif"), control);
-        TiffPtr t = OpenTiff(dir.file("b.tif"));
-        std::uint16_t compression = 0, photometric = 9;
-        TIFFGetField(t.get(), TIFFTAG_COMPRESSION, &compression);
-        TIFFGetField(t.get(), TIFFTAG_PHOTOMETRIC, &photometric);
-        EXPECT_EQ(compression, 4);
-        EXPECT_EQ(photometric, 0);
+        EXPECT_EQ(CompressionAndPhotometric(dir.file("b.tif")), std::make_pair(4, 0));
     }
     {
         // A GIF source with JPEG: uncompressed palette, recorded UNCOMPRESSED; its
@@ -448,14 +456,10 @@ TEST(TiffWriterTest, SourceFormEdgeCases) {
         params.TiffCompression = TC::JPEG;
         WriteTiff(image, params, dir.file("c.tif"), control);
         EXPECT_EQ(params.TiffCompression, TC::UNCOMPRESSED);
+        EXPECT_EQ(CompressionAndPhotometric(dir.file("c.tif")), std::make_pair(1, 3));
         TiffPtr t = OpenTiff(dir.file("c.tif"));
-        std::uint16_t compression = 0, photometric = 0;
         std::uint16_t *r = nullptr, *g = nullptr, *b = nullptr;
-        TIFFGetField(t.get(), TIFFTAG_COMPRESSION, &compression);
-        TIFFGetField(t.get(), TIFFTAG_PHOTOMETRIC, &photometric);
         ASSERT_TRUE(TIFFGetField(t.get(), TIFFTAG_COLORMAP, &r, &g, &b));
-        EXPECT_EQ(compression, 1);
-        EXPECT_EQ(photometric, 3);
         const Rgb first = image.palette()[image.row(0)[0]];
         const int i = [&] {
             std::vector<std::uint8_t> row(10);

@@ -99,30 +99,45 @@ struct Decoded {
     }
 };
 
-// Pillow's reading of the file (first frame), converted to RGBA.
-inline std::optional<Decoded> DecodeWithPillow(const std::string& path) {
-    const std::string out = path + ".pillow.rgba";
+// Pillow's reading of each file (first frame), converted to RGBA; one Python process
+// for all of them, since starting Python costs more than decoding a small image.
+inline std::vector<std::optional<Decoded>> DecodeAllWithPillow(
+    const std::vector<std::string>& paths) {
+    std::vector<std::optional<Decoded>> result(paths.size());
+    if (paths.empty()) return result;
     const std::string script =
         "import sys, warnings\n"
         "warnings.simplefilter('ignore')\n"
         "from PIL import Image\n"
-        "im = Image.open(sys.argv[1]); im.load()\n"
-        "rgba = im.convert('RGBA')\n"
-        "f = open(sys.argv[2], 'wb'); f.write(b'%d %d\\n' % rgba.size); f.write(rgba.tobytes())\n";
-    if (!RunCommand(PillowPython() + " -c " + Quote(script) + " " + Quote(path) + " " +
-                    Quote(out))) {
-        return std::nullopt;
+        "for p in sys.argv[1:]:\n"
+        "    try:\n"
+        "        im = Image.open(p); im.load(); rgba = im.convert('RGBA')\n"
+        "        f = open(p + '.pillow.rgba', 'wb')\n"
+        "        f.write(b'%d %d\\n' % rgba.size); f.write(rgba.tobytes()); f.close()\n"
+        "    except Exception:\n"
+        "        pass\n";
+    std::string command = PillowPython() + " -c " + Quote(script);
+    for (const auto& p : paths) command += " " + Quote(p);
+    if (!RunCommand(command)) return result;
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        const std::string out = paths[i] + ".pillow.rgba";
+        if (!fs::exists(out)) continue;
+        const auto bytes = ReadBytes(out);
+        fs::remove(out);
+        Decoded d;
+        std::size_t eol = 0;
+        while (eol < bytes.size() && bytes[eol] != '\n') ++eol;
+        std::istringstream head(std::string(bytes.begin(), bytes.begin() + static_cast<long>(eol)));
+        head >> d.width >> d.height;
+        if (eol >= bytes.size()) continue;
+        d.rgba.assign(bytes.begin() + static_cast<long>(eol) + 1, bytes.end());
+        if (d.rgba.size() == static_cast<std::size_t>(d.width) * d.height * 4) result[i] = d;
     }
-    const auto bytes = ReadBytes(out);
-    fs::remove(out);
-    Decoded d;
-    std::size_t eol = 0;
-    while (eol < bytes.size() && bytes[eol] != '\n') ++eol;
-    std::istringstream head(std::string(bytes.begin(), bytes.begin() + static_cast<long>(eol)));
-    head >> d.width >> d.height;
-    d.rgba.assign(bytes.begin() + static_cast<long>(eol) + 1, bytes.end());
-    if (d.rgba.size() != static_cast<std::size_t>(d.width) * d.height * 4) return std::nullopt;
-    return d;
+    return result;
+}
+
+inline std::optional<Decoded> DecodeWithPillow(const std::string& path) {
+    return DecodeAllWithPillow({path})[0];
 }
 
 // ImageMagick's reading of the file (first frame) as 8-bit RGBA.
