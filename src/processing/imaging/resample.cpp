@@ -213,6 +213,11 @@ void ResampleWith(Image& image, int widthPx, int heightPx, TResampleFilter filte
     if (image.empty() ||
         !ResampleTargetSize(image.width(), image.height(), widthPx, heightPx, nw, nh))
         return;
+    image = Resampled(image, nw, nh, filter, control, path, threads);
+}
+
+Image Resampled(const Image& image, int nw, int nh, TResampleFilter filter,
+                const EngineControl& control, VectorPath path, int threads) {
     if (control.aborted()) throw EngineAborted();
     const RunSettings settings{control, threads > 0 ? threads : control.effectiveThreads(),
                                ResolvePath(path)};
@@ -232,8 +237,7 @@ void ResampleWith(Image& image, int widthPx, int heightPx, TResampleFilter filte
             if (out.form() == PixelForm::Rgb24 || out.form() == PixelForm::Grey8)
                 NeutraliseTransparent(out);
         }
-        image = std::move(out);
-        return;
+        return out;
     }
 
     // The colour planes. Rgb24 and Grey8 are resampled as they are: every method works
@@ -284,7 +288,7 @@ void ResampleWith(Image& image, int widthPx, int heightPx, TResampleFilter filte
         }
         out.setAlphaFull(image.alphaFull());
     }
-    image = std::move(out);
+    return out;
 }
 
 // --- nearest pixel by truncation

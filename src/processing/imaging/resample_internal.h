@@ -98,5 +98,9 @@ void NearestPlane(const PlaneIn& src, const PlaneOut& dst, const RunSettings& se
 // (threads 0 = as control says).
 void ResampleWith(Image& image, int widthPx, int heightPx, TResampleFilter filter,
                   const EngineControl& control, VectorPath path, int threads);
+// The resampled image of nw x nh (the size rule already applied, image not empty); the
+// source is left as it is.
+Image Resampled(const Image& image, int nw, int nh, TResampleFilter filter,
+                const EngineControl& control, VectorPath path, int threads);
 
 }  // namespace tess::resample_detail
