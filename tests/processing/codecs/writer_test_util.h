@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <algorithm>
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -99,45 +101,88 @@ struct Decoded {
     }
 };
 
-// Pillow's reading of each file (first frame), converted to RGBA; one Python process
-// for all of them, since starting Python costs more than decoding a small image.
-inline std::vector<std::optional<Decoded>> DecodeAllWithPillow(
-    const std::vector<std::string>& paths) {
-    std::vector<std::optional<Decoded>> result(paths.size());
-    if (paths.empty()) return result;
-    const std::string script =
-        "import sys, warnings\n"
-        "warnings.simplefilter('ignore')\n"
-        "from PIL import Image\n"
-        "for p in sys.argv[1:]:\n"
-        "    try:\n"
-        "        im = Image.open(p); im.load(); rgba = im.convert('RGBA')\n"
-        "        f = open(p + '.pillow.rgba', 'wb')\n"
-        "        f.write(b'%d %d\\n' % rgba.size); f.write(rgba.tobytes()); f.close()\n"
-        "    except Exception:\n"
-        "        pass\n";
-    std::string command = PillowPython() + " -c " + Quote(script);
-    for (const auto& p : paths) command += " " + Quote(p);
-    if (!RunCommand(command)) return result;
-    for (std::size_t i = 0; i < paths.size(); ++i) {
-        const std::string out = paths[i] + ".pillow.rgba";
-        if (!fs::exists(out)) continue;
-        const auto bytes = ReadBytes(out);
-        fs::remove(out);
-        Decoded d;
-        std::size_t eol = 0;
-        while (eol < bytes.size() && bytes[eol] != '\n') ++eol;
-        std::istringstream head(std::string(bytes.begin(), bytes.begin() + static_cast<long>(eol)));
-        head >> d.width >> d.height;
-        if (eol >= bytes.size()) continue;
-        d.rgba.assign(bytes.begin() + static_cast<long>(eol) + 1, bytes.end());
-        if (d.rgba.size() == static_cast<std::size_t>(d.width) * d.height * 4) result[i] = d;
+// One Python process with Pillow for the whole test program, fed one path a line: starting
+// Python costs far more than decoding a small image. It writes each file's first frame as
+// RGBA to path + ".pillow.rgba" (a "W H" line, then the bytes) and answers "ok" or "fail".
+class PillowDecoder {
+  public:
+    static PillowDecoder& instance() {
+        static PillowDecoder decoder;
+        return decoder;
     }
-    return result;
+    bool decode(const std::string& path) {
+        if (!m_to || !m_from) return false;
+        std::fprintf(m_to, "%s\n", path.c_str());
+        std::fflush(m_to);
+        char answer[16] = {};
+        if (!std::fgets(answer, sizeof answer, m_from)) return false;
+        return std::string(answer) == "ok\n";
+    }
+
+  private:
+    PillowDecoder() {
+        const std::string script =
+            "import sys, warnings\n"
+            "warnings.simplefilter('ignore')\n"
+            "from PIL import Image\n"
+            "for line in sys.stdin:\n"
+            "    p = line.rstrip('\\n')\n"
+            "    try:\n"
+            "        im = Image.open(p); im.load(); rgba = im.convert('RGBA')\n"
+            "        with open(p + '.pillow.rgba', 'wb') as f:\n"
+            "            f.write(b'%d %d\\n' % rgba.size); f.write(rgba.tobytes())\n"
+            "        print('ok', flush=True)\n"
+            "    except Exception:\n"
+            "        print('fail', flush=True)\n";
+        int in[2], out[2];
+        if (::pipe(in) != 0) return;
+        if (::pipe(out) != 0) return;
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            ::dup2(in[0], 0);
+            ::dup2(out[1], 1);
+            ::close(in[1]);
+            ::close(out[0]);
+            const std::string python = PillowPython();
+            ::execlp(python.c_str(), python.c_str(), "-c", script.c_str(),
+                     static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        ::close(in[0]);
+        ::close(out[1]);
+        m_to = ::fdopen(in[1], "w");
+        m_from = ::fdopen(out[0], "r");
+    }
+    ~PillowDecoder() {
+        if (m_to) std::fclose(m_to);  // end of input: the Python process ends
+        if (m_from) std::fclose(m_from);
+    }
+    std::FILE* m_to = nullptr;
+    std::FILE* m_from = nullptr;
+};
+
+// Pillow's reading of the file (first frame), converted to RGBA.
+inline std::optional<Decoded> DecodeWithPillow(const std::string& path) {
+    const std::string out = path + ".pillow.rgba";
+    if (PillowPython().empty() || !PillowDecoder::instance().decode(path)) return std::nullopt;
+    const auto bytes = ReadBytes(out);
+    fs::remove(out);
+    Decoded d;
+    std::size_t eol = 0;
+    while (eol < bytes.size() && bytes[eol] != '\n') ++eol;
+    if (eol >= bytes.size()) return std::nullopt;
+    std::istringstream head(std::string(bytes.begin(), bytes.begin() + static_cast<long>(eol)));
+    head >> d.width >> d.height;
+    d.rgba.assign(bytes.begin() + static_cast<long>(eol) + 1, bytes.end());
+    if (d.rgba.size() != static_cast<std::size_t>(d.width) * d.height * 4) return std::nullopt;
+    return d;
 }
 
-inline std::optional<Decoded> DecodeWithPillow(const std::string& path) {
-    return DecodeAllWithPillow({path})[0];
+inline std::vector<std::optional<Decoded>> DecodeAllWithPillow(
+    const std::vector<std::string>& paths) {
+    std::vector<std::optional<Decoded>> result;
+    for (const auto& p : paths) result.push_back(DecodeWithPillow(p));
+    return result;
 }
 
 // ImageMagick's reading of the file (first frame) as 8-bit RGBA.
