@@ -49,10 +49,9 @@ Image FromBytes(int w, int h, PixelForm form, const std::vector<int>& bytes) {
 }
 
 std::vector<int> Bytes(const Image& img) {
-    const int ch = img.form() == PixelForm::Rgb24 ? 3 : 1;
     std::vector<int> v;
     for (int y = 0; y < img.height(); ++y)
-        for (int i = 0; i < img.width() * ch; ++i) v.push_back(img.row(y)[i]);
+        for (std::size_t i = 0; i < img.stride(); ++i) v.push_back(img.row(y)[i]);
     return v;
 }
 
@@ -401,6 +400,25 @@ TEST(Resample, SameBitsForEveryPathAndThreadCount) {
                 EXPECT_EQ(out.pixels(), ref.pixels())
                     << "filter " << f << " to " << s[0] << "x" << s[1] << " path "
                     << static_cast<int>(path) << " threads " << threads;
+            }
+        }
+    }
+}
+
+TEST(Resample, DegenerateSizesAgreeOnEveryPath) {
+    // One-pixel sides, enlarging from one pixel, reducing to one pixel, and widths whose
+    // last vector reads end exactly at the row's end.
+    const int cases[][4] = {{1, 1, 7, 3},  {5, 1, 1, 1},  {1, 9, 3, 2},   {2, 2, 1, 1},
+                            {3, 3, 65, 2}, {64, 3, 5, 7}, {17, 2, 16, 2}, {700, 2, 3, 1}};
+    for (const auto& c : cases) {
+        const Image photo = Photo(c[0], c[1]);
+        for (TResampleFilter f : kAllFilters) {
+            const Image ref = Resampled(photo, c[2], c[3], f, VectorPath::Scalar, 1);
+            ASSERT_EQ(ref.width(), c[2]);
+            for (VectorPath path : {VectorPath::Sse, VectorPath::Avx2}) {
+                EXPECT_EQ(Resampled(photo, c[2], c[3], f, path, 4).pixels(), ref.pixels())
+                    << "filter " << f << " " << c[0] << "x" << c[1] << " to " << c[2] << "x"
+                    << c[3];
             }
         }
     }
