@@ -31,7 +31,9 @@ struct TempDir {
     fs::path path;
     TempDir() {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string("tess_w_") + info->test_suite_name() + "_" + info->name();
+        // The process id keeps two builds' test runs at the same time apart.
+        std::string name = "tess_w_" + std::to_string(::getpid()) + "_" + info->test_suite_name() +
+                           "_" + info->name();
         for (char& c : name) {
             if (c == '/' || c == ' ') c = '_';
         }
