@@ -79,6 +79,29 @@ TEST_F(ReadJpegTest, EachSourceKindLoadsItsPixelsAndRecordsItsParameters) {
     }
 }
 
+TEST_F(ReadJpegTest, CmykWithoutAdobeMarkerIsStraightInk) {
+    // The fixture stores inverted CMYK (255 = no ink) with K = 255. Without the Adobe
+    // marker that says so, the same values mean full ink everywhere: black.
+    fixtures::JpegSpec spec;
+    spec.in = spec.out = JCS_CMYK;
+    fixtures::Bytes b = fixtures::MakeJpeg(spec);
+    for (std::size_t i = 2; i + 3 < b.size(); ++i)
+        if (b[i] == 0xFF && b[i + 1] == 0xEE) {
+            const std::size_t len = (b[i + 2] << 8) | b[i + 3];
+            b.erase(b.begin() + static_cast<long>(i), b.begin() + static_cast<long>(i + 2 + len));
+            break;
+        }
+    ReadImage(put("plain-cmyk.jpg", b), {}, params, control, image);
+    EXPECT_EQ(params.JpegColorSpace, TJpegColorSpace::CMYK);
+    int worst = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const Rgb p = image.pixel(x, y);
+            worst = std::max({worst, int{p.r}, int{p.g}, int{p.b}});
+        }
+    EXPECT_LE(worst, 3);
+}
+
 TEST_F(ReadJpegTest, AutomaticReductionPicksTheLargestScaleThatKeepsTheWantedSize) {
     fixtures::JpegSpec spec;
     spec.width = 803;
