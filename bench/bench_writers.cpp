@@ -1,6 +1,6 @@
-// The BMP, GIF, TIFF, icon and JPEG 2000 writers on a 12-megapixel image (4000 x 3000),
-// writing to a file in the temporary folder. The GIF and 8-bit BMP figures include the
-// colour reduction to 256 colours; TIFF G4 writes a black-and-white page of that size.
+// The BMP, GIF, TIFF, icon and JPEG 2000 writers on a 12-megapixel image (4000 x 3000). The GIF and
+// 8-bit BMP figures include the colour reduction to 256 colours; TIFF G4 writes a black-and-white
+// page of that size. Files go to /dev/shm when there is one, else to the temporary folder.
 //
 //   build/bench/bench_writers [--benchmark_filter=Tiff]
 
@@ -57,8 +57,11 @@ const Image& Page() {
 void WriteCase(benchmark::State& state, WriterKind kind, int bitsPerSample, int samplesPerPixel,
                TTiffCompression tiff, bool page) {
     const Image& image = page ? Page() : Photo();
-    const std::string path =
-        (std::filesystem::temp_directory_path() / "tess_bench_writers.out").string();
+    // In memory where possible, so the figures are the writer's and not the disk's.
+    const std::filesystem::path folder = std::filesystem::is_directory("/dev/shm")
+                                             ? std::filesystem::path("/dev/shm")
+                                             : std::filesystem::temp_directory_path();
+    const std::string path = (folder / "tess_bench_writers.out").string();
     std::uintmax_t bytes = 0;
     for (auto _ : state) {
         WriterParams params;
