@@ -75,7 +75,13 @@ LoadResult ReadJpeg2000(const ReadContext& ctx, Image& image, bool jp2) {
         ctx.fail("the JPEG 2000 decoder could not start", o.message);
     // A truncated code stream is an error, not a blurred image.
     opj_decoder_set_strict_mode(o.codec, OPJ_TRUE);
-    opj_codec_set_threads(o.codec, ctx.control->effectiveThreads());
+    // Threads pay off for photo-sized code streams only; a small file (an icon, a
+    // thumbnail) would spend more on starting them than on decoding.
+    long fileSize = 0;
+    if (std::fseek(ctx.file, 0, SEEK_END) == 0) fileSize = std::ftell(ctx.file);
+    const long threads =
+        std::min<long>(ctx.control->effectiveThreads(), 1 + fileSize / (256 * 1024));
+    opj_codec_set_threads(o.codec, static_cast<int>(std::max<long>(threads, 1)));
     o.stream = opj_stream_create_default_file_stream(ctx.path.c_str(), OPJ_TRUE);
     if (!o.stream) ctx.fail("the file cannot be opened");
 

@@ -84,3 +84,26 @@ TEST_F(FuzzSlowTest, MutatedFilesOfEveryFormatLoadOrFailCleanly) {
     EXPECT_GT(failed, 0);
     EXPECT_EQ(fixtures::OpenDescriptors(), fdsBefore);
 }
+
+TEST_F(FuzzSlowTest, EveryTruncationOfEveryFormatLoadsOrFailsCleanly) {
+    // Cut each file at 400 lengths or more: truncation is the commonest damage (a copy broken
+    // off, a card pulled out), and each reader has its own idea of where the end is.
+    const int fdsBefore = fixtures::OpenDescriptors();
+    for (const fixtures::Source& src : fixtures::Sources(dir)) {
+        const std::size_t step = std::max<std::size_t>(1, src.bytes.size() / 400);
+        for (std::size_t n = 0; n < src.bytes.size(); n += step) {
+            const std::string path =
+                put("t-" + src.name,
+                    Bytes(src.bytes.begin(), src.bytes.begin() + static_cast<long>(n)));
+            try {
+                ReadImage(path, {}, params, control, image);
+            } catch (const EngineAborted&) {
+                ADD_FAILURE() << src.name << " cut at " << n << " aborted";
+            } catch (const EngineError&) {
+            }
+            int w = 0, h = 0;
+            ProbeImageSize(path, w, h);
+        }
+    }
+    EXPECT_EQ(fixtures::OpenDescriptors(), fdsBefore);
+}
