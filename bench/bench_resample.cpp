@@ -99,7 +99,7 @@ void BM_Resample(benchmark::State& state, tess::TResampleFilter filter, Case c) 
             source, c.dw, c.dh, filter, control, tess::resample_detail::VectorPath::Auto, 0);
         benchmark::DoNotOptimize(out.pixels().data());
     }
-    state.counters["threads"] = control.effectiveThreads();
+    state.counters["engine_threads"] = control.effectiveThreads();
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(c.sw) * c.sh);
 }
 

@@ -100,7 +100,7 @@ struct Axis {
     // Per group of 4 taps, 8 int16: w0 w1 w2 w3 w0 w1 w2 w3 (two groups side by side
     // make the 256-bit pattern).
     std::vector<std::int16_t> denseWeights;
-    std::vector<float> weightSumF;
+    std::vector<float> weightSumF;  // 4 copies per index, for the vector divisions
     std::vector<std::uint8_t> direct;
 };
 
@@ -118,7 +118,7 @@ Axis MakeAxis(TResampleFilter f, int n, int nOut) {
     ax.weightSum.resize(nO);
     ax.vectorOk.resize(nO);
     ax.rawFirst.resize(nO);
-    ax.weightSumF.resize(nO);
+    ax.weightSumF.resize(nO * 4);
     ax.direct.resize(nO);
     std::vector<std::vector<int>> denseOf(nO);
     std::size_t denseLen = 0;
@@ -158,7 +158,8 @@ Axis MakeAxis(TResampleFilter f, int n, int nOut) {
             for (std::size_t copy = 0; copy < 2; ++copy)
                 ax.denseWeights[ui * denseLen * 2 + (k / 4) * 8 + copy * 4 + k % 4] =
                     static_cast<std::int16_t>(dense[k]);
-        ax.weightSumF[ui] = static_cast<float>(ax.weightSum[ui]);
+        std::fill_n(ax.weightSumF.begin() + static_cast<std::ptrdiff_t>(ui * 4), 4,
+                    static_cast<float>(ax.weightSum[ui]));
         const long long lastRead =
             3 * (ax.rawFirst[ui] + static_cast<long long>(denseLen) - 4) + 20;
         if (lastRead > 3LL * n) ax.direct[ui] = 0;
@@ -196,8 +197,8 @@ void HorizontalRowScalar(const Axis& ax, const std::uint8_t* src, int ch, int nO
 }
 
 #ifdef TESS_X86
-inline void StorePixel3(__m128i sums, float weightSum, std::uint8_t* out, bool lastOfRow) {
-    const __m128i q = _mm_cvttps_epi32(_mm_div_ps(_mm_cvtepi32_ps(sums), _mm_set1_ps(weightSum)));
+inline void StorePixel3(__m128i sums, const float* weightSum4, std::uint8_t* out, bool lastOfRow) {
+    const __m128i q = _mm_cvttps_epi32(_mm_div_ps(_mm_cvtepi32_ps(sums), _mm_loadu_ps(weightSum4)));
     const __m128i b = _mm_packus_epi16(_mm_packs_epi32(q, q), _mm_setzero_si128());
     const std::uint32_t v = static_cast<std::uint32_t>(_mm_cvtsi128_si32(b));
     if (lastOfRow) {
@@ -213,16 +214,40 @@ inline void StorePixel3(__m128i sums, float weightSum, std::uint8_t* out, bool l
 // indices it skipped are computed whole by the scalar code. Kept out of the tap loop so
 // that the divisions of neighbouring pixels overlap.
 void FinishRow(const Axis& ax, const std::uint8_t* src, const std::int32_t* sums, int nOut,
-               std::uint8_t* out) {
-    for (int x = 0; x < nOut; ++x) {
+               std::uint8_t* out, int from = 0) {
+    for (int x = from; x < nOut; ++x) {
         const auto ux = static_cast<std::size_t>(x);
         if (!ax.direct[ux]) {
             HorizontalPixel(ax, x, src, 3, out);
             continue;
         }
         StorePixel3(_mm_loadu_si128(reinterpret_cast<const __m128i*>(sums + 4 * ux)),
-                    ax.weightSumF[ux], out + x * 3, x == nOut - 1);
+                    ax.weightSumF.data() + 4 * ux, out + x * 3, x == nOut - 1);
     }
+}
+
+// The same two pixels at a time.
+__attribute__((target("avx2"))) void FinishRowAvx2(const Axis& ax, const std::uint8_t* src,
+                                                   const std::int32_t* sums, int nOut,
+                                                   std::uint8_t* out) {
+    int x = 0;
+    for (; x + 2 < nOut; x += 2) {  // the row's last pixel is left to FinishRow's care
+        const auto ux = static_cast<std::size_t>(x);
+        if (!ax.direct[ux] || !ax.direct[ux + 1]) {
+            FinishRow(ax, src, sums, x + 2, out, x);
+            continue;
+        }
+        const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(sums + 4 * ux));
+        const __m256 d = _mm256_loadu_ps(ax.weightSumF.data() + 4 * ux);
+        const __m256i q = _mm256_cvttps_epi32(_mm256_div_ps(_mm256_cvtepi32_ps(s), d));
+        const __m256i b = _mm256_packus_epi16(_mm256_packs_epi32(q, q), q);
+        const std::uint32_t v0 = static_cast<std::uint32_t>(_mm256_cvtsi256_si32(b));
+        const std::uint32_t v1 =
+            static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm256_extracti128_si256(b, 1)));
+        std::memcpy(out + x * 3, &v0, 4);  // fourth bytes belong to the next pixels, written after
+        std::memcpy(out + x * 3 + 3, &v1, 4);
+    }
+    FinishRow(ax, src, sums, nOut, out, x);
 }
 
 // Four taps at a time straight from the red, green, blue row: 16 bytes from the group's
@@ -291,7 +316,7 @@ __attribute__((target("avx2"))) void HorizontalRowAvx2(const Axis& ax, const std
         }
         _mm_storeu_si128(reinterpret_cast<__m128i*>(sums + 4 * ux), _mm_hadd_epi32(sumRg, sumB));
     }
-    FinishRow(ax, src, sums, nOut, out);
+    FinishRowAvx2(ax, src, sums, nOut, out);
 }
 #endif
 
