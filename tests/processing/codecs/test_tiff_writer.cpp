@@ -16,11 +16,12 @@ using TC = TTiffCompression;
 
 namespace {
 
-enum class Kind { Bilevel, Grey, Grey4, Palette, Palette4, Rgb, Rgba };
+enum class Kind { Bilevel, Grey, Grey4, Palette, Palette4, Rgb, Rgba, Palette2, Grey16, Rgb16 };
 
 const char* NameOf(Kind k) {
-    static const char* names[] = {"bilevel",       "grey", "grey 4-bit", "palette",
-                                  "palette 4-bit", "RGB",  "RGBA"};
+    static const char* names[] = {"bilevel",       "grey",      "grey 4-bit", "palette",
+                                  "palette 4-bit", "RGB",       "RGBA",       "palette 2-bit",
+                                  "grey 16-bit",   "RGB 16-bit"};
     return names[static_cast<int>(k)];
 }
 
@@ -32,8 +33,21 @@ Rgb ColourNumber(int i) {
 // A source image of the kind, and the writer parameters its reader would have recorded.
 Image Source(Kind k, int w, int h, WriterParams& params) {
     params.BitsPerSample = 8;
-    params.SamplesPerPixel = k == Kind::Rgb || k == Kind::Rgba ? 3 : 1;
+    params.SamplesPerPixel = k == Kind::Rgb || k == Kind::Rgba || k == Kind::Rgb16 ? 3 : 1;
     switch (k) {
+        case Kind::Palette2:
+            params.BitsPerSample = 2;
+            return MakePalette(w, h,
+                               {ColourNumber(1), ColourNumber(2), ColourNumber(3), ColourNumber(4)},
+                               [](int x, int y) { return (x + y / 3) % 4; });
+        case Kind::Grey16:
+        case Kind::Rgb16: {
+            // 16-bit sources are held in 8 bits and written so.
+            WriterParams eight;
+            Image im = Source(k == Kind::Grey16 ? Kind::Grey : Kind::Rgb, w, h, eight);
+            params.BitsPerSample = 16;
+            return im;
+        }
         case Kind::Bilevel:
             params.BitsPerSample = 1;
             return MakeBilevel(w, h,
@@ -161,6 +175,10 @@ const Case kCases[] = {
     {Kind::Palette, TC::CCITT1D, {1, 3, 1, TC::UNCOMPRESSED}},
     {Kind::Palette4, TC::PACKBITS, {32773, 3, 1, TC::PACKBITS}},
     {Kind::Palette4, TC::UNCOMPRESSED, {1, 3, 1, TC::UNCOMPRESSED}},
+    {Kind::Palette2, TC::LZW, {5, 3, 1, TC::LZW}},
+    {Kind::Palette2, TC::UNCOMPRESSED, {1, 3, 1, TC::UNCOMPRESSED}},
+    {Kind::Grey16, TC::PACKBITS, {32773, 1, 1, TC::PACKBITS}},
+    {Kind::Rgb16, TC::LZW, {5, 2, 3, TC::LZW}},
     {Kind::Rgb, TC::UNCOMPRESSED, {1, 2, 3, TC::UNCOMPRESSED}},
     {Kind::Rgb, TC::LZW, {5, 2, 3, TC::LZW}},
     {Kind::Rgb, TC::PACKBITS, {32773, 2, 3, TC::PACKBITS}},
@@ -237,6 +255,13 @@ TEST(TiffWriterTest, EachCompressionOnEachKindOfImageDecodesWithLibtiffAndPillow
         EXPECT_EQ(tags.at(259), std::to_string(c.expect.compression));
         EXPECT_EQ(tags.at(262), std::to_string(c.expect.photometric));
         EXPECT_EQ(tags.at(277), std::to_string(c.expect.samples));
+        const char* bits = c.kind == Kind::Bilevel                             ? "1"
+                           : c.kind == Kind::Grey4 || c.kind == Kind::Palette4 ? "4"
+                           : c.kind == Kind::Palette2                          ? "2"
+                           : c.expect.samples == 4                             ? "8 8 8 8"
+                           : c.expect.samples == 3                             ? "8 8 8"
+                                                                               : "8";
+        EXPECT_EQ(tags.at(258), bits);
         EXPECT_EQ(tags.count(317), c.expect.compression == 5 && c.expect.samples == 3 ? 1u : 0u)
             << "predictor only for LZW RGB without alpha";
         EXPECT_EQ(tags.count(338), c.expect.samples == 4 ? 1u : 0u);
