@@ -10,6 +10,10 @@
 #include <thread>
 #include <vector>
 
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
+
 #include "processing/imaging/engine_error.h"
 #include "processing/imaging/resample_internal.h"
 
@@ -138,11 +142,27 @@ void ForRowBands(int rows, const RunSettings& settings, std::size_t workPerRow,
 }
 
 WorkBuffer::WorkBuffer(std::size_t bytes) {
-    try {
-        m_data.reset(new std::uint8_t[bytes]);
-    } catch (const std::bad_alloc&) {
-        throw EngineError("Not enough memory to resample the image");
+    void* p = nullptr;
+#ifdef __linux__
+    // Large work images on huge pages where the system offers them on request: several
+    // threads first-touching thousands of small pages at once would spend much of the
+    // pass in the kernel's page-fault path.
+    constexpr std::size_t kHuge = std::size_t{2} << 20;
+    if (bytes >= 2 * kHuge) {
+        const std::size_t rounded = (bytes + kHuge - 1) / kHuge * kHuge;
+        if (posix_memalign(&p, kHuge, rounded) == 0)
+            madvise(p, rounded, MADV_HUGEPAGE);
+        else
+            p = nullptr;
     }
+#endif
+    if (!p) p = std::malloc(std::max<std::size_t>(bytes, 1));
+    if (!p) throw EngineError("Not enough memory to resample the image");
+    m_data.reset(static_cast<std::uint8_t*>(p));
+}
+
+void WorkBuffer::Free::operator()(std::uint8_t* p) const {
+    std::free(p);
 }
 
 namespace {

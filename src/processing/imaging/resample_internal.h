@@ -66,7 +66,10 @@ class WorkBuffer {
     std::uint8_t* data() const { return m_data.get(); }
 
   private:
-    std::unique_ptr<std::uint8_t[]> m_data;
+    struct Free {
+        void operator()(std::uint8_t* p) const;
+    };
+    std::unique_ptr<std::uint8_t, Free> m_data;
 };
 
 // Round to nearest, halves to even, whatever the processor's rounding mode.
