@@ -61,7 +61,8 @@ const Pattern kPatterns[] = {
      [](int x, int y) { return !((x % 11 == 3 && y % 2 == 0) || (x % 29 < 2 && y % 3 == 1)); }},
     {"random",
      [](int x, int y) {
-         std::uint32_t v = static_cast<std::uint32_t>(x * 73856093 ^ y * 19349663);
+         std::uint32_t v =
+             static_cast<std::uint32_t>(x) * 73856093u ^ static_cast<std::uint32_t>(y) * 19349663u;
          v ^= v >> 13;
          v *= 0x5bd1e995;
          return ((v >> 15) & 3) != 0;
