@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "processing/codecs/exif.h"
 #include "processing/codecs/reader_private.h"
 #include "processing/imaging/engine_error.h"
 #include "processing/imaging/limits.h"
@@ -40,6 +41,16 @@ void RecordResolution(WriterParams& params, double x, double y, double unitsPerI
     if (!(dx > 0 && dy > 0 && dx < 1e6 && dy < 1e6)) return;
     params.ResolutionX = dx;
     params.ResolutionY = dy;
+}
+
+void RecordExifFields(WriterParams& params, bool resolutionKnown) {
+    ExifSummary exif;
+    if (params.Exif.empty() || !ParseExif(params.Exif.data(), params.Exif.size(), exif)) return;
+    params.TiffImageDescription = exif.imageDescription;
+    if (resolutionKnown) return;
+    if (exif.resolutionUnit == 2) RecordResolution(params, exif.xResolution, exif.yResolution, 1);
+    if (exif.resolutionUnit == 3)
+        RecordResolution(params, exif.xResolution, exif.yResolution, 2.54);
 }
 
 void BoundPaletteIndices(Image& image) {

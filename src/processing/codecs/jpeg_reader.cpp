@@ -177,20 +177,6 @@ void RecordMarkers(const ReadContext& ctx, j_decompress_ptr cinfo) {
     }
 }
 
-void RecordExifFields(WriterParams& params, bool densityKnown) {
-    if (params.Exif.empty()) return;
-    ExifSummary exif;
-    if (!ParseExif(params.Exif.data(), params.Exif.size(), exif)) return;
-    params.TiffImageDescription = exif.imageDescription;
-    // Cameras write no JFIF density; their EXIF resolution is then the file's own word.
-    if (!densityKnown) {
-        if (exif.resolutionUnit == 2)
-            RecordResolution(params, exif.xResolution, exif.yResolution, 1);
-        if (exif.resolutionUnit == 3)
-            RecordResolution(params, exif.xResolution, exif.yResolution, 2.54);
-    }
-}
-
 // CMYK as Adobe applications write it is stored inverted (0 = full ink); libjpeg hands it
 // back as stored. The conversion to RGB is the plain one, without colour management.
 void CmykRowToRgb(const JSAMPLE* src, std::uint8_t* dst, int w, bool inverted) {

@@ -135,14 +135,16 @@ void RecordChunks(const PngDecoder& d, WriterParams& params, int colorType, int 
     }
     png_uint_32 resX = 0, resY = 0;
     int unit = 0;
-    if (png_get_pHYs(d.png, d.info, &resX, &resY, &unit) && unit == PNG_RESOLUTION_METER)
-        RecordResolution(params, resX, resY, 0.0254);
+    const bool physKnown =
+        png_get_pHYs(d.png, d.info, &resX, &resY, &unit) && unit == PNG_RESOLUTION_METER;
+    if (physKnown) RecordResolution(params, resX, resY, 0.0254);
     png_uint_32 exifLen = 0;
     png_bytep exif = nullptr;
     if (png_get_eXIf_1(d.png, d.info, &exifLen, &exif) && exif && exifLen > 0) {
         // Some writers keep the JPEG "Exif\0\0" prefix inside the chunk.
         const std::size_t skip = exifLen >= 6 && std::memcmp(exif, "Exif\0\0", 6) == 0 ? 6 : 0;
         params.Exif.assign(exif + skip, exif + exifLen);
+        RecordExifFields(params, physKnown);
     }
 }
 

@@ -58,6 +58,11 @@ class RowProgress {
 // Converts the density of a file to dots per inch and records it when it is usable.
 void RecordResolution(WriterParams& params, double x, double y, double unitsPerInch);
 
+// From params.Exif (when a reader found EXIF data): the image description, and the
+// resolution when the file said nothing else about it (a camera JPEG has no JFIF
+// density; its EXIF resolution is then the file's own word).
+void RecordExifFields(WriterParams& params, bool resolutionKnown);
+
 // Sets palette indices beyond the palette to 0, so that no later step can index past it.
 void BoundPaletteIndices(Image& image);
 

@@ -182,6 +182,7 @@ struct PngSpec {
     bool phys = false;
     png_uint_32 ppmX = 2835, ppmY = 3937;  // 72 and 100 dpi
     int physUnit = PNG_RESOLUTION_METER;
+    std::vector<png_byte> exif;  // an eXIf chunk when not empty
 };
 
 // The sample the fixture stores for channel c of pixel (x, y) at the given depth; the
@@ -257,6 +258,8 @@ inline Bytes MakePng(const PngSpec& s) {
         png_set_bKGD(p, info, &b);
     }
     if (s.phys) png_set_pHYs(p, info, s.ppmX, s.ppmY, s.physUnit);
+    std::vector<png_byte> exif = s.exif;
+    if (!exif.empty()) png_set_eXIf_1(p, info, static_cast<png_uint_32>(exif.size()), exif.data());
     png_write_info(p, info);
     const int channels = s.colorType == PNG_COLOR_TYPE_RGB          ? 3
                          : s.colorType == PNG_COLOR_TYPE_RGB_ALPHA  ? 4

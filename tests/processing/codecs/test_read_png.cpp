@@ -170,6 +170,22 @@ TEST_F(ReadPngTest, RecordsTextsBackgroundAndResolution) {
     EXPECT_DOUBLE_EQ(params.ResolutionX, 55);
 }
 
+TEST_F(ReadPngTest, ExifChunkIsKeptAndGivesDescriptionAndResolution) {
+    fixtures::PngSpec s;
+    const fixtures::Bytes exif = fixtures::MakeExif("Quay", 200, 150, 2);
+    s.exif.assign(exif.begin(), exif.end());
+    ReadImage(put("exif.png", fixtures::MakePng(s)), {}, params, control, image);
+    EXPECT_EQ(params.Exif, exif);
+    EXPECT_EQ(params.TiffImageDescription, "Quay");
+    EXPECT_DOUBLE_EQ(params.ResolutionX, 200);  // no pHYs: the EXIF resolution
+    EXPECT_DOUBLE_EQ(params.ResolutionY, 150);
+
+    s.phys = true;  // pHYs in metres wins
+    ReadImage(put("exif-phys.png", fixtures::MakePng(s)), {}, params, control, image);
+    EXPECT_NEAR(params.ResolutionX, 72.009, 1e-3);
+    EXPECT_EQ(params.TiffImageDescription, "Quay");
+}
+
 TEST_F(ReadPngTest, AbortStopsTheRead) {
     fixtures::PngSpec s;
     s.width = 40;
