@@ -17,11 +17,29 @@ namespace {
 
 constexpr int kFixedOne = 131072;  // 17-bit fixed point
 
+// Unsigned division by a box size without a divide instruction: (n x m) >> 32 with
+// m = floor(2^32 / d) + 1 overshoots n / d by at most n / 2^32, which stays below 1 / d
+// (so the floor is unchanged) while n x d < 2^32; boxes too large for that divide.
+struct Divider {
+    std::uint32_t d = 1;
+    std::uint64_t m = 0;
+    bool byMultiply = false;
+    Divider() = default;
+    explicit Divider(int count) : d(static_cast<std::uint32_t>(count)) {
+        byMultiply = 255ull * d * d < (1ull << 32);
+        m = (1ull << 32) / d + 1;
+    }
+    std::uint32_t operator()(std::uint32_t n) const {
+        return byMultiply ? static_cast<std::uint32_t>((n * m) >> 32) : n / d;
+    }
+};
+
 // Per destination index: the two source indices and the fraction (enlarging), or the
 // first and last source index of the box (reducing or kept).
 struct Plan {
     bool enlarge = false;
     std::vector<int> a, b, frac;
+    std::vector<Divider> box;  // reducing: the divider of each box's size
 };
 
 Plan MakePlan(int n, int nOut, bool horizontal) {
@@ -48,6 +66,7 @@ Plan MakePlan(int n, int nOut, bool horizontal) {
             const int last = static_cast<int>(endPos);
             p.a[ui] = std::clamp(first, 0, n - 1);
             p.b[ui] = std::clamp(last, p.a[ui], n - 1);
+            p.box.emplace_back(p.b[ui] - p.a[ui] + 1);
         }
     }
     return p;
@@ -85,10 +104,17 @@ void FastLinearResample(const PlaneIn& src, const PlaneOut& dst, const RunSettin
                             static_cast<std::uint8_t>(pa[c] + (pb[c] - pa[c]) * f / kFixedOne);
                 } else {
                     const int count = px.b[ux] - px.a[ux] + 1;
-                    for (int c = 0; c < ch; ++c) {
-                        int sum = 0;
-                        for (int k = 0; k < count; ++k) sum += pa[k * ch + c];
-                        o[x * ch + c] = static_cast<std::uint8_t>(sum / count);
+                    const Divider& div = px.box[ux];
+                    if (ch == 3) {
+                        std::uint32_t r = 0, g = 0, b = 0;
+                        for (int k = 0; k < count; ++k, pa += 3) r += pa[0], g += pa[1], b += pa[2];
+                        o[x * 3] = static_cast<std::uint8_t>(div(r));
+                        o[x * 3 + 1] = static_cast<std::uint8_t>(div(g));
+                        o[x * 3 + 2] = static_cast<std::uint8_t>(div(b));
+                    } else {
+                        std::uint32_t sum = 0;
+                        for (int k = 0; k < count; ++k) sum += pa[k];
+                        o[x] = static_cast<std::uint8_t>(div(sum));
                     }
                 }
             }
@@ -97,7 +123,7 @@ void FastLinearResample(const PlaneIn& src, const PlaneOut& dst, const RunSettin
 
     // 2. Vertical pass into W' x H'.
     ForRowBands(dst.height, settings, dstBytes * 2, [&](int y0, int y1) {
-        std::vector<int> acc(dstBytes);
+        std::vector<std::uint32_t> acc(dstBytes);
         for (int y = y0; y < y1; ++y) {
             const auto uy = static_cast<std::size_t>(y);
             std::uint8_t* o = dst.row(y);
@@ -110,13 +136,14 @@ void FastLinearResample(const PlaneIn& src, const PlaneOut& dst, const RunSettin
                     o[i] = static_cast<std::uint8_t>(ra[i] + (rb[i] - ra[i]) * f / kFixedOne);
             } else {
                 const int count = py.b[uy] - py.a[uy] + 1;
-                std::fill(acc.begin(), acc.end(), 0);
+                const Divider& div = py.box[uy];
+                std::fill(acc.begin(), acc.end(), 0u);
                 for (int k = 0; k < count; ++k) {
                     const std::uint8_t* r = ra + static_cast<std::size_t>(k) * dstBytes;
                     for (std::size_t i = 0; i < dstBytes; ++i) acc[i] += r[i];
                 }
                 for (std::size_t i = 0; i < dstBytes; ++i)
-                    o[i] = static_cast<std::uint8_t>(acc[i] / count);
+                    o[i] = static_cast<std::uint8_t>(div(acc[i]));
             }
         }
     });

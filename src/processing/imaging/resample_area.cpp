@@ -11,7 +11,9 @@
 // (the middle pieces summed left to right); the same order is used over the pieces along
 // y, each row sum weighted by its piece height. Middle pieces along a reduced axis have
 // width exactly 1, so their sum over integer pixel values is exact and is done in
-// integers.
+// integers. Along an enlarged y axis the cubic interpolates the piece values of its four
+// rows (clamping each) and then sums over x; the linear, which has no clamp, sums each of
+// its two rows over x first and interpolates the two sums. Halves round to even.
 
 #include <algorithm>
 #include <cmath>

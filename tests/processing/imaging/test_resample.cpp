@@ -424,6 +424,23 @@ TEST(Resample, DegenerateSizesAgreeOnEveryPath) {
     }
 }
 
+TEST(Resample, FastLinearBoxAveragesTruncateForSmallAndHugeBoxes) {
+    // Boxes of 1501 and 4501 pixels: the first divides by multiplication, the second by
+    // a divide instruction; both must give the truncated mean.
+    for (int w : {3000, 9000}) {
+        Image img(w, 1, PixelForm::Grey8);
+        for (int x = 0; x < w; ++x)
+            img.row(0)[x] = static_cast<std::uint8_t>((x * 7 + x / 13) % 256);
+        const Image out = Resampled(img, 2, 1, rfFastLinear);
+        // Box of destination 0: source 0 .. trunc(1 / s + 1e-10) = w / 2; destination 1 is
+        // the last and takes the single pixel trunc(1 / s).
+        long long sum = 0;
+        for (int x = 0; x <= w / 2; ++x) sum += img.row(0)[x];
+        EXPECT_EQ(out.row(0)[0], sum / (w / 2 + 1)) << w;
+        EXPECT_EQ(out.row(0)[1], img.row(0)[w / 2]) << w;
+    }
+}
+
 TEST(Resample, AbortFlagStopsWithEngineAborted) {
     Image img = Photo(64, 64);
     EngineControl control;
