@@ -217,6 +217,7 @@ struct Columns {
     std::vector<int> first, last, pixFirst, pixLast, mid0, mid1;
     std::vector<double> wFirst, wLast;
     std::vector<std::uint8_t> hasMid, safe4;
+    int maxMid = 0;  // the most middle pixels of any column
 };
 
 Columns MakeColumns(const Pieces& X, int n) {
@@ -237,7 +238,13 @@ Columns MakeColumns(const Pieces& X, int n) {
         c.hasMid.push_back(cnt >= 3);
         // A 4-byte read of a 3-byte pixel passes the row's end only at its last pixel.
         c.safe4.push_back(X.pixel[l] < n - 1);
+        c.maxMid = std::max(c.maxMid, c.mid1.back() - c.mid0.back());
     }
+    // The vector loop reads maxMid middle pixels (masking the surplus) so that its trip
+    // count never changes; a column whose surplus reads would pass the row's end is left
+    // to the scalar code.
+    for (std::size_t x = 0; x < nOut; ++x)
+        if (c.mid0[x] + c.maxMid - 1 >= n - 1) c.safe4[x] = 0;
     return c;
 }
 
@@ -274,8 +281,12 @@ __attribute__((target("avx2"))) void RowSumReducedAvx2(const Columns& cols, cons
             continue;
         }
         __m128i isum = _mm_setzero_si128();
-        for (int p = cols.mid0[x]; p < cols.mid1[x]; ++p)
-            isum = _mm_add_epi32(isum, LoadPixel4(s, p));
+        const int m0 = cols.mid0[x];
+        const __m128i count = _mm_set1_epi32(cols.mid1[x] - m0);
+        for (int j = 0; j < cols.maxMid; ++j) {
+            const __m128i keep = _mm_cmpgt_epi32(count, _mm_set1_epi32(j));
+            isum = _mm_add_epi32(isum, _mm_and_si128(LoadPixel4(s, m0 + j), keep));
+        }
         __m256d sum = _mm256_mul_pd(_mm256_set1_pd(cols.wFirst[x]),
                                     _mm256_cvtepi32_pd(LoadPixel4(s, cols.pixFirst[x])));
         sum = _mm256_add_pd(sum, _mm256_mul_pd(_mm256_set1_pd(cols.wLast[x]),
