@@ -14,9 +14,11 @@ function(tessarine_gtests dir)
         target_compile_definitions(${target} PRIVATE
             TESSARINE_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
             TESSARINE_BINARY_DIR="${CMAKE_BINARY_DIR}")
+        # gtest_discover_tests flattens a list of labels into its property list, so
+        # each test gets one label: "slow" or its folder.
         set(labels "${dir}")
         if(name MATCHES "_slow$")
-            list(APPEND labels slow)
+            set(labels slow)
         endif()
         gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
             PROPERTIES LABELS "${labels}" TIMEOUT 600
