@@ -278,9 +278,11 @@ __attribute__((target("ssse3"))) void HorizontalRowSse(const Axis& ax, const std
     FinishRow(ax, src, sums, nOut, out);
 }
 
-__attribute__((target("avx2"))) void HorizontalRowAvx2(const Axis& ax, const std::uint8_t* src,
-                                                       int nOut, std::uint8_t* out,
-                                                       std::int32_t* sums) {
+// kGroups > 0: the window's groups of four taps known at compile time, so the tap loop is
+// unrolled whole (the usual small windows); 0: any number.
+template <int kGroups>
+__attribute__((target("avx2"))) void HorizontalRowAvx2T(const Axis& ax, const std::uint8_t* src,
+                                                        int nOut, std::int32_t* sums) {
     // Eight taps at a time: pixels 0..3 in the low lane, 4..7 (bytes 12..27) in the high.
     const __m256i rg = _mm256_setr_epi8(0, -1, 3, -1, 6, -1, 9, -1, 1, -1, 4, -1, 7, -1, 10, -1,  //
                                         0, -1, 3, -1, 6, -1, 9, -1, 1, -1, 4, -1, 7, -1, 10, -1);
@@ -288,13 +290,14 @@ __attribute__((target("avx2"))) void HorizontalRowAvx2(const Axis& ax, const std
         _mm256_setr_epi8(2, -1, 5, -1, 8, -1, 11, -1, -1, -1, -1, -1, -1, -1, -1, -1,  //
                          2, -1, 5, -1, 8, -1, 11, -1, -1, -1, -1, -1, -1, -1, -1, -1);
     const __m256i spread = _mm256_setr_epi32(0, 1, 2, 3, 3, 4, 5, 6);
-    const int groups = ax.groups;
+    const int groups = kGroups > 0 ? kGroups : ax.groups;
     for (int x = 0; x < nOut; ++x) {
         const auto ux = static_cast<std::size_t>(x);
         if (!ax.direct[ux]) continue;  // done by FinishRow
         const std::uint8_t* p = src + ax.rawFirst[ux] * 3;
         const std::int16_t* w = ax.denseWeights.data() + ux * static_cast<std::size_t>(groups) * 8;
         __m256i accRg = _mm256_setzero_si256(), accB = _mm256_setzero_si256();
+#pragma GCC unroll 8
         for (int k = 0; k < groups / 2; ++k, p += 24, w += 16) {
             const __m256i px = _mm256_permutevar8x32_epi32(
                 _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)), spread);
@@ -315,6 +318,33 @@ __attribute__((target("avx2"))) void HorizontalRowAvx2(const Axis& ax, const std
                 sumB, _mm_madd_epi16(_mm_shuffle_epi8(px, _mm256_castsi256_si128(b0)), wv));
         }
         _mm_storeu_si128(reinterpret_cast<__m128i*>(sums + 4 * ux), _mm_hadd_epi32(sumRg, sumB));
+    }
+}
+
+void HorizontalRowAvx2(const Axis& ax, const std::uint8_t* src, int nOut, std::uint8_t* out,
+                       std::int32_t* sums) {
+    switch (ax.groups) {
+        case 1:
+            HorizontalRowAvx2T<1>(ax, src, nOut, sums);
+            break;
+        case 2:
+            HorizontalRowAvx2T<2>(ax, src, nOut, sums);
+            break;
+        case 3:
+            HorizontalRowAvx2T<3>(ax, src, nOut, sums);
+            break;
+        case 4:
+            HorizontalRowAvx2T<4>(ax, src, nOut, sums);
+            break;
+        case 5:
+            HorizontalRowAvx2T<5>(ax, src, nOut, sums);
+            break;
+        case 6:
+            HorizontalRowAvx2T<6>(ax, src, nOut, sums);
+            break;
+        default:
+            HorizontalRowAvx2T<0>(ax, src, nOut, sums);
+            break;
     }
     FinishRowAvx2(ax, src, sums, nOut, out);
 }
