@@ -218,6 +218,13 @@ struct Columns {
     std::vector<double> wFirst, wLast;
     std::vector<std::uint8_t> hasMid, safe4;
     int maxMid = 0;  // the most middle pixels of any column
+    // The same for the vector loop of a reduced x axis, one record per column.
+    struct Packed {
+        int pixFirst, pixLast, mid0, midCount;
+        double wFirst, wLast;
+        int safe4;
+    };
+    std::vector<Packed> packed;
 };
 
 Columns MakeColumns(const Pieces& X, int n) {
@@ -243,8 +250,11 @@ Columns MakeColumns(const Pieces& X, int n) {
     // The vector loop reads maxMid middle pixels (masking the surplus) so that its trip
     // count never changes; a column whose surplus reads would pass the row's end is left
     // to the scalar code.
-    for (std::size_t x = 0; x < nOut; ++x)
+    for (std::size_t x = 0; x < nOut; ++x) {
         if (c.mid0[x] + c.maxMid - 1 >= n - 1) c.safe4[x] = 0;
+        c.packed.push_back({c.pixFirst[x], c.pixLast[x], c.mid0[x], c.mid1[x] - c.mid0[x],
+                            c.wFirst[x], c.wLast[x], c.safe4[x]});
+    }
     return c;
 }
 
@@ -275,22 +285,23 @@ __attribute__((target("avx2"))) inline __m128i LoadPixel4(const std::uint8_t* s,
 
 __attribute__((target("avx2"))) void RowSumReducedAvx2(const Columns& cols, const std::uint8_t* s,
                                                        double* out, std::size_t nOut) {
+    const int maxMid = cols.maxMid;
     for (std::size_t x = 0; x < nOut; ++x) {
-        if (!cols.safe4[x]) {
+        const Columns::Packed& c = cols.packed[x];
+        if (!c.safe4) {
             RowSumReducedScalar(cols, s, 3, out, x, x + 1);
             continue;
         }
         __m128i isum = _mm_setzero_si128();
-        const int m0 = cols.mid0[x];
-        const __m128i count = _mm_set1_epi32(cols.mid1[x] - m0);
-        for (int j = 0; j < cols.maxMid; ++j) {
+        const __m128i count = _mm_set1_epi32(c.midCount);
+        for (int j = 0; j < maxMid; ++j) {
             const __m128i keep = _mm_cmpgt_epi32(count, _mm_set1_epi32(j));
-            isum = _mm_add_epi32(isum, _mm_and_si128(LoadPixel4(s, m0 + j), keep));
+            isum = _mm_add_epi32(isum, _mm_and_si128(LoadPixel4(s, c.mid0 + j), keep));
         }
-        __m256d sum = _mm256_mul_pd(_mm256_set1_pd(cols.wFirst[x]),
-                                    _mm256_cvtepi32_pd(LoadPixel4(s, cols.pixFirst[x])));
-        sum = _mm256_add_pd(sum, _mm256_mul_pd(_mm256_set1_pd(cols.wLast[x]),
-                                               _mm256_cvtepi32_pd(LoadPixel4(s, cols.pixLast[x]))));
+        __m256d sum =
+            _mm256_mul_pd(_mm256_set1_pd(c.wFirst), _mm256_cvtepi32_pd(LoadPixel4(s, c.pixFirst)));
+        sum = _mm256_add_pd(sum, _mm256_mul_pd(_mm256_set1_pd(c.wLast),
+                                               _mm256_cvtepi32_pd(LoadPixel4(s, c.pixLast))));
         _mm256_storeu_pd(out + x * 3, _mm256_add_pd(sum, _mm256_cvtepi32_pd(isum)));
     }
 }
