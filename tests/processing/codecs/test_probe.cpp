@@ -26,7 +26,8 @@ std::vector<Sample> Samples(const std::filesystem::path& dir) {
     fixtures::JpegSpec j;
     j.width = 41, j.height = 27;
     // A large EXIF block before the frame header: the probe skips it without reading it.
-    Bytes bigExif = fixtures::Concat(std::string("Exif\0\0", 6), Bytes(60000, 7));
+    Bytes bigExif{'E', 'x', 'i', 'f', 0, 0};
+    bigExif.resize(6 + 60000, 7);
     j.markers = {{JPEG_APP0 + 1, bigExif}, {JPEG_COM, Bytes{'x'}}};
     out.push_back({"a.jpg", fixtures::MakeJpeg(j), 41, 27});
     fixtures::PngSpec p;
