@@ -130,17 +130,24 @@ Axis MakeAxis(TResampleFilter f, int n, int nOut) {
         ax.first[ui] = static_cast<int>(ax.index.size());
         std::vector<int>& dense = denseOf[ui];
         long long sum = 0, sumAbs = 0;
-        for (long long j = lo; j <= hi; ++j) {
-            const double jd = static_cast<double>(j);
-            const double wv = enlarging ? KernelValue(f, c - jd) * 256.0
-                                        : KernelValue(f, (c - jd) * s) * 256.0 * s;
-            const int w = static_cast<int>(RoundHalfEven(wv));
-            dense.push_back(w);
-            if (w == 0) continue;
-            ax.index.push_back(MirrorClamp(j, n));
-            ax.weight.push_back(w);
-            sum += w;
-            sumAbs += std::abs(w);
+        // Reducing by more than about 512 rounds every weight x 256 x s to 0, which would
+        // make the pixel black; such an index takes its weights without the factor s
+        // (the division by their sum makes the factor cancel anyway).
+        for (const double scale : {enlarging ? 256.0 : 256.0 * s, 256.0}) {
+            for (long long j = lo; j <= hi; ++j) {
+                const double jd = static_cast<double>(j);
+                const double wv = enlarging ? KernelValue(f, c - jd) * 256.0
+                                            : KernelValue(f, (c - jd) * s) * scale;
+                const int w = static_cast<int>(RoundHalfEven(wv));
+                dense.push_back(w);
+                if (w == 0) continue;
+                ax.index.push_back(MirrorClamp(j, n));
+                ax.weight.push_back(w);
+                sum += w;
+                sumAbs += std::abs(w);
+            }
+            if (sumAbs != 0 || enlarging) break;
+            dense.clear();
         }
         ax.count[ui] = static_cast<int>(ax.index.size()) - ax.first[ui];
         ax.weightSum[ui] = static_cast<int>(sum);
@@ -167,7 +174,7 @@ Axis MakeAxis(TResampleFilter f, int n, int nOut) {
     return ax;
 }
 
-inline std::uint8_t Divide(int sum, int weightSum) {
+inline std::uint8_t Divide(long long sum, int weightSum) {
     if (weightSum == 0) {
         // Weights that cancel out: the sums count as unsigned and are scaled by 256.
         const std::uint32_t v = static_cast<std::uint32_t>(sum) / 256u;
@@ -183,10 +190,10 @@ inline void HorizontalPixel(const Axis& ax, int x, const std::uint8_t* src, int 
     const int* idx = ax.index.data() + ax.first[ux];
     const int* wt = ax.weight.data() + ax.first[ux];
     const int cnt = ax.count[ux];
-    int sum[3] = {0, 0, 0};
+    long long sum[3] = {0, 0, 0};  // 64 bits: windows of extreme reductions are long
     for (int t = 0; t < cnt; ++t) {
         const std::uint8_t* p = src + static_cast<std::size_t>(idx[t]) * ch;
-        for (int c = 0; c < ch; ++c) sum[c] += wt[t] * p[c];
+        for (int c = 0; c < ch; ++c) sum[c] += static_cast<long long>(wt[t]) * p[c];
     }
     for (int c = 0; c < ch; ++c) out[x * ch + c] = Divide(sum[c], ax.weightSum[ux]);
 }
@@ -352,7 +359,7 @@ void HorizontalRowAvx2(const Axis& ax, const std::uint8_t* src, int nOut, std::u
 
 // One destination row of the vertical pass over bytes [from, to) of the row, scalar.
 void VerticalSpanScalar(const Axis& ax, int y, const std::uint8_t* const* rows, int from, int to,
-                        std::uint8_t* out, std::vector<int>& acc) {
+                        std::uint8_t* out, std::vector<long long>& acc) {
     const auto uy = static_cast<std::size_t>(y);
     const int* wt = ax.weight.data() + ax.first[uy];
     const int cnt = ax.count[uy];
@@ -483,7 +490,7 @@ void KernelResample(const PlaneIn& src, const PlaneOut& dst, TResampleFilter fil
         workStride * (vy.index.size() / std::max<std::size_t>(1, vy.count.size()) + 1);
     ForRowBands(dst.height, settings, vWork, [&](int y0, int y1) {
         std::vector<const std::uint8_t*> rows;
-        std::vector<int> acc;
+        std::vector<long long> acc;
         const int len = static_cast<int>(workStride);
         for (int y = y0; y < y1; ++y) {
             const auto uy = static_cast<std::size_t>(y);

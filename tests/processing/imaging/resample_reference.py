@@ -95,17 +95,22 @@ def kernel_line(line, n2, kernel):
         c = i / s
         r = support if s >= 1 else support / s
         taps = []
-        for j in range(math.floor(c - r), math.ceil(c + r) + 1):
-            if s >= 1:
-                w = round(K(c - j) * 256)  # round(): halves to even
-            else:
-                w = round(K((c - j) * s) * 256 * s)
-            if w == 0:
-                continue
-            m = -j if j < 0 else j
-            if m >= n:
-                m = 2 * n - 1 - m
-            taps.append((clamp(m, 0, n - 1), w))
+        # Reducing by more than about 512 rounds every weight to 0; the engine then takes
+        # the weights without the factor s rather than giving a black pixel.
+        for scale in ((256 * s,) if s < 1 else ()) + (256,):
+            for j in range(math.floor(c - r), math.ceil(c + r) + 1):
+                if s >= 1:
+                    w = round(K(c - j) * 256)  # round(): halves to even
+                else:
+                    w = round(K((c - j) * s) * scale)
+                if w == 0:
+                    continue
+                m = -j if j < 0 else j
+                if m >= n:
+                    m = 2 * n - 1 - m
+                taps.append((clamp(m, 0, n - 1), w))
+            if taps or s >= 1:
+                break
         wsum = sum(w for _, w in taps)
         px = []
         for ch in range(len(line[0])):

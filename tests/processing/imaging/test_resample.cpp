@@ -265,6 +265,20 @@ TEST(Resample, ConstantImagesStayConstantUnderEveryFilter) {
     }
 }
 
+TEST(Resample, ExtremeReductionsWithKernelsDoNotTurnBlack) {
+    // 2000 -> 3 reduces by 1000: every weight x 256 x s rounds to 0, which would leave no
+    // weights and a black result; the weights are then taken without the factor s.
+    Image img(2000, 2, PixelForm::Rgb24);
+    img.fill({90, 160, 220});
+    for (TResampleFilter f :
+         {rfTriangle, rfHermite, rfBell, rfBSpline, rfLanczos3, rfMitchell, rfNearest, rfLinear}) {
+        for (VectorPath path : {VectorPath::Scalar, VectorPath::Avx2}) {
+            const Image out = Resampled(img, 3, 1, f, path, 2);
+            for (int x = 0; x < 3; ++x) EXPECT_EQ(out.pixel(x, 0), (Rgb{90, 160, 220})) << f;
+        }
+    }
+}
+
 TEST(Resample, TransparentPixelsTakeTheNeutralColourAndStayTransparent) {
     // Left half fully transparent in loud red, right half opaque blue.
     Image img(16, 8, PixelForm::Rgb24);
