@@ -32,8 +32,13 @@ TResampleFilter ResampleFilterFromIndex(int index);
 // Returns false (nothing to do) when both are negative or the image is empty.
 bool ResampleTargetSize(int w, int h, int W, int H, int& outW, int& outH);
 
-// Replaces the image by its resampled form. Throws EngineAborted when control's abort
-// flag is raised, EngineError on allocation limits.
+// Replaces the image by its resampled form (size by ResampleTargetSize; nothing happens
+// when it returns false). Pixel forms: rfNone keeps the form; the projections give
+// Bilevel; the other filters keep Rgb24 and Grey8 and give Rgb24 for Bilevel and Palette
+// images. An alpha plane is resampled with the colour planes and keeps its full flag.
+// Uses up to control.effectiveThreads() threads; the result is the same bits for any
+// thread count and instruction set. Throws EngineAborted when control's abort flag is
+// raised (checked between bands of rows), EngineError on allocation limits.
 void Resample(Image& image, int widthPx, int heightPx, TResampleFilter filter,
               const EngineControl& control);
 
