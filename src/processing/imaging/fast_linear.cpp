@@ -89,7 +89,7 @@ void FastLinearResample(const PlaneIn& src, const PlaneOut& dst, const RunSettin
     const WorkBuffer work(dstBytes * static_cast<std::size_t>(src.height));
 
     // 1. Horizontal pass into W' x h.
-    ForRowBands(src.height, settings, std::max(srcBytes, dstBytes), [&](int y0, int y1) {
+    auto horizontal = [&](int y0, int y1) {
         for (int y = y0; y < y1; ++y) {
             const std::uint8_t* s = src.row(y);
             std::uint8_t* o = work.data() + static_cast<std::size_t>(y) * dstBytes;
@@ -119,10 +119,10 @@ void FastLinearResample(const PlaneIn& src, const PlaneOut& dst, const RunSettin
                 }
             }
         }
-    });
+    };
 
     // 2. Vertical pass into W' x H'.
-    ForRowBands(dst.height, settings, dstBytes * 2, [&](int y0, int y1) {
+    auto vertical = [&](int y0, int y1) {
         std::vector<std::uint32_t> acc(dstBytes);
         for (int y = y0; y < y1; ++y) {
             const auto uy = static_cast<std::size_t>(y);
@@ -146,7 +146,9 @@ void FastLinearResample(const PlaneIn& src, const PlaneOut& dst, const RunSettin
                     o[i] = static_cast<std::uint8_t>(div(acc[i]));
             }
         }
-    });
+    };
+    ForRowBandsPhases(settings, {{src.height, std::max(srcBytes, dstBytes), horizontal},
+                                 {dst.height, dstBytes * 2, vertical}});
 }
 
 }  // namespace tess::resample_detail

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <barrier>
 #include <cstdint>
 #include <cstdlib>
 #include <exception>
@@ -90,24 +91,41 @@ VectorPath ResolvePath(VectorPath requested) {
 
 void ForRowBands(int rows, const RunSettings& settings, std::size_t workPerRow,
                  const std::function<void(int, int)>& body) {
-    if (rows <= 0) return;
+    ForRowBandsPhases(settings, {RowPhase{rows, workPerRow, body}});
+}
+
+void ForRowBandsPhases(const RunSettings& settings, const std::vector<RowPhase>& phases) {
     // Threads only pay off for enough work; each gets at least about this much.
     constexpr std::size_t kMinWorkPerThread = std::size_t{1} << 17;
-    const std::size_t total = static_cast<std::size_t>(rows) * std::max<std::size_t>(workPerRow, 1);
-    int threads = static_cast<int>(
-        std::min<std::size_t>(static_cast<std::size_t>(std::max(settings.threads, 1)),
-                              std::max<std::size_t>(1, total / kMinWorkPerThread)));
-    threads = std::min(threads, rows);
+    int threads = 1;
+    int maxRows = 0;
+    for (const RowPhase& ph : phases) {
+        if (ph.rows <= 0) continue;
+        const std::size_t total =
+            static_cast<std::size_t>(ph.rows) * std::max<std::size_t>(ph.workPerRow, 1);
+        threads = std::max(threads, static_cast<int>(std::min<std::size_t>(
+                                        static_cast<std::size_t>(std::max(settings.threads, 1)),
+                                        std::max<std::size_t>(1, total / kMinWorkPerThread))));
+        maxRows = std::max(maxRows, ph.rows);
+    }
+    if (maxRows == 0) return;
+    threads = std::min(threads, maxRows);
+
     // Several bands per thread so that uneven bands even out; small enough bands that an
     // abort is noticed quickly.
-    const int band = std::clamp(rows / (threads * 8), 1, 64);
-
-    std::atomic<int> next{0};
+    std::vector<int> band;
+    for (const RowPhase& ph : phases) band.push_back(std::clamp(ph.rows / (threads * 8), 1, 64));
+    std::vector<std::atomic<int>> next(phases.size());
+    for (auto& n : next) n = 0;
     std::atomic<bool> stop{false};
     std::atomic<bool> abortedBand{false};
     std::exception_ptr error;
     std::mutex errorMutex;
-    auto work = [&] {
+    // The threads go through the phases together: a phase starts when every thread has
+    // finished the one before (the next phase reads what the last one wrote).
+    std::barrier sync(threads);
+    auto runPhase = [&](std::size_t p) {
+        const RowPhase& ph = phases[p];
         for (;;) {
             if (stop.load(std::memory_order_relaxed)) return;
             if (settings.control.aborted()) {
@@ -115,10 +133,10 @@ void ForRowBands(int rows, const RunSettings& settings, std::size_t workPerRow,
                 stop = true;
                 return;
             }
-            const int begin = next.fetch_add(band);
-            if (begin >= rows) return;
+            const int begin = next[p].fetch_add(band[p]);
+            if (begin >= ph.rows) return;
             try {
-                body(begin, std::min(rows, begin + band));
+                ph.body(begin, std::min(ph.rows, begin + band[p]));
             } catch (...) {
                 std::lock_guard<std::mutex> lock(errorMutex);
                 if (!error) error = std::current_exception();
@@ -127,12 +145,21 @@ void ForRowBands(int rows, const RunSettings& settings, std::size_t workPerRow,
             }
         }
     };
+    auto work = [&] {
+        for (std::size_t p = 0; p < phases.size(); ++p) {
+            runPhase(p);
+            if (p + 1 < phases.size()) sync.arrive_and_wait();
+        }
+    };
     std::vector<std::thread> pool;
     for (int i = 1; i < threads; ++i) {
         try {
             pool.emplace_back(work);
         } catch (const std::exception&) {
-            break;  // fewer threads; the bands are shared out among those that run
+            // Fewer threads: the bands are shared out among those that run, and the
+            // barrier stops waiting for the ones that never started.
+            for (int k = i; k < threads; ++k) sync.arrive_and_drop();
+            break;
         }
     }
     work();

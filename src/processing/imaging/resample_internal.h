@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "processing/imaging/engine_control.h"
 #include "processing/imaging/image.h"
@@ -56,6 +57,15 @@ VectorPath ResolvePath(VectorPath requested);
 // thrown by a band is rethrown on the calling thread.
 void ForRowBands(int rows, const RunSettings& settings, std::size_t workPerRow,
                  const std::function<void(int, int)>& body);
+
+// Several such passes one after the other on the same threads (started once): every
+// band of a phase is done before any band of the next one starts.
+struct RowPhase {
+    int rows = 0;
+    std::size_t workPerRow = 1;
+    std::function<void(int, int)> body;
+};
+void ForRowBandsPhases(const RunSettings& settings, const std::vector<RowPhase>& phases);
 
 // A work image between the two passes. Left uninitialised (every byte is written by the
 // first pass), so that its pages are first touched by the threads that fill them rather

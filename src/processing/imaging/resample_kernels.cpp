@@ -467,7 +467,7 @@ void KernelResample(const PlaneIn& src, const PlaneOut& dst, TResampleFilter fil
     // 1. Horizontal pass: w x h into the work image of W' x h.
     const std::size_t hWork =
         static_cast<std::size_t>(hx.index.size()) * ch + static_cast<std::size_t>(src.width);
-    ForRowBands(src.height, settings, hWork, [&](int y0, int y1) {
+    auto horizontal = [&](int y0, int y1) {
         std::vector<std::int32_t> sums(static_cast<std::size_t>(dst.width) * 4);
         for (int y = y0; y < y1; ++y) {
             const std::uint8_t* s = src.row(y);
@@ -483,12 +483,12 @@ void KernelResample(const PlaneIn& src, const PlaneOut& dst, TResampleFilter fil
 #endif
             HorizontalRowScalar(hx, s, ch, dst.width, o);
         }
-    });
+    };
 
     // 2. Vertical pass: W' x h into W' x H'.
     const std::size_t vWork =
         workStride * (vy.index.size() / std::max<std::size_t>(1, vy.count.size()) + 1);
-    ForRowBands(dst.height, settings, vWork, [&](int y0, int y1) {
+    auto vertical = [&](int y0, int y1) {
         std::vector<const std::uint8_t*> rows;
         std::vector<long long> acc;
         const int len = static_cast<int>(workStride);
@@ -510,7 +510,8 @@ void KernelResample(const PlaneIn& src, const PlaneOut& dst, TResampleFilter fil
 #endif
             if (done < len) VerticalSpanScalar(vy, y, rows.data(), done, len, o, acc);
         }
-    });
+    };
+    ForRowBandsPhases(settings, {{src.height, hWork, horizontal}, {dst.height, vWork, vertical}});
 }
 
 }  // namespace tess::resample_detail
