@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -460,6 +461,26 @@ TEST(Resample, AbortFlagStopsWithEngineAborted) {
     EngineControl control;
     control.abort = true;
     EXPECT_THROW(Resample(img, 32, 32, rfLanczos3, control), EngineAborted);
+}
+
+TEST(Resample, AbortRaisedDuringARunStopsBetweenBands) {
+    for (int threads : {1, 4}) {
+        EngineControl control;
+        const resample_detail::RunSettings settings{control, threads, VectorPath::Auto};
+        std::atomic<int> rowsDone{0};
+        std::atomic<int> secondPhaseRows{0};
+        auto first = [&](int y0, int y1) {
+            rowsDone += y1 - y0;
+            control.abort = true;  // as if the user cancelled while the first band ran
+        };
+        auto second = [&](int y0, int y1) { secondPhaseRows += y1 - y0; };
+        EXPECT_THROW(resample_detail::ForRowBandsPhases(
+                         settings, {{4000, 1 << 20, first}, {4000, 1 << 20, second}}),
+                     EngineAborted)
+            << threads;
+        EXPECT_LT(rowsDone.load(), 4000) << threads;
+        EXPECT_EQ(secondPhaseRows.load(), 0) << threads;
+    }
 }
 
 TEST(Resample, WorkspaceResamplesTheCurrentLayer) {
