@@ -179,7 +179,8 @@ void CopyPhotoFile(const QString& source, const QString& target, EngineControl& 
     const std::string src = localPath(source);
     const std::string dst = localPath(target);
     FdGuard in;
-    in.fd = ::open(src.c_str(), O_RDONLY | O_CLOEXEC);
+    // O_NONBLOCK: a pipe put in the photo's place must not hang the run (fstat rejects it).
+    in.fd = ::open(src.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (in.fd < 0) throw EngineError("Unable to open " + src + ": " + std::strerror(errno));
     struct stat srcStat {};
     if (::fstat(in.fd, &srcStat) != 0 || !S_ISREG(srcStat.st_mode)) {
