@@ -88,6 +88,10 @@ void processImage(const JobSnapshot& snapshot, int index, Workspace& ws) {
         hint.wantedHeight = o.TargetHeight;
         hint.jpegAutoReduce = true;
     }
+    // Only regular files are read: a pipe in the photo's place would block the reader.
+    if (!IsExistingFile(photo.fullPath)) {
+        throw EngineError("Unable to open " + localPath(photo.fullPath) + ": not a file");
+    }
     ws.setCurrent(0);
     const LoadResult loaded =
         ReadImage(localPath(photo.fullPath), hint, ws.params, ws.control, ws.currentImage());
