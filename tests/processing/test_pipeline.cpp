@@ -224,15 +224,17 @@ TEST(PipelineCopy, TargetThatIsAFolderFailsAndTheRunGoesOn) {
 
 // A pipe that took a listed photo's place fails that photo instead of hanging the run.
 TEST(PipelineCopy, PipeInPlaceOfAPhotoFails) {
-    Job job;
-    RenameOnly(job.o, "");
-    ASSERT_EQ(::mkfifo(QFile::encodeName(job.src + "/p.jpg").constData(), 0600), 0);
-    job.add(job.src + "/p.jpg");
-    job.addBytes("q.jpg", "q");
-    job.run();
-    EXPECT_EQ(job.photoLines(),
-              (QStringList{"[01] Processing p.jpg... Error", "[02] Processing q.jpg... OK"}));
-    job.expectOutputs({"q.jpg"});
+    for (bool copyPath : {true, false}) {
+        Job job;
+        if (copyPath) RenameOnly(job.o, "");
+        ASSERT_EQ(::mkfifo(QFile::encodeName(job.src + "/p.jpg").constData(), 0600), 0);
+        job.add(job.src + "/p.jpg");
+        job.addPhoto("q.jpg", 8, 8);
+        job.run();
+        EXPECT_EQ(job.photoLines(),
+                  (QStringList{"[01] Processing p.jpg... Error", "[02] Processing q.jpg... OK"}));
+        job.expectOutputs({"q.jpg"});
+    }
 }
 
 TEST(PipelineCopy, ReplacesAnExistingResult) {
