@@ -201,6 +201,13 @@ int main(int argc, char** argv) {
             return kExitFailed;
     }
 
+    // A signal that came while the job was starting, before the run cleared
+    // CancelRequested, still cancels: after the photo in progress, as any other.
+    sink.beforePhoto = [&workspace] {
+        if (g_signals > 0 && !g_cancelRequested.load()) {
+            tess::RequestCancel(g_cancelRequested, workspace);
+        }
+    };
     QElapsedTimer clock;
     clock.start();
     const tess::RunOutcome outcome =

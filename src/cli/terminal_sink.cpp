@@ -60,6 +60,7 @@ void TerminalSink::setProgressPosition(int position) {
 
 void TerminalSink::photoStarted(int n, const QString& displayName) {
     Q_UNUSED(n);
+    if (beforePhoto) beforePhoto();
     m_current = displayName;
     drawBar();
 }

@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <cstdio>
+#include <functional>
 
 #include "processing/log_sink.h"
 
@@ -25,6 +26,9 @@ class TerminalSink : public LogSink {
     void status(const QString& text);
     // Removes the bar for good (before the program ends or prints elsewhere).
     void finish();
+
+    // Called before each photo, before the bar shows it.
+    std::function<void()> beforePhoto;
 
   private:
     void drawBar();
