@@ -357,6 +357,46 @@ void HorizontalRowAvx2(const Axis& ax, const std::uint8_t* src, int nOut, std::u
 }
 #endif
 
+#ifdef TESS_X86
+// One channel (grey, alpha): eight taps at a time, the bytes widened to 16 bits and
+// multiplied with the weights by madd; the division as in StorePixel3.
+void HorizontalRowGreySse2(const Axis& ax, const std::uint8_t* src, int nOut, std::uint8_t* out) {
+    const __m128i zero = _mm_setzero_si128();
+    const int groups = ax.groups;
+    for (int x = 0; x < nOut; ++x) {
+        const auto ux = static_cast<std::size_t>(x);
+        if (!ax.direct[ux]) {
+            HorizontalPixel(ax, x, src, 1, out);
+            continue;
+        }
+        const std::uint8_t* p = src + ax.rawFirst[ux];
+        const std::int16_t* w = ax.denseWeights.data() + ux * static_cast<std::size_t>(groups) * 8;
+        __m128i acc = zero;
+        for (int k = 0; k < groups / 2; ++k, p += 8, w += 16) {
+            const __m128i px =
+                _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), zero);
+            const __m128i wv =
+                _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(w)),
+                                   _mm_loadl_epi64(reinterpret_cast<const __m128i*>(w + 8)));
+            acc = _mm_add_epi32(acc, _mm_madd_epi16(px, wv));
+        }
+        if (groups & 1) {
+            std::int32_t four;
+            std::memcpy(&four, p, 4);
+            const __m128i px = _mm_unpacklo_epi8(_mm_cvtsi32_si128(four), zero);
+            acc = _mm_add_epi32(
+                acc, _mm_madd_epi16(px, _mm_loadl_epi64(reinterpret_cast<const __m128i*>(w))));
+        }
+        acc = _mm_add_epi32(acc, _mm_shuffle_epi32(acc, _MM_SHUFFLE(1, 0, 3, 2)));
+        acc = _mm_add_epi32(acc, _mm_shuffle_epi32(acc, _MM_SHUFFLE(2, 3, 0, 1)));
+        const int sum = _mm_cvtsi128_si32(acc);
+        // |sum| < 2^24 here, so the float quotient truncates to the integer quotient.
+        const int q = static_cast<int>(static_cast<float>(sum) / ax.weightSumF[4 * ux]);
+        out[x] = ClampByte(q);
+    }
+}
+#endif
+
 // One destination row of the vertical pass over bytes [from, to) of the row, scalar.
 void VerticalSpanScalar(const Axis& ax, int y, const std::uint8_t* const* rows, int from, int to,
                         std::uint8_t* out, std::vector<long long>& acc) {
@@ -478,6 +518,10 @@ void KernelResample(const PlaneIn& src, const PlaneOut& dst, TResampleFilter fil
                     HorizontalRowAvx2(hx, s, dst.width, o, sums.data());
                 else
                     HorizontalRowSse(hx, s, dst.width, o, sums.data());
+                continue;
+            }
+            if (ch == 1 && path != VectorPath::Scalar) {
+                HorizontalRowGreySse2(hx, s, dst.width, o);
                 continue;
             }
 #endif

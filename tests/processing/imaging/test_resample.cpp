@@ -420,6 +420,29 @@ TEST(Resample, SameBitsForEveryPathAndThreadCount) {
     }
 }
 
+TEST(Resample, GreyAndAlphaPlanesGiveSameBitsOnEveryPath) {
+    const Image grey = Photo(257, 130, PixelForm::Grey8);
+    Image withAlpha = Photo(257, 130);
+    withAlpha.addAlpha();
+    for (int y = 0; y < 130; ++y)
+        for (int x = 0; x < 257; ++x)
+            withAlpha.alphaRow(y)[x] = static_cast<std::uint8_t>(x < 40 ? 0 : (x * 3 + y) % 256);
+    withAlpha.setAlphaFull(false);
+    const int sizes[][2] = {{80, 41}, {700, 300}};
+    for (const Image* img : {&grey, static_cast<const Image*>(&withAlpha)}) {
+        for (TResampleFilter f : kAllFilters) {
+            for (const auto& s : sizes) {
+                const Image ref = Resampled(*img, s[0], s[1], f, VectorPath::Scalar, 1);
+                for (VectorPath path : {VectorPath::Sse, VectorPath::Avx2}) {
+                    const Image out = Resampled(*img, s[0], s[1], f, path, 4);
+                    EXPECT_EQ(out.pixels(), ref.pixels()) << "filter " << f << " " << s[0];
+                    EXPECT_EQ(out.alpha(), ref.alpha()) << "filter " << f << " " << s[0];
+                }
+            }
+        }
+    }
+}
+
 TEST(Resample, DegenerateSizesAgreeOnEveryPath) {
     // One-pixel sides, enlarging from one pixel, reducing to one pixel, and widths whose
     // last vector reads end exactly at the row's end.
