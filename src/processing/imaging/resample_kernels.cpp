@@ -349,6 +349,24 @@ void HorizontalRowAvx2(const Axis& ax, const std::uint8_t* src, int nOut, std::u
         case 6:
             HorizontalRowAvx2T<6>(ax, src, nOut, sums);
             break;
+        case 7:
+            HorizontalRowAvx2T<7>(ax, src, nOut, sums);
+            break;
+        case 8:
+            HorizontalRowAvx2T<8>(ax, src, nOut, sums);
+            break;
+        case 9:
+            HorizontalRowAvx2T<9>(ax, src, nOut, sums);
+            break;
+        case 10:
+            HorizontalRowAvx2T<10>(ax, src, nOut, sums);
+            break;
+        case 11:
+            HorizontalRowAvx2T<11>(ax, src, nOut, sums);
+            break;
+        case 12:
+            HorizontalRowAvx2T<12>(ax, src, nOut, sums);
+            break;
         default:
             HorizontalRowAvx2T<0>(ax, src, nOut, sums);
             break;
