@@ -104,7 +104,7 @@ struct Axis {
     std::vector<std::uint8_t> direct;
 };
 
-Axis MakeAxis(TResampleFilter f, int n, int nOut) {
+Axis MakeAxis(TResampleFilter f, int n, int nOut, const RunSettings& settings) {
     Axis ax;
     const double s = (n == 1 || nOut == 1)
                          ? static_cast<double>(nOut) / static_cast<double>(n)
@@ -120,39 +120,54 @@ Axis MakeAxis(TResampleFilter f, int n, int nOut) {
     ax.rawFirst.resize(nO);
     ax.weightSumF.resize(nO * 4);
     ax.direct.resize(nO);
+    // 1. The weights of every index over its whole window (the kernel values are the
+    //    costly part, so the indices are shared out among the threads).
     std::vector<std::vector<int>> denseOf(nO);
-    std::size_t denseLen = 0;
-    for (int i = 0; i < nOut; ++i) {
-        const double c = i / s;
-        const auto lo = static_cast<long long>(std::floor(c - r));
-        const auto hi = static_cast<long long>(std::ceil(c + r));
-        const auto ui = static_cast<std::size_t>(i);
-        ax.first[ui] = static_cast<int>(ax.index.size());
-        std::vector<int>& dense = denseOf[ui];
-        long long sum = 0, sumAbs = 0;
-        // Reducing by more than about 512 rounds every weight x 256 x s to 0, which would
-        // make the pixel black; such an index takes its weights without the factor s
-        // (the division by their sum makes the factor cancel anyway).
-        for (const double scale : {enlarging ? 256.0 : 256.0 * s, 256.0}) {
-            for (long long j = lo; j <= hi; ++j) {
-                const double jd = static_cast<double>(j);
-                const double wv = enlarging ? KernelValue(f, c - jd) * 256.0
-                                            : KernelValue(f, (c - jd) * s) * scale;
-                const int w = static_cast<int>(RoundHalfEven(wv));
-                dense.push_back(w);
-                if (w == 0) continue;
-                ax.index.push_back(MirrorClamp(j, n));
-                ax.weight.push_back(w);
-                sum += w;
-                sumAbs += std::abs(w);
+    const std::size_t taps = static_cast<std::size_t>(2 * r + 3);
+    ForRowBands(nOut, settings, taps * 64, [&](int i0, int i1) {
+        for (int i = i0; i < i1; ++i) {
+            const double c = i / s;
+            const auto lo = static_cast<long long>(std::floor(c - r));
+            const auto hi = static_cast<long long>(std::ceil(c + r));
+            std::vector<int>& dense = denseOf[static_cast<std::size_t>(i)];
+            // Reducing by more than about 512 rounds every weight x 256 x s to 0, which
+            // would make the pixel black; such an index takes its weights without the
+            // factor s (the division by their sum makes the factor cancel anyway).
+            for (const double scale : {enlarging ? 256.0 : 256.0 * s, 256.0}) {
+                bool any = false;
+                for (long long j = lo; j <= hi; ++j) {
+                    const double jd = static_cast<double>(j);
+                    const double wv = enlarging ? KernelValue(f, c - jd) * 256.0
+                                                : KernelValue(f, (c - jd) * s) * scale;
+                    const int w = static_cast<int>(RoundHalfEven(wv));
+                    dense.push_back(w);
+                    any = any || w != 0;
+                }
+                if (any || enlarging) break;
+                dense.clear();
             }
-            if (sumAbs != 0 || enlarging) break;
-            dense.clear();
+            ax.rawFirst[static_cast<std::size_t>(i)] = lo;
+        }
+    });
+    // 2. The sparse taps: mirrored and clamped indices, zero weights dropped.
+    std::size_t denseLen = 0;
+    for (std::size_t ui = 0; ui < nO; ++ui) {
+        const std::vector<int>& dense = denseOf[ui];
+        const long long lo = ax.rawFirst[ui];
+        const long long hi = lo + static_cast<long long>(dense.size()) - 1;
+        ax.first[ui] = static_cast<int>(ax.index.size());
+        long long sum = 0, sumAbs = 0;
+        for (std::size_t k = 0; k < dense.size(); ++k) {
+            const int w = dense[k];
+            if (w == 0) continue;
+            ax.index.push_back(MirrorClamp(lo + static_cast<long long>(k), n));
+            ax.weight.push_back(w);
+            sum += w;
+            sumAbs += std::abs(w);
         }
         ax.count[ui] = static_cast<int>(ax.index.size()) - ax.first[ui];
         ax.weightSum[ui] = static_cast<int>(sum);
         ax.vectorOk[ui] = sum != 0 && sumAbs * 255 < (1LL << 24) && sumAbs < 32768;
-        ax.rawFirst[ui] = lo;
         ax.direct[ui] = ax.vectorOk[ui] && lo >= 0 && hi <= n - 1;
         denseLen = std::max(denseLen, dense.size());
     }
@@ -516,8 +531,8 @@ __attribute__((target("avx2"))) int VerticalSpanAvx2(const Axis& ax, int y,
 void KernelResample(const PlaneIn& src, const PlaneOut& dst, TResampleFilter filter,
                     const RunSettings& settings) {
     const int ch = src.channels;
-    const Axis hx = MakeAxis(filter, src.width, dst.width);
-    const Axis vy = MakeAxis(filter, src.height, dst.height);
+    const Axis hx = MakeAxis(filter, src.width, dst.width, settings);
+    const Axis vy = MakeAxis(filter, src.height, dst.height, settings);
     const std::size_t workStride = static_cast<std::size_t>(dst.width) * ch;
     const WorkBuffer work(workStride * static_cast<std::size_t>(src.height));
     const VectorPath path = settings.path;
