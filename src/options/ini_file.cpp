@@ -3,9 +3,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <cstdio>
 #include <exception>
+#include <stdexcept>
 
 #include "processing/codecs/safe_file.h"
+
+#include <sys/stat.h>
 
 namespace tess {
 
@@ -73,7 +77,13 @@ bool IniFile::save(const QString& path, QString* error) const {
     const QFileInfo link(path);
     const QString target = link.isSymLink() && link.exists() ? link.canonicalFilePath() : path;
     const QFileInfo info(target);
-    if (info.exists() && (info.isDir() || !info.isWritable())) {
+    // A file without any write permission is read-only for root too: its owner
+    // marked it so to keep it as it is, and the rename below would ignore that.
+    // (WriteUser is left out: it says what the current user may do, and root may.)
+    constexpr QFile::Permissions kAnyWrite =
+        QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
+    if (info.exists() &&
+        (info.isDir() || !info.isWritable() || !(info.permissions() & kAnyWrite))) {
         if (error) *error = QStringLiteral("%1 is not a writable file").arg(target);
         return false;
     }
@@ -86,6 +96,12 @@ bool IniFile::save(const QString& path, QString* error) const {
     try {
         const QByteArray text = toText();
         SafeFile file(QFile::encodeName(target).toStdString());
+        // The new file takes the old one's permissions (a private 0600 file stays
+        // private); a fresh file gets those of a plain creation.
+        struct stat old {};
+        if (::stat(QFile::encodeName(target).constData(), &old) == 0 &&
+            ::fchmod(::fileno(file.stream()), old.st_mode & 07777) != 0)
+            throw std::runtime_error("cannot set the permissions of the temporary file");
         file.write(text.constData(), static_cast<std::size_t>(text.size()));
         file.commit();
     } catch (const std::exception& e) {

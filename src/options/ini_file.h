@@ -28,8 +28,9 @@ class IniFile {
 
     // Writes the document through a temporary file in the target's folder that
     // is renamed over the target (tess::SafeFile), creating the folder first; a
-    // symbolic link is written through. Returns false with *error set when any
-    // step fails or the file is read-only; the old file is then untouched.
+    // symbolic link is written through, and a replaced file keeps its permissions.
+    // Returns false with *error set when any step fails or the file is read-only
+    // (no write permission bit, which binds root too); the old file is then untouched.
     bool save(const QString& path, QString* error = nullptr) const;
 
     // The value of a key, blanks around it removed and one pair of enclosing

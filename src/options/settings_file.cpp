@@ -64,16 +64,13 @@ const std::array<SettingKey, 31> kKeys{{
 
 constexpr qsizetype kMaxStringChars = 2047;
 
-// Decimal, or hexadecimal after "$" or "0x"/"0X" (the latter with at least one
-// digit, so three characters); an optional sign in front. Hexadecimal is a 32-bit
+// Decimal with an optional sign, or hexadecimal when the value begins with "$" or
+// "0x"/"0X" (the latter with at least one digit, so three characters); a sign in
+// front of a hexadecimal prefix makes it no number. Hexadecimal is a 32-bit
 // pattern ("$FFFFFFFF" is -1); decimal must fit 32 bits. Anything else: nullopt.
 std::optional<qint32> parseInteger(QStringView text) {
     text = text.trimmed();
     bool negative = false;
-    if (!text.isEmpty() && (text.front() == u'-' || text.front() == u'+')) {
-        negative = text.front() == u'-';
-        text = text.mid(1);
-    }
     int base = 10;
     if (text.startsWith(u'$')) {
         base = 16;
@@ -81,6 +78,9 @@ std::optional<qint32> parseInteger(QStringView text) {
     } else if (text.size() >= 3 && (text.startsWith(u"0x") || text.startsWith(u"0X"))) {
         base = 16;
         text = text.mid(2);
+    } else if (!text.isEmpty() && (text.front() == u'-' || text.front() == u'+')) {
+        negative = text.front() == u'-';
+        text = text.mid(1);
     }
     if (text.isEmpty()) return std::nullopt;
     quint64 magnitude = 0;
@@ -93,10 +93,7 @@ std::optional<qint32> parseInteger(QStringView text) {
         magnitude = magnitude * static_cast<quint64>(base) + static_cast<quint64>(digit);
         if (magnitude > 0xFFFFFFFFull) return std::nullopt;
     }
-    if (base == 16) {
-        const quint32 bits = static_cast<quint32>(magnitude);
-        return static_cast<qint32>(negative ? 0u - bits : bits);
-    }
+    if (base == 16) return static_cast<qint32>(static_cast<quint32>(magnitude));
     const qint64 value =
         negative ? -static_cast<qint64>(magnitude) : static_cast<qint64>(magnitude);
     if (value < INT32_MIN || value > INT32_MAX) return std::nullopt;

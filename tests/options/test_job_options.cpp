@@ -32,9 +32,11 @@ TEST_P(TargetSize, FollowsThePresetTableNotTheCaption) {
 INSTANTIATE_TEST_SUITE_P(
     Presets, TargetSize,
     ::testing::Values(TargetCase{0, 1280, 1024, 240, 320},  // portrait sizes as written
+                      TargetCase{1, 1280, 1024, 320, 240},
                       TargetCase{2, 1280, 1024, 320, 480},  // wider side second
-                      TargetCase{3, 1280, 1024, 640, 480}, TargetCase{7, 1280, 1024, 1024, 768},
-                      TargetCase{8, 1600, 1200, 1600, 1200},
+                      TargetCase{3, 1280, 1024, 640, 480}, TargetCase{4, 1280, 1024, 720, 480},
+                      TargetCase{5, 1280, 1024, 720, 576}, TargetCase{6, 1280, 1024, 800, 600},
+                      TargetCase{7, 1280, 1024, 1024, 768}, TargetCase{8, 1600, 1200, 1600, 1200},
                       TargetCase{8, 12, 1200, 12,
                                  1200},                 // the caption stays designed, the size not
                       TargetCase{9, 1280, 1024, 0, 0},  // no preset selected
@@ -78,6 +80,46 @@ TEST(ItemCaptions, KeepTheirTrailingBlanks) {
     EXPECT_EQ(tess::LayerPositionCaptions().size(), 9);
     EXPECT_EQ(tess::ColorSpaceCaptions().value(5), "YCbCrK");
     EXPECT_EQ(tess::TIFFCompressionCaptions().value(8), "PACKBITS");
+}
+
+// Every list, item by item, as the dialogs show it: a caption off by one character
+// (a lost trailing blank, "Centre" for "Center") shows up here.
+TEST(ItemCaptions, AreTheDesignedTextsInIndexOrder) {
+    const struct {
+        const char* field;
+        QStringList (*captions)();
+        QStringList expected;
+    } lists[] = {
+        {"ConvertItem",
+         tess::ConvertCaptions,
+         {"JPEG Format (*.jpg)", "PNG Format (*.png)", "BMP Format (*.bmp)", "GIF Format (*.gif)",
+          "TIFF Format (*.tif)"}},
+        {"ResizeFilter",
+         tess::ResizeFilterCaptions,
+         {"None ", "Linear", "FastLinear", "Triangle", "Hermite", "Bell", "BSpline",
+          "Lanczos3 (Default)", "Mitchell", "Nearest", "Bilinear ", "Bicubic", "ProjectBW",
+          "ProjectWB"}},
+        {"LayerPosition",
+         tess::LayerPositionCaptions,
+         {"Top Left", "Top Center", "Top Right", "Left", "Center", "Right", "Bottom Left",
+          "Bottom Center", "Bottom Right"}},
+        {"PNGFilter", tess::PNGFilterCaptions, {"None", "Sub", "Paeth"}},
+        {"Compression",
+         tess::CompressionCaptions,
+         {"None", "1", "2", "3", "4", "5", "6", "7", "8", "Max"}},
+        {"ColorSpace",
+         tess::ColorSpaceCaptions,
+         {"No change", "RGB", "GrayScale", "YCbCr", "CMYK", "YCbCrK"}},
+        {"DCT", tess::DCTCaptions, {"ISLOW", "IFAST", "FLOAT"}},
+        {"TIFFCompression",
+         tess::TIFFCompressionCaptions,
+         {"UNCOMPRESSED", "CCITT1D", "G3FAX1D", "G3FAX2D", "G4FAX", "LZW", "OLDJPEG", "JPEG",
+          "PACKBITS"}},
+    };
+    for (const auto& list : lists) {
+        SCOPED_TRACE(list.field);
+        EXPECT_EQ(list.captions(), list.expected);
+    }
 }
 
 TEST(DefaultOutputFolder, IsMyPhotosInThePicturesFolder) {

@@ -62,6 +62,16 @@ const LoadCase kLoadCases[] = {
      [](const JobOptions& o) { return o.JPEGQuality; }, 90},
     {"a bare 0x is no number", "[Output]\nJPEGQuality=0x\n",
      [](const JobOptions& o) { return o.JPEGQuality; }, 80},
+    {"a bare $ is no number", "[Output]\nJPEGQuality=$\n",
+     [](const JobOptions& o) { return o.JPEGQuality; }, 80},
+    {"0x with one digit is hexadecimal", "[Output]\nJPEGQuality=0xF\n",
+     [](const JobOptions& o) { return o.JPEGQuality; }, 15},
+    {"a sign before 0x is no number", "[Output]\nJPEGQuality=-0x5A\n",
+     [](const JobOptions& o) { return o.JPEGQuality; }, 80},
+    {"a sign before $ is no number", "[Output]\nJPEGQuality=-$5A\n",
+     [](const JobOptions& o) { return o.JPEGQuality; }, 80},
+    {"hexadecimal digits without a prefix are no number", "[Output]\nJPEGQuality=5A\n",
+     [](const JobOptions& o) { return o.JPEGQuality; }, 80},
     {"trailing text is no number", "[Output]\nJPEGQuality=90%\n",
      [](const JobOptions& o) { return o.JPEGQuality; }, 80},
     {"no range check", "[Output]\nJPEGQuality=-5\n",
@@ -100,6 +110,63 @@ TEST_F(SettingsFileTest, LoadRules) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(c.field(load(c.text)), c.expected);
     }
+}
+
+// Every key with a value of its own, each in its section: a key read into the
+// wrong field or looked up in the wrong section shows up as one differing field.
+TEST_F(SettingsFileTest, EveryKeyIsReadFromItsSectionIntoItsField) {
+    const JobOptions loaded = load(
+        "[Output]\n"
+        "Proportions=0\nProgressive=1\nInterlaced=1\nRLE=1\nGIFInterlaced=1\nHuffman=1\n"
+        "Watermark=1\nUseOriginal=1\nWatermarkPath=/marks/logo.png\nLayerPosition=2\n"
+        "MarginX=11\nMarginY=12\nResizeFilter=3\nPNGFilter=1\nJPEGQuality=55\nOpacity=77\n"
+        "Compression=4\nSmooth=13\nColorSpace=5\nDCT=2\nTIFFCompression=6\n"
+        "[General]\n"
+        "CustomHeight=900\nCustomWidth=1700\nOutput=/out\nResizeItem=7\nConvertItem=4\n"
+        "RenameText=trip\nResize=0\nConvert=0\nRename=1\nUpdate=0\n");
+    JobOptions expected;
+    expected.Proportions = false;
+    expected.Progressive = true;
+    expected.Interlaced = true;
+    expected.RLE = true;
+    expected.GIFInterlaced = true;
+    expected.Huffman = true;
+    expected.Watermark = true;
+    expected.UseOriginal = true;
+    expected.WatermarkPath = "/marks/logo.png";
+    expected.LayerPosition = 2;
+    expected.MarginX = 11;
+    expected.MarginY = 12;
+    expected.ResizeFilter = 3;
+    expected.PNGFilter = 1;
+    expected.JPEGQuality = 55;
+    expected.Opacity = 77;
+    expected.Compression = 4;
+    expected.Smooth = 13;
+    expected.ColorSpace = 5;
+    expected.DCT = 2;
+    expected.TIFFCompression = 6;
+    expected.CustomHeight = 900;
+    expected.CustomWidth = 1700;
+    expected.Output = "/out";
+    expected.ResizeItem = 7;
+    expected.ConvertItem = 4;
+    expected.RenameText = "trip";
+    expected.Resize = false;
+    expected.Convert = false;
+    expected.Rename = true;
+    expected.Update = false;
+    expected.TargetWidth = 1024;
+    expected.TargetHeight = 768;
+    EXPECT_EQ(loaded, expected);
+
+    // The same keys in the other section are not theirs: all defaults.
+    const JobOptions swapped = load(
+        "[General]\nProportions=0\nJPEGQuality=55\nWatermark=1\nWatermarkPath=/x\n"
+        "[Output]\nOutput=/out\nResizeItem=7\nCustomWidth=1700\nUpdate=0\n");
+    JobOptions defaults;
+    tess::UpdateTargetSize(defaults);
+    EXPECT_EQ(swapped, defaults);
 }
 
 TEST_F(SettingsFileTest, CustomSizeCaptionFollowsTheLoadedSize) {
@@ -326,6 +393,33 @@ TEST_F(SettingsFileTest, UnwritablePlacesFailWithTheMessage) {
         EXPECT_EQ(error, "Unable to write to " + target);
     }
     EXPECT_EQ(readBytes(dir.filePath("plain-file")), "not a folder");
+}
+
+// A file marked read-only is not replaced, not even by root, who could write it:
+// the user made it read-only to keep it as it is.
+TEST_F(SettingsFileTest, ReadOnlyFileFailsAndKeepsItsText) {
+    const QByteArray old = "[General]\nOutput=/old\n";
+    writeBytes(path, old);
+    ASSERT_TRUE(
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    QString error;
+    EXPECT_FALSE(tess::SaveSettings(path, JobOptions{}, &error));
+    EXPECT_EQ(error, "Unable to write to " + path);
+    EXPECT_EQ(readBytes(path), old);
+    EXPECT_EQ(QDir(dir.filePath("tessarine")).entryList(QDir::Files | QDir::Hidden),
+              QStringList{"tessarine.ini"});
+}
+
+// Rewriting the file keeps the permissions the user gave it (a private 0600 file
+// does not become readable by everyone).
+TEST_F(SettingsFileTest, SavingKeepsTheFilesPermissions) {
+    writeBytes(path, "[General]\nOutput=/old\n");
+    const QFile::Permissions privateFile = QFile::ReadOwner | QFile::WriteOwner;
+    ASSERT_TRUE(QFile::setPermissions(path, privateFile));
+    ASSERT_TRUE(tess::SaveSettings(path, JobOptions{}));
+    EXPECT_EQ(QFile::permissions(path) & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser),
+              privateFile);
+    EXPECT_TRUE(readBytes(path).contains("ResizeItem=3"));
 }
 
 // A write that fails half-way (here: the file-size limit, which binds root too)
