@@ -125,12 +125,17 @@ LoadResult ReadImage(const std::string& path, const LoadHint& hint, WriterParams
     if (format == ImageFormat::Unknown)
         throw EngineError("Unable to read " + path + ": not a picture format this program knows");
 
+    // The reader records into a copy that takes the parameters' place only when the load
+    // succeeds: the writer parameters outlive the photo, so a file that fails half-way
+    // (header read, pixels damaged) or an aborted load must not hand its format fields
+    // (colour space, progressive flag, depth...) on to the next photo's output.
+    WriterParams recorded = params;
     ReadContext ctx;
     ctx.path = path;
     ctx.formatName = FormatName(format);
     ctx.file = file.get();
     ctx.hint = hint;
-    ctx.params = &params;
+    ctx.params = &recorded;
     ctx.control = &control;
 
     Image decoded;
@@ -167,6 +172,7 @@ LoadResult ReadImage(const std::string& path, const LoadHint& hint, WriterParams
         throw EngineError("Unable to read " + path + ": not enough memory to decode it");
     }
     result.format = format;
+    params = std::move(recorded);
     image = std::move(decoded);
     control.report(100);
     return result;

@@ -110,6 +110,8 @@ struct WriterParams {
         Xmp.clear();
         Iptc.clear();
     }
+
+    friend bool operator==(const WriterParams&, const WriterParams&) = default;
 };
 
 }  // namespace tess

@@ -48,6 +48,54 @@ TEST_F(DamagedTest, TruncatedFilesOfEveryFormatFailCleanly) {
     EXPECT_EQ(OpenDescriptors(), fdsBefore);
 }
 
+TEST_F(DamagedTest, AFailedOrAbortedReadRecordsNothingButClearsTheMetadata) {
+    // The writer parameters outlive the photo: a file that fails after its header was read
+    // must not leave its format fields (a JPEG's colour space and progressive flag, a PNG's
+    // depth and interlace flag...) to the next photo's output.
+    tess::WriterParams before;
+    before.BitsPerSample = 2;
+    before.SamplesPerPixel = 4;
+    before.ResolutionX = 123;
+    before.ResolutionY = 45;
+    before.JpegColorSpace = tess::TJpegColorSpace::CMYK;
+    before.JpegProgressive = true;
+    before.PngInterlaced = true;
+    before.PngBackground = {1, 2, 3};
+    before.GifVersion = "GIF87a";
+    before.GifInterlaced = true;
+    before.GifTransparent = true;
+    before.GifLeft = 5;
+    before.GifDelay = 9;
+    before.GifDisposal = 3;
+    before.TiffCompression = tess::TTiffCompression::PACKBITS;
+    tess::WriterParams expected = before;
+    expected.clearMetadata();
+    before.JpegMarkers = {{0xFE, {'o', 'l', 'd'}}};
+    before.PngTexts = {{"Title", "old"}};
+    before.Exif = {1, 2, 3};
+    before.TiffDocumentName = "old";
+
+    for (const Source& src : Sources(dir)) {
+        // Cut half-way through the pixels: every header is whole, the pixels are not.
+        const std::string path =
+            put("half-" + src.name,
+                Bytes(src.bytes.begin(), src.bytes.begin() + std::ptrdiff_t(src.bytes.size() / 2)));
+        params = before;
+        EXPECT_THROW(ReadImage(path, {}, params, control, image), EngineError) << src.name;
+        EXPECT_TRUE(params == expected) << src.name << " (damaged)";
+
+        // The whole file, aborted as soon as the reader reports that it started.
+        const std::string whole = put(src.name, src.bytes);
+        params = before;
+        control.progress = [&](int p) {
+            if (p == 0) control.abort = true;
+        };
+        EXPECT_THROW(ReadImage(whole, {}, params, control, image), EngineAborted) << src.name;
+        control.progress = nullptr;
+        EXPECT_TRUE(params == expected) << src.name << " (aborted)";
+    }
+}
+
 TEST_F(DamagedTest, CorruptedBytesNeverCrash) {
     // Overwrite a stretch of bytes at several places: the read may succeed (damage in
     // pixel data) or throw EngineError; anything else fails the test.
