@@ -85,6 +85,8 @@ bool Utf8ToLatin1(const std::string& in, std::string& out, bool& fits) {
     return true;
 }
 
+constexpr char kXmpKeyword[] = "XML:com.adobe.xmp";
+
 std::vector<PngText> TextsToWrite(const std::vector<std::pair<std::string, std::string>>& texts) {
     std::vector<PngText> out;
     for (const auto& [key, text] : texts) {
@@ -102,7 +104,12 @@ std::vector<PngText> TextsToWrite(const std::vector<std::pair<std::string, std::
         if (!keyFits || !printable) continue;
         if (t.key.size() > 79) t.key.resize(79);
         bool textFits = true;
-        if (!Utf8ToLatin1(text, t.text, textFits)) {
+        if (t.key == kXmpKeyword) {
+            // XMP in PNG lives only in an iTXt chunk of this keyword; readers look nowhere
+            // else, so a tEXt copy would lose the source's XMP.
+            t.text = text;
+            t.international = true;
+        } else if (!Utf8ToLatin1(text, t.text, textFits)) {
             t.text = text;
         } else if (!textFits) {
             t.text = text;

@@ -245,10 +245,14 @@ TEST_F(PngWriter, TextChunksUncompressedLatin1OrInternational) {
                   {"Author", "Jos\xC3\xA9"},                // fits Latin-1: tEXt
                   {"Comment", "\xE6\x97\xA5\xE6\x9C\xAC"},  // does not: iTXt
                   {"", "no keyword"},
-                  {"\x01\x02", "a keyword PNG cannot hold"}};  // these two PNG refuses: left out
+                  {"\x01\x02", "a keyword PNG cannot hold"},  // these two PNG refuses: left out
+                  {"XML:com.adobe.xmp", "<x:xmpmeta/>"}};     // XMP belongs in iTXt only
     const DecodedPng d = write(Glyph(), p);
     ASSERT_TRUE(d.ok) << d.error;
-    ASSERT_EQ(d.texts.size(), 3u);
+    ASSERT_EQ(d.texts.size(), 4u);
+    EXPECT_EQ(d.texts[3],
+              (std::pair<std::string, std::string>{"XML:com.adobe.xmp", "<x:xmpmeta/>"}));
+    EXPECT_EQ(d.textCompression[3], PNG_ITXT_COMPRESSION_NONE);
     EXPECT_EQ(d.texts[0], (std::pair<std::string, std::string>{"Title", "Plain"}));
     EXPECT_EQ(d.texts[1], (std::pair<std::string, std::string>{"Author", "Jos\xE9"}));
     EXPECT_EQ(d.textCompression[1], PNG_TEXT_COMPRESSION_NONE);
