@@ -76,9 +76,13 @@ double KernelValue(TResampleFilter f, double x) {
     }
 }
 
+// Mirrored by the index itself: below the start -j, past the end 2n - 1 - j, never both
+// (an index far below the start of a short line stays past its end and is clamped there).
 int MirrorClamp(long long j, int n) {
-    if (j < 0) j = -j;
-    if (j >= n) j = 2LL * n - 1 - j;
+    if (j < 0)
+        j = -j;
+    else if (j >= n)
+        j = 2LL * n - 1 - j;
     return static_cast<int>(std::clamp<long long>(j, 0, n - 1));
 }
 

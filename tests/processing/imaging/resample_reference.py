@@ -105,9 +105,8 @@ def kernel_line(line, n2, kernel):
                     w = round(K((c - j) * s) * scale)
                 if w == 0:
                     continue
-                m = -j if j < 0 else j
-                if m >= n:
-                    m = 2 * n - 1 - m
+                # Mirrored by the index itself (either rule, never both), then clamped.
+                m = -j if j < 0 else (2 * n - 1 - j if j >= n else j)
                 taps.append((clamp(m, 0, n - 1), w))
             if taps or s >= 1:
                 break

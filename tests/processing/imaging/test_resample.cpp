@@ -197,12 +197,12 @@ TEST(Resample, MatchesIndependentReference) {
         {"rfBicubic/6x5",
          {72,  96,  225, 136, 64,  75, 32,  32,  246, 192, 130, 138, 134, 122, 62,
           153, 217, 206, 180, 163, 2,  133, 243, 231, 167, 152, 7,   138, 238, 222}},
-        {"rfLanczos3/3x2", {93, 161, 82, 125, 86, 192}},
+        {"rfLanczos3/3x2", {93, 160, 84, 125, 86, 192}},
         {"rfMitchell/3x2", {108, 141, 104, 115, 104, 170}},
         {"rfFastLinear/3x2", {113, 146, 172, 100, 127, 255}},
         {"rfBilinear/3x2", {96, 152, 83, 112, 105, 165}},
         {"rfBicubic/3x2", {96, 152, 83, 112, 105, 165}},
-        {"rfLanczos3/7x2", {119, 99, 101, 164, 201, 147, 64, 99, 122, 133, 84, 61, 122, 210}},
+        {"rfLanczos3/7x2", {120, 100, 101, 163, 200, 147, 66, 99, 122, 133, 84, 61, 122, 210}},
         {"rfMitchell/7x2", {112, 109, 114, 145, 166, 132, 90, 103, 116, 125, 100, 85, 132, 186}},
         {"rfFastLinear/7x2", {106, 114, 127, 157, 146, 93, 79, 200, 86, 36, 182, 219, 147, 128}},
         {"rfBilinear/7x2", {123, 159, 149, 133, 74, 63, 63, 115, 119, 98, 104, 176, 191, 191}},
@@ -220,6 +220,21 @@ TEST(Resample, MatchesIndependentReference) {
             EXPECT_EQ(out.form(), is2d ? PixelForm::Grey8 : PixelForm::Rgb24) << name;
             EXPECT_EQ(Bytes(out), c.expected) << name << " path " << static_cast<int>(path);
         }
+    }
+}
+
+TEST(Resample, KernelIndicesFarOutsideAShortLineMirrorOnceThenClamp) {
+    // BSpline, 2 pixels to 1: s = 1/2, c = 0, reach 4; weights round(K(j/2) x 128) are
+    // 85 (j = 0), 61 (|j| = 1), 21 (|j| = 2), 3 (|j| = 3). Index -3 mirrors to 3 and is
+    // clamped to 1 (not mirrored a second time to 0), index 3 mirrors to 0, index 2 to 1:
+    // pixel 0 weighs 85 + 3 = 88, pixel 1 weighs 3 + 21 + 61 + 61 + 21 = 167. The other
+    // pass (1 to 1) puts every weight on the one pixel.
+    const std::vector<int> expected = {167, 88, 100};
+    const Image row = FromBytes(2, 1, PixelForm::Rgb24, {0, 255, 100, 255, 0, 100});
+    const Image column = FromBytes(1, 2, PixelForm::Rgb24, {0, 255, 100, 255, 0, 100});
+    for (VectorPath path : {VectorPath::Scalar, VectorPath::Sse, VectorPath::Avx2}) {
+        EXPECT_EQ(Bytes(Resampled(row, 1, 1, rfBSpline, path)), expected);
+        EXPECT_EQ(Bytes(Resampled(column, 1, 1, rfBSpline, path)), expected);
     }
 }
 
