@@ -477,6 +477,39 @@ TEST(Resample, DegenerateSizesAgreeOnEveryPath) {
     }
 }
 
+TEST(Resample, FastLinearBoxEndsAndTheKeptDirection) {
+    // Hand-derived. 28 -> 18: s = 18/28 and 9 / s computes as 13.999999999999998. The
+    // horizontal pass adds 1e-10 before truncating, so box 8 is 12..14 and holds the one
+    // bright pixel 14 (255 / 3 = 85); the vertical pass does not, so its box 8 is 12..13.
+    // Box 9 is 13..15 either way.
+    std::vector<int> line(28, 0);
+    line[14] = 255;
+    std::vector<int> expectRow(18, 0), expectColumn(18, 0);
+    expectRow[8] = expectRow[9] = 85;
+    expectColumn[9] = 85;
+    // 3 x 3 -> 2 x 3: horizontally boxes 0..1 and the single last pixel 1; vertically the
+    // scale is exactly 1 while the other is not, so each row is averaged with the next
+    // and the last row is kept: (15 + 55) / 2, (20 + 61) / 2, (55 + 150) / 2, ...
+    const std::vector<int> square = {10, 20, 30, 50, 61, 70, 100, 200, 0};
+    const struct {
+        int w, h;
+        const std::vector<int>& in;
+        int outW, outH;
+        std::vector<int> expected;
+    } cases[] = {
+        {28, 1, line, 18, 1, expectRow},
+        {1, 28, line, 1, 18, expectColumn},
+        {3, 3, square, 2, 3, {35, 40, 102, 130, 150, 200}},
+    };
+    for (const auto& c : cases) {
+        const Image img = FromBytes(c.w, c.h, PixelForm::Grey8, c.in);
+        for (VectorPath path : {VectorPath::Scalar, VectorPath::Avx2}) {
+            EXPECT_EQ(Bytes(Resampled(img, c.outW, c.outH, rfFastLinear, path)), c.expected)
+                << c.w << "x" << c.h << " to " << c.outW << "x" << c.outH;
+        }
+    }
+}
+
 TEST(Resample, FastLinearBoxAveragesTruncateForSmallAndHugeBoxes) {
     // Boxes of 1501 and 4501 pixels: the first divides by multiplication, the second by
     // a divide instruction; both must give the truncated mean.
