@@ -2,7 +2,6 @@
 // display, for scripts and servers. It reads the user's settings file (or the one given)
 // and never writes it; stdout carries the same lines as the window's process log.
 
-#include <signal.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
@@ -30,31 +29,9 @@ constexpr int kExitOk = 0;
 constexpr int kExitFailed = 1;
 constexpr int kExitUsage = 2;
 
-// What the signal handler may touch: lock-free atomics only.
+// Cleared by the run when it starts; raised by the first SIGINT or SIGTERM (and is the
+// intake's abort flag before that).
 std::atomic<bool> g_cancelRequested{false};
-std::atomic<bool>* g_engineAbort = nullptr;
-volatile sig_atomic_t g_signals = 0;
-
-void onSignal(int sig) {
-    if (g_signals > 0) {
-        // The second Ctrl+C ends at once, as the default action would.
-        ::signal(sig, SIG_DFL);
-        ::raise(sig);
-        return;
-    }
-    g_signals = g_signals + 1;
-    if (g_engineAbort) g_engineAbort->store(true);
-    g_cancelRequested.store(true);
-}
-
-void installSignalHandlers() {
-    struct sigaction sa {};
-    sa.sa_handler = onSignal;
-    sigemptyset(&sa.sa_mask);
-    sa.sa_flags = SA_RESTART;
-    ::sigaction(SIGINT, &sa, nullptr);
-    ::sigaction(SIGTERM, &sa, nullptr);
-}
 
 void printError(const QString& text) {
     std::fprintf(stderr, "tessarine-batch: %s\n", text.toUtf8().constData());
@@ -147,8 +124,9 @@ int main(int argc, char** argv) {
 
     tess::Workspace workspace;
     workspace.control.threads = threads;
-    g_engineAbort = &workspace.control.abort;
-    installSignalHandlers();
+    // Ctrl+C or SIGTERM cancels; a second one ends at once, removing the temporary file of
+    // the result being written.
+    tess::InstallCancelSignals(g_cancelRequested, workspace);
 
     const bool progressBar = args.progress && ::isatty(STDERR_FILENO) == 1;
     tess::cli::TerminalSink sink(wantColour(args.color), args.quiet, progressBar);
@@ -175,7 +153,7 @@ int main(int argc, char** argv) {
         tess::RunIntakeStages(args.paths, listed, g_cancelRequested, search, add);
         sink.status(QString());
     }
-    if (g_signals > 0) {
+    if (tess::CancelSignalCount() > 0) {
         sink.finish();
         printError(QStringLiteral("cancelled"));
         return kExitFailed;
@@ -204,7 +182,7 @@ int main(int argc, char** argv) {
     // A signal that came while the job was starting, before the run cleared
     // CancelRequested, still cancels: after the photo in progress, as any other.
     sink.beforePhoto = [&workspace] {
-        if (g_signals > 0 && !g_cancelRequested.load()) {
+        if (tess::CancelSignalCount() > 0 && !g_cancelRequested.load()) {
             tess::RequestCancel(g_cancelRequested, workspace);
         }
     };
@@ -212,7 +190,7 @@ int main(int argc, char** argv) {
     clock.start();
     const tess::RunOutcome outcome =
         tess::RunPipeline(snapshot, workspace, g_cancelRequested, sink);
-    const bool cancelled = outcome.cancelled || g_signals > 0;
+    const bool cancelled = outcome.cancelled || tess::CancelSignalCount() > 0;
     tess::CompleteRun(cancelled, static_cast<int>(clock.elapsed() / 1000),
                       static_cast<int>(snapshot.Photos.size()), sink);
     sink.finish();

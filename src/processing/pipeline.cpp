@@ -1,6 +1,8 @@
 #include "processing/pipeline.h"
 
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -127,7 +129,48 @@ void processImage(const JobSnapshot& snapshot, int index, Workspace& ws) {
     WriteImage(target.writer, ws.currentImage(), ws.params, localPath(target.path), ws.control);
 }
 
+// What the cancel signal handler touches: lock-free atomics, a thread id, sig_atomic_t.
+std::atomic<bool>* g_signalCancel = nullptr;
+std::atomic<bool>* g_signalAbort = nullptr;
+pthread_t g_signalThread;
+volatile sig_atomic_t g_cancelSignals = 0;
+
+void onCancelSignal(int sig) {
+    const int savedErrno = errno;
+    if (!pthread_equal(pthread_self(), g_signalThread)) {
+        ::pthread_kill(g_signalThread, sig);
+    } else if (g_cancelSignals > 0) {
+        RemoveSafeFileTemporaries();
+        ::signal(sig, SIG_DFL);
+        ::raise(sig);  // delivered when the handler returns: the default action ends us
+    } else {
+        g_cancelSignals = 1;
+        g_signalAbort->store(true);
+        g_signalCancel->store(true);
+    }
+    errno = savedErrno;
+}
+
 }  // namespace
+
+void InstallCancelSignals(std::atomic<bool>& cancelRequested, Workspace& workspace) {
+    static_assert(std::atomic<bool>::is_always_lock_free);
+    g_signalCancel = &cancelRequested;
+    g_signalAbort = &workspace.control.abort;
+    g_signalThread = ::pthread_self();
+    struct sigaction sa {};
+    sa.sa_handler = onCancelSignal;
+    sigemptyset(&sa.sa_mask);
+    sigaddset(&sa.sa_mask, SIGINT);
+    sigaddset(&sa.sa_mask, SIGTERM);
+    sa.sa_flags = SA_RESTART;
+    ::sigaction(SIGINT, &sa, nullptr);
+    ::sigaction(SIGTERM, &sa, nullptr);
+}
+
+int CancelSignalCount() {
+    return g_cancelSignals;
+}
 
 void RequestCancel(std::atomic<bool>& cancelRequested, Workspace& workspace) {
     workspace.control.abort.store(true);

@@ -1,8 +1,11 @@
 #include "processing/codecs/safe_file.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -33,12 +36,90 @@ mode_t creationMode() {
     return 0666 & ~mask;
 }
 
+// The registry of temporary files in use, read by RemoveSafeFileTemporaries from a signal
+// handler: fixed slots, no allocation, no lock. A slot's path is written only while the
+// slot is Reserved by its owner and read only while it is Claimed by the remover, so a
+// reader never sees a path half rewritten.
+enum SlotState : int { kFree, kReserved, kInUse, kClaimed };
+constexpr int kSlotCount = 32;
+constexpr std::size_t kSlotPathSize = 4096;  // PATH_MAX: longer paths cannot be created
+
+struct TempSlot {
+    std::atomic<int> state{kFree};
+    char path[kSlotPathSize];
+};
+static_assert(std::atomic<int>::is_always_lock_free);
+
+TempSlot g_tempSlots[kSlotCount];
+
+int recordTemp(const std::string& path) {
+    if (path.size() >= kSlotPathSize) return -1;
+    for (int i = 0; i < kSlotCount; ++i) {
+        int expected = kFree;
+        if (g_tempSlots[i].state.compare_exchange_strong(expected, kReserved,
+                                                         std::memory_order_acquire)) {
+            std::memcpy(g_tempSlots[i].path, path.c_str(), path.size() + 1);
+            g_tempSlots[i].state.store(kInUse, std::memory_order_release);
+            return i;
+        }
+    }
+    return -1;
+}
+
+void forgetTemp(int slot) {
+    if (slot < 0) return;
+    for (;;) {
+        int expected = kInUse;
+        if (g_tempSlots[slot].state.compare_exchange_weak(expected, kFree,
+                                                          std::memory_order_release)) {
+            return;
+        }
+        if (expected != kClaimed && expected != kInUse) return;
+        // Claimed: a remover on another thread is unlinking the path; it gives the slot
+        // back right after (or the process ends).
+    }
+}
+
+// Blocks every signal on this thread for its lifetime: between creating the temporary
+// file and recording it no handler may run here, or the file would be missed.
+class SignalsBlocked {
+  public:
+    SignalsBlocked() {
+        sigset_t all;
+        sigfillset(&all);
+        ::pthread_sigmask(SIG_BLOCK, &all, &m_old);
+    }
+    ~SignalsBlocked() { ::pthread_sigmask(SIG_SETMASK, &m_old, nullptr); }
+    SignalsBlocked(const SignalsBlocked&) = delete;
+    SignalsBlocked& operator=(const SignalsBlocked&) = delete;
+
+  private:
+    sigset_t m_old;
+};
+
 }  // namespace
+
+void RemoveSafeFileTemporaries() noexcept {
+    const int savedErrno = errno;
+    for (TempSlot& slot : g_tempSlots) {
+        int expected = kInUse;
+        if (slot.state.compare_exchange_strong(expected, kClaimed, std::memory_order_acquire)) {
+            ::unlink(slot.path);
+            slot.state.store(kInUse, std::memory_order_release);
+        }
+    }
+    errno = savedErrno;
+}
 
 SafeFile::SafeFile(const std::string& targetPath) : m_target(targetPath) {
     // Hidden, in the same folder so that rename() is atomic and cannot cross devices.
     std::string pattern = folderOf(targetPath) + "/." + nameOf(targetPath) + ".XXXXXX";
-    const int fd = ::mkstemp(pattern.data());
+    int fd = -1;
+    {
+        const SignalsBlocked blocked;
+        fd = ::mkstemp(pattern.data());
+        if (fd >= 0) m_slot = recordTemp(pattern);
+    }
     if (fd < 0) {
         throw EngineError("Unable to create " + targetPath + ": " + std::strerror(errno));
     }
@@ -49,6 +130,7 @@ SafeFile::SafeFile(const std::string& targetPath) : m_target(targetPath) {
         const int err = errno;
         ::close(fd);
         ::unlink(m_tempPath.c_str());
+        forgetTemp(m_slot);
         throw EngineError("Unable to create " + targetPath + ": " + std::strerror(err));
     }
 }
@@ -56,6 +138,7 @@ SafeFile::SafeFile(const std::string& targetPath) : m_target(targetPath) {
 SafeFile::~SafeFile() {
     if (m_stream) std::fclose(m_stream);
     if (!m_committed && !m_tempPath.empty()) ::unlink(m_tempPath.c_str());
+    forgetTemp(m_slot);
 }
 
 void SafeFile::write(const void* data, std::size_t size) {
@@ -76,6 +159,8 @@ void SafeFile::commit() {
         throw EngineError("Unable to write " + m_target + ": " + std::strerror(err));
     }
     m_committed = true;
+    forgetTemp(m_slot);
+    m_slot = -1;
 }
 
 }  // namespace tess

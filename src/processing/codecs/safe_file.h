@@ -29,6 +29,17 @@ class SafeFile {
     std::string m_tempPath;
     std::FILE* m_stream = nullptr;
     bool m_committed = false;
+    int m_slot = -1;  // in the registry of temporary files in use; -1 when not recorded
 };
+
+// Removes every temporary file of a SafeFile that is in use in this process (created and
+// neither committed nor destroyed). For a process that ends at once on a signal: it is
+// async-signal-safe (lock-free atomics and unlink only) and may run on any thread while
+// other threads create, commit or destroy SafeFiles. The SafeFiles stay usable; a commit
+// after it fails. A thread's SafeFile is recorded with all signals blocked on that
+// thread, so a handler running on the creating thread sees the file either recorded or
+// not yet made. At most 32 files are recorded at a time; one beyond them (or with a path
+// longer than PATH_MAX) works as before but is not removed here.
+void RemoveSafeFileTemporaries() noexcept;
 
 }  // namespace tess
