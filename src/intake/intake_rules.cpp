@@ -3,8 +3,8 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <algorithm>
 #include <set>
 #include <string>
@@ -91,8 +91,9 @@ class FolderWalk {
                 // Links are followed: a link to a folder is searched like a folder.
                 struct stat st {};
                 if (::stat((prefix + name).c_str(), &st) == 0) {
+                    // Judged by what the link names, as an entry of that kind would be.
                     isDir = S_ISDIR(st.st_mode);
-                    isOther = false;
+                    isOther = !isDir && !S_ISREG(st.st_mode);
                 } else {
                     isOther = entry->d_type == DT_UNKNOWN;  // a dangling link is still a name
                 }
@@ -131,11 +132,17 @@ class FolderWalk {
     std::set<std::pair<dev_t, ino_t>> m_visited;
 };
 
-// The folder as the candidates show it: absolute, without a trailing "/".
+// The folder as the candidates show it: absolute (a relative name is taken from the
+// working folder), without empty or "." segments and without a trailing "/". A ".." is
+// kept: after a symbolic link it does not name the textual parent, so folding it away
+// would search another folder than the one named.
 QString folderText(const QString& name) {
-    QString abs = QFileInfo(name).absoluteFilePath();
-    while (abs.size() > 1 && abs.endsWith(u'/')) abs.chop(1);
-    return abs;
+    const QString abs = name.startsWith(u'/') ? name : QDir::currentPath() + u'/' + name;
+    QStringList segments;
+    for (const QString& segment : abs.split(u'/')) {
+        if (!segment.isEmpty() && segment != u".") segments.append(segment);
+    }
+    return u'/' + segments.join(u'/');
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // text, link loops, abort, and the order of the list.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QLocale>
@@ -177,6 +178,48 @@ TEST(IntakeRules, RelativeFolderGivesAbsolutePathsAndFilesStayAsGiven) {
     ASSERT_EQ(intake.rows.size(), 2);
     EXPECT_EQ(intake.rows[0].fullPath, QFileInfo(d).canonicalFilePath() + "/rel/a.png");
     EXPECT_EQ(intake.rows[1].fullPath, "b.png");
+}
+
+// A folder name is searched as given: "." and empty segments fold away, a ".." is kept,
+// since after a link it names the link target's parent, not the textual one.
+TEST(IntakeRules, FolderNameSearchedAsNamed) {
+    QTemporaryDir dir;
+    const QString d = dir.path();
+    WriteBytes(d + "/top/own.png", "z");
+    WriteBytes(d + "/deep/side.png", "z");
+    WriteBytes(d + "/deep/real/in.png", "z");
+    ASSERT_EQ(::symlink(QFile::encodeName(d + "/deep/real").constData(),
+                        QFile::encodeName(d + "/top/linked").constData()),
+              0);
+    const struct {
+        QString name;
+        QStringList paths;
+    } cases[] = {
+        {d + "/top/./", {d + "/top/linked/in.png", d + "/top/own.png"}},
+        {d + "//top//", {d + "/top/linked/in.png", d + "/top/own.png"}},
+        {d + "/top/linked/..", {d + "/top/linked/../real/in.png", d + "/top/linked/../side.png"}},
+    };
+    for (const auto& c : cases) {
+        Intake intake;
+        intake.run({c.name});
+        QStringList paths;
+        for (const PhotoItem& r : intake.rows) paths.append(r.fullPath);
+        paths.sort();
+        EXPECT_EQ(paths, c.paths) << c.name.toStdString();
+    }
+}
+
+// Only files are found: a pipe is no candidate, named by its own entry or through a link.
+TEST(IntakeRules, SpecialFilesAreNotFoundWhateverTheEntryType) {
+    QTemporaryDir dir;
+    const QString d = dir.path();
+    WriteBytes(d + "/a.png", "z");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(d + "/p.jpg").constData(), 0600), 0);
+    ASSERT_EQ(::symlink("p.jpg", QFile::encodeName(d + "/q.jpg").constData()), 0);
+    Intake intake;
+    intake.run({d});
+    EXPECT_EQ(intake.searchCounts.last(), 1);
+    EXPECT_EQ(intake.names(), QStringList{"a.png"});
 }
 
 TEST(IntakeRules, AbortDuringSearchAddsNothingAbortDuringAddKeepsRows) {
