@@ -69,12 +69,31 @@ class TestMainWindow : public QObject {
         QCOMPARE(window.options().TargetHeight, 480);
     }
 
+    void unwritableSettingsKeepTheWindowOpen_data() {
+        QTest::addColumn<bool>("readOnlyFile");
+        QTest::newRow("folder that cannot be created") << false;
+        QTest::newRow("read-only settings file") << true;
+    }
+
     void unwritableSettingsKeepTheWindowOpen() {
+        QFETCH(bool, readOnlyFile);
         QTemporaryDir dir;
-        QFile blocker(dir.filePath("not-a-folder"));
-        QVERIFY(blocker.open(QIODevice::WriteOnly));
-        blocker.close();
-        const QString path = dir.filePath("not-a-folder/tessarine.ini");
+        QString path;
+        QByteArray oldText;
+        if (readOnlyFile) {
+            path = dir.filePath("tessarine.ini");
+            oldText = "[General]\nResizeItem=1\n; kept\n";
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(oldText);
+            file.close();
+            QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup));
+        } else {
+            QFile blocker(dir.filePath("not-a-folder"));
+            QVERIFY(blocker.open(QIODevice::WriteOnly));
+            blocker.close();
+            path = dir.filePath("not-a-folder/tessarine.ini");
+        }
 
         Tfrm_Main window(path);
         window.show();
@@ -88,6 +107,11 @@ class TestMainWindow : public QObject {
         QCOMPARE(seen.icon, QMessageBox::Critical);
         QCOMPARE(seen.text, "Unable to write to " + path + ".");
         QVERIFY(window.isVisible());
+        if (readOnlyFile) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QCOMPARE(file.readAll(), oldText);
+        }
     }
 
     void normalCloseWritesTheFile() {
