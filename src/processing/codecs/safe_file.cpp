@@ -28,12 +28,30 @@ std::string nameOf(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// The mode a plain creat() would give: 0666 less the umask, read without changing it
-// for good (umask has no query form).
-mode_t creationMode() {
+// The process umask. Linux shows it in /proc/self/status; umask() itself has no query
+// form, and setting it for a moment would race other threads creating files.
+mode_t currentUmask() {
+    if (std::FILE* f = std::fopen("/proc/self/status", "re")) {
+        char line[256];
+        unsigned mask = 0;
+        bool found = false;
+        while (!found && std::fgets(line, sizeof line, f)) {
+            found = std::sscanf(line, "Umask: %o", &mask) == 1;
+        }
+        std::fclose(f);
+        if (found) return static_cast<mode_t>(mask & 0777);
+    }
     const mode_t mask = ::umask(0);
     ::umask(mask);
-    return 0666 & ~mask;
+    return mask;
+}
+
+// The mode of the result: a file that is replaced keeps its own permissions (a private
+// photo stays private), a new one gets what a plain creat() would give.
+mode_t creationMode(const std::string& target) {
+    struct stat st {};
+    if (::stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode)) return st.st_mode & 0777;
+    return 0666 & ~currentUmask();
 }
 
 // The registry of temporary files in use, read by RemoveSafeFileTemporaries from a signal
@@ -123,7 +141,7 @@ SafeFile::SafeFile(const std::string& targetPath) : m_target(targetPath) {
     if (fd < 0) {
         throw EngineError("Unable to create " + targetPath + ": " + std::strerror(errno));
     }
-    ::fchmod(fd, creationMode());
+    ::fchmod(fd, creationMode(targetPath));
     m_tempPath = pattern;
     m_stream = ::fdopen(fd, "wb");
     if (!m_stream) {

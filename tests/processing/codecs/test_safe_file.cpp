@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <sys/stat.h>
+
 #include "processing/codecs/safe_file.h"
 #include "processing/imaging/engine_error.h"
 
@@ -61,4 +63,23 @@ TEST_F(SafeFileTest, MissingFolderFailsWithTheTargetInTheMessage) {
     } catch (const tess::EngineError& e) {
         EXPECT_NE(std::string(e.what()).find("out.bin"), std::string::npos);
     }
+}
+
+TEST_F(SafeFileTest, AReplacedFileKeepsItsPermissionsAndANewOneFollowsTheUmask) {
+    const fs::path kept = dir / "private.jpg";
+    std::ofstream(kept) << "old";
+    fs::permissions(kept, fs::perms::owner_read | fs::perms::owner_write);
+    const fs::path fresh = dir / "new.jpg";
+    const mode_t mask = ::umask(022);
+    for (const fs::path& target : {kept, fresh}) {
+        SafeFile f(target.string());
+        f.write("x", 1);
+        f.commit();
+    }
+    ::umask(mask);
+    struct stat st {};
+    ASSERT_EQ(::stat(kept.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    ASSERT_EQ(::stat(fresh.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0644u);
 }
