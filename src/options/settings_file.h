@@ -17,8 +17,9 @@ namespace tess {
 QString DefaultSettingsPath();
 
 // Reads every key of the file into options. A missing file, a missing key and
-// an unreadable number give the field's default; integers are decimal or
-// hexadecimal ("$", "0x", "0X"), booleans are integers (non-zero is true),
+// an unreadable number give the field's default; integers are decimal (with an
+// optional sign) or hexadecimal when the value begins with "$", "0x" or "0X" (no
+// sign in front), booleans are integers (non-zero is true),
 // strings are taken up to 2047 characters, 16-bit fields keep the low 16 bits;
 // no range checks. Output may come back empty: the caller fills it with
 // DefaultOutputFolder(). Updates the derived target size.
