@@ -202,6 +202,18 @@ std::pair<std::uint32_t, std::uint32_t> toRational(double v) {
     return {static_cast<std::uint32_t>(scaled), 10000};
 }
 
+// The grey levels of a grey image in any form, as a Grey8 image.
+Image GreyLevels(const Image& image) {
+    Image out(image.width(), image.height(), PixelForm::Grey8);
+    std::vector<std::uint8_t> rgb(static_cast<std::size_t>(image.width()) * 3);
+    for (int y = 0; y < image.height(); ++y) {
+        RowToRgb(image, y, rgb.data());
+        std::uint8_t* d = out.row(y);
+        for (int x = 0; x < image.width(); ++x) d[x] = rgb[3 * static_cast<std::size_t>(x)];
+    }
+    return out;
+}
+
 // Produces the rows of the image in the sample layout the file stores, uncompressed.
 class RowSource {
   public:
@@ -219,14 +231,21 @@ class RowSource {
                 break;
             case Layout::Grey:
             case Layout::Palette: {
-                // An 8-bit grey image is its own grey ramp; no copy needed.
+                // A palette image of grey colours is stored as grey levels, so its levels
+                // are taken first: colour reduction would keep its palette and indices.
+                m_levels = &image;
+                if (plan.layout == Layout::Grey && image.form() == PixelForm::Palette) {
+                    m_greyCopy = GreyLevels(image);
+                    m_levels = &m_greyCopy;
+                }
+                // An 8-bit grey image is its own grey ramp; no reduction needed.
                 if (plan.layout == Layout::Grey && plan.bits == 8 &&
-                    image.form() == PixelForm::Grey8) {
+                    m_levels->form() == PixelForm::Grey8) {
                     break;
                 }
                 const int n = 1 << plan.bits;
-                m_reduced = ReduceColors(image, n);
-                const auto safe = IndexMap(image, m_reduced.palette, n);
+                m_reduced = ReduceColors(*m_levels, n);
+                const auto safe = IndexMap(*m_levels, m_reduced.palette, n);
                 for (std::uint8_t& i : m_reduced.indices) i = safe[i];
                 break;
             }
@@ -255,7 +274,7 @@ class RowSource {
             case Layout::Palette: {
                 const std::uint8_t* idx =
                     m_reduced.indices.empty()
-                        ? m_image.row(y)
+                        ? m_levels->row(y)
                         : m_reduced.indices.data() + static_cast<std::size_t>(y) * w;
                 if (m_plan.bits == 8) {
                     std::memcpy(out, idx, m_rowBytes);
@@ -303,6 +322,8 @@ class RowSource {
     std::size_t m_rowBytes = 0;
     Image m_blackAndWhite;
     const Image* m_bilevel = nullptr;
+    Image m_greyCopy;
+    const Image* m_levels = nullptr;
     ReducedImage m_reduced;
     std::vector<std::uint8_t> m_rgb;
 };
@@ -468,10 +489,13 @@ void WriteTiff(const Image& image, WriterParams& params, const std::string& path
 
     // Descriptive and resolution tags: from the source's EXIF data when it carried any.
     std::string description = params.TiffImageDescription;
-    std::pair<std::uint32_t, std::uint32_t> xRes{
-        static_cast<std::uint32_t>(std::max(0.0, std::round(params.ResolutionX))), 1};
-    std::pair<std::uint32_t, std::uint32_t> yRes{
-        static_cast<std::uint32_t>(std::max(0.0, std::round(params.ResolutionY))), 1};
+    // Resolution / 1; a value no rational of 32 bits can hold is clamped, not wrapped.
+    auto wholeDpi = [](double dpi) {
+        const double v = std::round(dpi);
+        return static_cast<std::uint32_t>(v > 0 ? std::min(v, 4294967295.0) : 0.0);
+    };
+    std::pair<std::uint32_t, std::uint32_t> xRes{wholeDpi(params.ResolutionX), 1};
+    std::pair<std::uint32_t, std::uint32_t> yRes{wholeDpi(params.ResolutionY), 1};
     unsigned unit = 2;
     ExifSummary exif;
     if (!params.Exif.empty() && ParseExif(params.Exif.data(), params.Exif.size(), exif)) {

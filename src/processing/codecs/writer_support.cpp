@@ -53,8 +53,20 @@ bool IsGreyImage(const Image& image) {
         case PixelForm::Grey8:
         case PixelForm::Bilevel:
             return true;
-        case PixelForm::Palette:
-            return false;
+        case PixelForm::Palette: {
+            const auto& pal = image.palette();
+            std::array<bool, 256> seen{};
+            for (int y = 0; y < image.height(); ++y) {
+                const std::uint8_t* p = image.row(y);
+                for (int x = 0; x < image.width(); ++x) {
+                    if (seen[p[x]]) continue;
+                    seen[p[x]] = true;
+                    const Rgb c = p[x] < pal.size() ? pal[p[x]] : Rgb{};
+                    if (c.r != c.g || c.g != c.b) return false;
+                }
+            }
+            return true;
+        }
         case PixelForm::Rgb24:
             for (int y = 0; y < image.height(); ++y) {
                 const std::uint8_t* p = image.row(y);

@@ -32,8 +32,8 @@ void RowToRgb(const Image& image, int y, std::uint8_t* rgb);
 // plane is scanned rather than the full flag trusted, so a stale flag cannot drop alpha.
 bool HasPartialAlpha(const Image& image);
 
-// True when every pixel has equal red, green and blue and the image is not in palette
-// form: the images for which ReduceColors gives the even grey ramp.
+// True when every pixel has equal red, green and blue, whatever the form (a palette
+// image counts by the entries its pixels use).
 bool IsGreyImage(const Image& image);
 
 // The palette entry of a colour: an exact entry when there is one, else the nearest;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "processing/codecs/image_writer.h"
+#include "processing/codecs/rle_bmp.h"
 #include "writer_test_util.h"
 
 using namespace tess;
@@ -181,6 +182,59 @@ TEST(BmpWriterTest, EveryDepthWithAndWithoutRleDecodesToTheSamePixels) {
             EXPECT_EQ(CountDifferences(*d, expected), 0);
         }
     }
+}
+
+// The exact bytes of RLE rows: which stretch becomes an encoded run, runs of 1, an RLE4
+// run of 2 holding two pixels, or an absolute piece, and the padding of absolute pieces.
+TEST(BmpWriterTest, RleRowsHaveTheExactPieces) {
+    using Bytes = std::vector<std::uint8_t>;
+    auto repeat = [](std::initializer_list<std::uint8_t> unit, int times) {
+        Bytes v;
+        for (int i = 0; i < times; ++i) v.insert(v.end(), unit);
+        return v;
+    };
+    Bytes alternating255 = repeat({1, 2}, 128);  // 256 pixels, no two equal neighbours
+    Bytes expect255 = {0, 255};
+    expect255.insert(expect255.end(), alternating255.begin(), alternating255.begin() + 255);
+    expect255.insert(expect255.end(), {0, 1, 2, 0, 0});  // pad, then the 256th as a run of 1
+    struct RleCase {
+        const char* name;
+        int bits;
+        Bytes row, expect;
+    } const cases[] = {
+        {"one pixel", 8, {5}, {1, 5, 0, 0}},
+        {"two different pixels", 8, {5, 6}, {1, 5, 1, 6, 0, 0}},
+        {"run of two", 8, {5, 5}, {2, 5, 0, 0}},
+        {"three different pixels, odd absolute piece padded",
+         8,
+         {5, 6, 7},
+         {0, 3, 5, 6, 7, 0, 0, 0}},
+        {"four different pixels", 8, {1, 2, 3, 4}, {0, 4, 1, 2, 3, 4, 0, 0}},
+        {"runs around single and double pixels",
+         8,
+         {9, 9, 9, 1, 2, 7, 7, 3},
+         {3, 9, 1, 1, 1, 2, 2, 7, 1, 3, 0, 0}},
+        {"run of 256", 8, Bytes(256, 4), {255, 4, 1, 4, 0, 0}},
+        {"stretch of 256", 8, alternating255, expect255},
+        {"RLE4 one pixel", 4, {3}, {1, 0x33, 0, 0}},
+        {"RLE4 two different pixels in one run of 2", 4, {3, 4}, {2, 0x34, 0, 0}},
+        {"RLE4 run of three", 4, {6, 6, 6}, {3, 0x66, 0, 0}},
+        {"RLE4 three pixels in two bytes", 4, {1, 2, 3}, {0, 3, 0x12, 0x30, 0, 0}},
+        {"RLE4 five pixels padded to four bytes",
+         4,
+         {1, 2, 3, 4, 5},
+         {0, 5, 0x12, 0x34, 0x50, 0, 0, 0}},
+        {"RLE4 run, pair, run", 4, {2, 2, 7, 8, 2, 2}, {2, 0x22, 2, 0x78, 2, 0x22, 0, 0}},
+    };
+    for (const RleCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bytes out;
+        RleBmpRow(c.row.data(), static_cast<int>(c.row.size()), c.bits, out);
+        EXPECT_EQ(out, c.expect);
+    }
+    Bytes end;
+    RleBmpEnd(end);
+    EXPECT_EQ(end, (Bytes{0, 1}));
 }
 
 TEST(BmpWriterTest, TwoColourImageKeepsItsColoursDarkerFirst) {

@@ -16,12 +16,24 @@ using TC = TTiffCompression;
 
 namespace {
 
-enum class Kind { Bilevel, Grey, Grey4, Palette, Palette4, Rgb, Rgba, Palette2, Grey16, Rgb16 };
+enum class Kind {
+    Bilevel,
+    Grey,
+    Grey4,
+    Palette,
+    Palette4,
+    Rgb,
+    Rgba,
+    Palette2,
+    Grey16,
+    Rgb16,
+    GreyPalette
+};
 
 const char* NameOf(Kind k) {
-    static const char* names[] = {"bilevel",       "grey",      "grey 4-bit", "palette",
-                                  "palette 4-bit", "RGB",       "RGBA",       "palette 2-bit",
-                                  "grey 16-bit",   "RGB 16-bit"};
+    static const char* names[] = {
+        "bilevel", "grey",          "grey 4-bit",  "palette",    "palette 4-bit",   "RGB",
+        "RGBA",    "palette 2-bit", "grey 16-bit", "RGB 16-bit", "palette of greys"};
     return names[static_cast<int>(k)];
 }
 
@@ -58,6 +70,15 @@ Image Source(Kind k, int w, int h, WriterParams& params) {
         case Kind::Grey:
             return MakeGrey(w, h,
                             [](int x, int y) { return static_cast<std::uint8_t>(x * 5 + y * 3); });
+        case Kind::GreyPalette: {
+            // A grey GIF source: palette form, every entry grey, in no particular order.
+            std::vector<Rgb> pal;
+            for (int i = 0; i < 12; ++i) {
+                const auto v = static_cast<std::uint8_t>(i * 97 % 256);
+                pal.push_back(Rgb{v, v, v});
+            }
+            return MakePalette(w, h, pal, [](int x, int y) { return (x / 4 + y) % 12; });
+        }
         case Kind::Palette4:
             params.BitsPerSample = 4;
             [[fallthrough]];
@@ -173,6 +194,8 @@ const Case kCases[] = {
     {Kind::Palette, TC::JPEG, {1, 3, 1, TC::UNCOMPRESSED}},
     {Kind::Palette, TC::OLDJPEG, {1, 3, 1, TC::UNCOMPRESSED}},
     {Kind::Palette, TC::CCITT1D, {1, 3, 1, TC::UNCOMPRESSED}},
+    {Kind::GreyPalette, TC::LZW, {5, 1, 1, TC::LZW}},  // grey levels, no ColorMap
+    {Kind::GreyPalette, TC::JPEG, {1, 1, 1, TC::UNCOMPRESSED}},
     {Kind::Palette4, TC::PACKBITS, {32773, 3, 1, TC::PACKBITS}},
     {Kind::Palette4, TC::UNCOMPRESSED, {1, 3, 1, TC::UNCOMPRESSED}},
     {Kind::Palette2, TC::LZW, {5, 3, 1, TC::LZW}},
