@@ -104,6 +104,8 @@ Plan makePlan(const Image& image, WriterParams& params) {
         // Alpha rides along in every lossless coding of RGB; JPEG has no place for it.
         p.alpha = !isJpeg(p.coding) && HasPartialAlpha(image);
         p.samples = p.alpha ? 4 : 3;
+        // Old-style JPEG too: its stream is YCbCr, and libtiff takes an old-style JPEG
+        // declared RGB for YCbCr anyway while other readers then show wrong colours.
         p.photometric = isJpeg(p.coding) ? 6 : 2;
         p.predictor = p.coding == TC::LZW && !p.alpha;
     }
