@@ -8,6 +8,7 @@
 #include <unistd.h>
 #include <algorithm>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -123,6 +124,9 @@ class PillowDecoder {
 
   private:
     PillowDecoder() {
+        // Should the Python process die, writing the next path must fail that decode
+        // (an assertion with a message) rather than end the test program by SIGPIPE.
+        std::signal(SIGPIPE, SIG_IGN);
         const std::string script =
             "import sys, warnings\n"
             "warnings.simplefilter('ignore')\n"
