@@ -401,7 +401,7 @@ struct TiffSpec {
     int page = 0, pages = 0;
 };
 
-// Sample c of pixel (x, y) at the spec's depth.
+// Sample c of pixel (x, y) at the fixture description's depth.
 inline unsigned TiffSample(const TiffSpec& s, int x, int y, int c) {
     const unsigned max = s.bps == 16 ? 65535u : (1u << s.bps) - 1;
     if (s.alpha && c == s.spp - 1) return (x * 41 + y * 23) % 2 ? max : (x * 13u) % (max + 1);
@@ -523,7 +523,7 @@ inline std::uint32_t BmpValue(const BmpSpec& s, int x, int y) {
 }
 
 // Info header, colour table, masks and pixels, without the 14-byte file header; rows are
-// the spec's (RLE data is given by the caller through rle).
+// the fixture description's (RLE data is given by the caller through rle).
 inline Bytes MakeDib(const BmpSpec& s, int heightField, const Bytes* rle = nullptr) {
     Bytes b;
     const int colours = s.bpp <= 8 ? (s.colours ? s.colours : (1 << s.bpp)) : 0;
@@ -593,7 +593,7 @@ struct IcoEntry {
     int dirWidth = 0, dirHeight = 0, dirBits = 0;  // what the directory claims
 };
 
-// An icon-style DIB: the spec's pixels, then an AND mask with 1 where mask(x, y).
+// An icon-style DIB: the fixture description's pixels, then an AND mask with 1 where mask(x, y).
 inline Bytes MakeIconDib(const BmpSpec& s, const std::function<bool(int, int)>& mask) {
     Bytes b = MakeDib(s, 2 * s.height);
     const std::size_t stride = (static_cast<std::size_t>(s.width) + 31) / 32 * 4;
