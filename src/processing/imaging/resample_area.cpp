@@ -69,6 +69,9 @@ struct Loops {
     void (*mulRow)(double*, const double*, double, std::size_t);
     void (*mulAddRow)(double*, const double*, double, std::size_t);
     void (*interpRows)(double*, const double* const*, const double*, int, bool, std::size_t);
+    void (*rowSumOneToOne)(double*, const double*, const double*, const double*, std::size_t);
+    void (*interpCubicRowSumOneToOne)(double*, const double* const*, const double*, const double*,
+                                      const double*, std::size_t);
     void (*finishRow)(const double*, const double*, double, double, std::uint8_t*, std::size_t);
     void (*finishRow1)(const double*, double, double, double, std::uint8_t*, std::size_t);
     void (*finishRow2)(const double*, double, const double*, double, double, double, std::uint8_t*,
@@ -87,16 +90,34 @@ void FinishRow2Avx2(const double* a, double wa, const double* b, double wb, doub
 Loops LoopsFor(VectorPath path) {
     switch (path) {
         case VectorPath::Scalar:
-            return {area_scalar::MulRow,    area_scalar::MulAddRow,  area_scalar::InterpRows,
-                    area_scalar::FinishRow, area_scalar::FinishRow1, area_scalar::FinishRow2};
+            return {area_scalar::MulRow,
+                    area_scalar::MulAddRow,
+                    area_scalar::InterpRows,
+                    area_scalar::RowSumOneToOne,
+                    area_scalar::InterpCubicRowSumOneToOne,
+                    area_scalar::FinishRow,
+                    area_scalar::FinishRow1,
+                    area_scalar::FinishRow2};
 #ifdef TESS_AREA_HAVE_AVX2
         case VectorPath::Avx2:
-            return {area_avx2::MulRow, area_avx2::MulAddRow, area_avx2::InterpRows,
-                    FinishRowAvx2,     FinishRow1Avx2,       FinishRow2Avx2};
+            return {area_avx2::MulRow,
+                    area_avx2::MulAddRow,
+                    area_avx2::InterpRows,
+                    area_avx2::RowSumOneToOne,
+                    area_avx2::InterpCubicRowSumOneToOne,
+                    FinishRowAvx2,
+                    FinishRow1Avx2,
+                    FinishRow2Avx2};
 #endif
         default:
-            return {area_sse2::MulRow,    area_sse2::MulAddRow,  area_sse2::InterpRows,
-                    area_sse2::FinishRow, area_sse2::FinishRow1, area_sse2::FinishRow2};
+            return {area_sse2::MulRow,
+                    area_sse2::MulAddRow,
+                    area_sse2::InterpRows,
+                    area_sse2::RowSumOneToOne,
+                    area_sse2::InterpCubicRowSumOneToOne,
+                    area_sse2::FinishRow,
+                    area_sse2::FinishRow1,
+                    area_sse2::FinishRow2};
     }
 }
 
@@ -283,25 +304,32 @@ __attribute__((target("avx2"))) inline __m128i LoadPixel4(const std::uint8_t* s,
     return _mm_cvtepu8_epi32(_mm_cvtsi32_si128(v));
 }
 
+// Every column's middle sum is a difference of running sums of the row (exact in
+// integers), and so are its first and last pixels: one pass over the row's pixels, then
+// a few loads per column whatever the number of middle pixels. prefix has four int32 per
+// pixel and four more; the fourth lane holds whatever byte followed and is not used.
 __attribute__((target("avx2"))) void RowSumReducedAvx2(const Columns& cols, const std::uint8_t* s,
-                                                       double* out, std::size_t nOut) {
-    const int maxMid = cols.maxMid;
+                                                       int width, std::int32_t* prefix, double* out,
+                                                       std::size_t nOut) {
+    __m128i acc = _mm_setzero_si128();
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(prefix), acc);
+    for (int p = 0; p < width - 1; ++p) {
+        acc = _mm_add_epi32(acc, LoadPixel4(s, p));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(prefix + 4 * (p + 1)), acc);
+    }
+    const std::uint8_t* q = s + (width - 1) * 3;
+    acc = _mm_add_epi32(acc, _mm_setr_epi32(q[0], q[1], q[2], 0));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(prefix + 4 * width), acc);
+    auto at = [prefix](int p) {
+        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(prefix + 4 * p));
+    };
     for (std::size_t x = 0; x < nOut; ++x) {
         const Columns::Packed& c = cols.packed[x];
-        if (!c.safe4) {
-            RowSumReducedScalar(cols, s, 3, out, x, x + 1);
-            continue;
-        }
-        __m128i isum = _mm_setzero_si128();
-        const __m128i count = _mm_set1_epi32(c.midCount);
-        for (int j = 0; j < maxMid; ++j) {
-            const __m128i keep = _mm_cmpgt_epi32(count, _mm_set1_epi32(j));
-            isum = _mm_add_epi32(isum, _mm_and_si128(LoadPixel4(s, c.mid0 + j), keep));
-        }
-        __m256d sum =
-            _mm256_mul_pd(_mm256_set1_pd(c.wFirst), _mm256_cvtepi32_pd(LoadPixel4(s, c.pixFirst)));
-        sum = _mm256_add_pd(sum, _mm256_mul_pd(_mm256_set1_pd(c.wLast),
-                                               _mm256_cvtepi32_pd(LoadPixel4(s, c.pixLast))));
+        const __m128i vf = _mm_sub_epi32(at(c.pixFirst + 1), at(c.pixFirst));
+        const __m128i vl = _mm_sub_epi32(at(c.pixLast + 1), at(c.pixLast));
+        const __m128i isum = _mm_sub_epi32(at(c.mid0 + c.midCount), at(c.mid0));
+        __m256d sum = _mm256_mul_pd(_mm256_set1_pd(c.wFirst), _mm256_cvtepi32_pd(vf));
+        sum = _mm256_add_pd(sum, _mm256_mul_pd(_mm256_set1_pd(c.wLast), _mm256_cvtepi32_pd(vl)));
         _mm256_storeu_pd(out + x * 3, _mm256_add_pd(sum, _mm256_cvtepi32_pd(isum)));
     }
 }
@@ -401,26 +429,40 @@ __attribute__((target("avx2"))) inline __m256d PixelPd(const std::uint8_t* s, in
 
 // Piece values of a source row along an enlarged x axis, red, green and blue at once:
 // (c0 p0 + c1 p1) for the linear, (((c0 p0 + c1 p1) + c2 p2) + c3 p3) clamped (and
-// rounded when asked) for the cubic. out has one element to spare.
+// rounded when asked) for the cubic. Each source pixel is converted once into px (four
+// doubles per pixel) since every pixel is a tap of several pieces. out has one element to
+// spare.
 __attribute__((target("avx2"))) void PieceValuesAvx2(const Pieces& X, const std::uint8_t* s,
-                                                     int width, bool roundRows, double* out) {
+                                                     int width, bool roundRows, double* px,
+                                                     double* out) {
+    for (int p = 0; p < width; ++p) _mm256_storeu_pd(px + 4 * p, PixelPd(s, p, width));
     const __m256d lo = _mm256_setzero_pd();
     const __m256d hi = _mm256_set1_pd(255.0);
     const __m256d magic = _mm256_set1_pd(kRoundMagic);
-    const int taps = X.taps;
-    for (std::size_t xp = 0; xp < X.pixel.size(); ++xp) {
-        const int* idx = X.tapIndex.data() + xp * taps;
-        const double* cf = X.tapCoef.data() + xp * taps;
-        __m256d v = _mm256_add_pd(_mm256_mul_pd(_mm256_set1_pd(cf[0]), PixelPd(s, idx[0], width)),
-                                  _mm256_mul_pd(_mm256_set1_pd(cf[1]), PixelPd(s, idx[1], width)));
-        if (taps == 4) {
-            v = _mm256_add_pd(v, _mm256_mul_pd(_mm256_set1_pd(cf[2]), PixelPd(s, idx[2], width)));
-            v = _mm256_add_pd(v, _mm256_mul_pd(_mm256_set1_pd(cf[3]), PixelPd(s, idx[3], width)));
-            // x < 0 ? 0 : (x > 255 ? 255 : x), as the scalar code (no NaN can occur).
-            v = _mm256_blendv_pd(v, lo, _mm256_cmp_pd(v, lo, _CMP_LT_OQ));
-            v = _mm256_blendv_pd(v, hi, _mm256_cmp_pd(v, hi, _CMP_GT_OQ));
-            if (roundRows) v = _mm256_sub_pd(_mm256_add_pd(v, magic), magic);
+    const std::size_t nPieces = X.pixel.size();
+    const int* idx = X.tapIndex.data();
+    const double* cf = X.tapCoef.data();
+    if (X.taps == 2) {
+        for (std::size_t xp = 0; xp < nPieces; ++xp, idx += 2, cf += 2) {
+            const __m256d v = _mm256_add_pd(
+                _mm256_mul_pd(_mm256_set1_pd(cf[0]), _mm256_loadu_pd(px + 4 * idx[0])),
+                _mm256_mul_pd(_mm256_set1_pd(cf[1]), _mm256_loadu_pd(px + 4 * idx[1])));
+            _mm256_storeu_pd(out + xp * 3, v);
         }
+        return;
+    }
+    for (std::size_t xp = 0; xp < nPieces; ++xp, idx += 4, cf += 4) {
+        __m256d v =
+            _mm256_add_pd(_mm256_mul_pd(_mm256_set1_pd(cf[0]), _mm256_loadu_pd(px + 4 * idx[0])),
+                          _mm256_mul_pd(_mm256_set1_pd(cf[1]), _mm256_loadu_pd(px + 4 * idx[1])));
+        v = _mm256_add_pd(v,
+                          _mm256_mul_pd(_mm256_set1_pd(cf[2]), _mm256_loadu_pd(px + 4 * idx[2])));
+        v = _mm256_add_pd(v,
+                          _mm256_mul_pd(_mm256_set1_pd(cf[3]), _mm256_loadu_pd(px + 4 * idx[3])));
+        // x < 0 ? 0 : (x > 255 ? 255 : x), as the scalar code (no NaN can occur).
+        v = _mm256_blendv_pd(v, lo, _mm256_cmp_pd(v, lo, _CMP_LT_OQ));
+        v = _mm256_blendv_pd(v, hi, _mm256_cmp_pd(v, hi, _CMP_GT_OQ));
+        if (roundRows) v = _mm256_sub_pd(_mm256_add_pd(v, magic), magic);
         _mm256_storeu_pd(out + xp * 3, v);
     }
 }
@@ -480,7 +522,21 @@ void AreaResample(const PlaneIn& src, const PlaneOut& dst, bool bicubic,
     // in the fixed order.
     const bool anyMid =
         std::any_of(cols.hasMid.begin(), cols.hasMid.end(), [](std::uint8_t m) { return m != 0; });
+    // Every destination column one piece (an enlargement by a whole factor): the sum is
+    // element by element, with the weights spread over the channels.
+    const bool oneToOne = X.pixel.size() == cols.first.size();
+    std::vector<double> wfElem, wlElem;
+    if (oneToOne) {
+        for (std::size_t x = 0; x < cols.first.size(); ++x) {
+            wfElem.insert(wfElem.end(), static_cast<std::size_t>(ch), cols.wFirst[x]);
+            wlElem.insert(wlElem.end(), static_cast<std::size_t>(ch), cols.wLast[x]);
+        }
+    }
     auto rowSumFromValues = [&](const double* vals, double* out) {
+        if (oneToOne) {
+            loops.rowSumOneToOne(out, vals, wfElem.data(), wlElem.data(), nOut);
+            return;
+        }
 #ifdef TESS_AREA_HAVE_AVX2
         if (ch == 3 && !anyMid && settings.path == VectorPath::Avx2) {
             RowSumValuesAvx2(cols, vals, out, cols.first.size());
@@ -504,7 +560,9 @@ void AreaResample(const PlaneIn& src, const PlaneOut& dst, bool bicubic,
     };
 
     // The row sum of every destination column straight from source row s (y not enlarged).
-    auto rowSumFromSource = [&](const std::uint8_t* s, double* out) {
+    // prefix: scratch of four int32 per source pixel and four more.
+    auto rowSumFromSource = [&](const std::uint8_t* s, std::int32_t* prefix, double* out) {
+        (void)prefix;
         for (int x = 0; gEnl && x < dst.width; ++x) {
             const auto ux = static_cast<std::size_t>(x);
             const int f = X.first[ux];
@@ -528,7 +586,7 @@ void AreaResample(const PlaneIn& src, const PlaneOut& dst, bool bicubic,
         if (!gEnl) {
 #ifdef TESS_AREA_HAVE_AVX2
             if (ch == 3 && settings.path == VectorPath::Avx2) {
-                RowSumReducedAvx2(cols, s, out, cols.first.size());
+                RowSumReducedAvx2(cols, s, src.width, prefix, out, cols.first.size());
                 return;
             }
 #endif
@@ -537,10 +595,12 @@ void AreaResample(const PlaneIn& src, const PlaneOut& dst, bool bicubic,
     };
 
     // The piece values of source row s (x pieces, enlarged or not), for a y-enlarged image.
-    auto pieceValues = [&](const std::uint8_t* s, double* out) {
+    // px: scratch of four doubles per source pixel.
+    auto pieceValues = [&](const std::uint8_t* s, double* px, double* out) {
+        (void)px;
 #ifdef TESS_AREA_HAVE_AVX2
         if (ch == 3 && gEnl && settings.path == VectorPath::Avx2) {
-            PieceValuesAvx2(X, s, src.width, roundRows, out);
+            PieceValuesAvx2(X, s, src.width, roundRows, px, out);
             return;
         }
 #endif
@@ -556,11 +616,13 @@ void AreaResample(const PlaneIn& src, const PlaneOut& dst, bool bicubic,
         nOut * static_cast<std::size_t>(std::max(1.0, k) * std::max(1.0, g) + 4);
     ForRowBands(dst.height, settings, workPerRow, [&](int y0, int y1) {
         std::vector<double> s0(nOut), mid(nOut), inner(nOut + 1), vrow(kEnl ? nPieces + 1 : 0);
+        std::vector<std::int32_t> prefix(kEnl ? 0 : static_cast<std::size_t>(src.width) * 4 + 4);
+        std::vector<double> px(kEnl && gEnl ? static_cast<std::size_t>(src.width) * 4 : 0);
         RowCache sums(nOut + 1, kEnl ? 1 : 3);  // row sums of source rows (y not enlarged)
         RowCache values(kEnl ? nPieces + 1 : 1, kEnl ? 6 : 1);  // piece values (y enlarged)
         auto rowSumOf = [&](int py) -> const double* {
             auto [buf, fill] = sums.get(py);
-            if (fill) rowSumFromSource(src.row(py), buf);
+            if (fill) rowSumFromSource(src.row(py), prefix.data(), buf);
             return buf;
         };
         // The row sum for y-piece yp of an enlarged y axis: vertical interpolation of the
@@ -573,9 +635,9 @@ void AreaResample(const PlaneIn& src, const PlaneOut& dst, bool bicubic,
             for (int m = 0; m < Y.taps; ++m) {
                 const int r = Y.tapIndex[yp * Y.taps + m];
                 auto [buf, fill] = values.get(r);
-                if (fill && bicubic) pieceValues(src.row(r), buf);
+                if (fill && bicubic) pieceValues(src.row(r), px.data(), buf);
                 if (fill && !bicubic) {
-                    pieceValues(src.row(r), vrow.data());
+                    pieceValues(src.row(r), px.data(), vrow.data());
                     rowSumFromValues(vrow.data(), buf);
                 }
                 rows[m] = buf;
@@ -583,6 +645,11 @@ void AreaResample(const PlaneIn& src, const PlaneOut& dst, bool bicubic,
             if (!bicubic) {
                 loops.interpRows(inner.data(), rows, Y.tapCoef.data() + yp * Y.taps, Y.taps, false,
                                  nOut);
+                return inner.data();
+            }
+            if (oneToOne) {
+                loops.interpCubicRowSumOneToOne(inner.data(), rows, Y.tapCoef.data() + yp * Y.taps,
+                                                wfElem.data(), wlElem.data(), nOut);
                 return inner.data();
             }
             loops.interpRows(vrow.data(), rows, Y.tapCoef.data() + yp * Y.taps, Y.taps, bicubic,
