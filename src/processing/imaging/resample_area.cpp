@@ -19,6 +19,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -203,10 +204,25 @@ Pieces MakePieces(int n, int nOut, bool bicubic) {
 
 // Small cache of per-source-row buffers, keyed by row; rows a destination row still
 // needs are never evicted while it asks for them.
+// A work row of n doubles and one to spare, left uninitialised (every element used is
+// written first; bands are short, so zeroing their rows would cost more than the work)
+// but for the spare one, which vector loops may read past the end.
+class ScratchRow {
+  public:
+    explicit ScratchRow(std::size_t n) : m_data(std::make_unique_for_overwrite<double[]>(n + 1)) {
+        m_data[n] = 0.0;
+    }
+    double* data() const { return m_data.get(); }
+
+  private:
+    std::unique_ptr<double[]> m_data;
+};
+
 class RowCache {
   public:
-    RowCache(std::size_t rowLength, std::size_t slots)
-        : m_keys(slots, -1), m_stamp(slots, 0), m_rows(slots, std::vector<double>(rowLength)) {}
+    RowCache(std::size_t rowLength, std::size_t slots) : m_keys(slots, -1), m_stamp(slots, 0) {
+        for (std::size_t i = 0; i < slots; ++i) m_rows.emplace_back(rowLength);
+    }
 
     // Returns the buffer of row r and whether it must still be filled.
     std::pair<double*, bool> get(int r) {
@@ -227,7 +243,7 @@ class RowCache {
   private:
     std::vector<int> m_keys;
     std::vector<unsigned long long> m_stamp;
-    std::vector<std::vector<double>> m_rows;
+    std::vector<ScratchRow> m_rows;
     unsigned long long m_clock = 0;
 };
 
@@ -338,7 +354,7 @@ __attribute__((target("avx2"))) void RowSumReducedAvx2(const Columns& cols, cons
 // and narrowed with saturation, which is the clamp to 0..255 of the scalar code. A value
 // source gives four sums at a time (vec) or one (one), computed alike.
 template <typename Source>
-__attribute__((target("avx2"))) inline void FinishAvx2(const Source& src, double gk, double invGk,
+__attribute__((target("avx2"))) inline void FinishAvx2(const Source src, double gk, double invGk,
                                                        std::uint8_t* out, std::size_t n) {
     const __m256d magic = _mm256_set1_pd(kRoundMagic);
     const __m256d vgk = _mm256_set1_pd(gk);
@@ -395,6 +411,47 @@ struct TwoPieces {  // (wa a + wb b) + 0
         return _mm256_add_pd(s, _mm256_setzero_pd());
     }
     double one(std::size_t i) const { return (wa * a[i] + wb * b[i]) + 0.0; }
+};
+
+// A destination row of one y piece along an enlarged y axis, straight from the cached
+// rows: the linear interpolation of two row sums, w (c0 r0 + c1 r1) + 0.
+struct LinearOnePiece {
+    const double* r0;
+    const double* r1;
+    double c0, c1, w;
+    __attribute__((target("avx2"))) __m256d vec(std::size_t i) const {
+        const __m256d s = _mm256_add_pd(_mm256_mul_pd(_mm256_set1_pd(c0), _mm256_loadu_pd(r0 + i)),
+                                        _mm256_mul_pd(_mm256_set1_pd(c1), _mm256_loadu_pd(r1 + i)));
+        return _mm256_add_pd(_mm256_mul_pd(_mm256_set1_pd(w), s), _mm256_setzero_pd());
+    }
+    double one(std::size_t i) const { return w * (c0 * r0[i] + c1 * r1[i]) + 0.0; }
+};
+
+// The same for the cubic when every column is one piece: the clamped interpolation x of
+// four rows of piece values, its row sum (wf x + 0 x) + 0, then w (row sum) + 0. As x
+// lies in 0..255, 0 x and the added zeros leave every value as it is (at most a zero's
+// sign changes, which rounds to the same 0), so the vector form is w (wf x).
+struct CubicOnePiece {
+    const double* r0;
+    const double* r1;
+    const double* r2;
+    const double* r3;
+    double c0, c1, c2, c3;
+    const double* wf;
+    double w;
+    __attribute__((target("avx2"))) __m256d vec(std::size_t i) const {
+        __m256d x = _mm256_add_pd(_mm256_mul_pd(_mm256_set1_pd(c0), _mm256_loadu_pd(r0 + i)),
+                                  _mm256_mul_pd(_mm256_set1_pd(c1), _mm256_loadu_pd(r1 + i)));
+        x = _mm256_add_pd(x, _mm256_mul_pd(_mm256_set1_pd(c2), _mm256_loadu_pd(r2 + i)));
+        x = _mm256_add_pd(x, _mm256_mul_pd(_mm256_set1_pd(c3), _mm256_loadu_pd(r3 + i)));
+        x = _mm256_min_pd(_mm256_max_pd(x, _mm256_setzero_pd()), _mm256_set1_pd(255.0));
+        return _mm256_mul_pd(_mm256_set1_pd(w), _mm256_mul_pd(_mm256_loadu_pd(wf + i), x));
+    }
+    double one(std::size_t i) const {
+        double x = ((c0 * r0[i] + c1 * r1[i]) + c2 * r2[i]) + c3 * r3[i];
+        x = x < 0.0 ? 0.0 : (x > 255.0 ? 255.0 : x);
+        return w * ((wf[i] * x + 0.0 * x) + 0.0) + 0.0;
+    }
 };
 
 __attribute__((target("avx2"))) void FinishRowAvx2(const double* s0, const double* mid, double gk,
@@ -615,14 +672,15 @@ void AreaResample(const PlaneIn& src, const PlaneOut& dst, bool bicubic,
     const std::size_t workPerRow =
         nOut * static_cast<std::size_t>(std::max(1.0, k) * std::max(1.0, g) + 4);
     ForRowBands(dst.height, settings, workPerRow, [&](int y0, int y1) {
-        std::vector<double> s0(nOut), mid(nOut), inner(nOut + 1), vrow(kEnl ? nPieces + 1 : 0);
-        std::vector<std::int32_t> prefix(kEnl ? 0 : static_cast<std::size_t>(src.width) * 4 + 4);
-        std::vector<double> px(kEnl && gEnl ? static_cast<std::size_t>(src.width) * 4 : 0);
+        const ScratchRow s0(nOut), mid(nOut), inner(nOut), vrow(kEnl ? nPieces : 0);
+        const auto prefix = std::make_unique_for_overwrite<std::int32_t[]>(
+            kEnl ? 0 : static_cast<std::size_t>(src.width) * 4 + 4);
+        const ScratchRow px(kEnl && gEnl ? static_cast<std::size_t>(src.width) * 4 : 0);
         RowCache sums(nOut + 1, kEnl ? 1 : 3);  // row sums of source rows (y not enlarged)
         RowCache values(kEnl ? nPieces + 1 : 1, kEnl ? 6 : 1);  // piece values (y enlarged)
         auto rowSumOf = [&](int py) -> const double* {
             auto [buf, fill] = sums.get(py);
-            if (fill) rowSumFromSource(src.row(py), prefix.data(), buf);
+            if (fill) rowSumFromSource(src.row(py), prefix.get(), buf);
             return buf;
         };
         // The row sum for y-piece yp of an enlarged y axis: vertical interpolation of the
@@ -630,8 +688,9 @@ void AreaResample(const PlaneIn& src, const PlaneOut& dst, bool bicubic,
         // The linear interpolation has no clamp, so its rows are first summed over the x
         // pieces and then interpolated (the same sum, in an order that needs far less
         // work); the cubic one clamps each piece's value and must interpolate first.
-        auto rowSumOfEnlarged = [&](std::size_t yp) -> const double* {
-            const double* rows[4];
+        // The cached rows (piece values for the cubic, row sums for the linear) that y
+        // piece yp interpolates.
+        auto enlargedRows = [&](std::size_t yp, const double** rows) {
             for (int m = 0; m < Y.taps; ++m) {
                 const int r = Y.tapIndex[yp * Y.taps + m];
                 auto [buf, fill] = values.get(r);
@@ -642,6 +701,10 @@ void AreaResample(const PlaneIn& src, const PlaneOut& dst, bool bicubic,
                 }
                 rows[m] = buf;
             }
+        };
+        auto rowSumOfEnlarged = [&](std::size_t yp) -> const double* {
+            const double* rows[4];
+            enlargedRows(yp, rows);
             if (!bicubic) {
                 loops.interpRows(inner.data(), rows, Y.tapCoef.data() + yp * Y.taps, Y.taps, false,
                                  nOut);
@@ -667,6 +730,23 @@ void AreaResample(const PlaneIn& src, const PlaneOut& dst, bool bicubic,
             const int l = f + cnt - 1;
             // s0 = w_f I_f + w_l I_l and mid = the middle rows; the last row is fetched
             // last so that it is still cached as the next destination row's first.
+#ifdef TESS_AREA_HAVE_AVX2
+            // One y piece of an enlarged y axis: interpolation, sums and rounding in one pass.
+            if (cnt == 1 && kEnl && settings.path == VectorPath::Avx2 && (!bicubic || oneToOne)) {
+                const double* rows[4];
+                const auto yp = static_cast<std::size_t>(f);
+                enlargedRows(yp, rows);
+                const double* cf = Y.tapCoef.data() + yp * Y.taps;
+                if (bicubic)
+                    FinishAvx2(CubicOnePiece{rows[0], rows[1], rows[2], rows[3], cf[0], cf[1],
+                                             cf[2], cf[3], wfElem.data(), Y.weight[yp]},
+                               gk, invGk, dst.row(y), nOut);
+                else
+                    FinishAvx2(LinearOnePiece{rows[0], rows[1], cf[0], cf[1], Y.weight[yp]}, gk,
+                               invGk, dst.row(y), nOut);
+                continue;
+            }
+#endif
             if (cnt == 1) {
                 loops.finishRow1(rowSum(f), Y.weight[f], gk, invGk, dst.row(y), nOut);
                 continue;
@@ -674,7 +754,7 @@ void AreaResample(const PlaneIn& src, const PlaneOut& dst, bool bicubic,
             if (cnt == 2 && kEnl) {
                 // Both row sums share one buffer on this path, so keep the first.
                 const double* a = rowSum(f);
-                std::copy(a, a + nOut, s0.begin());
+                std::copy(a, a + nOut, s0.data());
                 loops.finishRow2(s0.data(), Y.weight[f], rowSum(l), Y.weight[l], gk, invGk,
                                  dst.row(y), nOut);
                 continue;
@@ -686,7 +766,7 @@ void AreaResample(const PlaneIn& src, const PlaneOut& dst, bool bicubic,
                 continue;
             }
             loops.mulRow(s0.data(), rowSum(f), Y.weight[f], nOut);
-            std::fill(mid.begin(), mid.end(), 0.0);
+            std::fill(mid.data(), mid.data() + nOut, 0.0);
             for (int m = f + 1; m < l; ++m)
                 loops.mulAddRow(mid.data(), rowSum(m), Y.weight[m], nOut);
             if (cnt >= 2) loops.mulAddRow(s0.data(), rowSum(l), Y.weight[l], nOut);
