@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -254,7 +255,8 @@ struct Columns {
     std::vector<int> first, last, pixFirst, pixLast, mid0, mid1;
     std::vector<double> wFirst, wLast;
     std::vector<std::uint8_t> hasMid, safe4;
-    int maxMid = 0;  // the most middle pixels of any column
+    int maxMid = 0;        // the most middle pixels of any column
+    bool allMulti = true;  // every column two pieces or more
     // The same for the vector loop of a reduced x axis, one record per column.
     struct Packed {
         int pixFirst, pixLast, mid0, midCount;
@@ -280,6 +282,7 @@ Columns MakeColumns(const Pieces& X, int n) {
         c.mid0.push_back(X.pixel[f] + 1);
         c.mid1.push_back(std::max(X.pixel[f] + 1, X.pixel[f] + cnt - 1));
         c.hasMid.push_back(cnt >= 3);
+        if (cnt < 2) c.allMulti = false;
         // A 4-byte read of a 3-byte pixel passes the row's end only at its last pixel.
         c.safe4.push_back(X.pixel[l] < n - 1);
         c.maxMid = std::max(c.maxMid, c.mid1.back() - c.mid0.back());
@@ -320,6 +323,31 @@ __attribute__((target("avx2"))) inline __m128i LoadPixel4(const std::uint8_t* s,
     return _mm_cvtepu8_epi32(_mm_cvtsi32_si128(v));
 }
 
+// The columns' sums from the running sums. mid0 is the pixel after the first; with two
+// pieces or more the middle ends at the last pixel, so four running sums give all three
+// terms.
+template <bool Multi>
+__attribute__((target("avx2"))) void ReducedColumnsAvx2(const Columns& cols,
+                                                        const std::int32_t* prefix, double* out,
+                                                        std::size_t nOut) {
+    const auto at = [prefix](int p) {
+        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(prefix + 4 * p));
+    };
+    for (std::size_t x = 0; x < nOut; ++x) {
+        const Columns::Packed& c = cols.packed[x];
+        const __m128i a = at(c.pixFirst);
+        const __m128i b = at(c.mid0);
+        const __m128i m = at(c.mid0 + c.midCount);
+        const __m128i l = Multi ? m : at(c.pixLast);
+        const __m128i vf = _mm_sub_epi32(b, a);
+        const __m128i vl = _mm_sub_epi32(at(c.pixLast + 1), l);
+        const __m128i isum = _mm_sub_epi32(m, b);
+        __m256d sum = _mm256_mul_pd(_mm256_set1_pd(c.wFirst), _mm256_cvtepi32_pd(vf));
+        sum = _mm256_add_pd(sum, _mm256_mul_pd(_mm256_set1_pd(c.wLast), _mm256_cvtepi32_pd(vl)));
+        _mm256_storeu_pd(out + x * 3, _mm256_add_pd(sum, _mm256_cvtepi32_pd(isum)));
+    }
+}
+
 // Every column's middle sum is a difference of running sums of the row (exact in
 // integers), and so are its first and last pixels: one pass over the row's pixels, then
 // a few loads per column whatever the number of middle pixels. prefix has four int32 per
@@ -336,18 +364,10 @@ __attribute__((target("avx2"))) void RowSumReducedAvx2(const Columns& cols, cons
     const std::uint8_t* q = s + (width - 1) * 3;
     acc = _mm_add_epi32(acc, _mm_setr_epi32(q[0], q[1], q[2], 0));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(prefix + 4 * width), acc);
-    auto at = [prefix](int p) {
-        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(prefix + 4 * p));
-    };
-    for (std::size_t x = 0; x < nOut; ++x) {
-        const Columns::Packed& c = cols.packed[x];
-        const __m128i vf = _mm_sub_epi32(at(c.pixFirst + 1), at(c.pixFirst));
-        const __m128i vl = _mm_sub_epi32(at(c.pixLast + 1), at(c.pixLast));
-        const __m128i isum = _mm_sub_epi32(at(c.mid0 + c.midCount), at(c.mid0));
-        __m256d sum = _mm256_mul_pd(_mm256_set1_pd(c.wFirst), _mm256_cvtepi32_pd(vf));
-        sum = _mm256_add_pd(sum, _mm256_mul_pd(_mm256_set1_pd(c.wLast), _mm256_cvtepi32_pd(vl)));
-        _mm256_storeu_pd(out + x * 3, _mm256_add_pd(sum, _mm256_cvtepi32_pd(isum)));
-    }
+    if (cols.allMulti)
+        ReducedColumnsAvx2<true>(cols, prefix, out, nOut);
+    else
+        ReducedColumnsAvx2<false>(cols, prefix, out, nOut);
 }
 
 // The finishing loops with explicit narrowing: the rounded values are converted to int32
