@@ -511,7 +511,8 @@ __attribute__((target("avx2"))) inline __m256d PixelPd(const std::uint8_t* s, in
 // spare.
 __attribute__((target("avx2"))) void PieceValuesAvx2(const Pieces& X, const std::uint8_t* s,
                                                      int width, bool roundRows, double* px,
-                                                     double* out) {
+                                                     double* out, const double* wf = nullptr,
+                                                     const double* wl = nullptr) {
     for (int p = 0; p < width; ++p) _mm256_storeu_pd(px + 4 * p, PixelPd(s, p, width));
     const __m256d lo = _mm256_setzero_pd();
     const __m256d hi = _mm256_set1_pd(255.0);
@@ -524,7 +525,14 @@ __attribute__((target("avx2"))) void PieceValuesAvx2(const Pieces& X, const std:
             const __m256d v = _mm256_add_pd(
                 _mm256_mul_pd(_mm256_set1_pd(cf[0]), _mm256_loadu_pd(px + 4 * idx[0])),
                 _mm256_mul_pd(_mm256_set1_pd(cf[1]), _mm256_loadu_pd(px + 4 * idx[1])));
-            _mm256_storeu_pd(out + xp * 3, v);
+            if (wf) {
+                // Every column one piece: its row sum (wf v + wl v) + 0 straight away.
+                const __m256d r = _mm256_add_pd(_mm256_mul_pd(_mm256_loadu_pd(wf + xp * 3), v),
+                                                _mm256_mul_pd(_mm256_loadu_pd(wl + xp * 3), v));
+                _mm256_storeu_pd(out + xp * 3, _mm256_add_pd(r, _mm256_setzero_pd()));
+            } else {
+                _mm256_storeu_pd(out + xp * 3, v);
+            }
         }
         return;
     }
@@ -608,6 +616,8 @@ void AreaResample(const PlaneIn& src, const PlaneOut& dst, bool bicubic,
             wfElem.insert(wfElem.end(), static_cast<std::size_t>(ch), cols.wFirst[x]);
             wlElem.insert(wlElem.end(), static_cast<std::size_t>(ch), cols.wLast[x]);
         }
+        wfElem.push_back(0.0);  // spare for 4-lane loads
+        wlElem.push_back(0.0);
     }
     auto rowSumFromValues = [&](const double* vals, double* out) {
         if (oneToOne) {
@@ -715,6 +725,14 @@ void AreaResample(const PlaneIn& src, const PlaneOut& dst, bool bicubic,
                 const int r = Y.tapIndex[yp * Y.taps + m];
                 auto [buf, fill] = values.get(r);
                 if (fill && bicubic) pieceValues(src.row(r), px.data(), buf);
+#ifdef TESS_AREA_HAVE_AVX2
+                if (fill && !bicubic && oneToOne && gEnl && ch == 3 &&
+                    settings.path == VectorPath::Avx2) {
+                    PieceValuesAvx2(X, src.row(r), src.width, false, px.data(), buf, wfElem.data(),
+                                    wlElem.data());
+                    fill = false;
+                }
+#endif
                 if (fill && !bicubic) {
                     pieceValues(src.row(r), px.data(), vrow.data());
                     rowSumFromValues(vrow.data(), buf);
