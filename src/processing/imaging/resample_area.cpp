@@ -20,7 +20,6 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
-#include <type_traits>
 #include <vector>
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -255,8 +254,7 @@ struct Columns {
     std::vector<int> first, last, pixFirst, pixLast, mid0, mid1;
     std::vector<double> wFirst, wLast;
     std::vector<std::uint8_t> hasMid, safe4;
-    int maxMid = 0;        // the most middle pixels of any column
-    bool allMulti = true;  // every column two pieces or more
+    int maxMid = 0;  // the most middle pixels of any column
     // The same for the vector loop of a reduced x axis, one record per column.
     struct Packed {
         int pixFirst, pixLast, mid0, midCount;
@@ -282,7 +280,6 @@ Columns MakeColumns(const Pieces& X, int n) {
         c.mid0.push_back(X.pixel[f] + 1);
         c.mid1.push_back(std::max(X.pixel[f] + 1, X.pixel[f] + cnt - 1));
         c.hasMid.push_back(cnt >= 3);
-        if (cnt < 2) c.allMulti = false;
         // A 4-byte read of a 3-byte pixel passes the row's end only at its last pixel.
         c.safe4.push_back(X.pixel[l] < n - 1);
         c.maxMid = std::max(c.maxMid, c.mid1.back() - c.mid0.back());
@@ -323,51 +320,27 @@ __attribute__((target("avx2"))) inline __m128i LoadPixel4(const std::uint8_t* s,
     return _mm_cvtepu8_epi32(_mm_cvtsi32_si128(v));
 }
 
-// The columns' sums from the running sums. mid0 is the pixel after the first; with two
-// pieces or more the middle ends at the last pixel, so four running sums give all three
-// terms.
-template <bool Multi>
-__attribute__((target("avx2"))) void ReducedColumnsAvx2(const Columns& cols,
-                                                        const std::int32_t* prefix, double* out,
-                                                        std::size_t nOut) {
-    const auto at = [prefix](int p) {
-        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(prefix + 4 * p));
-    };
+__attribute__((target("avx2"))) void RowSumReducedAvx2(const Columns& cols, const std::uint8_t* s,
+                                                       double* out, std::size_t nOut) {
+    const int maxMid = cols.maxMid;
     for (std::size_t x = 0; x < nOut; ++x) {
         const Columns::Packed& c = cols.packed[x];
-        const __m128i a = at(c.pixFirst);
-        const __m128i b = at(c.mid0);
-        const __m128i m = at(c.mid0 + c.midCount);
-        const __m128i l = Multi ? m : at(c.pixLast);
-        const __m128i vf = _mm_sub_epi32(b, a);
-        const __m128i vl = _mm_sub_epi32(at(c.pixLast + 1), l);
-        const __m128i isum = _mm_sub_epi32(m, b);
-        __m256d sum = _mm256_mul_pd(_mm256_set1_pd(c.wFirst), _mm256_cvtepi32_pd(vf));
-        sum = _mm256_add_pd(sum, _mm256_mul_pd(_mm256_set1_pd(c.wLast), _mm256_cvtepi32_pd(vl)));
+        if (!c.safe4) {
+            RowSumReducedScalar(cols, s, 3, out, x, x + 1);
+            continue;
+        }
+        __m128i isum = _mm_setzero_si128();
+        const __m128i count = _mm_set1_epi32(c.midCount);
+        for (int j = 0; j < maxMid; ++j) {
+            const __m128i keep = _mm_cmpgt_epi32(count, _mm_set1_epi32(j));
+            isum = _mm_add_epi32(isum, _mm_and_si128(LoadPixel4(s, c.mid0 + j), keep));
+        }
+        __m256d sum =
+            _mm256_mul_pd(_mm256_set1_pd(c.wFirst), _mm256_cvtepi32_pd(LoadPixel4(s, c.pixFirst)));
+        sum = _mm256_add_pd(sum, _mm256_mul_pd(_mm256_set1_pd(c.wLast),
+                                               _mm256_cvtepi32_pd(LoadPixel4(s, c.pixLast))));
         _mm256_storeu_pd(out + x * 3, _mm256_add_pd(sum, _mm256_cvtepi32_pd(isum)));
     }
-}
-
-// Every column's middle sum is a difference of running sums of the row (exact in
-// integers), and so are its first and last pixels: one pass over the row's pixels, then
-// a few loads per column whatever the number of middle pixels. prefix has four int32 per
-// pixel and four more; the fourth lane holds whatever byte followed and is not used.
-__attribute__((target("avx2"))) void RowSumReducedAvx2(const Columns& cols, const std::uint8_t* s,
-                                                       int width, std::int32_t* prefix, double* out,
-                                                       std::size_t nOut) {
-    __m128i acc = _mm_setzero_si128();
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(prefix), acc);
-    for (int p = 0; p < width - 1; ++p) {
-        acc = _mm_add_epi32(acc, LoadPixel4(s, p));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(prefix + 4 * (p + 1)), acc);
-    }
-    const std::uint8_t* q = s + (width - 1) * 3;
-    acc = _mm_add_epi32(acc, _mm_setr_epi32(q[0], q[1], q[2], 0));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(prefix + 4 * width), acc);
-    if (cols.allMulti)
-        ReducedColumnsAvx2<true>(cols, prefix, out, nOut);
-    else
-        ReducedColumnsAvx2<false>(cols, prefix, out, nOut);
 }
 
 // The finishing loops with explicit narrowing: the rounded values are converted to int32
@@ -647,9 +620,7 @@ void AreaResample(const PlaneIn& src, const PlaneOut& dst, bool bicubic,
     };
 
     // The row sum of every destination column straight from source row s (y not enlarged).
-    // prefix: scratch of four int32 per source pixel and four more.
-    auto rowSumFromSource = [&](const std::uint8_t* s, std::int32_t* prefix, double* out) {
-        (void)prefix;
+    auto rowSumFromSource = [&](const std::uint8_t* s, double* out) {
         for (int x = 0; gEnl && x < dst.width; ++x) {
             const auto ux = static_cast<std::size_t>(x);
             const int f = X.first[ux];
@@ -673,7 +644,7 @@ void AreaResample(const PlaneIn& src, const PlaneOut& dst, bool bicubic,
         if (!gEnl) {
 #ifdef TESS_AREA_HAVE_AVX2
             if (ch == 3 && settings.path == VectorPath::Avx2) {
-                RowSumReducedAvx2(cols, s, src.width, prefix, out, cols.first.size());
+                RowSumReducedAvx2(cols, s, out, cols.first.size());
                 return;
             }
 #endif
@@ -703,14 +674,12 @@ void AreaResample(const PlaneIn& src, const PlaneOut& dst, bool bicubic,
         nOut * static_cast<std::size_t>(std::max(1.0, k) * std::max(1.0, g) + 4);
     ForRowBands(dst.height, settings, workPerRow, [&](int y0, int y1) {
         const ScratchRow s0(nOut), mid(nOut), inner(nOut), vrow(kEnl ? nPieces : 0);
-        const auto prefix = std::make_unique_for_overwrite<std::int32_t[]>(
-            kEnl ? 0 : static_cast<std::size_t>(src.width) * 4 + 4);
         const ScratchRow px(kEnl && gEnl ? static_cast<std::size_t>(src.width) * 4 : 0);
         RowCache sums(nOut + 1, kEnl ? 1 : 3);  // row sums of source rows (y not enlarged)
         RowCache values(kEnl ? nPieces + 1 : 1, kEnl ? 6 : 1);  // piece values (y enlarged)
         auto rowSumOf = [&](int py) -> const double* {
             auto [buf, fill] = sums.get(py);
-            if (fill) rowSumFromSource(src.row(py), prefix.get(), buf);
+            if (fill) rowSumFromSource(src.row(py), buf);
             return buf;
         };
         // The row sum for y-piece yp of an enlarged y axis: vertical interpolation of the
