@@ -17,7 +17,7 @@
 #include <jpeglib.h>
 #include <unistd.h>
 
-#include "processing/codecs/image_reader.h"
+#include "engine/codecs/image_reader.h"
 
 namespace {
 

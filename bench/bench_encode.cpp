@@ -10,8 +10,8 @@
 #include <filesystem>
 #include <string>
 
-#include "processing/codecs/image_writer.h"
-#include "processing/imaging/reduce_colors.h"
+#include "engine/codecs/image_writer.h"
+#include "engine/imaging/reduce_colors.h"
 
 namespace {
 

@@ -17,12 +17,12 @@
 #include <utility>
 #include <vector>
 
-#include "processing/imaging/compose.h"
-#include "processing/imaging/engine_control.h"
-#include "processing/imaging/image.h"
-#include "processing/imaging/resample.h"
-#include "processing/imaging/resample_internal.h"
-#include "processing/imaging/workspace.h"
+#include "engine/imaging/compose.h"
+#include "engine/imaging/engine_control.h"
+#include "engine/imaging/image.h"
+#include "engine/imaging/resample.h"
+#include "engine/imaging/resample_internal.h"
+#include "engine/imaging/workspace.h"
 
 namespace {
 

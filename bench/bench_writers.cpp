@@ -8,7 +8,7 @@
 
 #include <filesystem>
 
-#include "processing/codecs/image_writer.h"
+#include "engine/codecs/image_writer.h"
 
 using namespace tess;
 

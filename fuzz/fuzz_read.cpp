@@ -12,8 +12,8 @@
 
 #include <unistd.h>
 
-#include "processing/codecs/image_reader.h"
-#include "processing/imaging/engine_error.h"
+#include "engine/codecs/image_reader.h"
+#include "engine/imaging/engine_error.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "processing/codecs/reader_fixtures.h"
+#include "engine/codecs/reader_fixtures.h"
 
 namespace fs = std::filesystem;
 using fixtures::Bytes;

@@ -19,7 +19,7 @@
 #include "options/job_options.h"
 #include "options/settings_file.h"
 #include "processing/completion.h"
-#include "processing/imaging/workspace.h"
+#include "engine/imaging/workspace.h"
 #include "processing/job_start.h"
 #include "processing/pipeline.h"
 

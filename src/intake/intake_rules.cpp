@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "processing/codecs/image_reader.h"
+#include "engine/codecs/image_reader.h"
 
 namespace tess {
 

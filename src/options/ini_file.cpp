@@ -7,7 +7,7 @@
 #include <exception>
 #include <stdexcept>
 
-#include "processing/codecs/safe_file.h"
+#include "engine/codecs/safe_file.h"
 
 #include <sys/stat.h>
 

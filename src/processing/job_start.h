@@ -12,8 +12,8 @@
 
 #include "intake/photo_item.h"
 #include "options/job_options.h"
-#include "processing/imaging/resample.h"
-#include "processing/imaging/writer_values.h"
+#include "engine/imaging/resample.h"
+#include "engine/imaging/writer_values.h"
 #include "processing/log_sink.h"
 
 namespace tess {

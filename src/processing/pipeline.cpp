@@ -15,11 +15,11 @@
 #include <vector>
 
 #include "intake/intake_rules.h"
-#include "processing/codecs/image_reader.h"
-#include "processing/codecs/safe_file.h"
-#include "processing/imaging/compose.h"
-#include "processing/imaging/engine_error.h"
-#include "processing/imaging/writer_values.h"
+#include "engine/codecs/image_reader.h"
+#include "engine/codecs/safe_file.h"
+#include "engine/imaging/compose.h"
+#include "engine/imaging/engine_error.h"
+#include "engine/imaging/writer_values.h"
 
 namespace tess {
 

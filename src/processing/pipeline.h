@@ -20,8 +20,8 @@
 #include <QString>
 #include <atomic>
 
-#include "processing/codecs/image_writer.h"
-#include "processing/imaging/workspace.h"
+#include "engine/codecs/image_writer.h"
+#include "engine/imaging/workspace.h"
 #include "processing/job_start.h"
 #include "processing/log_sink.h"
 

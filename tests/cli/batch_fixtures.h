@@ -19,11 +19,11 @@
 #include <vector>
 
 #include "intake/photo_item.h"
-#include "processing/codecs/image_reader.h"
-#include "processing/codecs/image_writer.h"
-#include "processing/imaging/engine_control.h"
-#include "processing/imaging/image.h"
-#include "processing/imaging/writer_params.h"
+#include "engine/codecs/image_reader.h"
+#include "engine/codecs/image_writer.h"
+#include "engine/imaging/engine_control.h"
+#include "engine/imaging/image.h"
+#include "engine/imaging/writer_params.h"
 #include "processing/log_sink.h"
 
 // Readable failure messages for Qt strings.

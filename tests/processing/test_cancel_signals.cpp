@@ -16,8 +16,8 @@
 
 #include "cli/batch_fixtures.h"
 #include "intake/intake_rules.h"
-#include "processing/codecs/safe_file.h"
-#include "processing/imaging/engine_error.h"
+#include "engine/codecs/safe_file.h"
+#include "engine/imaging/engine_error.h"
 #include "processing/job_start.h"
 #include "processing/pipeline.h"
 

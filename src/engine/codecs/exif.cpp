@@ -1,0 +1,245 @@
+#include "engine/codecs/exif.h"
+
+#include <cstring>
+
+namespace tess {
+
+namespace {
+
+constexpr int kMaxEntriesPerIfd = 1000;
+constexpr std::size_t kMaxTextBytes = 64 * 1024;
+
+class TiffView {
+  public:
+    TiffView(const std::uint8_t* d, std::size_t n, bool little) : m_d(d), m_n(n), m_le(little) {}
+    bool has(std::uint64_t off, std::uint64_t len) const { return off <= m_n && len <= m_n - off; }
+    std::uint16_t u16(std::size_t off) const {
+        const std::uint8_t* p = m_d + off;
+        return m_le ? static_cast<std::uint16_t>(p[0] | (p[1] << 8))
+                    : static_cast<std::uint16_t>((p[0] << 8) | p[1]);
+    }
+    std::uint32_t u32(std::size_t off) const {
+        const std::uint8_t* p = m_d + off;
+        return m_le
+                   ? (p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<std::uint32_t>(p[3]) << 24))
+                   : ((static_cast<std::uint32_t>(p[0]) << 24) | (p[1] << 16) | (p[2] << 8) | p[3]);
+    }
+    const std::uint8_t* at(std::size_t off) const { return m_d + off; }
+
+  private:
+    const std::uint8_t* m_d;
+    std::size_t m_n;
+    bool m_le;
+};
+
+struct Entry {
+    std::uint16_t tag = 0, type = 0;
+    std::uint32_t count = 0;
+    std::size_t valueOffset = 0;  // where the value bytes are, already checked
+    bool valid = false;
+};
+
+std::size_t TypeSize(std::uint16_t type) {
+    switch (type) {
+        case 1:
+        case 2:
+        case 6:
+        case 7:
+            return 1;  // BYTE ASCII SBYTE UNDEFINED
+        case 3:
+        case 8:
+            return 2;  // SHORT SSHORT
+        case 4:
+        case 9:
+        case 11:
+            return 4;  // LONG SLONG FLOAT
+        case 5:
+        case 10:
+        case 12:
+            return 8;  // RATIONAL SRATIONAL DOUBLE
+        default:
+            return 0;
+    }
+}
+
+Entry ReadEntry(const TiffView& v, std::size_t off) {
+    Entry e;
+    e.tag = v.u16(off);
+    e.type = v.u16(off + 2);
+    e.count = v.u32(off + 4);
+    const std::size_t unit = TypeSize(e.type);
+    if (unit == 0) return e;
+    const std::uint64_t bytes = static_cast<std::uint64_t>(unit) * e.count;
+    const std::size_t where = bytes <= 4 ? off + 8 : v.u32(off + 8);
+    if (!v.has(where, bytes)) return e;
+    e.valueOffset = where;
+    e.valid = true;
+    return e;
+}
+
+std::string Text(const TiffView& v, const Entry& e) {
+    if (e.type != 2 && e.type != 7 && e.type != 1) return {};
+    std::size_t n = e.count < kMaxTextBytes ? e.count : kMaxTextBytes;
+    const char* p = reinterpret_cast<const char*>(v.at(e.valueOffset));
+    n = strnlen(p, n);
+    // Trailing blanks are padding in many cameras' fixed-size fields.
+    while (n > 0 && p[n - 1] == ' ') --n;
+    return std::string(p, n);
+}
+
+double Number(const TiffView& v, const Entry& e) {
+    if (e.count < 1) return 0;
+    const std::size_t o = e.valueOffset;
+    switch (e.type) {
+        case 1:
+            return *v.at(o);
+        case 3:
+            return v.u16(o);
+        case 4:
+            return v.u32(o);
+        case 8:
+            return static_cast<std::int16_t>(v.u16(o));
+        case 9:
+            return static_cast<std::int32_t>(v.u32(o));
+        case 5: {
+            const std::uint32_t den = v.u32(o + 4);
+            return den ? static_cast<double>(v.u32(o)) / den : 0;
+        }
+        case 10: {
+            const auto den = static_cast<std::int32_t>(v.u32(o + 4));
+            return den ? static_cast<double>(static_cast<std::int32_t>(v.u32(o))) / den : 0;
+        }
+        default:
+            return 0;
+    }
+}
+
+// Calls f(entry) for each readable entry of the IFD at off.
+template <typename F>
+void ForEachEntry(const TiffView& v, std::size_t off, F f) {
+    if (!v.has(off, 2)) return;
+    int count = v.u16(off);
+    if (count > kMaxEntriesPerIfd) count = kMaxEntriesPerIfd;
+    for (int i = 0; i < count; ++i) {
+        const std::size_t eo = off + 2 + 12 * static_cast<std::size_t>(i);
+        if (!v.has(eo, 12)) return;
+        const Entry e = ReadEntry(v, eo);
+        if (e.valid) f(e);
+    }
+}
+
+}  // namespace
+
+bool ParseExif(const std::uint8_t* data, std::size_t size, ExifSummary& out) {
+    if (!data || size < 8) return false;
+    bool little;
+    if (std::memcmp(data, "II*\0", 4) == 0)
+        little = true;
+    else if (std::memcmp(data, "MM\0*", 4) == 0)
+        little = false;
+    else
+        return false;
+    const TiffView v(data, size, little);
+    std::size_t exifIfd = 0;
+    ForEachEntry(v, v.u32(4), [&](const Entry& e) {
+        switch (e.tag) {
+            case 0x010D:
+                out.documentName = Text(v, e);
+                break;
+            case 0x010E:
+                out.imageDescription = Text(v, e);
+                break;
+            case 0x010F:
+                out.make = Text(v, e);
+                break;
+            case 0x0110:
+                out.model = Text(v, e);
+                break;
+            case 0x0112:
+                out.orientation = static_cast<int>(Number(v, e));
+                break;
+            case 0x011A:
+                out.xResolution = Number(v, e);
+                break;
+            case 0x011B:
+                out.yResolution = Number(v, e);
+                break;
+            case 0x011D:
+                out.pageName = Text(v, e);
+                break;
+            case 0x0128:
+                out.resolutionUnit = static_cast<int>(Number(v, e));
+                break;
+            case 0x0131:
+                out.software = Text(v, e);
+                break;
+            case 0x0132:
+                out.dateTime = Text(v, e);
+                break;
+            case 0x013B:
+                out.artist = Text(v, e);
+                break;
+            case 0x8298:
+                out.copyright = Text(v, e);
+                break;
+            case 0x8769:
+                exifIfd = static_cast<std::size_t>(Number(v, e));
+                break;
+            default:
+                break;
+        }
+    });
+    if (exifIfd != 0) {
+        ForEachEntry(v, exifIfd, [&](const Entry& e) {
+            switch (e.tag) {
+                case 0x829A:
+                    out.exposureTimeS = Number(v, e);
+                    break;
+                case 0x829D:
+                    out.fNumber = Number(v, e);
+                    break;
+                case 0x8827:
+                    out.isoSpeed = static_cast<int>(Number(v, e));
+                    break;
+                case 0x9003:
+                    out.dateTimeOriginal = Text(v, e);
+                    break;
+                case 0x920A:
+                    out.focalLengthMm = Number(v, e);
+                    break;
+                case 0xA002:
+                    out.pixelWidth = static_cast<int>(Number(v, e));
+                    break;
+                case 0xA003:
+                    out.pixelHeight = static_cast<int>(Number(v, e));
+                    break;
+                default:
+                    break;
+            }
+        });
+    }
+    return true;
+}
+
+std::vector<std::uint8_t> IptcFromPhotoshopResources(const std::uint8_t* d, std::size_t n) {
+    // Resource: "8BIM", id (2), Pascal name padded to even length, size (4), data padded
+    // to even length.
+    std::size_t p = 0;
+    while (d && p + 12 <= n) {
+        if (std::memcmp(d + p, "8BIM", 4) != 0) break;
+        const unsigned id = (d[p + 4] << 8) | d[p + 5];
+        std::size_t q = p + 6;
+        const std::size_t nameLen = d[q];
+        q += (nameLen + 2) & ~static_cast<std::size_t>(1);
+        if (q + 4 > n) break;
+        const std::size_t len =
+            (static_cast<std::size_t>(d[q]) << 24) | (d[q + 1] << 16) | (d[q + 2] << 8) | d[q + 3];
+        q += 4;
+        if (len > n - q) break;
+        if (id == 0x0404) return std::vector<std::uint8_t>(d + q, d + q + len);
+        p = q + len + (len & 1);
+    }
+    return {};
+}
+
+}  // namespace tess

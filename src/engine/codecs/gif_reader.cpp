@@ -1,0 +1,208 @@
+// GIF reading through giflib, record by record: the first image only (clipped to the
+// logical screen, in palette form, its transparent index becoming the alpha plane), the
+// graphic control extension that precedes it, and every comment of the file.
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include <gif_lib.h>
+
+#include "engine/codecs/reader_private.h"
+#include "engine/imaging/limits.h"
+
+namespace tess::detail {
+
+namespace {
+
+int ReadFromFile(GifFileType* gif, GifByteType* dst, int n) {
+    auto* f = static_cast<std::FILE*>(gif->UserData);
+    return static_cast<int>(std::fread(dst, 1, static_cast<std::size_t>(n), f));
+}
+
+struct GifCloser {
+    void operator()(GifFileType* g) const {
+        int err = 0;
+        if (g) DGifCloseFile(g, &err);
+    }
+};
+using GifPtr = std::unique_ptr<GifFileType, GifCloser>;
+
+std::string GifText(int code) {
+    const char* s = GifErrorString(code);
+    return s ? s : "giflib error " + std::to_string(code);
+}
+
+}  // namespace
+
+LoadResult ReadGif(const ReadContext& ctx, Image& image) {
+    WriterParams& params = *ctx.params;
+    char version[7] = {};
+    if (!ReadExact(ctx.file, version, 6)) ctx.fail("the file is damaged or not a GIF file");
+    std::rewind(ctx.file);
+
+    // 1. Header, screen descriptor and global colour table.
+    int err = 0;
+    GifPtr gif(DGifOpen(ctx.file, ReadFromFile, &err));
+    if (!gif) ctx.fail("the file is damaged or not a GIF file", GifText(err));
+    GifFileType* g = gif.get();
+
+    GraphicsControlBlock gcb{};
+    gcb.TransparentColor = NO_TRANSPARENT_COLOR;
+    bool haveGcb = false;
+    bool haveImage = false;
+    std::vector<std::string> comments;
+    std::size_t commentBytes = 0;
+    Image img;
+    LoadResult result;
+
+    // 2. Records. Failures before the first image is complete fail the read; after it the
+    // walk (which only looks for comments) simply ends.
+    for (int record = 0; record < limits::kGifMaxRecords; ++record) {
+        GifRecordType type = UNDEFINED_RECORD_TYPE;
+        if (DGifGetRecordType(g, &type) == GIF_ERROR) {
+            if (haveImage) break;
+            ctx.fail("the file is damaged or truncated", GifText(g->Error));
+        }
+        if (type == TERMINATE_RECORD_TYPE) break;
+        if (type == EXTENSION_RECORD_TYPE) {
+            int code = 0;
+            GifByteType* ext = nullptr;
+            bool ok = DGifGetExtension(g, &code, &ext) != GIF_ERROR;
+            if (ok && ext && code == GRAPHICS_EXT_FUNC_CODE && !haveImage && ext[0] >= 4) {
+                DGifExtensionToGCB(ext[0], ext + 1, &gcb);
+                haveGcb = true;
+            }
+            while (ok && ext) {
+                if (code == COMMENT_EXT_FUNC_CODE && ext[0] > 0 &&
+                    commentBytes + ext[0] <= limits::kMaxMetadataBytes) {
+                    comments.emplace_back(reinterpret_cast<const char*>(ext + 1), ext[0]);
+                    commentBytes += ext[0];
+                }
+                ok = DGifGetExtensionNext(g, &ext) != GIF_ERROR;
+            }
+            if (!ok) {
+                if (haveImage) break;
+                ctx.fail("the file is damaged or truncated", GifText(g->Error));
+            }
+            continue;
+        }
+        if (type != IMAGE_DESC_RECORD_TYPE) continue;
+        if (DGifGetImageDesc(g) == GIF_ERROR) {
+            if (haveImage) break;
+            ctx.fail("the file is damaged or truncated", GifText(g->Error));
+        }
+        if (haveImage) {  // later frames: skip their data undecoded
+            int size = 0;
+            GifByteType* block = nullptr;
+            bool ok = DGifGetCode(g, &size, &block) != GIF_ERROR;
+            while (ok && block) ok = DGifGetCodeNext(g, &block) != GIF_ERROR;
+            if (!ok) break;
+            continue;
+        }
+
+        // 3. The first image, clipped to the screen (a screen of 0 means none was given).
+        const GifImageDesc& d = g->Image;
+        const std::int64_t left = d.Left, top = d.Top, fw = d.Width, fh = d.Height;
+        ctx.checkSize(fw, fh);
+        const std::int64_t sw = g->SWidth > 0 ? g->SWidth : left + fw;
+        const std::int64_t sh = g->SHeight > 0 ? g->SHeight : top + fh;
+        const std::int64_t cw = std::min(left + fw, sw) - left;
+        const std::int64_t ch = std::min(top + fh, sh) - top;
+        if (cw <= 0 || ch <= 0) ctx.fail("its first image lies outside its screen");
+        img = Image(static_cast<int>(cw), static_cast<int>(ch), PixelForm::Palette);
+        const ColorMapObject* map = d.ColorMap ? d.ColorMap : g->SColorMap;
+        if (map && map->Colors && map->ColorCount > 0) {
+            for (int i = 0; i < map->ColorCount && i < 256; ++i)
+                img.palette().push_back(
+                    {map->Colors[i].Red, map->Colors[i].Green, map->Colors[i].Blue});
+            params.BitsPerSample = std::clamp(map->BitsPerPixel, 1, 8);
+        } else {
+            // GIF89a lets a decoder choose a table when the file has none: a grey ramp.
+            for (int i = 0; i < 256; ++i) {
+                const auto v = static_cast<std::uint8_t>(i);
+                img.palette().push_back({v, v, v});
+            }
+            params.BitsPerSample = 8;
+        }
+        const int trans = haveGcb ? gcb.TransparentColor : NO_TRANSPARENT_COLOR;
+        if (trans != NO_TRANSPARENT_COLOR) img.addAlpha(255);
+
+        std::vector<GifPixelType> line(static_cast<std::size_t>(fw));
+        static const int kStart[] = {0, 4, 2, 1}, kStep[] = {8, 8, 4, 2};
+        const int passes = d.Interlace ? 4 : 1;
+        RowProgress progress(*ctx.control, fh);
+        std::int64_t done = 0;
+        for (int pass = 0; pass < passes; ++pass) {
+            const int start = d.Interlace ? kStart[pass] : 0, step = d.Interlace ? kStep[pass] : 1;
+            for (std::int64_t y = start; y < fh; y += step) {
+                ctx.checkAbort();
+                if (DGifGetLine(g, line.data(), static_cast<int>(fw)) == GIF_ERROR)
+                    ctx.fail("the file is damaged or truncated", GifText(g->Error));
+                if (y < ch) {
+                    std::memcpy(img.row(static_cast<int>(y)), line.data(),
+                                static_cast<std::size_t>(cw));
+                    if (img.hasAlpha()) {
+                        std::uint8_t* a = img.alphaRow(static_cast<int>(y));
+                        for (std::int64_t x = 0; x < cw; ++x)
+                            if (line[x] == trans) a[x] = 0;
+                    }
+                }
+                progress.row(++done);
+            }
+        }
+        if (img.hasAlpha()) img.updateAlphaFull();
+
+        // 4. What the file says about itself.
+        params.SamplesPerPixel = 1;
+        params.GifVersion = std::string(version, 6);
+        params.GifInterlaced = d.Interlace;
+        params.GifTransparent = trans != NO_TRANSPARENT_COLOR;
+        if (trans != NO_TRANSPARENT_COLOR && trans < static_cast<int>(img.palette().size()))
+            params.GifTransparentColor = img.palette()[trans];
+        if (g->SColorMap && g->SBackGroundColor >= 0 &&
+            g->SBackGroundColor < g->SColorMap->ColorCount) {
+            const GifColorType& b = g->SColorMap->Colors[g->SBackGroundColor];
+            params.GifBackground = {b.Red, b.Green, b.Blue};
+        }
+        params.GifLeft = d.Left;
+        params.GifTop = d.Top;
+        if (haveGcb) {
+            params.GifDelay = gcb.DelayTime;
+            params.GifDisposal = gcb.DisposalMode;
+        }
+        BoundPaletteIndices(img);
+        result.storedWidth = img.width();
+        result.storedHeight = img.height();
+        haveImage = true;
+    }
+    if (!haveImage) ctx.fail("the file holds no image");
+    params.GifComments = std::move(comments);
+    image = std::move(img);
+    return result;
+}
+
+bool ProbeGif(std::FILE* f, int& w, int& h) {
+    // Screen descriptor, then the blocks up to the first image descriptor.
+    std::uint8_t b[13];
+    if (!ReadExact(f, b, sizeof b) || std::memcmp(b, "GIF8", 4) != 0) return false;
+    const int sw = Le16(b + 6), sh = Le16(b + 8);
+    if (b[10] & 0x80) std::fseek(f, 3L << ((b[10] & 7) + 1), SEEK_CUR);
+    for (int i = 0; i < limits::kGifMaxRecords; ++i) {
+        const int c = std::fgetc(f);
+        if (c == 0x2C) {
+            std::uint8_t d[8];
+            if (!ReadExact(f, d, sizeof d)) return false;
+            const int left = Le16(d), top = Le16(d + 2), fw = Le16(d + 4), fh = Le16(d + 6);
+            w = sw > 0 ? std::min(left + fw, sw) - left : fw;
+            h = sh > 0 ? std::min(top + fh, sh) - top : fh;
+            return w > 0 && h > 0;
+        }
+        if (c != 0x21 || std::fgetc(f) == EOF) return false;
+        for (int len = std::fgetc(f); len != 0; len = std::fgetc(f))  // sub-blocks
+            if (len == EOF || std::fseek(f, len, SEEK_CUR) != 0) return false;
+    }
+    return false;
+}
+
+}  // namespace tess::detail

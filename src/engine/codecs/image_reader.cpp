@@ -1,0 +1,231 @@
+#include "engine/codecs/image_reader.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <new>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "engine/codecs/exif.h"
+#include "engine/codecs/reader_private.h"
+#include "engine/imaging/engine_error.h"
+#include "engine/imaging/limits.h"
+
+namespace tess {
+
+namespace detail {
+
+void ReadContext::fail(const std::string& what, const std::string& libraryText) const {
+    std::string message = "Unable to read " + path + ": " + what;
+    if (!libraryText.empty()) message += " (" + libraryText + ")";
+    throw EngineError(message);
+}
+
+void ReadContext::checkSize(std::int64_t w, std::int64_t h) const {
+    if (w <= 0 || h <= 0) fail("the " + formatName + " file gives the image no size");
+    if (!limits::sizeAllowed(w, h))
+        fail("the image is " + std::to_string(w) + " x " + std::to_string(h) +
+             " pixels, more than this program handles");
+}
+
+void ReadContext::checkAbort() const {
+    if (control->aborted()) throw EngineAborted();
+}
+
+void RecordResolution(WriterParams& params, double x, double y, double unitsPerInch) {
+    // A zero, negative or absurd density says nothing usable; keep what was there.
+    const double dx = x * unitsPerInch, dy = y * unitsPerInch;
+    if (!(dx > 0 && dy > 0 && dx < 1e6 && dy < 1e6)) return;
+    params.ResolutionX = dx;
+    params.ResolutionY = dy;
+}
+
+void RecordExifFields(WriterParams& params, bool resolutionKnown) {
+    ExifSummary exif;
+    if (params.Exif.empty() || !ParseExif(params.Exif.data(), params.Exif.size(), exif)) return;
+    params.TiffImageDescription = exif.imageDescription;
+    if (resolutionKnown) return;
+    if (exif.resolutionUnit == 2) RecordResolution(params, exif.xResolution, exif.yResolution, 1);
+    if (exif.resolutionUnit == 3)
+        RecordResolution(params, exif.xResolution, exif.yResolution, 2.54);
+}
+
+void BoundPaletteIndices(Image& image) {
+    if (image.form() != PixelForm::Palette) return;
+    const std::size_t n = image.palette().size();
+    if (n >= 256) return;
+    for (std::uint8_t& i : image.pixels())
+        if (i >= n) i = 0;
+}
+
+}  // namespace detail
+
+namespace {
+
+// Opens path for reading only when it is a regular file: a folder would read as an empty
+// file, and a named pipe would block the open (and the intake with it) forever. Returns
+// null with errno set otherwise.
+detail::FilePtr OpenRegularFile(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        errno = EISDIR;
+        return nullptr;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    std::FILE* f = ::fdopen(fd, "rb");
+    if (!f) ::close(fd);
+    return detail::FilePtr(f);
+}
+
+std::string ExtensionOf(const std::string& path) {
+    const auto slash = path.find_last_of('/');
+    const auto dot = path.find_last_of('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
+    return path.substr(dot);
+}
+
+ImageFormat SniffFormat(std::FILE* f) {
+    std::uint8_t head[32] = {};
+    const std::size_t n = std::fread(head, 1, sizeof head, f);
+    std::rewind(f);
+    return FormatFromContent(head, n);
+}
+
+// JPEG and JPEG 2000 share a family: a .jp2 name over a bare code stream is still the
+// same kind of file for the size probe.
+bool SameFamily(ImageFormat a, ImageFormat b) {
+    auto family = [](ImageFormat f) { return f == ImageFormat::Jp2 ? ImageFormat::J2k : f; };
+    return family(a) == family(b);
+}
+
+}  // namespace
+
+LoadResult ReadImage(const std::string& path, const LoadHint& hint, WriterParams& params,
+                     EngineControl& control, Image& image) {
+    using namespace detail;
+    control.clearAbort();
+    params.clearMetadata();
+    // Drop the old pixels first so that the old and the new image never both sit in memory.
+    image = Image();
+
+    FilePtr file = OpenRegularFile(path);
+    if (!file) {
+        const int e = errno;
+        throw EngineError("Unable to open " + path + ": " +
+                          (e == EISDIR ? std::string("it is not a file") : std::strerror(e)));
+    }
+    ImageFormat format = SniffFormat(file.get());
+    if (format == ImageFormat::Unknown) format = FormatFromExtension(ExtensionOf(path));
+    if (format == ImageFormat::Unknown)
+        throw EngineError("Unable to read " + path + ": not a picture format this program knows");
+
+    // The reader records into a copy that takes the parameters' place only when the load
+    // succeeds: the writer parameters outlive the photo, so a file that fails half-way
+    // (header read, pixels damaged) or an aborted load must not hand its format fields
+    // (colour space, progressive flag, depth...) on to the next photo's output.
+    WriterParams recorded = params;
+    ReadContext ctx;
+    ctx.path = path;
+    ctx.formatName = FormatName(format);
+    ctx.file = file.get();
+    ctx.hint = hint;
+    ctx.params = &recorded;
+    ctx.control = &control;
+
+    Image decoded;
+    LoadResult result;
+    try {
+        control.report(0);
+        switch (format) {
+            case ImageFormat::Jpeg:
+                result = ReadJpeg(ctx, decoded);
+                break;
+            case ImageFormat::Png:
+                result = ReadPng(ctx, decoded);
+                break;
+            case ImageFormat::Bmp:
+                result = ReadBmp(ctx, decoded);
+                break;
+            case ImageFormat::Gif:
+                result = ReadGif(ctx, decoded);
+                break;
+            case ImageFormat::Tiff:
+                result = ReadTiff(ctx, decoded);
+                break;
+            case ImageFormat::Ico:
+                result = ReadIco(ctx, decoded);
+                break;
+            case ImageFormat::J2k:
+            case ImageFormat::Jp2:
+                result = ReadJpeg2000(ctx, decoded, format == ImageFormat::Jp2);
+                break;
+            case ImageFormat::Unknown:
+                break;
+        }
+    } catch (const std::bad_alloc&) {
+        throw EngineError("Unable to read " + path + ": not enough memory to decode it");
+    }
+    result.format = format;
+    params = std::move(recorded);
+    image = std::move(decoded);
+    control.report(100);
+    return result;
+}
+
+bool ProbeImageSize(const std::string& path, int& widthPx, int& heightPx) noexcept {
+    using namespace detail;
+    try {
+        FilePtr file = OpenRegularFile(path);
+        if (!file) return false;
+        const ImageFormat content = SniffFormat(file.get());
+        if (content == ImageFormat::Unknown) return false;
+        const ImageFormat named = FormatFromExtension(ExtensionOf(path));
+        if (named != ImageFormat::Unknown && !SameFamily(named, content)) return false;
+
+        int w = 0, h = 0;
+        bool ok = false;
+        std::FILE* f = file.get();
+        switch (content) {
+            case ImageFormat::Jpeg:
+                ok = ProbeJpeg(f, w, h);
+                break;
+            case ImageFormat::Png:
+                ok = ProbePng(f, w, h);
+                break;
+            case ImageFormat::Bmp:
+                ok = ProbeBmp(f, w, h);
+                break;
+            case ImageFormat::Gif:
+                ok = ProbeGif(f, w, h);
+                break;
+            case ImageFormat::Tiff:
+                ok = ProbeTiff(f, w, h);
+                break;
+            case ImageFormat::Ico:
+                ok = ProbeIco(f, w, h);
+                break;
+            case ImageFormat::J2k:
+            case ImageFormat::Jp2:
+                ok = ProbeJpeg2000(f, content == ImageFormat::Jp2, w, h);
+                break;
+            case ImageFormat::Unknown:
+                break;
+        }
+        // Only the side limit applies: a JPEG beyond the pixel limit may still load reduced.
+        if (!ok || w <= 0 || h <= 0 || w > limits::kMaxSidePx || h > limits::kMaxSidePx)
+            return false;
+        widthPx = w;
+        heightPx = h;
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+}  // namespace tess

@@ -1,0 +1,47 @@
+#pragma once
+// The writers, and the choice of a writer for a photo.
+
+#include <string>
+
+#include "engine/imaging/engine_control.h"
+#include "engine/imaging/image.h"
+#include "engine/imaging/writer_params.h"
+
+namespace tess {
+
+enum class WriterKind { None, Jpeg, Png, Bmp, Gif, Tiff, Ico, J2k, Jp2 };
+
+// The writer for the Convert list item (0 JPEG .. 4 TIFF), and its extension (".jpg").
+WriterKind WriterForConvertItem(int convertItem);
+const char* ExtensionForConvertItem(int convertItem);
+// The keep-format writer for an extension, compared without regard to case: ".JPG",
+// ".PNG", ".BMP", ".GIF", ".TIF", ".ICO", ".J2K", ".JP2"; None for any other.
+WriterKind WriterForExtension(const std::string& extension);
+
+// Writes image to path (UTF-8) with the writer. The file is written to a temporary file
+// in the target's folder and renamed over the target only when complete, so that a
+// failure or an abort never leaves a partial file under the target's name. Does nothing
+// for WriterKind::None or an empty image. Clears the abort flag when it starts; throws
+// EngineAborted when it is raised, EngineError on failure. The GIF and TIFF writers
+// record into params what they actually wrote.
+void WriteImage(WriterKind kind, const Image& image, WriterParams& params, const std::string& path,
+                EngineControl& control);
+
+// The writers one by one, same contract as WriteImage.
+void WriteJpeg(const Image& image, WriterParams& params, const std::string& path,
+               EngineControl& control);
+void WritePng(const Image& image, WriterParams& params, const std::string& path,
+              EngineControl& control);
+void WriteBmp(const Image& image, WriterParams& params, const std::string& path,
+              EngineControl& control);
+void WriteGif(const Image& image, WriterParams& params, const std::string& path,
+              EngineControl& control);
+void WriteTiff(const Image& image, WriterParams& params, const std::string& path,
+               EngineControl& control);
+void WriteIco(const Image& image, WriterParams& params, const std::string& path,
+              EngineControl& control);
+// jp2File: true for a JP2 file, false for a bare code stream (.j2k).
+void WriteJpeg2000(const Image& image, WriterParams& params, const std::string& path, bool jp2File,
+                   EngineControl& control);
+
+}  // namespace tess

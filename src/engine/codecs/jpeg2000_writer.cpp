@@ -1,0 +1,208 @@
+// JPEG 2000 writer (a .j2k code stream or a .jp2 file) through OpenJPEG, with the
+// ordinary defaults of its encoder: lossless (reversible 5/3 wavelet, one quality layer),
+// six resolution levels where the image is large enough, the reversible colour transform
+// for RGB. Grey images give one component, others three (RGB); an image with partial
+// transparency carries its alpha as one more component.
+//
+// The image goes to OpenJPEG in tiles of about 1024 x 1024 pixels, so that the encoder
+// holds one tile at a time rather than four-byte samples of the whole image.
+
+#include <openjpeg.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "engine/codecs/image_writer.h"
+#include "engine/codecs/safe_file.h"
+#include "engine/codecs/writer_support.h"
+#include "engine/imaging/engine_error.h"
+
+namespace tess {
+
+namespace {
+
+constexpr int kTileTarget = 1024;
+constexpr int kDefaultResolutions = 6;
+
+struct Sink {
+    std::FILE* stream = nullptr;
+    EngineControl* control = nullptr;
+    bool aborted = false;
+    char message[512] = {};
+};
+
+OPJ_SIZE_T writeBytes(void* buffer, OPJ_SIZE_T n, void* user) {
+    auto* s = static_cast<Sink*>(user);
+    if (s->control->aborted()) {
+        s->aborted = true;
+        return static_cast<OPJ_SIZE_T>(-1);
+    }
+    return std::fwrite(buffer, 1, n, s->stream) == n ? n : static_cast<OPJ_SIZE_T>(-1);
+}
+
+OPJ_OFF_T skipBytes(OPJ_OFF_T n, void* user) {
+    auto* s = static_cast<Sink*>(user);
+    return ::fseeko(s->stream, static_cast<off_t>(n), SEEK_CUR) == 0 ? n : -1;
+}
+
+OPJ_BOOL seekTo(OPJ_OFF_T position, void* user) {
+    auto* s = static_cast<Sink*>(user);
+    return ::fseeko(s->stream, static_cast<off_t>(position), SEEK_SET) == 0 ? OPJ_TRUE : OPJ_FALSE;
+}
+
+void onError(const char* text, void* user) {
+    auto* s = static_cast<Sink*>(user);
+    if (s->message[0] == 0) {
+        std::snprintf(s->message, sizeof s->message, "%s", text);
+        // OpenJPEG's messages end with a newline.
+        const std::size_t n = std::strlen(s->message);
+        if (n > 0 && s->message[n - 1] == '\n') s->message[n - 1] = 0;
+    }
+}
+
+void quiet(const char*, void*) {}
+
+struct Owned {
+    opj_codec_t* codec = nullptr;
+    opj_stream_t* stream = nullptr;
+    opj_image_t* image = nullptr;
+    ~Owned() {
+        if (stream) opj_stream_destroy(stream);
+        if (codec) opj_destroy_codec(codec);
+        if (image) opj_image_destroy(image);
+    }
+};
+
+// Tile sides that share the image out evenly, so that no edge tile is a sliver that
+// would limit the resolution levels.
+int tileSide(int size) {
+    const int tiles = (size + kTileTarget - 1) / kTileTarget;
+    return (size + tiles - 1) / tiles;
+}
+
+int resolutionsFor(int smallestSide) {
+    int levels = 1;
+    while (levels < kDefaultResolutions && (smallestSide >> levels) > 0) ++levels;
+    return levels;
+}
+
+}  // namespace
+
+void WriteJpeg2000(const Image& image, WriterParams&, const std::string& path, bool jp2File,
+                   EngineControl& control) {
+    control.clearAbort();
+    if (image.empty()) return;
+    const int w = image.width(), h = image.height();
+    const bool grey = image.form() == PixelForm::Grey8 || image.form() == PixelForm::Bilevel;
+    const bool alpha = HasPartialAlpha(image);
+    const int colours = grey ? 1 : 3;
+    const int components = colours + (alpha ? 1 : 0);
+
+    const int tdx = tileSide(w), tdy = tileSide(h);
+    const int tilesX = (w + tdx - 1) / tdx, tilesY = (h + tdy - 1) / tdy;
+    const int lastW = w - (tilesX - 1) * tdx, lastH = h - (tilesY - 1) * tdy;
+
+    SafeFile file(path);
+    Sink sink;
+    sink.stream = file.stream();
+    sink.control = &control;
+    Owned o;
+
+    opj_image_cmptparm_t comp[4];
+    std::memset(comp, 0, sizeof comp);
+    for (int c = 0; c < components; ++c) {
+        comp[c].dx = comp[c].dy = 1;
+        comp[c].w = static_cast<OPJ_UINT32>(w);
+        comp[c].h = static_cast<OPJ_UINT32>(h);
+        comp[c].prec = 8;
+        comp[c].sgnd = 0;
+    }
+    o.image = opj_image_tile_create(static_cast<OPJ_UINT32>(components), comp,
+                                    grey ? OPJ_CLRSPC_GRAY : OPJ_CLRSPC_SRGB);
+    if (!o.image) throw EngineError("Not enough memory for JPEG 2000 compression");
+    o.image->x0 = o.image->y0 = 0;
+    o.image->x1 = static_cast<OPJ_UINT32>(w);
+    o.image->y1 = static_cast<OPJ_UINT32>(h);
+    if (alpha) o.image->comps[colours].alpha = 1;
+
+    opj_cparameters_t p;
+    opj_set_default_encoder_parameters(&p);
+    p.tcp_numlayers = 1;
+    p.tcp_rates[0] = 0;  // lossless
+    p.cp_disto_alloc = 1;
+    p.tcp_mct = colours == 3 ? 1 : 0;
+    p.numresolution = resolutionsFor(std::min(lastW, lastH));
+    p.tile_size_on = OPJ_TRUE;
+    p.cp_tx0 = p.cp_ty0 = 0;
+    p.cp_tdx = tdx;
+    p.cp_tdy = tdy;
+
+    o.codec = opj_create_compress(jp2File ? OPJ_CODEC_JP2 : OPJ_CODEC_J2K);
+    if (!o.codec) throw EngineError("Not enough memory for JPEG 2000 compression");
+    opj_set_error_handler(o.codec, onError, &sink);
+    opj_set_warning_handler(o.codec, quiet, nullptr);
+    opj_set_info_handler(o.codec, quiet, nullptr);
+    auto fail = [&]() {
+        if (sink.aborted || control.aborted()) throw EngineAborted();
+        throw EngineError(std::string("Error on writing JPEG 2000 data: ") +
+                          (sink.message[0] ? sink.message : "unknown OpenJPEG error"));
+    };
+    if (!opj_setup_encoder(o.codec, &p, o.image)) fail();
+
+    o.stream = opj_stream_create(1 << 20, OPJ_FALSE);
+    if (!o.stream) throw EngineError("Not enough memory for JPEG 2000 compression");
+    opj_stream_set_user_data(o.stream, &sink, nullptr);
+    opj_stream_set_write_function(o.stream, writeBytes);
+    opj_stream_set_skip_function(o.stream, skipBytes);
+    opj_stream_set_seek_function(o.stream, seekTo);
+    if (!opj_start_compress(o.codec, o.image, o.stream)) fail();
+
+    // Tiles in raster order; each tile's data is one plane per component.
+    std::vector<std::uint8_t> rgb(static_cast<std::size_t>(w) * 3);
+    std::vector<std::uint8_t> tile;
+    RowProgress progress(control, static_cast<long long>(tilesX) * tilesY);
+    for (int ty = 0; ty < tilesY; ++ty) {
+        const int y0 = ty * tdy, th = std::min(tdy, h - y0);
+        // One band of rows serves every tile of this tile row.
+        std::vector<std::uint8_t> band(static_cast<std::size_t>(w) * th * components);
+        for (int y = 0; y < th; ++y) {
+            RowToRgb(image, y0 + y, rgb.data());
+            std::uint8_t* d = &band[static_cast<std::size_t>(y) * w * components];
+            const std::uint8_t* a = alpha ? image.alphaRow(y0 + y) : nullptr;
+            for (int x = 0; x < w; ++x) {
+                if (grey) {
+                    d[x * components] = rgb[3 * x];
+                } else {
+                    d[x * components] = rgb[3 * x];
+                    d[x * components + 1] = rgb[3 * x + 1];
+                    d[x * components + 2] = rgb[3 * x + 2];
+                }
+                if (a) d[x * components + colours] = a[x];
+            }
+        }
+        for (int tx = 0; tx < tilesX; ++tx) {
+            const int x0 = tx * tdx, tw = std::min(tdx, w - x0);
+            tile.resize(static_cast<std::size_t>(tw) * th * components);
+            for (int c = 0; c < components; ++c) {
+                std::uint8_t* plane = &tile[static_cast<std::size_t>(c) * tw * th];
+                for (int y = 0; y < th; ++y) {
+                    const std::uint8_t* s =
+                        &band[(static_cast<std::size_t>(y) * w + x0) * components + c];
+                    for (int x = 0; x < tw; ++x) plane[y * tw + x] = s[x * components];
+                }
+            }
+            const auto index = static_cast<OPJ_UINT32>(ty * tilesX + tx);
+            if (!opj_write_tile(o.codec, index, tile.data(), static_cast<OPJ_UINT32>(tile.size()),
+                                o.stream)) {
+                fail();
+            }
+            progress.done(static_cast<long long>(index) + 1);
+        }
+    }
+    if (!opj_end_compress(o.codec, o.stream)) fail();
+    file.commit();
+}
+
+}  // namespace tess

@@ -1,0 +1,342 @@
+// JPEG reading through libjpeg's 6b interface.
+//
+// libjpeg reports fatal errors by calling error_exit, which must not return; ours copies
+// the message into the decoder's owner and longjmps back into one of the short try*
+// frames below, which hold only trivial locals and return false. Their callers throw.
+
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+// clang-format off
+#include <jpeglib.h>
+#include <jerror.h>
+// clang-format on
+
+#include "engine/codecs/exif.h"
+#include "engine/codecs/reader_private.h"
+#include "engine/imaging/engine_error.h"
+#include "engine/imaging/limits.h"
+
+namespace tess::detail {
+
+namespace {
+
+struct JpegError {
+    jpeg_error_mgr pub{};
+    std::jmp_buf jump{};
+    char message[JMSG_LENGTH_MAX] = {};
+    bool eofIsFatal = true;
+    bool aborted = false;  // the jump came from the abort flag, not from an error
+};
+
+void OnErrorExit(j_common_ptr cinfo) {
+    auto* err = reinterpret_cast<JpegError*>(cinfo->err);
+    (*cinfo->err->format_message)(cinfo, err->message);
+    std::longjmp(err->jump, 1);
+}
+
+void OnEmitMessage(j_common_ptr cinfo, int level) {
+    // A truncated file is only a warning to libjpeg, which then fills the rest with grey;
+    // a photo processor must not pass such a half image off as the photo.
+    // Once every row is decoded, a missing end marker costs nothing and is tolerated.
+    auto* err = reinterpret_cast<JpegError*>(cinfo->err);
+    if (level < 0 && err->pub.msg_code == JWRN_JPEG_EOF && err->eofIsFatal) OnErrorExit(cinfo);
+    // Other warnings (stray bytes before a marker and the like) are harmless.
+}
+
+struct JpegProgress {
+    jpeg_progress_mgr pub{};
+    JpegError* err = nullptr;
+    const EngineControl* control = nullptr;
+};
+
+void OnProgress(j_common_ptr cinfo) {
+    auto* p = reinterpret_cast<JpegProgress*>(cinfo->progress);
+    auto* d = reinterpret_cast<j_decompress_ptr>(cinfo);
+    // A progressive file can hold thousands of tiny scans, each one a full pass over the
+    // coefficients: bound them.
+    if (d->input_scan_number > limits::kJpegMaxScans) {
+        std::snprintf(p->err->message, sizeof p->err->message, "more than %d progressive scans",
+                      limits::kJpegMaxScans);
+        std::longjmp(p->err->jump, 1);
+    }
+    // A progressive file is read whole inside jpeg_start_decompress: look at the abort
+    // flag there too, not only between output rows.
+    if (p->control && p->control->aborted()) {
+        p->err->aborted = true;
+        std::longjmp(p->err->jump, 1);
+    }
+}
+
+// Owns the decompression object; exists before the first call that can fail.
+struct JpegDecoder {
+    jpeg_decompress_struct cinfo{};
+    JpegError err;
+    JpegProgress progress;
+    bool created = false;
+
+    explicit JpegDecoder(const EngineControl& control) {
+        progress.control = &control;
+        cinfo.err = jpeg_std_error(&err.pub);
+        err.pub.error_exit = OnErrorExit;
+        err.pub.emit_message = OnEmitMessage;
+        progress.pub.progress_monitor = OnProgress;
+        progress.err = &err;
+    }
+    ~JpegDecoder() {
+        if (created) jpeg_destroy_decompress(&cinfo);
+    }
+    JpegDecoder(const JpegDecoder&) = delete;
+    JpegDecoder& operator=(const JpegDecoder&) = delete;
+};
+
+bool TryCreate(JpegDecoder& d, std::FILE* f) {
+    if (setjmp(d.err.jump)) return false;
+    jpeg_create_decompress(&d.cinfo);
+    d.created = true;
+    d.cinfo.mem->max_memory_to_use = limits::kJpegMaxMemoryBytes;
+    d.cinfo.progress = &d.progress.pub;
+    jpeg_stdio_src(&d.cinfo, f);
+    for (int m = 0; m < 16; ++m) jpeg_save_markers(&d.cinfo, JPEG_APP0 + m, 0xFFFF);
+    jpeg_save_markers(&d.cinfo, JPEG_COM, 0xFFFF);
+    return true;
+}
+
+bool TryReadHeader(JpegDecoder& d) {
+    if (setjmp(d.err.jump)) return false;
+    jpeg_read_header(&d.cinfo, TRUE);
+    return true;
+}
+
+bool TryCalcOutput(JpegDecoder& d) {
+    if (setjmp(d.err.jump)) return false;
+    jpeg_calc_output_dimensions(&d.cinfo);
+    return true;
+}
+
+bool TryStart(JpegDecoder& d) {
+    if (setjmp(d.err.jump)) return false;
+    jpeg_start_decompress(&d.cinfo);
+    return true;
+}
+
+bool TryReadRows(JpegDecoder& d, JSAMPARRAY rows, JDIMENSION max, JDIMENSION* got) {
+    if (setjmp(d.err.jump)) return false;
+    *got = jpeg_read_scanlines(&d.cinfo, rows, max);
+    return true;
+}
+
+bool TryFinish(JpegDecoder& d) {
+    if (setjmp(d.err.jump)) return false;
+    jpeg_finish_decompress(&d.cinfo);
+    return true;
+}
+
+// The reduction of the load hint: the largest of 8, 4, 2 that still leaves the wanted
+// size in both directions; the resampling filter does the rest.
+int ScaleDenominator(const LoadHint& hint, unsigned w, unsigned h) {
+    if (!hint.jpegAutoReduce) return 1;
+    for (int s : {8, 4, 2}) {
+        if (static_cast<std::int64_t>(w / s) >= hint.wantedWidth &&
+            static_cast<std::int64_t>(h / s) >= hint.wantedHeight)
+            return s;
+    }
+    return 1;
+}
+
+bool StartsWith(const std::vector<std::uint8_t>& d, const char* sig, std::size_t n) {
+    return d.size() >= n && std::memcmp(d.data(), sig, n) == 0;
+}
+
+// Copies the saved APPn and COM markers and picks EXIF, XMP and IPTC out of them.
+void RecordMarkers(const ReadContext& ctx, j_decompress_ptr cinfo) {
+    WriterParams& params = *ctx.params;
+    std::size_t total = 0;
+    for (jpeg_saved_marker_ptr m = cinfo->marker_list; m; m = m->next) {
+        total += m->data_length;
+        if (total > limits::kMaxMetadataBytes)
+            ctx.fail("its metadata blocks are larger than this program handles");
+        JpegMarker marker;
+        marker.code = m->marker;
+        marker.data.assign(m->data, m->data + m->data_length);
+        params.JpegMarkers.push_back(std::move(marker));
+    }
+    static const char kXmpSig[] = "http://ns.adobe.com/xap/1.0/";  // then a NUL
+    for (const JpegMarker& m : params.JpegMarkers) {
+        if (m.code == JPEG_APP0 + 1 && params.Exif.empty() && StartsWith(m.data, "Exif\0\0", 6)) {
+            params.Exif.assign(m.data.begin() + 6, m.data.end());
+        } else if (m.code == JPEG_APP0 + 1 && params.Xmp.empty() &&
+                   StartsWith(m.data, kXmpSig, sizeof kXmpSig)) {
+            params.Xmp.assign(m.data.begin() + sizeof kXmpSig, m.data.end());
+        } else if (m.code == JPEG_APP0 + 13 && params.Iptc.empty() &&
+                   StartsWith(m.data, "Photoshop 3.0\0", 14)) {
+            params.Iptc = IptcFromPhotoshopResources(m.data.data() + 14, m.data.size() - 14);
+        }
+    }
+}
+
+// CMYK as Adobe applications write it is stored inverted (0 = full ink); libjpeg hands it
+// back as stored. The conversion to RGB is the plain one, without colour management.
+void CmykRowToRgb(const JSAMPLE* src, std::uint8_t* dst, int w, bool inverted) {
+    for (int x = 0; x < w; ++x, src += 4, dst += 3) {
+        int c = src[0], m = src[1], y = src[2], k = src[3];
+        if (!inverted) {
+            c = 255 - c;
+            m = 255 - m;
+            y = 255 - y;
+            k = 255 - k;
+        }
+        // Now each value is 255 - ink.
+        dst[0] = static_cast<std::uint8_t>((c * k + 127) / 255);
+        dst[1] = static_cast<std::uint8_t>((m * k + 127) / 255);
+        dst[2] = static_cast<std::uint8_t>((y * k + 127) / 255);
+    }
+}
+
+}  // namespace
+
+LoadResult ReadJpeg(const ReadContext& ctx, Image& image) {
+    WriterParams& params = *ctx.params;
+    JpegDecoder d(*ctx.control);
+    // Every failure of a try* frame below goes through here.
+    auto failed = [&](const char* what) {
+        if (d.err.aborted) throw EngineAborted();
+        ctx.fail(what, d.err.message);
+    };
+    if (!TryCreate(d, ctx.file)) failed("the JPEG decoder could not start");
+    // 1. Header and markers.
+    if (!TryReadHeader(d)) failed("the file is damaged or not a JPEG file");
+    jpeg_decompress_struct& ci = d.cinfo;
+    LoadResult result;
+    result.storedWidth = static_cast<int>(ci.image_width);
+    result.storedHeight = static_cast<int>(ci.image_height);
+    if (ci.image_width == 0 || ci.image_height == 0 ||
+        ci.image_width > static_cast<unsigned>(limits::kMaxSidePx) ||
+        ci.image_height > static_cast<unsigned>(limits::kMaxSidePx))
+        ctx.checkSize(ci.image_width, ci.image_height);  // fails with the size in the message
+
+    // 2. Colour space: what is recorded, and what libjpeg is asked to deliver.
+    bool cmyk = false;
+    switch (ci.jpeg_color_space) {
+        case JCS_GRAYSCALE:
+            params.JpegColorSpace = TJpegColorSpace::GrayScale;
+            ci.out_color_space = JCS_GRAYSCALE;
+            break;
+        case JCS_YCbCr:
+            params.JpegColorSpace = TJpegColorSpace::YCbCr;
+            ci.out_color_space = JCS_RGB;
+            break;
+        case JCS_RGB:
+            params.JpegColorSpace = TJpegColorSpace::RGB;
+            ci.out_color_space = JCS_RGB;
+            break;
+        case JCS_CMYK:
+            params.JpegColorSpace = TJpegColorSpace::CMYK;
+            ci.out_color_space = JCS_CMYK;
+            cmyk = true;
+            break;
+        case JCS_YCCK:
+            params.JpegColorSpace = TJpegColorSpace::YCbCrK;
+            ci.out_color_space = JCS_CMYK;  // libjpeg turns YCCK into CMYK
+            cmyk = true;
+            break;
+        default:
+            ctx.fail("its colour space is not one this program reads");
+    }
+    const bool grey = ci.out_color_space == JCS_GRAYSCALE;
+    params.JpegProgressive = ci.progressive_mode != 0;
+    params.BitsPerSample = ci.data_precision;
+    params.SamplesPerPixel = grey ? 1 : (cmyk ? 4 : 3);
+    const bool densityKnown = ci.saw_JFIF_marker &&
+                              (ci.density_unit == 1 || ci.density_unit == 2) && ci.X_density > 0 &&
+                              ci.Y_density > 0;
+    if (densityKnown)
+        RecordResolution(params, ci.X_density, ci.Y_density, ci.density_unit == 2 ? 2.54 : 1);
+    RecordMarkers(ctx, &ci);
+    RecordExifFields(params, densityKnown);
+
+    // 3. Decoding parameters and the output size.
+    ci.scale_num = 1;
+    ci.scale_denom =
+        static_cast<unsigned>(ScaleDenominator(ctx.hint, ci.image_width, ci.image_height));
+    switch (params.JpegDctMethod) {
+        case TJpegDctMethod::IFAST:
+            ci.dct_method = JDCT_IFAST;
+            break;
+        case TJpegDctMethod::FLOAT:
+            ci.dct_method = JDCT_FLOAT;
+            break;
+        case TJpegDctMethod::ISLOW:
+            ci.dct_method = JDCT_ISLOW;
+            break;
+    }
+    if (!TryCalcOutput(d)) failed("the file is damaged");
+    ctx.checkSize(ci.output_width, ci.output_height);
+    const int w = static_cast<int>(ci.output_width);
+    const int h = static_cast<int>(ci.output_height);
+    Image img(w, h, grey ? PixelForm::Grey8 : PixelForm::Rgb24);
+
+    // 4. Rows, with abort and progress between them.
+    ctx.checkAbort();
+    if (!TryStart(d)) failed("the file is damaged");
+    std::vector<JSAMPLE> cmykRow(cmyk ? static_cast<std::size_t>(w) * 4 : 0);
+    const bool inverted = ci.saw_Adobe_marker != 0;
+    RowProgress progress(*ctx.control, h);
+    while (ci.output_scanline < ci.output_height) {
+        ctx.checkAbort();
+        const int y = static_cast<int>(ci.output_scanline);
+        JSAMPROW row = cmyk ? cmykRow.data() : img.row(y);
+        JDIMENSION got = 0;
+        if (!TryReadRows(d, &row, 1, &got)) failed("the file is damaged");
+        if (got == 0) ctx.fail("the file is damaged");
+        if (cmyk) CmykRowToRgb(cmykRow.data(), img.row(y), w, inverted);
+        progress.row(y + 1);
+    }
+    d.err.eofIsFatal = false;
+    if (!TryFinish(d)) failed("the file is damaged");
+    image = std::move(img);
+    return result;
+}
+
+}  // namespace tess::detail
+
+namespace tess::detail {
+
+bool ProbeJpeg(std::FILE* f, int& w, int& h) {
+    // Walk the marker segments up to the first frame header, seeking over the others so
+    // that a large EXIF block costs nothing.
+    std::uint8_t b[2];
+    if (!ReadExact(f, b, 2) || b[0] != 0xFF || b[1] != 0xD8) return false;
+    for (int i = 0; i < limits::kJpegMaxProbeMarkers; ++i) {
+        int c;
+        do {
+            c = std::fgetc(f);
+        } while (c != EOF && c != 0xFF);
+        do {
+            c = std::fgetc(f);
+        } while (c == 0xFF);  // fill bytes
+        if (c == EOF) return false;
+        const int marker = c;
+        if (marker == 0xD8 || (marker >= 0xD0 && marker <= 0xD7) || marker == 0x01) continue;
+        if (marker == 0xD9 || marker == 0xDA) return false;  // no frame header before the data
+        std::uint8_t len[2];
+        if (!ReadExact(f, len, 2)) return false;
+        const int segment = Be16(len);
+        if (segment < 2) return false;
+        const bool sof =
+            marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+        if (sof) {
+            std::uint8_t s[5];
+            if (segment < 7 || !ReadExact(f, s, 5)) return false;
+            h = Be16(s + 1);
+            w = Be16(s + 3);
+            return w > 0 && h > 0;
+        }
+        if (std::fseek(f, segment - 2, SEEK_CUR) != 0) return false;
+    }
+    return false;
+}
+
+}  // namespace tess::detail

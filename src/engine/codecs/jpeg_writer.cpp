@@ -1,0 +1,381 @@
+// The JPEG writer: libjpeg (6b interface) driven with the writer parameters.
+//
+// CMYK and YCbCrK output store Adobe-style inverted CMYK (255 = no ink), which is what
+// libjpeg reads back from a file with an Adobe marker and what Photoshop writes: with
+// K' = max(r, g, b), the stored values are C' = 255 r / K', M' = 255 g / K',
+// Y' = 255 b / K' and K' (black stores C' = M' = Y' = 255, K' = 0). A reader
+// multiplying each of C', M', Y' by K' / 255 gets the colour back.
+
+#include <algorithm>
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <jpeglib.h>
+
+#include "engine/codecs/image_writer.h"
+#include "engine/codecs/safe_file.h"
+#include "engine/codecs/writer_support.h"
+#include "engine/imaging/engine_error.h"
+
+namespace tess {
+
+namespace {
+
+constexpr unsigned kMaxMarkerPayload = 65533;  // 65535 less the two length bytes
+constexpr char kExifHeader[] = "Exif\0\0";     // 6 bytes
+constexpr std::size_t kExifHeaderSize = 6;
+constexpr char kXmpHeader[] = "http://ns.adobe.com/xap/1.0/";  // + NUL
+constexpr std::size_t kXmpHeaderSize = sizeof(kXmpHeader);     // includes the NUL
+constexpr char kIccHeader[] = "ICC_PROFILE";                   // + NUL, seq, count
+constexpr std::size_t kIccHeaderSize = sizeof(kIccHeader);
+constexpr char kJfifHeader[] = "JFIF";                // + NUL
+constexpr char kPhotoshopHeader[] = "Photoshop 3.0";  // + NUL
+
+bool StartsWith(const JpegMarker& m, const char* prefix, std::size_t size) {
+    return m.data.size() >= size && std::memcmp(m.data.data(), prefix, size) == 0;
+}
+bool IsExif(const JpegMarker& m) {
+    return m.code == JPEG_APP0 + 1 && StartsWith(m, kExifHeader, kExifHeaderSize);
+}
+bool IsXmp(const JpegMarker& m) {
+    return m.code == JPEG_APP0 + 1 && StartsWith(m, kXmpHeader, kXmpHeaderSize);
+}
+bool IsIcc(const JpegMarker& m) {
+    return m.code == JPEG_APP0 + 2 && m.data.size() >= kIccHeaderSize + 2 &&
+           StartsWith(m, kIccHeader, kIccHeaderSize);
+}
+bool IsJfif(const JpegMarker& m) {
+    return m.code == JPEG_APP0 && StartsWith(m, kJfifHeader, sizeof(kJfifHeader));
+}
+
+JpegMarker MakeBlock(int code, const char* header, std::size_t headerSize, const void* data,
+                     std::size_t size) {
+    JpegMarker m;
+    m.code = code;
+    m.data.assign(header, header + headerSize);
+    const auto* bytes = static_cast<const std::uint8_t*>(data);
+    m.data.insert(m.data.end(), bytes, bytes + size);
+    return m;
+}
+
+// Replaces the first block that `is` accepts by `block`, or appends it.
+template <typename Pred>
+void ReplaceOrAdd(std::vector<JpegMarker>& list, Pred is, JpegMarker block) {
+    for (JpegMarker& m : list) {
+        if (is(m)) {
+            m = std::move(block);
+            return;
+        }
+    }
+    list.push_back(std::move(block));
+}
+
+// IPTC-IIM records wrapped as the Photoshop image resource 0x0404 of an APP13 block.
+JpegMarker MakeIptcBlock(const std::vector<std::uint8_t>& iptc) {
+    std::vector<std::uint8_t> r = {'8', 'B', 'I', 'M', 0x04, 0x04, 0, 0};  // empty name, padded
+    const auto n = static_cast<std::uint32_t>(iptc.size());
+    for (int shift = 24; shift >= 0; shift -= 8) r.push_back(static_cast<std::uint8_t>(n >> shift));
+    r.insert(r.end(), iptc.begin(), iptc.end());
+    if (r.size() % 2) r.push_back(0);
+    return MakeBlock(JPEG_APP0 + 13, kPhotoshopHeader, sizeof(kPhotoshopHeader), r.data(),
+                     r.size());
+}
+
+// Brings params.JpegMarkers up to date with the parsed metadata, then returns the blocks
+// to write: sorted by marker code (stable), EXIF first among the APP1 blocks, ICC profile
+// chunks by sequence number ahead of other APP2 blocks. APP14 is left out because libjpeg
+// writes its own Adobe marker where the colour space needs one, and so is a source's
+// JFIF APP0: libjpeg writes JFIF itself where it applies, and a stale copy would carry
+// the old density and, in an RGB file, make decoders take the samples for YCbCr.
+std::vector<JpegMarker> MarkersToWrite(WriterParams& params) {
+    std::vector<JpegMarker>& list = params.JpegMarkers;
+    const bool hadNoBlock = list.empty();
+    if (!params.Exif.empty() && params.Exif.size() + kExifHeaderSize <= kMaxMarkerPayload) {
+        ReplaceOrAdd(list, IsExif,
+                     MakeBlock(JPEG_APP0 + 1, kExifHeader, kExifHeaderSize, params.Exif.data(),
+                               params.Exif.size()));
+    }
+    if (!params.Xmp.empty() && params.Xmp.size() + kXmpHeaderSize <= kMaxMarkerPayload) {
+        ReplaceOrAdd(list, IsXmp,
+                     MakeBlock(JPEG_APP0 + 1, kXmpHeader, kXmpHeaderSize, params.Xmp.data(),
+                               params.Xmp.size()));
+    }
+    if (hadNoBlock && !params.Iptc.empty() && params.Iptc.size() + 40 <= kMaxMarkerPayload) {
+        list.push_back(MakeIptcBlock(params.Iptc));
+    }
+
+    std::vector<JpegMarker> out;
+    for (const JpegMarker& m : list) {
+        // Only APPn and COM blocks belong here; anything else would corrupt the stream.
+        const bool appOrCom =
+            (m.code >= JPEG_APP0 && m.code <= JPEG_APP0 + 15) || m.code == JPEG_COM;
+        if (!appOrCom || m.code == JPEG_APP0 + 14 || IsJfif(m) ||
+            m.data.size() > kMaxMarkerPayload) {
+            continue;
+        }
+        out.push_back(m);
+    }
+    auto rank = [](const JpegMarker& m) -> int {
+        if (m.code == JPEG_APP0 + 1) return IsExif(m) ? 0 : 1;
+        if (m.code == JPEG_APP0 + 2) return IsIcc(m) ? m.data[kIccHeaderSize] : 256;
+        return 0;
+    };
+    std::stable_sort(out.begin(), out.end(), [&](const JpegMarker& a, const JpegMarker& b) {
+        if (a.code != b.code) return a.code < b.code;
+        return rank(a) < rank(b);
+    });
+    return out;
+}
+
+struct ErrorManager {
+    jpeg_error_mgr pub;
+    std::jmp_buf jump;
+    char message[JMSG_LENGTH_MAX];
+};
+
+void ErrorExit(j_common_ptr cinfo) {
+    auto* err = reinterpret_cast<ErrorManager*>(cinfo->err);
+    (*cinfo->err->format_message)(cinfo, err->message);
+    std::longjmp(err->jump, 1);
+}
+
+void NoOutput(j_common_ptr) {}  // warnings are not shown anywhere
+
+// What the compressor is set up with; filled before trySetup().
+struct Setup {
+    int width = 0;
+    int height = 0;
+    bool cmykInput = false;
+    J_COLOR_SPACE outSpace = JCS_YCbCr;
+    unsigned xDensity = 300;
+    unsigned yDensity = 300;
+    J_DCT_METHOD dct = JDCT_ISLOW;
+    bool optimize = false;
+    int smoothing = 0;
+    int quality = 80;
+    int lumaH = 2, lumaV = 2;
+    bool progressive = false;
+};
+
+// Owns the compression object. Every call that can end in libjpeg's error_exit runs in
+// a short try* function whose setjmp frame holds nothing with a destructor; on failure
+// it returns false and message() holds libjpeg's text.
+class Compressor {
+  public:
+    Compressor() {
+        std::memset(&m_cinfo, 0, sizeof m_cinfo);
+        m_cinfo.err = jpeg_std_error(&m_err.pub);
+        m_err.pub.error_exit = ErrorExit;
+        m_err.pub.output_message = NoOutput;
+        m_err.message[0] = '\0';
+    }
+    ~Compressor() {
+        if (m_created) jpeg_destroy_compress(&m_cinfo);
+    }
+    Compressor(const Compressor&) = delete;
+    Compressor& operator=(const Compressor&) = delete;
+
+    const char* message() const { return m_err.message; }
+
+    bool tryCreate(std::FILE* file) {
+        // Marked first: destroying a half-created object is safe (its memory manager
+        // pointer is still null), leaking one is not.
+        m_created = true;
+        if (setjmp(m_err.jump)) return false;
+        jpeg_create_compress(&m_cinfo);
+        jpeg_stdio_dest(&m_cinfo, file);
+        return true;
+    }
+
+    // Steps 2 to 8: size and input, colour space, density, DCT method, Huffman
+    // optimisation, smoothing, quality, sampling, JFIF for CMYK, progression.
+    bool trySetup(const Setup& s) {
+        if (setjmp(m_err.jump)) return false;
+        m_cinfo.image_width = static_cast<JDIMENSION>(s.width);
+        m_cinfo.image_height = static_cast<JDIMENSION>(s.height);
+        m_cinfo.input_components = s.cmykInput ? 4 : 3;
+        m_cinfo.in_color_space = s.cmykInput ? JCS_CMYK : JCS_RGB;
+        jpeg_set_defaults(&m_cinfo);
+        jpeg_set_colorspace(&m_cinfo, s.outSpace);
+        m_cinfo.density_unit = 1;  // dots per inch
+        m_cinfo.X_density = static_cast<UINT16>(s.xDensity);
+        m_cinfo.Y_density = static_cast<UINT16>(s.yDensity);
+        m_cinfo.dct_method = s.dct;
+        m_cinfo.optimize_coding = s.optimize ? TRUE : FALSE;
+        m_cinfo.smoothing_factor = s.smoothing;
+        jpeg_set_quality(&m_cinfo, s.quality, TRUE);
+        if (s.outSpace == JCS_YCbCr) {
+            m_cinfo.comp_info[0].h_samp_factor = s.lumaH;
+            m_cinfo.comp_info[0].v_samp_factor = s.lumaV;
+            for (int c = 1; c < 3; ++c) {
+                m_cinfo.comp_info[c].h_samp_factor = 1;
+                m_cinfo.comp_info[c].v_samp_factor = 1;
+            }
+        }
+        if (s.outSpace == JCS_CMYK) m_cinfo.write_JFIF_header = TRUE;
+        if (s.progressive) jpeg_simple_progression(&m_cinfo);
+        return true;
+    }
+
+    bool tryStart() {
+        if (setjmp(m_err.jump)) return false;
+        jpeg_start_compress(&m_cinfo, TRUE);
+        return true;
+    }
+
+    bool tryWriteMarker(int code, const std::uint8_t* data, unsigned size) {
+        if (setjmp(m_err.jump)) return false;
+        jpeg_write_marker(&m_cinfo, code, data, size);
+        return true;
+    }
+
+    bool tryWriteRow(std::uint8_t* row) {
+        if (setjmp(m_err.jump)) return false;
+        JSAMPROW rows[1] = {row};
+        jpeg_write_scanlines(&m_cinfo, rows, 1);
+        return true;
+    }
+
+    bool tryFinish() {
+        if (setjmp(m_err.jump)) return false;
+        jpeg_finish_compress(&m_cinfo);
+        return true;
+    }
+
+  private:
+    jpeg_compress_struct m_cinfo;
+    ErrorManager m_err;
+    bool m_created = false;
+};
+
+[[noreturn]] void Fail(const Compressor& c) {
+    throw EngineError(std::string("Unable to write the JPEG file: ") + c.message());
+}
+
+unsigned Density(double dpi) {
+    const double rounded = dpi + 0.5;
+    if (!(rounded >= 1)) return 300;  // 0 (and nonsense) means "not known"
+    return rounded >= 65535 ? 65535u : static_cast<unsigned>(rounded);
+}
+
+Setup SetupFrom(const Image& image, const WriterParams& p) {
+    Setup s;
+    s.width = image.width();
+    s.height = image.height();
+    switch (p.JpegColorSpace) {
+        case TJpegColorSpace::RGB:
+            s.outSpace = JCS_RGB;
+            break;
+        case TJpegColorSpace::GrayScale:
+            s.outSpace = JCS_GRAYSCALE;
+            break;
+        case TJpegColorSpace::YCbCr:
+            s.outSpace = JCS_YCbCr;
+            break;
+        case TJpegColorSpace::CMYK:
+            s.cmykInput = true;
+            s.outSpace = JCS_CMYK;
+            break;
+        case TJpegColorSpace::YCbCrK:
+            s.cmykInput = true;
+            s.outSpace = JCS_YCCK;
+            break;
+    }
+    s.xDensity = Density(p.ResolutionX);
+    s.yDensity = Density(p.ResolutionY);
+    switch (p.JpegDctMethod) {
+        case TJpegDctMethod::ISLOW:
+            s.dct = JDCT_ISLOW;
+            break;
+        case TJpegDctMethod::IFAST:
+            s.dct = JDCT_IFAST;
+            break;
+        case TJpegDctMethod::FLOAT:
+            s.dct = JDCT_FLOAT;
+            break;
+    }
+    s.optimize = p.JpegOptimalHuffman;
+    s.smoothing = std::clamp(p.JpegSmoothing, 0, 100);
+    // libjpeg turns a quality of 0 (or less) into its minimum 1 itself.
+    s.quality = std::min(p.JpegQuality, 100);
+    switch (p.JpegChroma) {
+        case TJpegChroma::k2x1:
+            s.lumaH = 2;
+            s.lumaV = 1;
+            break;
+        case TJpegChroma::k2x2:
+            s.lumaH = 2;
+            s.lumaV = 2;
+            break;
+        case TJpegChroma::k1x1:
+            s.lumaH = 1;
+            s.lumaV = 1;
+            break;
+    }
+    s.progressive = p.JpegProgressive;
+    return s;
+}
+
+void RgbToInvertedCmyk(const std::uint8_t* rgb, std::uint8_t* cmyk, int width) {
+    for (int x = 0; x < width; ++x, rgb += 3, cmyk += 4) {
+        const unsigned k = std::max({rgb[0], rgb[1], rgb[2]});
+        if (k == 0) {
+            cmyk[0] = cmyk[1] = cmyk[2] = 255;
+        } else {
+            for (int c = 0; c < 3; ++c) {
+                cmyk[c] = static_cast<std::uint8_t>((rgb[c] * 255u + k / 2) / k);
+            }
+        }
+        cmyk[3] = static_cast<std::uint8_t>(k);
+    }
+}
+
+}  // namespace
+
+void WriteJpeg(const Image& image, WriterParams& params, const std::string& path,
+               EngineControl& control) {
+    control.clearAbort();
+    if (image.empty()) return;
+
+    // 1. 24-bit RGB; the alpha channel is not used.
+    Image converted;
+    const Image* rgb = &image;
+    if (image.form() != PixelForm::Rgb24) {
+        converted = image.toRgb24();
+        rgb = &converted;
+    }
+    const Setup setup = SetupFrom(*rgb, params);
+    // 9. (first half) the blocks to write, computed before anything touches the file.
+    const std::vector<JpegMarker> markers = MarkersToWrite(params);
+
+    SafeFile file(path);
+    Compressor jpeg;  // destroyed before the file, which it writes to
+    if (!jpeg.tryCreate(file.stream()) || !jpeg.trySetup(setup) || !jpeg.tryStart()) Fail(jpeg);
+    for (const JpegMarker& m : markers) {
+        if (!jpeg.tryWriteMarker(m.code, m.data.data(), static_cast<unsigned>(m.data.size()))) {
+            Fail(jpeg);
+        }
+    }
+
+    // 10. Rows top to bottom; abort is honoured after each row.
+    std::vector<std::uint8_t> row(static_cast<std::size_t>(rgb->width()) *
+                                  (setup.cmykInput ? 4 : 3));
+    RowProgress progress(control, rgb->height());
+    for (int y = 0; y < rgb->height(); ++y) {
+        if (setup.cmykInput) {
+            RgbToInvertedCmyk(rgb->row(y), row.data(), rgb->width());
+        } else {
+            std::memcpy(row.data(), rgb->row(y), row.size());
+        }
+        if (!jpeg.tryWriteRow(row.data())) Fail(jpeg);
+        progress.done(y + 1);
+    }
+    // 11.
+    if (!jpeg.tryFinish()) Fail(jpeg);
+    file.commit();
+}
+
+}  // namespace tess

@@ -1,0 +1,282 @@
+// PNG reading through libpng 1.6.
+//
+// libpng reports fatal errors through our error function, which copies the message into
+// the decoder's owner and longjmps back into one of the short try* frames below; they
+// hold only trivial locals and return false, and their callers throw.
+
+#include <csetjmp>
+#include <cstring>
+#include <vector>
+
+#include <png.h>
+
+#include "engine/codecs/reader_private.h"
+#include "engine/imaging/limits.h"
+
+namespace tess::detail {
+
+namespace {
+
+struct PngDecoder {
+    png_structp png = nullptr;
+    png_infop info = nullptr;
+    char message[256] = {};
+
+    ~PngDecoder() {
+        if (png) png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
+    }
+    PngDecoder() = default;
+    PngDecoder(const PngDecoder&) = delete;
+    PngDecoder& operator=(const PngDecoder&) = delete;
+};
+
+void OnPngError(png_structp png, png_const_charp text) {
+    auto* d = static_cast<PngDecoder*>(png_get_error_ptr(png));
+    std::snprintf(d->message, sizeof d->message, "%s", text ? text : "libpng error");
+    png_longjmp(png, 1);
+}
+
+void OnPngWarning(png_structp, png_const_charp) {}  // warnings do not stop a read
+
+bool TryReadInfo(PngDecoder& d, std::FILE* f) {
+    if (setjmp(png_jmpbuf(d.png))) return false;
+    png_init_io(d.png, f);
+    png_set_user_limits(d.png, limits::kMaxSidePx, limits::kMaxSidePx);
+    png_set_chunk_malloc_max(d.png, limits::kPngMaxChunkBytes);
+    png_set_chunk_cache_max(d.png, limits::kPngMaxAncillaryChunks);
+    png_read_info(d.png, d.info);
+    return true;
+}
+
+// Asks libpng for 8-bit samples: palette indices one per byte, grey expanded, 16 bits
+// rounded to 8, a tRNS colour turned into an alpha channel (not for palettes, which keep
+// their own transparency table). Returns the number of passes.
+bool TrySetTransforms(PngDecoder& d, int colorType, int bitDepth, bool trnsToAlpha, bool packed,
+                      int* passes) {
+    if (setjmp(png_jmpbuf(d.png))) return false;
+    if (bitDepth == 16) png_set_scale_16(d.png);
+    if (colorType == PNG_COLOR_TYPE_PALETTE) png_set_packing(d.png);
+    if (colorType == PNG_COLOR_TYPE_GRAY && bitDepth < 8 && !packed)
+        png_set_expand_gray_1_2_4_to_8(d.png);
+    if (trnsToAlpha) png_set_tRNS_to_alpha(d.png);
+    *passes = png_set_interlace_handling(d.png);
+    png_read_update_info(d.png, d.info);
+    return true;
+}
+
+bool TryReadRow(PngDecoder& d, png_bytep row) {
+    if (setjmp(png_jmpbuf(d.png))) return false;
+    png_read_row(d.png, row, nullptr);
+    return true;
+}
+
+bool TryReadEnd(PngDecoder& d) {
+    if (setjmp(png_jmpbuf(d.png))) return false;
+    png_read_end(d.png, d.info);
+    return true;
+}
+
+std::string Latin1ToUtf8(const char* s) {
+    std::string out;
+    for (; s && *s; ++s) {
+        const auto c = static_cast<unsigned char>(*s);
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+std::uint8_t To8(unsigned v, int bitDepth) {
+    if (bitDepth == 16) return static_cast<std::uint8_t>((v * 255u + 32767u) / 65535u);
+    const unsigned max = (1u << bitDepth) - 1u;
+    if (v > max) v = max;
+    return static_cast<std::uint8_t>((v * 255u + max / 2) / max);
+}
+
+void RecordChunks(const PngDecoder& d, WriterParams& params, int colorType, int bitDepth) {
+    png_textp texts = nullptr;
+    int count = 0;
+    params.PngTexts.clear();
+    params.Xmp.clear();
+    if (png_get_text(d.png, d.info, &texts, &count) > 0) {
+        std::size_t total = 0;
+        for (int i = 0; i < count; ++i) {
+            const png_text& t = texts[i];
+            const bool utf8 = t.compression == PNG_ITXT_COMPRESSION_NONE ||
+                              t.compression == PNG_ITXT_COMPRESSION_zTXt;
+            std::string key = Latin1ToUtf8(t.key);
+            std::string text =
+                utf8 ? std::string(t.text ? t.text : "", t.itxt_length) : Latin1ToUtf8(t.text);
+            total += key.size() + text.size();
+            if (total > limits::kMaxMetadataBytes) break;
+            if (utf8 && key == "XML:com.adobe.xmp") params.Xmp = text;
+            params.PngTexts.emplace_back(std::move(key), std::move(text));
+        }
+    }
+    png_color_16p bg = nullptr;
+    if (png_get_bKGD(d.png, d.info, &bg) && bg) {
+        if (colorType == PNG_COLOR_TYPE_PALETTE) {
+            png_colorp pal = nullptr;
+            int n = 0;
+            if (png_get_PLTE(d.png, d.info, &pal, &n) && bg->index < n)
+                params.PngBackground = {pal[bg->index].red, pal[bg->index].green,
+                                        pal[bg->index].blue};
+        } else if (colorType == PNG_COLOR_TYPE_GRAY || colorType == PNG_COLOR_TYPE_GRAY_ALPHA) {
+            const std::uint8_t g = To8(bg->gray, bitDepth);
+            params.PngBackground = {g, g, g};
+        } else {
+            params.PngBackground = {To8(bg->red, bitDepth), To8(bg->green, bitDepth),
+                                    To8(bg->blue, bitDepth)};
+        }
+    }
+    png_uint_32 resX = 0, resY = 0;
+    int unit = 0;
+    const bool physKnown =
+        png_get_pHYs(d.png, d.info, &resX, &resY, &unit) && unit == PNG_RESOLUTION_METER;
+    if (physKnown) RecordResolution(params, resX, resY, 0.0254);
+    png_uint_32 exifLen = 0;
+    png_bytep exif = nullptr;
+    if (png_get_eXIf_1(d.png, d.info, &exifLen, &exif) && exif && exifLen > 0) {
+        // Some writers keep the JPEG "Exif\0\0" prefix inside the chunk.
+        const std::size_t skip = exifLen >= 6 && std::memcmp(exif, "Exif\0\0", 6) == 0 ? 6 : 0;
+        params.Exif.assign(exif + skip, exif + exifLen);
+        RecordExifFields(params, physKnown);
+    }
+}
+
+// Moves one interleaved row (colour samples then alpha) into the image and its alpha plane.
+void SplitAlphaRow(Image& img, int y, const std::uint8_t* row, int channels) {
+    if (!img.hasAlpha()) img.addAlpha();
+    const int colour = channels - 1;
+    std::uint8_t* px = img.row(y);
+    std::uint8_t* a = img.alphaRow(y);
+    for (int x = 0; x < img.width(); ++x) {
+        const std::uint8_t* s = row + static_cast<std::size_t>(x) * channels;
+        for (int c = 0; c < colour; ++c) px[x * colour + c] = s[c];
+        a[x] = s[colour];
+    }
+}
+
+}  // namespace
+
+LoadResult ReadPng(const ReadContext& ctx, Image& image) {
+    WriterParams& params = *ctx.params;
+    PngDecoder d;
+    d.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &d, OnPngError, OnPngWarning);
+    if (d.png) d.info = png_create_info_struct(d.png);
+    if (!d.png || !d.info) ctx.fail("the PNG decoder could not start");
+
+    // 1. Header.
+    if (!TryReadInfo(d, ctx.file)) ctx.fail("the file is damaged or not a PNG file", d.message);
+    png_uint_32 w32 = 0, h32 = 0;
+    int bitDepth = 0, colorType = 0, interlace = 0;
+    png_get_IHDR(d.png, d.info, &w32, &h32, &bitDepth, &colorType, &interlace, nullptr, nullptr);
+    ctx.checkSize(w32, h32);
+    const int w = static_cast<int>(w32), h = static_cast<int>(h32);
+    LoadResult result;
+    result.storedWidth = w;
+    result.storedHeight = h;
+
+    // 2. Pixel form. Palettes stay palettes; 1-bit grey without transparency is bilevel
+    // (PNG's 1 is white, as in the image model); everything else is 8-bit grey or RGB
+    // with the alpha channel split off into the alpha plane.
+    const bool hasTrns = png_get_valid(d.png, d.info, PNG_INFO_tRNS) != 0;
+    const bool palette = colorType == PNG_COLOR_TYPE_PALETTE;
+    const bool trnsToAlpha = hasTrns && !palette;
+    const bool bilevel = colorType == PNG_COLOR_TYPE_GRAY && bitDepth == 1 && !hasTrns;
+    const bool greyish = (colorType & PNG_COLOR_MASK_COLOR) == 0;
+    const bool alpha = (colorType & PNG_COLOR_MASK_ALPHA) != 0 || trnsToAlpha;
+    PixelForm form = PixelForm::Rgb24;
+    if (bilevel)
+        form = PixelForm::Bilevel;
+    else if (palette)
+        form = PixelForm::Palette;
+    else if (greyish)
+        form = PixelForm::Grey8;
+    int passes = 1;
+    if (!TrySetTransforms(d, colorType, bitDepth, trnsToAlpha, bilevel, &passes))
+        ctx.fail("the file is damaged", d.message);
+    const int channels = png_get_channels(d.png, d.info);
+    const int colourChannels = alpha ? channels - 1 : channels;
+    const int expected = form == PixelForm::Rgb24 ? 3 : 1;
+    if (colourChannels != expected || png_get_bit_depth(d.png, d.info) != (bilevel ? 1 : 8))
+        ctx.fail("its pixel layout is not one this program reads");
+
+    params.BitsPerSample = bitDepth;
+    params.SamplesPerPixel = greyish || palette ? 1 : 3;
+    params.PngInterlaced = interlace != PNG_INTERLACE_NONE;
+
+    Image img(w, h, form);
+    if (palette) {
+        png_colorp pal = nullptr;
+        int n = 0;
+        if (!png_get_PLTE(d.png, d.info, &pal, &n) || n <= 0)
+            ctx.fail("the palette image has no palette");
+        for (int i = 0; i < n && i < 256; ++i)
+            img.palette().push_back({pal[i].red, pal[i].green, pal[i].blue});
+    }
+
+    // 3. Rows. Without alpha they go straight into the image; with alpha through an
+    // interleaved buffer, of one row, or of the whole image when Adam7 needs to revisit
+    // rows.
+    const std::size_t rowBytes = png_get_rowbytes(d.png, d.info);
+    std::vector<std::uint8_t> interleaved;
+    if (alpha) interleaved.resize(rowBytes * (passes > 1 ? static_cast<std::size_t>(h) : 1));
+    RowProgress progress(*ctx.control, static_cast<std::int64_t>(passes) * h);
+    for (int pass = 0; pass < passes; ++pass) {
+        for (int y = 0; y < h; ++y) {
+            ctx.checkAbort();
+            png_bytep row =
+                alpha ? interleaved.data() + (passes > 1 ? rowBytes * y : 0) : img.row(y);
+            if (!TryReadRow(d, row)) ctx.fail("the file is damaged or truncated", d.message);
+            if (alpha && passes == 1) SplitAlphaRow(img, y, row, channels);
+            progress.row(static_cast<std::int64_t>(pass) * h + y + 1);
+        }
+    }
+    if (alpha && passes > 1)
+        for (int y = 0; y < h; ++y)
+            SplitAlphaRow(img, y, interleaved.data() + rowBytes * y, channels);
+    if (palette && hasTrns) {
+        png_bytep trans = nullptr;
+        int nTrans = 0;
+        png_color_16p unused = nullptr;
+        if (png_get_tRNS(d.png, d.info, &trans, &nTrans, &unused) && trans && nTrans > 0) {
+            img.addAlpha();
+            for (int y = 0; y < h; ++y) {
+                const std::uint8_t* idx = img.row(y);
+                std::uint8_t* a = img.alphaRow(y);
+                for (int x = 0; x < w; ++x) a[x] = idx[x] < nTrans ? trans[idx[x]] : 255;
+            }
+        }
+    }
+    if (img.hasAlpha()) img.updateAlphaFull();
+    BoundPaletteIndices(img);
+
+    // 4. Text chunks may follow the image data; a missing end after complete rows is
+    // harmless.
+    TryReadEnd(d);
+    RecordChunks(d, params, colorType, bitDepth);
+    image = std::move(img);
+    return result;
+}
+
+}  // namespace tess::detail
+
+namespace tess::detail {
+
+bool ProbePng(std::FILE* f, int& w, int& h) {
+    std::uint8_t b[24];
+    if (!ReadExact(f, b, sizeof b)) return false;
+    if (std::memcmp(b + 12, "IHDR", 4) != 0 || Be32(b + 8) != 13) return false;
+    const std::uint32_t pw = Be32(b + 16), ph = Be32(b + 20);
+    if (pw == 0 || ph == 0 || pw > 0x7FFFFFFFu || ph > 0x7FFFFFFFu) return false;
+    w = static_cast<int>(pw);
+    h = static_cast<int>(ph);
+    return true;
+}
+
+}  // namespace tess::detail

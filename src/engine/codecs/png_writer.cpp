@@ -1,0 +1,404 @@
+// The PNG writer: libpng driven with the writer parameters. The colour type follows
+// SamplesPerPixel and BitsPerSample (what the source file was), not the pixel form the
+// image is in now:
+//   1 sample, 1 bit                       grey 1 bit, the black-and-white rule
+//   1 sample, 8 bits (and 2, 4, 16)       grey 8 bits for a grey image, else a palette of
+//                                         256 entries; with partial transparency entry 0
+//                                         is PngBackground and transparent (tRNS)
+//   3 or 4 samples                        RGB, or RGB with alpha for partial transparency
+
+#include <algorithm>
+#include <cmath>
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <png.h>
+
+#include "engine/codecs/image_writer.h"
+#include "engine/codecs/safe_file.h"
+#include "engine/codecs/writer_support.h"
+#include "engine/imaging/engine_error.h"
+#include "engine/imaging/reduce_colors.h"
+
+namespace tess {
+
+namespace {
+
+enum class Kind { Grey1, Grey8, Palette, Rgb, Rgba };
+
+bool EveryPixelGrey(const Image& image) {
+    if (image.form() == PixelForm::Grey8 || image.form() == PixelForm::Bilevel) return true;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const Rgb c = image.pixel(x, y);
+            if (c.r != c.g || c.r != c.b) return false;
+        }
+    }
+    return true;
+}
+
+// One text of PngTexts as PNG wants it. tEXt holds Latin-1: a UTF-8 text whose
+// characters all fit is converted; one that does not fit is written as an uncompressed
+// iTXt chunk instead, so that no character is lost. Bytes that are not UTF-8 are taken
+// as Latin-1 already.
+struct PngText {
+    std::string key;
+    std::string text;
+    bool international = false;
+};
+
+bool Utf8ToLatin1(const std::string& in, std::string& out, bool& fits) {
+    out.clear();
+    fits = true;
+    for (std::size_t i = 0; i < in.size();) {
+        const auto c = static_cast<unsigned char>(in[i]);
+        unsigned cp = 0;
+        std::size_t len = 0;
+        if (c < 0x80) {
+            cp = c;
+            len = 1;
+        } else if ((c & 0xE0) == 0xC0) {
+            cp = c & 0x1F;
+            len = 2;
+        } else if ((c & 0xF0) == 0xE0) {
+            cp = c & 0x0F;
+            len = 3;
+        } else if ((c & 0xF8) == 0xF0) {
+            cp = c & 0x07;
+            len = 4;
+        } else {
+            return false;
+        }
+        if (i + len > in.size()) return false;
+        for (std::size_t k = 1; k < len; ++k) {
+            const auto cc = static_cast<unsigned char>(in[i + k]);
+            if ((cc & 0xC0) != 0x80) return false;
+            cp = (cp << 6) | (cc & 0x3F);
+        }
+        if (cp > 0xFF) fits = false;
+        out += static_cast<char>(cp & 0xFF);
+        i += len;
+    }
+    return true;
+}
+
+constexpr char kXmpKeyword[] = "XML:com.adobe.xmp";
+
+std::vector<PngText> TextsToWrite(const std::vector<std::pair<std::string, std::string>>& texts) {
+    std::vector<PngText> out;
+    for (const auto& [key, text] : texts) {
+        PngText t;
+        bool keyFits = true;
+        if (!Utf8ToLatin1(key, t.key, keyFits)) t.key = key;
+        // A keyword is 1..79 Latin-1 characters; one that libpng would refuse is skipped
+        // rather than failing the whole file.
+        // (libpng turns the characters PNG does not allow into spaces and refuses a
+        // keyword that is then blank.)
+        const bool printable = std::any_of(t.key.begin(), t.key.end(), [](char ch) {
+            const auto u = static_cast<unsigned char>(ch);
+            return (u > 32 && u < 127) || u >= 161;
+        });
+        if (!keyFits || !printable) continue;
+        if (t.key.size() > 79) t.key.resize(79);
+        bool textFits = true;
+        if (t.key == kXmpKeyword) {
+            // XMP in PNG lives only in an iTXt chunk of this keyword; readers look nowhere
+            // else, so a tEXt copy would lose the source's XMP.
+            t.text = text;
+            t.international = true;
+        } else if (!Utf8ToLatin1(text, t.text, textFits)) {
+            t.text = text;
+        } else if (!textFits) {
+            t.text = text;
+            t.international = true;
+        }
+        out.push_back(std::move(t));
+    }
+    return out;
+}
+
+// What the writer is set up with; filled before trySetup(). Pointers stay valid for
+// the whole write.
+struct Setup {
+    int width = 0;
+    int height = 0;
+    int bitDepth = 8;
+    int colourType = PNG_COLOR_TYPE_RGB;
+    bool interlace = false;
+    const png_color* palette = nullptr;
+    int paletteSize = 0;
+    bool transparentEntry0 = false;
+    png_uint_32 xPpm = 0, yPpm = 0;
+    int filter = PNG_FILTER_NONE;
+    int level = 5;
+    png_color_16 background{};
+    png_text* texts = nullptr;
+    int textCount = 0;
+};
+
+void ErrorFn(png_structp png, png_const_charp message);
+void WarningFn(png_structp, png_const_charp) {}
+
+// Owns the libpng write and info structures. Every call that can end in libpng's
+// longjmp runs in a short try* function whose setjmp frame holds nothing with a
+// destructor; on failure it returns false and message() holds libpng's text.
+class Writer {
+  public:
+    Writer() {
+        m_png = png_create_write_struct(PNG_LIBPNG_VER_STRING, this, ErrorFn, WarningFn);
+        if (m_png) m_info = png_create_info_struct(m_png);
+    }
+    ~Writer() {
+        if (m_png) png_destroy_write_struct(&m_png, m_info ? &m_info : nullptr);
+    }
+    Writer(const Writer&) = delete;
+    Writer& operator=(const Writer&) = delete;
+
+    bool created() const { return m_png && m_info; }
+    const char* message() const { return m_message; }
+    // Called from libpng's error callback: copies without allocating.
+    void setMessage(const char* text) {
+        std::snprintf(m_message, sizeof m_message, "%s", text ? text : "");
+    }
+
+    // Steps 1 to 7, then the chunks before the image data. Returns the number of
+    // interlace passes through `passes`.
+    bool trySetup(std::FILE* file, const Setup& s, int* passes) {
+        if (setjmp(png_jmpbuf(m_png))) return false;
+        png_init_io(m_png, file);
+        png_set_IHDR(m_png, m_info, static_cast<png_uint_32>(s.width),
+                     static_cast<png_uint_32>(s.height), s.bitDepth, s.colourType,
+                     s.interlace ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+                     PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+        if (s.palette) png_set_PLTE(m_png, m_info, s.palette, s.paletteSize);
+        if (s.transparentEntry0) {
+            png_byte alpha0 = 0;
+            png_set_tRNS(m_png, m_info, &alpha0, 1, nullptr);
+        }
+        png_set_pHYs(m_png, m_info, s.xPpm, s.yPpm, PNG_RESOLUTION_METER);
+        png_set_filter(m_png, PNG_FILTER_TYPE_BASE, s.filter);
+        png_color_16 background = s.background;
+        png_set_bKGD(m_png, m_info, &background);
+        png_set_compression_level(m_png, s.level);
+        if (s.textCount > 0) png_set_text(m_png, m_info, s.texts, s.textCount);
+        png_write_info(m_png, m_info);
+        *passes = s.interlace ? png_set_interlace_handling(m_png) : 1;
+        return true;
+    }
+
+    bool tryWriteRow(const std::uint8_t* row) {
+        if (setjmp(png_jmpbuf(m_png))) return false;
+        png_write_row(m_png, row);
+        return true;
+    }
+
+    bool tryFinish() {
+        if (setjmp(png_jmpbuf(m_png))) return false;
+        png_write_end(m_png, m_info);
+        return true;
+    }
+
+  private:
+    png_structp m_png = nullptr;
+    png_infop m_info = nullptr;
+    char m_message[256] = {};
+};
+
+void ErrorFn(png_structp png, png_const_charp message) {
+    static_cast<Writer*>(png_get_error_ptr(png))->setMessage(message);
+    png_longjmp(png, 1);
+}
+
+[[noreturn]] void Fail(const Writer& w) {
+    throw EngineError(std::string("Unable to write the PNG file: ") + w.message());
+}
+
+std::uint8_t NearestEntry(const std::vector<png_color>& palette, Rgb c) {
+    int best = 0;
+    long bestDist = -1;
+    for (std::size_t i = 0; i < palette.size(); ++i) {
+        const long dr = palette[i].red - c.r, dg = palette[i].green - c.g,
+                   db = palette[i].blue - c.b;
+        const long d = dr * dr + dg * dg + db * db;
+        if (bestDist < 0 || d < bestDist) {
+            bestDist = d;
+            best = static_cast<int>(i);
+        }
+    }
+    return static_cast<std::uint8_t>(best);
+}
+
+}  // namespace
+
+void WritePng(const Image& image, WriterParams& params, const std::string& path,
+              EngineControl& control) {
+    control.clearAbort();
+    if (image.empty()) return;
+    const int width = image.width();
+    const int height = image.height();
+
+    // 1. The image type from the writer parameters and the image. Depths other than 1 with
+    // one sample count as 8 (16 included: the engine holds 8 bits per sample). A grey
+    // image with partial transparency has no row of its own and takes the palette with
+    // the transparent entry, like a colour one.
+    const bool partial = HasPartialAlpha(image);
+    Kind kind;
+    if (params.SamplesPerPixel == 1) {
+        if (params.BitsPerSample == 1) {
+            kind = Kind::Grey1;
+        } else if (!partial && EveryPixelGrey(image)) {
+            kind = Kind::Grey8;
+        } else {
+            kind = Kind::Palette;
+        }
+    } else {
+        kind = partial ? Kind::Rgba : Kind::Rgb;
+    }
+
+    Setup s;
+    s.width = width;
+    s.height = height;
+    Image bilevel;                    // Grey1 rows
+    Image rgbCopy;                    // Rgb/Rgba rows of a non-Rgb24 image
+    const Image* rgb = &image;        // Rgb/Rgba
+    std::vector<std::uint8_t> index;  // Palette rows
+    std::vector<png_color> palette;
+    const Rgb bg = params.PngBackground;
+    s.background.red = bg.r;
+    s.background.green = bg.g;
+    s.background.blue = bg.b;
+    switch (kind) {
+        case Kind::Grey1:
+            s.colourType = PNG_COLOR_TYPE_GRAY;
+            s.bitDepth = 1;
+            bilevel = ToBlackAndWhite(image);
+            s.background.gray = Brightness(bg) >= 128 ? 1 : 0;
+            break;
+        case Kind::Grey8:
+            s.colourType = PNG_COLOR_TYPE_GRAY;
+            s.background.gray = static_cast<png_uint_16>(Brightness(bg));
+            break;
+        case Kind::Palette: {
+            s.colourType = PNG_COLOR_TYPE_PALETTE;
+            const ReducedImage reduced = ReduceColors(image, partial ? 255 : 256);
+            const int shift = partial ? 1 : 0;
+            palette.assign(256, png_color{0, 0, 0});
+            if (partial) palette[0] = png_color{bg.r, bg.g, bg.b};
+            for (std::size_t i = 0; i < reduced.palette.size(); ++i) {
+                const Rgb c = reduced.palette[i];
+                palette[i + shift] = png_color{c.r, c.g, c.b};
+            }
+            index.resize(reduced.indices.size());
+            for (std::size_t i = 0; i < index.size(); ++i) {
+                index[i] = static_cast<std::uint8_t>(reduced.indices[i] + shift);
+            }
+            if (partial) {
+                const auto& alpha = image.alpha();
+                for (std::size_t i = 0; i < index.size(); ++i) {
+                    if (alpha[i] != 255) index[i] = 0;
+                }
+            }
+            s.palette = palette.data();
+            s.paletteSize = 256;
+            s.transparentEntry0 = partial;
+            s.background.index = partial ? 0 : NearestEntry(palette, bg);
+            break;
+        }
+        case Kind::Rgb:
+        case Kind::Rgba:
+            s.colourType = kind == Kind::Rgb ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_RGB_ALPHA;
+            if (image.form() != PixelForm::Rgb24) {
+                rgbCopy = image.toRgb24();
+                rgb = &rgbCopy;
+            }
+            break;
+    }
+    // 2.-7.
+    s.interlace = params.PngInterlaced;
+    s.xPpm = static_cast<png_uint_32>(std::max(0, PixelsPerMetre(params.ResolutionX)));
+    s.yPpm = static_cast<png_uint_32>(std::max(0, PixelsPerMetre(params.ResolutionY)));
+    switch (params.PngFilter) {
+        case TPngFilter::None:
+            s.filter = PNG_FILTER_NONE;
+            break;
+        case TPngFilter::Sub:
+            s.filter = PNG_FILTER_SUB;
+            break;
+        case TPngFilter::Paeth:
+            s.filter = PNG_FILTER_PAETH;
+            break;
+    }
+    s.level = std::clamp(params.PngCompression, 0, 9);
+    std::vector<PngText> texts = TextsToWrite(params.PngTexts);
+    std::vector<png_text> pngTexts(texts.size());
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        png_text& t = pngTexts[i];
+        t.compression =
+            texts[i].international ? PNG_ITXT_COMPRESSION_NONE : PNG_TEXT_COMPRESSION_NONE;
+        t.key = texts[i].key.data();
+        t.text = texts[i].text.data();
+        t.text_length = texts[i].text.size();
+    }
+    s.texts = pngTexts.data();
+    s.textCount = static_cast<int>(pngTexts.size());
+
+    SafeFile file(path);
+    Writer png;  // destroyed before the file, which it writes to
+    if (!png.created()) throw EngineError("Error on creating PNG");
+    int passes = 1;
+    if (!png.trySetup(file.stream(), s, &passes)) Fail(png);
+
+    // 8. Rows top to bottom, once per interlace pass; abort is honoured after each row.
+    std::vector<std::uint8_t> buffer;
+    if (kind == Kind::Grey8) buffer.resize(static_cast<std::size_t>(width));
+    if (kind == Kind::Rgba) buffer.resize(static_cast<std::size_t>(width) * 4);
+    RowProgress progress(control, static_cast<long long>(passes) * height);
+    long long done = 0;
+    for (int pass = 0; pass < passes; ++pass) {
+        for (int y = 0; y < height; ++y) {
+            const std::uint8_t* row = nullptr;
+            switch (kind) {
+                case Kind::Grey1:
+                    row = bilevel.row(y);
+                    break;
+                case Kind::Grey8:
+                    if (image.form() == PixelForm::Grey8) {
+                        row = image.row(y);
+                    } else {
+                        for (int x = 0; x < width; ++x)
+                            buffer[static_cast<std::size_t>(x)] = image.pixel(x, y).r;
+                        row = buffer.data();
+                    }
+                    break;
+                case Kind::Palette:
+                    row = index.data() + static_cast<std::size_t>(y) * width;
+                    break;
+                case Kind::Rgb:
+                    row = rgb->row(y);
+                    break;
+                case Kind::Rgba: {
+                    const std::uint8_t* src = rgb->row(y);
+                    const std::uint8_t* a = image.alphaRow(y);
+                    for (int x = 0; x < width; ++x) {
+                        std::uint8_t* d = buffer.data() + 4 * static_cast<std::size_t>(x);
+                        d[0] = src[3 * x];
+                        d[1] = src[3 * x + 1];
+                        d[2] = src[3 * x + 2];
+                        d[3] = a[x];
+                    }
+                    row = buffer.data();
+                    break;
+                }
+            }
+            if (!png.tryWriteRow(row)) Fail(png);
+            progress.done(++done);
+        }
+    }
+    if (!png.tryFinish()) Fail(png);
+    file.commit();
+}
+
+}  // namespace tess

@@ -1,0 +1,583 @@
+// TIFF writer (TIFF 6.0, little-endian): header, the image strips, then the one image
+// file directory with its entries sorted by tag and a zero next-directory offset.
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <optional>
+#include <vector>
+
+#include "engine/codecs/ccitt_encoder.h"
+#include "engine/codecs/exif.h"
+#include "engine/codecs/image_writer.h"
+#include "engine/codecs/lzw_encoder.h"
+#include "engine/codecs/packbits.h"
+#include "engine/codecs/safe_file.h"
+#include "engine/codecs/tiff_jpeg.h"
+#include "engine/codecs/writer_support.h"
+#include "engine/imaging/engine_error.h"
+#include "engine/imaging/reduce_colors.h"
+
+namespace tess {
+
+namespace {
+
+using TC = TTiffCompression;
+
+enum class Layout { Bilevel, Grey, Palette, Rgb };
+
+constexpr std::size_t kStripBytes = 524288;
+
+// TIFF field types.
+constexpr std::uint16_t kAscii = 2, kShort = 3, kLong = 4, kRational = 5;
+
+struct Plan {
+    Layout layout = Layout::Rgb;
+    int bits = 8;  // per sample
+    int samples = 3;
+    TC coding = TC::UNCOMPRESSED;  // what the strips are coded with
+    std::uint16_t compression = 1;
+    std::uint16_t photometric = 2;
+    bool alpha = false;
+    bool predictor = false;
+};
+
+bool isCcitt(TC c) {
+    return c == TC::CCITT1D || c == TC::G3FAX1D || c == TC::G3FAX2D || c == TC::G4FAX;
+}
+bool isJpeg(TC c) {
+    return c == TC::OLDJPEG || c == TC::JPEG;
+}
+
+std::uint16_t codeOf(TC c) {
+    switch (c) {
+        case TC::UNCOMPRESSED:
+            return 1;
+        case TC::CCITT1D:
+            return 2;
+        case TC::G3FAX1D:
+        case TC::G3FAX2D:
+            return 3;
+        case TC::G4FAX:
+            return 4;
+        case TC::LZW:
+            return 5;
+        case TC::OLDJPEG:
+            return 6;
+        case TC::JPEG:
+            return 7;
+        case TC::PACKBITS:
+            return 32773;
+        case TC::DEFLATE:
+        case TC::ADOBE_DEFLATE:
+            return 32946;
+    }
+    return 1;
+}
+
+Plan makePlan(const Image& image, WriterParams& params) {
+    Plan p;
+    const TC asked = params.TiffCompression;
+    p.coding = asked;
+    if (params.BitsPerSample == 1 && params.SamplesPerPixel == 1) {
+        // Black and white takes every coding but the JPEG ones, which have no 1-bit form.
+        p.layout = Layout::Bilevel;
+        p.bits = 1;
+        p.samples = 1;
+        if (isJpeg(asked)) p.coding = TC::UNCOMPRESSED;
+        p.photometric = isCcitt(p.coding) ? 0 : 1;
+    } else if (params.SamplesPerPixel == 1) {
+        p.bits = params.BitsPerSample >= 2 && params.BitsPerSample <= 8 ? params.BitsPerSample : 8;
+        p.samples = 1;
+        p.layout = IsGreyImage(image) ? Layout::Grey : Layout::Palette;
+        p.photometric = p.layout == Layout::Grey ? 1 : 3;
+        if (asked != TC::LZW && asked != TC::PACKBITS && asked != TC::DEFLATE) {
+            p.coding = TC::UNCOMPRESSED;
+            params.TiffCompression = TC::UNCOMPRESSED;  // recorded for later photos
+        }
+    } else {
+        p.layout = Layout::Rgb;
+        if (isCcitt(asked)) p.coding = TC::UNCOMPRESSED;  // not recorded
+        // Alpha rides along in every lossless coding of RGB; JPEG has no place for it.
+        p.alpha = !isJpeg(p.coding) && HasPartialAlpha(image);
+        p.samples = p.alpha ? 4 : 3;
+        // Old-style JPEG too: its stream is YCbCr, and libtiff takes an old-style JPEG
+        // declared RGB for YCbCr anyway while other readers then show wrong colours.
+        p.photometric = isJpeg(p.coding) ? 6 : 2;
+        p.predictor = p.coding == TC::LZW && !p.alpha;
+    }
+    p.compression = codeOf(p.coding);
+    return p;
+}
+
+// One directory entry; the value bytes go inline when they fit in four.
+struct Entry {
+    std::uint16_t type = kShort;
+    std::uint32_t count = 0;
+    std::vector<std::uint8_t> value;
+};
+
+class Directory {
+  public:
+    void shorts(std::uint16_t tag, std::initializer_list<unsigned> values) {
+        Entry e{kShort, static_cast<std::uint32_t>(values.size()), {}};
+        for (unsigned v : values) PutLe16(e.value, v);
+        m_entries[tag] = std::move(e);
+    }
+    void shortArray(std::uint16_t tag, const std::vector<std::uint16_t>& values) {
+        Entry e{kShort, static_cast<std::uint32_t>(values.size()), {}};
+        for (unsigned v : values) PutLe16(e.value, v);
+        m_entries[tag] = std::move(e);
+    }
+    void longs(std::uint16_t tag, const std::vector<std::uint32_t>& values) {
+        Entry e{kLong, static_cast<std::uint32_t>(values.size()), {}};
+        for (std::uint32_t v : values) PutLe32(e.value, v);
+        m_entries[tag] = std::move(e);
+    }
+    void rational(std::uint16_t tag, std::uint32_t numerator, std::uint32_t denominator) {
+        Entry e{kRational, 1, {}};
+        PutLe32(e.value, numerator);
+        PutLe32(e.value, denominator);
+        m_entries[tag] = std::move(e);
+    }
+    void ascii(std::uint16_t tag, const std::string& text) {
+        Entry e{kAscii, 0, {}};
+        e.value.assign(text.begin(), text.end());
+        e.value.push_back(0);
+        e.count = static_cast<std::uint32_t>(e.value.size());
+        m_entries[tag] = std::move(e);
+    }
+
+    // Writes the values that do not fit in an entry, then the directory; returns the
+    // directory's offset.
+    std::uint32_t write(SafeFile& file) {
+        std::vector<std::uint8_t> out;
+        std::int64_t at = FilePosition(file);
+        auto pad = [&] {
+            if ((at + static_cast<std::int64_t>(out.size())) % 2) out.push_back(0);
+        };
+        pad();
+        std::map<std::uint16_t, std::uint32_t> offsets;
+        for (const auto& [tag, e] : m_entries) {
+            if (e.value.size() <= 4) continue;
+            offsets[tag] = checked(at + static_cast<std::int64_t>(out.size()));
+            out.insert(out.end(), e.value.begin(), e.value.end());
+            pad();
+        }
+        const std::uint32_t directory = checked(at + static_cast<std::int64_t>(out.size()));
+        PutLe16(out, static_cast<unsigned>(m_entries.size()));
+        for (const auto& [tag, e] : m_entries) {
+            PutLe16(out, tag);
+            PutLe16(out, e.type);
+            PutLe32(out, e.count);
+            if (e.value.size() <= 4) {
+                std::vector<std::uint8_t> inline4 = e.value;
+                inline4.resize(4, 0);
+                out.insert(out.end(), inline4.begin(), inline4.end());
+            } else {
+                PutLe32(out, offsets[tag]);
+            }
+        }
+        PutLe32(out, 0);
+        file.write(out.data(), out.size());
+        return directory;
+    }
+
+    static std::uint32_t checked(std::int64_t offset) {
+        if (offset > 0xFFFFFFF0LL) throw EngineError("The image is too large for a TIFF file");
+        return static_cast<std::uint32_t>(offset);
+    }
+
+  private:
+    std::map<std::uint16_t, Entry> m_entries;  // sorted by tag, as TIFF requires
+};
+
+// A rational for a resolution or position given as a real number.
+std::pair<std::uint32_t, std::uint32_t> toRational(double v) {
+    if (!(v > 0) || v > 4e9) return {0, 1};
+    if (v == std::floor(v)) return {static_cast<std::uint32_t>(v), 1};
+    const double scaled = std::round(v * 10000);
+    if (scaled > 4e9) return {static_cast<std::uint32_t>(std::round(v)), 1};
+    return {static_cast<std::uint32_t>(scaled), 10000};
+}
+
+// The grey levels of a grey image in any form, as a Grey8 image.
+Image GreyLevels(const Image& image) {
+    Image out(image.width(), image.height(), PixelForm::Grey8);
+    std::vector<std::uint8_t> rgb(static_cast<std::size_t>(image.width()) * 3);
+    for (int y = 0; y < image.height(); ++y) {
+        RowToRgb(image, y, rgb.data());
+        std::uint8_t* d = out.row(y);
+        for (int x = 0; x < image.width(); ++x) d[x] = rgb[3 * static_cast<std::size_t>(x)];
+    }
+    return out;
+}
+
+// Produces the rows of the image in the sample layout the file stores, uncompressed.
+class RowSource {
+  public:
+    RowSource(const Image& image, const Plan& plan) : m_image(image), m_plan(plan) {
+        const int w = image.width();
+        m_rowBytes = (static_cast<std::size_t>(w) * plan.bits * plan.samples + 7) / 8;
+        switch (plan.layout) {
+            case Layout::Bilevel:
+                if (image.form() == PixelForm::Bilevel) {
+                    m_bilevel = &image;
+                } else {
+                    m_blackAndWhite = ToBlackAndWhite(image);
+                    m_bilevel = &m_blackAndWhite;
+                }
+                break;
+            case Layout::Grey:
+            case Layout::Palette: {
+                // A palette image of grey colours is stored as grey levels, so its levels
+                // are taken first: colour reduction would keep its palette and indices.
+                m_levels = &image;
+                if (plan.layout == Layout::Grey && image.form() == PixelForm::Palette) {
+                    m_greyCopy = GreyLevels(image);
+                    m_levels = &m_greyCopy;
+                }
+                // An 8-bit grey image is its own grey ramp; no reduction needed.
+                if (plan.layout == Layout::Grey && plan.bits == 8 &&
+                    m_levels->form() == PixelForm::Grey8) {
+                    break;
+                }
+                const int n = 1 << plan.bits;
+                m_reduced = ReduceColors(*m_levels, n);
+                const auto safe = IndexMap(*m_levels, m_reduced.palette, n);
+                for (std::uint8_t& i : m_reduced.indices) i = safe[i];
+                break;
+            }
+            case Layout::Rgb:
+                m_rgb.resize(static_cast<std::size_t>(w) * 3);
+                break;
+        }
+    }
+
+    std::size_t rowBytes() const { return m_rowBytes; }
+    const std::vector<Rgb>& palette() const { return m_reduced.palette; }
+
+    // The RGB row for the JPEG codings.
+    const std::uint8_t* rgbRow(int y) {
+        RowToRgb(m_image, y, m_rgb.data());
+        return m_rgb.data();
+    }
+
+    void row(int y, std::uint8_t* out) {
+        const int w = m_image.width();
+        switch (m_plan.layout) {
+            case Layout::Bilevel:
+                std::memcpy(out, m_bilevel->row(y), m_rowBytes);
+                return;
+            case Layout::Grey:
+            case Layout::Palette: {
+                const std::uint8_t* idx =
+                    m_reduced.indices.empty()
+                        ? m_levels->row(y)
+                        : m_reduced.indices.data() + static_cast<std::size_t>(y) * w;
+                if (m_plan.bits == 8) {
+                    std::memcpy(out, idx, m_rowBytes);
+                    return;
+                }
+                std::memset(out, 0, m_rowBytes);
+                const int bits = m_plan.bits;
+                const unsigned mask = (1u << bits) - 1;
+                std::size_t bit = 0;
+                for (int x = 0; x < w; ++x, bit += static_cast<std::size_t>(bits)) {
+                    // Samples may straddle bytes for 3, 5, 6 and 7 bits.
+                    const unsigned v = idx[x] & mask;
+                    for (int b = bits - 1; b >= 0; --b) {
+                        const std::size_t at = bit + static_cast<std::size_t>(bits - 1 - b);
+                        if ((v >> b) & 1)
+                            out[at / 8] |= static_cast<std::uint8_t>(0x80 >> (at % 8));
+                    }
+                }
+                return;
+            }
+            case Layout::Rgb: {
+                if (!m_plan.alpha) {
+                    RowToRgb(m_image, y, out);
+                    return;
+                }
+                RowToRgb(m_image, y, m_rgb.data());
+                const std::uint8_t* a = m_image.alphaRow(y);
+                // ExtraSamples 1 declares associated alpha: colours premultiplied.
+                for (int x = 0; x < w; ++x) {
+                    const unsigned al = a[x];
+                    for (int c = 0; c < 3; ++c) {
+                        out[4 * x + c] =
+                            static_cast<std::uint8_t>((m_rgb[3 * x + c] * al + 127) / 255);
+                    }
+                    out[4 * x + 3] = static_cast<std::uint8_t>(al);
+                }
+                return;
+            }
+        }
+    }
+
+  private:
+    const Image& m_image;
+    const Plan& m_plan;
+    std::size_t m_rowBytes = 0;
+    Image m_blackAndWhite;
+    const Image* m_bilevel = nullptr;
+    Image m_greyCopy;
+    const Image* m_levels = nullptr;
+    ReducedImage m_reduced;
+    std::vector<std::uint8_t> m_rgb;
+};
+
+// Codes one strip into a buffer.
+class StripCoder {
+  public:
+    StripCoder(const Plan& plan, int widthPx, int kFactor, std::vector<std::uint8_t>& out)
+        : m_plan(plan), m_out(out) {
+        switch (plan.coding) {
+            case TC::LZW:
+                m_lzw.emplace(LzwEncoder::ForTiff(out));
+                break;
+            case TC::CCITT1D:
+                m_ccitt.emplace(CcittMode::ModifiedHuffman, widthPx, out);
+                break;
+            case TC::G3FAX1D:
+                m_ccitt.emplace(CcittMode::Group3OneD, widthPx, out);
+                break;
+            case TC::G3FAX2D:
+                m_ccitt.emplace(CcittMode::Group3TwoD, widthPx, out, kFactor);
+                break;
+            case TC::G4FAX:
+                m_ccitt.emplace(CcittMode::Group4, widthPx, out);
+                break;
+            case TC::DEFLATE:
+            case TC::ADOBE_DEFLATE:
+                m_zlib.emplace();
+                if (deflateInit(&*m_zlib, Z_DEFAULT_COMPRESSION) != Z_OK) {
+                    m_zlib.reset();
+                    throw EngineError("Not enough memory for Deflate compression");
+                }
+                break;
+            default:
+                break;
+        }
+    }
+    ~StripCoder() {
+        if (m_zlib) deflateEnd(&*m_zlib);
+    }
+    StripCoder(const StripCoder&) = delete;
+    StripCoder& operator=(const StripCoder&) = delete;
+
+    void row(std::uint8_t* data, std::size_t n) {
+        if (m_plan.predictor) {
+            // Horizontal differencing, right to left so every sample still sees its
+            // left neighbour's original value.
+            for (std::size_t i = n; i-- > 3;)
+                data[i] = static_cast<std::uint8_t>(data[i] - data[i - 3]);
+        }
+        if (m_lzw) {
+            m_lzw->add(data, n);
+        } else if (m_ccitt) {
+            m_ccitt->addRow(data);
+        } else if (m_zlib) {
+            deflateSome(data, n, Z_NO_FLUSH);
+        } else if (m_plan.coding == TC::PACKBITS) {
+            PackBitsRow(data, n, m_out);
+        } else {
+            m_out.insert(m_out.end(), data, data + n);
+        }
+    }
+
+    void finish() {
+        if (m_lzw) m_lzw->finish();
+        if (m_ccitt) m_ccitt->finish();
+        if (m_zlib) deflateSome(nullptr, 0, Z_FINISH);
+    }
+
+  private:
+    void deflateSome(std::uint8_t* data, std::size_t n, int flush) {
+        z_stream& z = *m_zlib;
+        z.next_in = data;
+        z.avail_in = static_cast<uInt>(n);
+        std::uint8_t chunk[16384];
+        int rc;
+        do {
+            z.next_out = chunk;
+            z.avail_out = sizeof chunk;
+            rc = deflate(&z, flush);
+            if (rc == Z_STREAM_ERROR) throw EngineError("Error on Deflate compression");
+            m_out.insert(m_out.end(), chunk, chunk + (sizeof chunk - z.avail_out));
+        } while (z.avail_out == 0 || (flush == Z_FINISH && rc != Z_STREAM_END));
+    }
+
+    const Plan& m_plan;
+    std::vector<std::uint8_t>& m_out;
+    std::optional<LzwEncoder> m_lzw;
+    std::optional<CcittEncoder> m_ccitt;
+    std::optional<z_stream> m_zlib;
+};
+
+struct Strips {
+    std::vector<std::uint32_t> offsets;
+    std::vector<std::uint32_t> byteCounts;
+    std::uint32_t rowsPerStrip = 0;
+};
+
+Strips writeStrips(SafeFile& file, const Image& image, const Plan& plan, RowSource& source,
+                   const WriterParams& params, EngineControl& control) {
+    const int w = image.width();
+    const int h = image.height();
+    Strips strips;
+    RowProgress progress(control, h);
+
+    if (isJpeg(plan.coding)) {
+        // One strip holding one JPEG stream.
+        const std::int64_t start = FilePosition(file);
+        TiffJpegStream jpeg(file, w, h, params.TiffJpegQuality, plan.coding == TC::OLDJPEG);
+        for (int y = 0; y < h; ++y) {
+            jpeg.writeRow(source.rgbRow(y));
+            progress.done(y + 1);
+        }
+        jpeg.finish();
+        strips.offsets.push_back(Directory::checked(start));
+        strips.byteCounts.push_back(Directory::checked(FilePosition(file) - start));
+        strips.rowsPerStrip = static_cast<std::uint32_t>(h);
+        return strips;
+    }
+
+    const std::size_t rowBytes = source.rowBytes();
+    const std::uint64_t imageBytes = static_cast<std::uint64_t>(rowBytes) * h;
+    const std::uint64_t count = std::max<std::uint64_t>(1, imageBytes / kStripBytes);
+    const int rowsPerStrip = std::max(1, static_cast<int>(h / static_cast<std::int64_t>(count)));
+    strips.rowsPerStrip = static_cast<std::uint32_t>(rowsPerStrip);
+    const int kFactor = params.ResolutionY > 150 ? 4 : 2;  // T.4: K by vertical resolution
+
+    std::vector<std::uint8_t> row(rowBytes);
+    std::vector<std::uint8_t> coded;
+    coded.reserve(std::min<std::uint64_t>(imageBytes, kStripBytes) + 1024);
+    for (int top = 0; top < h; top += rowsPerStrip) {
+        const int end = std::min(h, top + rowsPerStrip);
+        coded.clear();
+        {
+            StripCoder coder(plan, w, kFactor, coded);
+            for (int y = top; y < end; ++y) {
+                source.row(y, row.data());
+                coder.row(row.data(), rowBytes);
+                progress.done(y + 1);
+            }
+            coder.finish();
+        }
+        strips.offsets.push_back(Directory::checked(FilePosition(file)));
+        strips.byteCounts.push_back(Directory::checked(static_cast<std::int64_t>(coded.size())));
+        file.write(coded.data(), coded.size());
+    }
+    return strips;
+}
+
+}  // namespace
+
+void WriteTiff(const Image& image, WriterParams& params, const std::string& path,
+               EngineControl& control) {
+    control.clearAbort();
+    if (image.empty()) return;
+    const Plan plan = makePlan(image, params);
+    RowSource source(image, plan);
+
+    SafeFile file(path);
+    const std::uint8_t header[8] = {'I', 'I', 42, 0, 0, 0, 0, 0};
+    file.write(header, sizeof header);
+    const Strips strips = writeStrips(file, image, plan, source, params, control);
+
+    // Descriptive and resolution tags: from the source's EXIF data when it carried any.
+    std::string description = params.TiffImageDescription;
+    // Resolution / 1; a value no rational of 32 bits can hold is clamped, not wrapped.
+    auto wholeDpi = [](double dpi) {
+        const double v = std::round(dpi);
+        return static_cast<std::uint32_t>(v > 0 ? std::min(v, 4294967295.0) : 0.0);
+    };
+    std::pair<std::uint32_t, std::uint32_t> xRes{wholeDpi(params.ResolutionX), 1};
+    std::pair<std::uint32_t, std::uint32_t> yRes{wholeDpi(params.ResolutionY), 1};
+    unsigned unit = 2;
+    ExifSummary exif;
+    if (!params.Exif.empty() && ParseExif(params.Exif.data(), params.Exif.size(), exif)) {
+        if (!exif.imageDescription.empty()) description = exif.imageDescription;
+        if (exif.xResolution > 0 && exif.yResolution > 0) {
+            xRes = toRational(exif.xResolution);
+            yRes = toRational(exif.yResolution);
+            unit = static_cast<unsigned>(std::clamp(exif.resolutionUnit, 1, 3));
+        }
+    }
+
+    Directory dir;
+    const auto w = static_cast<std::uint32_t>(image.width());
+    const auto h = static_cast<std::uint32_t>(image.height());
+    dir.longs(254, {0});
+    dir.longs(256, {w});
+    dir.longs(257, {h});
+    std::vector<std::uint16_t> bits(static_cast<std::size_t>(plan.samples),
+                                    static_cast<std::uint16_t>(plan.bits));
+    dir.shortArray(258, bits);
+    dir.shorts(259, {plan.compression});
+    dir.shorts(262, {plan.photometric});
+    if (!params.TiffDocumentName.empty()) dir.ascii(269, params.TiffDocumentName);
+    if (!description.empty()) dir.ascii(270, description);
+    dir.longs(273, strips.offsets);
+    dir.shorts(277, {static_cast<unsigned>(plan.samples)});
+    dir.longs(278, {strips.rowsPerStrip});
+    dir.longs(279, strips.byteCounts);
+    dir.rational(282, xRes.first, xRes.second);
+    dir.rational(283, yRes.first, yRes.second);
+    if (!params.TiffPageName.empty()) dir.ascii(285, params.TiffPageName);
+    if (params.TiffXPosition != 0) {
+        const auto r = toRational(params.TiffXPosition);
+        dir.rational(286, r.first, r.second);
+    }
+    if (params.TiffYPosition != 0) {
+        const auto r = toRational(params.TiffYPosition);
+        dir.rational(287, r.first, r.second);
+    }
+    dir.shorts(296, {unit});
+    if (params.TiffHasPageNumber) {
+        dir.shorts(297, {static_cast<unsigned>(std::clamp(params.TiffPageNumber, 0, 65535)),
+                         static_cast<unsigned>(std::clamp(params.TiffPageCount, 0, 65535))});
+    }
+    if (plan.compression >= 2 && plan.compression <= 4) {
+        dir.shorts(266, {1});
+        dir.shorts(284, {1});
+        dir.shorts(327, {0});
+        if (plan.compression == 3) {
+            dir.longs(292, {plan.coding == TC::G3FAX2D ? 1u : 0u});
+            dir.longs(293, {0});
+        } else if (plan.compression == 4) {
+            dir.longs(292, {0});
+            dir.longs(293, {0});
+        }
+    }
+    if (plan.predictor) dir.shorts(317, {2});
+    if (plan.alpha) dir.shorts(338, {1});
+    if (plan.layout == Layout::Palette) {
+        const std::size_t n = std::size_t{1} << plan.bits;
+        std::vector<std::uint16_t> map(3 * n, 0);
+        const auto& pal = source.palette();
+        for (std::size_t i = 0; i < n && i < pal.size(); ++i) {
+            map[i] = static_cast<std::uint16_t>(pal[i].r * 257);
+            map[n + i] = static_cast<std::uint16_t>(pal[i].g * 257);
+            map[2 * n + i] = static_cast<std::uint16_t>(pal[i].b * 257);
+        }
+        dir.shortArray(320, map);
+    }
+    if (plan.compression == 6) {
+        // Old-style JPEG: the strip is a whole JPEG interchange stream.
+        dir.shorts(512, {1});
+        dir.longs(513, {strips.offsets[0]});
+        dir.longs(514, {strips.byteCounts[0]});
+    }
+    const std::uint32_t directory = dir.write(file);
+    std::vector<std::uint8_t> at;
+    PutLe32(at, directory);
+    PatchFile(file, 4, at);
+    file.commit();
+}
+
+}  // namespace tess

@@ -1,0 +1,149 @@
+#include "engine/codecs/writer_support.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "engine/imaging/engine_error.h"
+
+namespace tess {
+
+void RowToRgb(const Image& image, int y, std::uint8_t* rgb) {
+    const std::uint8_t* p = image.row(y);
+    const int w = image.width();
+    switch (image.form()) {
+        case PixelForm::Rgb24:
+            std::memcpy(rgb, p, static_cast<std::size_t>(w) * 3);
+            return;
+        case PixelForm::Grey8:
+            for (int x = 0; x < w; ++x) rgb[3 * x] = rgb[3 * x + 1] = rgb[3 * x + 2] = p[x];
+            return;
+        case PixelForm::Bilevel:
+            for (int x = 0; x < w; ++x) {
+                const std::uint8_t v = ((p[x >> 3] >> (7 - (x & 7))) & 1) ? 255 : 0;
+                rgb[3 * x] = rgb[3 * x + 1] = rgb[3 * x + 2] = v;
+            }
+            return;
+        case PixelForm::Palette: {
+            const auto& pal = image.palette();
+            for (int x = 0; x < w; ++x) {
+                const Rgb c = p[x] < pal.size() ? pal[p[x]] : Rgb{};
+                rgb[3 * x] = c.r;
+                rgb[3 * x + 1] = c.g;
+                rgb[3 * x + 2] = c.b;
+            }
+            return;
+        }
+    }
+}
+
+bool HasPartialAlpha(const Image& image) {
+    if (!image.hasAlpha()) return false;
+    for (std::uint8_t a : image.alpha()) {
+        if (a != 255) return true;
+    }
+    return false;
+}
+
+bool IsGreyImage(const Image& image) {
+    switch (image.form()) {
+        case PixelForm::Grey8:
+        case PixelForm::Bilevel:
+            return true;
+        case PixelForm::Palette: {
+            const auto& pal = image.palette();
+            std::array<bool, 256> seen{};
+            for (int y = 0; y < image.height(); ++y) {
+                const std::uint8_t* p = image.row(y);
+                for (int x = 0; x < image.width(); ++x) {
+                    if (seen[p[x]]) continue;
+                    seen[p[x]] = true;
+                    const Rgb c = p[x] < pal.size() ? pal[p[x]] : Rgb{};
+                    if (c.r != c.g || c.g != c.b) return false;
+                }
+            }
+            return true;
+        }
+        case PixelForm::Rgb24:
+            for (int y = 0; y < image.height(); ++y) {
+                const std::uint8_t* p = image.row(y);
+                for (int x = 0; x < image.width(); ++x, p += 3) {
+                    if (p[0] != p[1] || p[1] != p[2]) return false;
+                }
+            }
+            return true;
+    }
+    return false;
+}
+
+int NearestIndex(const std::vector<Rgb>& palette, int count, Rgb c) {
+    count = std::min(count, static_cast<int>(palette.size()));
+    int best = 0;
+    long bestDistance = LONG_MAX;
+    for (int i = 0; i < count; ++i) {
+        const long dr = palette[i].r - c.r, dg = palette[i].g - c.g, db = palette[i].b - c.b;
+        const long d = dr * dr + dg * dg + db * db;
+        if (d < bestDistance) {
+            bestDistance = d;
+            best = i;
+            if (d == 0) break;
+        }
+    }
+    return best;
+}
+
+std::array<std::uint8_t, 256> IndexMap(const Image& image, const std::vector<Rgb>& palette,
+                                       int count) {
+    std::array<std::uint8_t, 256> map{};
+    count = std::clamp(std::min(count, static_cast<int>(palette.size())), 1, 256);
+    for (int i = 0; i < 256; ++i) {
+        if (i < count) {
+            map[i] = static_cast<std::uint8_t>(i);
+        } else {
+            const auto& own = image.palette();
+            const Rgb c = i < static_cast<int>(own.size()) ? own[i] : Rgb{};
+            map[i] = static_cast<std::uint8_t>(NearestIndex(palette, count, c));
+        }
+    }
+    return map;
+}
+
+std::int32_t PixelsPerMetre(double dpi) {
+    const double ppm = std::round(dpi / 2.54 * 100.0);
+    if (!(ppm > -2147483648.0 && ppm < 2147483647.0)) return 0;
+    return static_cast<std::int32_t>(ppm);
+}
+
+RowProgress::RowProgress(EngineControl& control, long long totalUnits)
+    : m_control(control), m_total(totalUnits > 0 ? totalUnits : 1) {}
+
+void RowProgress::done(long long unitsDone) {
+    if (m_control.aborted()) throw EngineAborted();
+    const int percent = static_cast<int>(unitsDone * 100 / m_total);
+    if (percent != m_lastPercent) {
+        m_lastPercent = percent;
+        m_control.report(percent);
+    }
+}
+
+std::int64_t FilePosition(SafeFile& file) {
+    const auto pos = ::ftello(file.stream());
+    if (pos < 0) throw EngineError("Unable to write " + file.tempPath());
+    return pos;
+}
+
+void PatchFile(SafeFile& file, std::int64_t position, const std::vector<std::uint8_t>& bytes) {
+    std::FILE* s = file.stream();
+    if (::fseeko(s, static_cast<off_t>(position), SEEK_SET) != 0) {
+        throw EngineError("Unable to write " + file.tempPath() + ": " + std::strerror(errno));
+    }
+    file.write(bytes.data(), bytes.size());
+    if (::fseeko(s, 0, SEEK_END) != 0) {
+        throw EngineError("Unable to write " + file.tempPath() + ": " + std::strerror(errno));
+    }
+}
+
+}  // namespace tess

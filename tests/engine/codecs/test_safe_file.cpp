@@ -1,0 +1,85 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include <sys/stat.h>
+
+#include "engine/codecs/safe_file.h"
+#include "engine/imaging/engine_error.h"
+
+namespace fs = std::filesystem;
+using tess::SafeFile;
+
+namespace {
+
+std::string slurp(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+struct SafeFileTest : ::testing::Test {
+    fs::path dir =
+        fs::temp_directory_path() /
+        ("tess_safefile_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+         "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    void SetUp() override { fs::create_directories(dir); }
+    void TearDown() override { fs::remove_all(dir); }
+    std::size_t entries() const {
+        return static_cast<std::size_t>(std::distance(fs::directory_iterator(dir), {}));
+    }
+};
+
+}  // namespace
+
+TEST_F(SafeFileTest, CommitReplacesTheTargetWhole) {
+    const fs::path target = dir / "out.bin";
+    std::ofstream(target) << "old";
+    {
+        SafeFile f(target.string());
+        f.write("new content", 11);
+        EXPECT_EQ(slurp(target), "old");  // untouched until commit
+        f.commit();
+    }
+    EXPECT_EQ(slurp(target), "new content");
+    EXPECT_EQ(entries(), 1u);
+}
+
+TEST_F(SafeFileTest, WithoutCommitTheTargetKeepsItsOldTextAndNoTemporaryIsLeft) {
+    const fs::path target = dir / "out.bin";
+    std::ofstream(target) << "old";
+    {
+        SafeFile f(target.string());
+        f.write("partial", 7);
+    }
+    EXPECT_EQ(slurp(target), "old");
+    EXPECT_EQ(entries(), 1u);
+}
+
+TEST_F(SafeFileTest, MissingFolderFailsWithTheTargetInTheMessage) {
+    try {
+        SafeFile f((dir / "no/such/out.bin").string());
+        FAIL() << "expected an error";
+    } catch (const tess::EngineError& e) {
+        EXPECT_NE(std::string(e.what()).find("out.bin"), std::string::npos);
+    }
+}
+
+TEST_F(SafeFileTest, AReplacedFileKeepsItsPermissionsAndANewOneFollowsTheUmask) {
+    const fs::path kept = dir / "private.jpg";
+    std::ofstream(kept) << "old";
+    fs::permissions(kept, fs::perms::owner_read | fs::perms::owner_write);
+    const fs::path fresh = dir / "new.jpg";
+    const mode_t mask = ::umask(022);
+    for (const fs::path& target : {kept, fresh}) {
+        SafeFile f(target.string());
+        f.write("x", 1);
+        f.commit();
+    }
+    ::umask(mask);
+    struct stat st {};
+    ASSERT_EQ(::stat(kept.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    ASSERT_EQ(::stat(fresh.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0644u);
+}
