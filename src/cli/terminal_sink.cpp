@@ -31,7 +31,8 @@ TerminalSink::~TerminalSink() {
     finish();
 }
 
-void TerminalSink::appendLogLine(const QString& text, LogColour colour) {
+void TerminalSink::appendLogLine(const QString& text, LogColour colour, const QString& reason) {
+    Q_UNUSED(reason);
     if (m_quiet && !shownWhenQuiet(text, colour)) return;
     wipeBar();
     const QByteArray bytes = text.toUtf8();

@@ -17,7 +17,8 @@ class TerminalSink : public LogSink {
     TerminalSink(bool colour, bool quiet, bool progressBar);
     ~TerminalSink() override;
 
-    void appendLogLine(const QString& text, LogColour colour) override;
+    using LogSink::appendLogLine;
+    void appendLogLine(const QString& text, LogColour colour, const QString& reason) override;
     void setProgressMaximum(int maximum) override;
     void setProgressPosition(int position) override;
     void photoStarted(int n, const QString& displayName) override;

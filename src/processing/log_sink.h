@@ -35,8 +35,11 @@ constexpr LogRgb LogColourRgb(LogColour colour) {
 class LogSink {
   public:
     virtual ~LogSink() = default;
-    // One line of the process log with its colour.
-    virtual void appendLogLine(const QString& text, LogColour colour) = 0;
+    // One line of the process log with its colour. reason: why a photo failed, one
+    // sentence beside its "... Error" line (never part of the line itself); empty for
+    // every other line.
+    virtual void appendLogLine(const QString& text, LogColour colour, const QString& reason) = 0;
+    void appendLogLine(const QString& text, LogColour colour) { appendLogLine(text, colour, {}); }
     // The progress bar's maximum (the photo count), set before the first photo.
     virtual void setProgressMaximum(int maximum) = 0;
     // The progress position: n after the line of photo n.
@@ -57,8 +60,9 @@ class QueuedLogSink : public QObject, public LogSink {
   public:
     using QObject::QObject;
 
-    void appendLogLine(const QString& text, LogColour colour) override {
-        Q_EMIT lineAppended(text, static_cast<int>(colour));
+    using LogSink::appendLogLine;
+    void appendLogLine(const QString& text, LogColour colour, const QString& reason) override {
+        Q_EMIT lineAppended(text, static_cast<int>(colour), reason);
     }
     void setProgressMaximum(int maximum) override { Q_EMIT progressMaximumChanged(maximum); }
     void setProgressPosition(int position) override { Q_EMIT progressPositionChanged(position); }
@@ -67,8 +71,9 @@ class QueuedLogSink : public QObject, public LogSink {
     }
 
   Q_SIGNALS:
-    // colour: a LogColour as int (plain types cross threads without registration).
-    void lineAppended(const QString& text, int colour);
+    // colour: a LogColour as int (plain types cross threads without registration);
+    // reason: empty except beside a failed photo's line.
+    void lineAppended(const QString& text, int colour, const QString& reason);
     void progressMaximumChanged(int maximum);
     void progressPositionChanged(int position);
     void photoStarting(int n, const QString& displayName);

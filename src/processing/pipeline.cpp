@@ -172,6 +172,11 @@ int CancelSignalCount() {
     return g_cancelSignals;
 }
 
+void ClearCancel(std::atomic<bool>& cancelRequested, Workspace& workspace) {
+    workspace.control.abort.store(false);
+    cancelRequested.store(false);
+}
+
 void RequestCancel(std::atomic<bool>& cancelRequested, Workspace& workspace) {
     workspace.control.abort.store(true);
     cancelRequested.store(true);

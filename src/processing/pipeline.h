@@ -27,6 +27,11 @@
 
 namespace tess {
 
+// Before a run: clears CancelRequested and the engine's abort flag. The owner of the run
+// calls it before it starts the worker; the pipeline and the engine only read the flags,
+// so a cancel raised after this call and before the worker starts is never lost.
+void ClearCancel(std::atomic<bool>& cancelRequested, Workspace& workspace);
+
 // Cancel: raises the engine's abort flag (a load or save in progress stops early, and
 // that photo fails), then CancelRequested (no further photo starts).
 void RequestCancel(std::atomic<bool>& cancelRequested, Workspace& workspace);

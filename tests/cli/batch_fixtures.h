@@ -167,13 +167,15 @@ class RecordingSink : public LogSink {
     struct Line {
         QString text;
         LogColour colour;
+        QString reason;
     };
     std::vector<Line> lines;
     std::vector<QString> events;  // "line:<text>", "max:<n>", "pos:<n>", "start:<n>"
     std::function<void(int n)> onPhotoStarted;
 
-    void appendLogLine(const QString& text, LogColour colour) override {
-        lines.push_back({text, colour});
+    using LogSink::appendLogLine;
+    void appendLogLine(const QString& text, LogColour colour, const QString& reason) override {
+        lines.push_back({text, colour, reason});
         events.push_back(QStringLiteral("line:") + text);
     }
     void setProgressMaximum(int maximum) override {
