@@ -13,8 +13,13 @@
 #include <QWidget>
 #include <QtTest>
 
+#include "app/box_answerer.h"
 #include "app/update_check.h"
 #include "update/update_file.h"
+
+using tess::testing::BoxAnswerer;
+using tess::testing::SeenBox;
+using tess::testing::UrlCatcher;
 
 namespace {
 
@@ -58,50 +63,6 @@ class TestServer : public QObject {
     }
 
     QTcpServer m_server;
-};
-
-struct SeenBox {
-    QString title;
-    QString text;
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
-    QMessageBox::StandardButtons buttons;
-    Qt::TextFormat format = Qt::AutoText;
-};
-
-// Answers each message box that opens with the given button and remembers it.
-class BoxAnswerer : public QObject {
-  public:
-    explicit BoxAnswerer(QMessageBox::StandardButton answer) : m_answer(answer) {
-        connect(&m_poll, &QTimer::timeout, this, [this] {
-            for (QWidget* widget : QApplication::topLevelWidgets()) {
-                auto* box = qobject_cast<QMessageBox*>(widget);
-                if (!box || !box->isVisible() || box->property("answered").toBool()) continue;
-                box->setProperty("answered", true);
-                seen.append({box->windowTitle(), box->text(), box->icon(), box->standardButtons(),
-                             box->textFormat()});
-                if (QAbstractButton* button = box->button(m_answer))
-                    button->click();
-                else
-                    box->reject();
-            }
-        });
-        m_poll.start(10);
-    }
-    QList<SeenBox> seen;
-
-  private:
-    QMessageBox::StandardButton m_answer;
-    QTimer m_poll;
-};
-
-class UrlCatcher : public QObject {
-    Q_OBJECT
-
-  public:
-    QList<QUrl> opened;
-
-  public Q_SLOTS:
-    void open(const QUrl& url) { opened.append(url); }
 };
 
 const QString kVersion = QStringLiteral("1.0.8");
@@ -324,3 +285,4 @@ class TestUpdateCheck : public QObject {
 
 QTEST_MAIN(TestUpdateCheck)
 #include "tst_update_check.moc"
+#include "moc_box_answerer.cpp"
