@@ -17,7 +17,7 @@ configure_file(${PROJECT_SOURCE_DIR}/docs/tessarine.html ${CMAKE_BINARY_DIR}/tes
 # --- files with the version or the home page in them
 configure_file(${packaging_dir}/${TESSARINE_APP_ID}.metainfo.xml.in
     ${generated_dir}/${TESSARINE_APP_ID}.metainfo.xml @ONLY)
-configure_file(${packaging_dir}/changelog.Debian ${generated_dir}/changelog.Debian @ONLY)
+configure_file(${packaging_dir}/changelog ${generated_dir}/changelog @ONLY)
 foreach(page tessarine.1 tessarine-batch.1)
     configure_file(${packaging_dir}/${page} ${generated_dir}/man/${page} @ONLY)
 endforeach()
@@ -46,7 +46,7 @@ else()
 endif()
 
 # --- man pages and the Debian changelog, compressed as Debian wants them (no time stamp)
-foreach(plain man/tessarine.1 man/tessarine-batch.1 changelog.Debian)
+foreach(plain man/tessarine.1 man/tessarine-batch.1 changelog)
     set(gz ${generated_dir}/${plain}.gz)
     add_custom_command(OUTPUT ${gz}
         COMMAND ${GZIP_PROGRAM} -9nkf ${generated_dir}/${plain}
@@ -67,7 +67,7 @@ install(FILES ${PROJECT_SOURCE_DIR}/docs/tessarine.html DESTINATION ${CMAKE_INST
 install(FILES ${generated_dir}/man/tessarine.1.gz ${generated_dir}/man/tessarine-batch.1.gz
     DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${packaging_dir}/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
-install(FILES ${generated_dir}/changelog.Debian.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES ${generated_dir}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 # --- the Debian package: tessarine_<version>_amd64.deb
 set(CPACK_GENERATOR DEB)
@@ -76,21 +76,23 @@ set(CPACK_PACKAGE_VENDOR Corvisk)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT "Corvisk <tessarine@corvisk.example>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "batch photo processor: resize, convert, rename, watermark")
+# CPack puts the summary in front and indents each line; an empty line separates paragraphs.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-"batch photo processor: resize, convert, rename, watermark
- Corvisk Tessarine collects photos into a list and processes them in one
- run: it resizes them to a preset size, converts them to JPEG, PNG, BMP, GIF
- or TIFF, renames them to a base text and a running number, and lays a
- watermark image over them. Every result is written into one output folder.
- .
- The package holds the window (tessarine) and the same batch without a
- window for scripts and servers (tessarine-batch).")
+"Corvisk Tessarine collects photos into a list and processes them in one
+run: it resizes them to a preset size, converts them to JPEG, PNG, BMP, GIF
+or TIFF, renames them to a base text and a running number, and lays a
+watermark image over them. Every result is written into one output folder.
+
+The package holds the window (tessarine) and the same batch without a
+window for scripts and servers (tessarine-batch).")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Loaded as plugins, so shlibdeps cannot see them: the SVG icon engine.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6svg6")
 # The browser for the manual and the home page is found through xdg-open.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
