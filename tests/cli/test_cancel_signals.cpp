@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "cli/batch_fixtures.h"
+#include "cli/cancel_signals.h"
 #include "intake/intake_rules.h"
 #include "engine/codecs/safe_file.h"
 #include "engine/imaging/engine_error.h"
@@ -113,14 +114,15 @@ TEST(CancelSignals, SecondSignalRemovesTheTemporaryFileAndEnds) {
                 ws.control.progress = [&](int) {
                     if (current != 2 || !hasHiddenEntry(out)) return;
                     signal();
-                    while (CancelSignalCount() == 0) {
+                    while (cli::CancelSignalCount() == 0) {
                     }
                     // The first signal cancels and aborts the photo; the process lives.
                     if (!cancel.load() || !ws.control.aborted()) ::_exit(3);
                     signal();
                     for (;;) ::pause();
                 };
-                InstallCancelSignals(cancel, ws);
+                ClearCancel(cancel, ws);
+                cli::InstallCancelSignals(cancel, ws);
                 RunPipeline(snapshot, ws, cancel, sink);
                 ::_exit(4);  // the writer never reported progress with its file present
             },
