@@ -169,8 +169,7 @@ int runJob(const tess::JobSnapshot& snapshot, tess::Workspace& workspace,
 }
 
 // Everything after the command line was read: intake, job start and the run.
-int process(const tess::cli::BatchArguments& args, const tess::JobOptions& options,
-            int threads) {
+int process(const tess::cli::BatchArguments& args, const tess::JobOptions& options, int threads) {
     tess::Workspace workspace;
     workspace.control.threads = threads;
     tess::ClearCancel(g_cancelRequested, workspace);

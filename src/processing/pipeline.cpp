@@ -211,7 +211,8 @@ void CopyPhotoFile(const QString& source, const QString& target, EngineControl& 
     struct stat dstStat {};
     if (::stat(dst.c_str(), &dstStat) == 0 && dstStat.st_dev == srcStat.st_dev &&
         dstStat.st_ino == srcStat.st_ino) {
-        throw EngineError("Cannot copy " + src + " onto itself: the result would replace the photo");
+        throw EngineError("Cannot copy " + src +
+                          " onto itself: the result would replace the photo");
     }
 
     SafeFile out(dst);

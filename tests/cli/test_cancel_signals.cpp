@@ -16,9 +16,9 @@
 
 #include "cli/batch_fixtures.h"
 #include "cli/cancel_signals.h"
-#include "intake/intake_rules.h"
 #include "engine/codecs/safe_file.h"
 #include "engine/imaging/engine_error.h"
+#include "intake/intake_rules.h"
 #include "processing/job_start.h"
 #include "processing/pipeline.h"
 

@@ -679,7 +679,8 @@ TEST(PipelineFailure, ReasonsBesideTheErrorLine) {
          },
          "a.jpg",
          [](const Job& j) {
-             return "Cannot copy " + j.src + "/a.jpg onto itself: the result would replace the photo";
+             return "Cannot copy " + j.src +
+                    "/a.jpg onto itself: the result would replace the photo";
          }},
         {"no output format",
          [](Job& j) {
@@ -788,12 +789,21 @@ TEST(PipelineCancel, RaisedFromAnotherThreadDuringALoadASaveOrBetweenPhotos) {
         QStringList outputs;
         int lastPosition;
     } cases[] = {
-        {"during the load of photo 2", Point::Load,
-         {"[01] Processing 1.png... OK", "[02] Processing 2.png... Error"}, {"1.jpg"}, 2},
-        {"during the save of photo 2", Point::Save,
-         {"[01] Processing 1.png... OK", "[02] Processing 2.png... Error"}, {"1.jpg"}, 2},
-        {"between photos 1 and 2", Point::AfterPhotoOne, {"[01] Processing 1.png... OK"},
-         {"1.jpg"}, 1},
+        {"during the load of photo 2",
+         Point::Load,
+         {"[01] Processing 1.png... OK", "[02] Processing 2.png... Error"},
+         {"1.jpg"},
+         2},
+        {"during the save of photo 2",
+         Point::Save,
+         {"[01] Processing 1.png... OK", "[02] Processing 2.png... Error"},
+         {"1.jpg"},
+         2},
+        {"between photos 1 and 2",
+         Point::AfterPhotoOne,
+         {"[01] Processing 1.png... OK"},
+         {"1.jpg"},
+         1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -69,7 +69,7 @@ void writePng(SafeFile& file, const Image& image, RowProgress& progress) {
         }
     } d;
     if (deflateInit(&d.z, Z_DEFAULT_COMPRESSION) != Z_OK) {
-        throw EngineError("Not enough memory for the PNG compression of the icon");
+        throw EngineError("Not enough memory for PNG compression");
     }
     d.open = true;
     std::vector<std::uint8_t> rgb(static_cast<std::size_t>(w) * 3);
@@ -82,7 +82,7 @@ void writePng(SafeFile& file, const Image& image, RowProgress& progress) {
             d.z.next_out = out.data();
             d.z.avail_out = static_cast<uInt>(out.size());
             rc = deflate(&d.z, flush);
-            if (rc == Z_STREAM_ERROR) throw EngineError("Cannot write the icon file: its PNG compression failed");
+            if (rc == Z_STREAM_ERROR) throw EngineError("The PNG compression of the icon failed");
             const std::size_t n = out.size() - d.z.avail_out;
             if (n > 0) writeChunk(file, "IDAT", out.data(), n);
         } while (d.z.avail_out == 0 || (flush == Z_FINISH && rc != Z_STREAM_END));

@@ -122,7 +122,7 @@ LoadResult ReadImage(const std::string& path, const LoadHint& hint, WriterParams
     ImageFormat format = SniffFormat(file.get());
     if (format == ImageFormat::Unknown) format = FormatFromExtension(ExtensionOf(path));
     if (format == ImageFormat::Unknown)
-        throw EngineError("Cannot read " + path + ": it is not a picture format this program knows");
+        throw EngineError("Cannot read " + path + ": not a picture format this program knows");
 
     // The reader records into a copy that takes the parameters' place only when the load
     // succeeds: the writer parameters outlive the photo, so a file that fails half-way

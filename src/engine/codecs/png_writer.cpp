@@ -346,7 +346,7 @@ void WritePng(const Image& image, WriterParams& params, const std::string& path,
 
     SafeFile file(path);
     Writer png;  // destroyed before the file, which it writes to
-    if (!png.created()) throw EngineError("Cannot write the PNG file: the PNG encoder could not start");
+    if (!png.created()) throw EngineError("The PNG encoder could not start");
     int passes = 1;
     if (!png.trySetup(file.stream(), s, &passes)) Fail(png);
 

@@ -102,7 +102,7 @@ bool tryFinish(State* s) {
 }
 
 [[noreturn]] void fail(const State& s) {
-    throw EngineError(std::string("Cannot write the JPEG data of the TIFF file: ") +
+    throw EngineError(std::string("Cannot write the JPEG data into the TIFF file: ") +
                       s.err.message);
 }
 

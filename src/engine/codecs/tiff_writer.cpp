@@ -356,7 +356,7 @@ class StripCoder {
                 m_zlib.emplace();
                 if (deflateInit(&*m_zlib, Z_DEFAULT_COMPRESSION) != Z_OK) {
                     m_zlib.reset();
-                    throw EngineError("Not enough memory for the Deflate compression of the TIFF file");
+                    throw EngineError("Not enough memory for Deflate compression");
                 }
                 break;
             default:
@@ -406,7 +406,7 @@ class StripCoder {
             z.next_out = chunk;
             z.avail_out = sizeof chunk;
             rc = deflate(&z, flush);
-            if (rc == Z_STREAM_ERROR) throw EngineError("Cannot write the TIFF file: its Deflate compression failed");
+            if (rc == Z_STREAM_ERROR) throw EngineError("The Deflate compression failed");
             m_out.insert(m_out.end(), chunk, chunk + (sizeof chunk - z.avail_out));
         } while (z.avail_out == 0 || (flush == Z_FINISH && rc != Z_STREAM_END));
     }

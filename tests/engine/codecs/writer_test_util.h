@@ -290,8 +290,9 @@ using WriterFn =
     std::function<void(const Image&, WriterParams&, const std::string&, EngineControl&)>;
 
 // What every writer promises: nothing for an empty image; a flag raised before the write
-// (a cancel that came first) stops it, and the writer never lowers it; progress up to 100; an abort during the write throws EngineAborted and leaves
-// neither the target nor a temporary file; an existing target is replaced.
+// (a cancel that came first) stops it, and the writer never lowers it; progress up to 100; an abort
+// during the write throws EngineAborted and leaves neither the target nor a temporary file; an
+// existing target is replaced.
 inline void CheckWriterContract(const WriterFn& write, const Image& sample,
                                 const WriterParams& params) {
     TempDir dir;
