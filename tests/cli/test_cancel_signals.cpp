@@ -74,6 +74,33 @@ TEST(SafeFileTemporaries, RemovedWhileInUseAndSlotsGivenBack) {
     EXPECT_EQ(EntriesOf(d), QStringList{"done.png"});
 }
 
+// The batch command's order: the flags lowered, the handler installed, then intake and
+// job start. A signal that comes before the run (while the job starts) cancels it: no
+// photo is processed and the run says it was cancelled.
+TEST(CancelSignals, SignalBeforeTheRunCancelsIt) {
+    GTEST_FLAG_SET(death_test_style, "fast");
+    QTemporaryDir dir;
+    JobOptions o = DefaultJobOptions();
+    o.Resize = o.Rename = o.Watermark = false;
+    o.ConvertItem = 1;  // PNG
+    o.Output = dir.path() + "/out";
+    const QString path = dir.path() + "/1.bmp";
+    WritePhoto(path, 8, 8, WriterKind::Bmp);
+    const JobSnapshot snapshot = TakeSnapshot(o, {PhotoItem{"1.bmp", QString(), path}});
+    EXPECT_EXIT(
+        {
+            Workspace ws;
+            std::atomic<bool> cancel{true};  // left from an earlier run
+            ClearCancel(cancel, ws);
+            cli::InstallCancelSignals(cancel, ws);
+            ::raise(SIGINT);
+            RecordingSink sink;
+            const RunOutcome outcome = RunPipeline(snapshot, ws, cancel, sink);
+            ::_exit(outcome.cancelled && outcome.processed == 0 ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
 // Photo 2 of 3 is being written when Ctrl+C comes twice: photo 1's result stays, photo 2
 // leaves no temporary file, and the process ends by SIGINT. The signals reach the run's
 // own thread, or another thread (which passes them on).
