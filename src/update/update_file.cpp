@@ -79,12 +79,12 @@ std::optional<QByteArray> FetchUpdateFile(const UpdateRequest& request) {
 
     const bool abandoned = request.abort && request.abort->load();
     if (abandoned) return std::nullopt;
+    // Only a success status carries an update file; a redirect that was not followed (to
+    // a less safe address) ends without an error, and a cut body without its status check.
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (status < 200 || status > 299) return std::nullopt;
     if (!cut) {
         if (reply->error() != QNetworkReply::NoError) return std::nullopt;
-        // A redirect that was not followed (to a less safe address) also ends without
-        // an error; only a success status carries an update file.
-        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        if (status < 200 || status > 299) return std::nullopt;
         body += reply->read(kUpdateBodyLimit - body.size());
     }
     return body;

@@ -133,6 +133,8 @@ class TestUpdateCheck : public QObject {
             << QByteArray("404 Not Found") << QByteArray("<html>\n<head>\n") << kNoUpdate;
         QTest::newRow("10 MB body: the first 64 KiB are read")
             << QByteArray("200 OK") << ("T\n1.0.9\n" + QByteArray(10 * 1024 * 1024, 'x')) << announcement("1.0.9");
+        QTest::newRow("10 MB error page") << QByteArray("500 Internal Server Error")
+                                          << ("T\n1.0.9\n" + QByteArray(10 * 1024 * 1024, 'x')) << kNoUpdate;
         QTest::newRow("10 MB body of one line") << QByteArray("200 OK") << QByteArray(10 * 1024 * 1024, 'x')
                                                 << kNoUpdate;
     }
