@@ -28,6 +28,17 @@ bool peerIsThisUser(const QLocalSocket* socket) {
 
 }  // namespace
 
+HandedNames SplitHandedNames(const QStringList& names) {
+    HandedNames split;
+    for (const QString& name : names) {
+        if (name.endsWith(QLatin1String(".ctj"), Qt::CaseInsensitive))
+            split.project = name;
+        else if (!name.isEmpty())
+            split.names.append(name);
+    }
+    return split;
+}
+
 SingleInstance::SingleInstance(const QString& serverName, QObject* parent)
     : QObject(parent), m_serverName(serverName) {}
 

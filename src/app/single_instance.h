@@ -16,6 +16,15 @@
 class QLocalServer;
 class QLocalSocket;
 
+// Names from the command line or a hand-over as the window takes them: the last one
+// ending in ".ctj" (any case) is a project to open; the others, in order, are taken in
+// as a drop would be (after the project, when there is one).
+struct HandedNames {
+    QString project;
+    QStringList names;
+};
+HandedNames SplitHandedNames(const QStringList& names);
+
 class SingleInstance : public QObject {
     Q_OBJECT
 

@@ -56,6 +56,28 @@ class TestSingleInstance : public QObject {
                  (QStringList{names[0], m_dir.filePath("relative/a.png"), names[2], names[3]}));
     }
 
+    void aProjectNameOpensTheProject_data() {
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<QString>("project");
+        QTest::addColumn<QStringList>("dropped");
+        QTest::newRow("photos only") << QStringList{"/a.jpg", "/b"} << QString() << QStringList{"/a.jpg", "/b"};
+        QTest::newRow("a project") << QStringList{"/p/trip.ctj"} << QStringLiteral("/p/trip.ctj") << QStringList();
+        QTest::newRow("any case") << QStringList{"/p/TRIP.CTJ"} << QStringLiteral("/p/TRIP.CTJ") << QStringList();
+        QTest::newRow("the last project, then the photos")
+            << QStringList{"/a.ctj", "/x.jpg", "/b.ctj", "/y"} << QStringLiteral("/b.ctj")
+            << QStringList{"/x.jpg", "/y"};
+        QTest::newRow("only the extension counts") << QStringList{"/ctj", "/a.ctj.jpg"} << QString()
+                                                   << QStringList{"/ctj", "/a.ctj.jpg"};
+    }
+    void aProjectNameOpensTheProject() {
+        QFETCH(QStringList, names);
+        QFETCH(QString, project);
+        QFETCH(QStringList, dropped);
+        const HandedNames split = SplitHandedNames(names);
+        QCOMPARE(split.project, project);
+        QCOMPARE(split.names, dropped);
+    }
+
     void noWindowMeansStartNormally() {
         QVERIFY(!SingleInstance::HandOver({QStringLiteral("/a.jpg")}, socketPath("nobody"), 1000));
     }
