@@ -181,7 +181,7 @@ TEST_F(BatchCommand, RunLogsLikeTheWindowInDisplayNameOrder) {
 TEST_F(BatchCommand, ExitCodeOneWhenAPhotoFailsOrTheJobCannotStart) {
     const QString in = dir.path() + "/in";
     WriteBytes(in + "/broken.jpg", "no picture");
-    testing::WritePhoto(in + "/good.png", 30, 20, WriterKind::Png);
+    testing::WritePhoto(in + "/good.png", 30, 20, ImageFormat::Png);
     const QString out = dir.path() + "/out";
 
     const Result failed = run({"-o", out, in});
@@ -281,7 +281,7 @@ TEST_F(BatchCommand, SigintCancelsBetweenPhotos) {
     // the whole run would take seconds; the signal comes after the first line.
     const QString in = dir.path() + "/in";
     constexpr int kPhotos = 300;
-    testing::WritePhoto(in + "/00000.jpg", 1200, 900, WriterKind::Jpeg);
+    testing::WritePhoto(in + "/00000.jpg", 1200, 900, ImageFormat::Jpeg);
     for (int i = 1; i < kPhotos; ++i) {
         ASSERT_EQ(::link(QFile::encodeName(in + "/00000.jpg").constData(),
                          QFile::encodeName(in + QStringLiteral("/%1.jpg").arg(i, 5, 10, QChar('0')))

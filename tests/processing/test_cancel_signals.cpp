@@ -91,7 +91,7 @@ TEST(CancelSignals, SecondSignalRemovesTheTemporaryFileAndEnds) {
         QList<PhotoItem> rows;
         for (const char* name : {"1.bmp", "2.bmp", "3.bmp"}) {
             const QString path = dir.path() + "/" + name;
-            WritePhoto(path, 64, 300, WriterKind::Bmp);
+            WritePhoto(path, 64, 300, ImageFormat::Bmp);
             rows.append(PhotoItem{name, QString(), path});
         }
         const JobSnapshot snapshot = TakeSnapshot(o, rows);

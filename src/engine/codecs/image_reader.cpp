@@ -97,8 +97,8 @@ ImageFormat SniffFormat(std::FILE* f) {
     return FormatFromContent(head, n);
 }
 
-// JPEG and JPEG 2000 share a family: a .jp2 name over a bare code stream is still the
-// same kind of file for the size probe.
+// The two JPEG 2000 forms are one family: a .jp2 name over a bare code stream is still
+// the same kind of file for the size probe.
 bool SameFamily(ImageFormat a, ImageFormat b) {
     auto family = [](ImageFormat f) { return f == ImageFormat::Jp2 ? ImageFormat::J2k : f; };
     return family(a) == family(b);
@@ -122,7 +122,8 @@ LoadResult ReadImage(const std::string& path, const LoadHint& hint, WriterParams
     }
     ImageFormat format = SniffFormat(file.get());
     if (format == ImageFormat::Unknown) format = FormatFromExtension(ExtensionOf(path));
-    if (format == ImageFormat::Unknown)
+    const FormatEntry* entry = FindFormat(format);
+    if (!entry)
         throw EngineError("Unable to read " + path + ": not a picture format this program knows");
 
     // The reader records into a copy that takes the parameters' place only when the load
@@ -132,7 +133,7 @@ LoadResult ReadImage(const std::string& path, const LoadHint& hint, WriterParams
     WriterParams recorded = params;
     ReadContext ctx;
     ctx.path = path;
-    ctx.formatName = FormatName(format);
+    ctx.formatName = entry->name;
     ctx.file = file.get();
     ctx.hint = hint;
     ctx.params = &recorded;
@@ -142,32 +143,7 @@ LoadResult ReadImage(const std::string& path, const LoadHint& hint, WriterParams
     LoadResult result;
     try {
         control.report(0);
-        switch (format) {
-            case ImageFormat::Jpeg:
-                result = ReadJpeg(ctx, decoded);
-                break;
-            case ImageFormat::Png:
-                result = ReadPng(ctx, decoded);
-                break;
-            case ImageFormat::Bmp:
-                result = ReadBmp(ctx, decoded);
-                break;
-            case ImageFormat::Gif:
-                result = ReadGif(ctx, decoded);
-                break;
-            case ImageFormat::Tiff:
-                result = ReadTiff(ctx, decoded);
-                break;
-            case ImageFormat::Ico:
-                result = ReadIco(ctx, decoded);
-                break;
-            case ImageFormat::J2k:
-            case ImageFormat::Jp2:
-                result = ReadJpeg2000(ctx, decoded, format == ImageFormat::Jp2);
-                break;
-            case ImageFormat::Unknown:
-                break;
-        }
+        result = entry->read(ctx, decoded);
     } catch (const std::bad_alloc&) {
         throw EngineError("Unable to read " + path + ": not enough memory to decode it");
     }
@@ -184,39 +160,13 @@ bool ProbeImageSize(const std::string& path, int& widthPx, int& heightPx) noexce
         FilePtr file = OpenRegularFile(path);
         if (!file) return false;
         const ImageFormat content = SniffFormat(file.get());
-        if (content == ImageFormat::Unknown) return false;
+        const FormatEntry* entry = FindFormat(content);
+        if (!entry) return false;
         const ImageFormat named = FormatFromExtension(ExtensionOf(path));
         if (named != ImageFormat::Unknown && !SameFamily(named, content)) return false;
 
         int w = 0, h = 0;
-        bool ok = false;
-        std::FILE* f = file.get();
-        switch (content) {
-            case ImageFormat::Jpeg:
-                ok = ProbeJpeg(f, w, h);
-                break;
-            case ImageFormat::Png:
-                ok = ProbePng(f, w, h);
-                break;
-            case ImageFormat::Bmp:
-                ok = ProbeBmp(f, w, h);
-                break;
-            case ImageFormat::Gif:
-                ok = ProbeGif(f, w, h);
-                break;
-            case ImageFormat::Tiff:
-                ok = ProbeTiff(f, w, h);
-                break;
-            case ImageFormat::Ico:
-                ok = ProbeIco(f, w, h);
-                break;
-            case ImageFormat::J2k:
-            case ImageFormat::Jp2:
-                ok = ProbeJpeg2000(f, content == ImageFormat::Jp2, w, h);
-                break;
-            case ImageFormat::Unknown:
-                break;
-        }
+        const bool ok = entry->probe(file.get(), w, h);
         // Only the side limit applies: a JPEG beyond the pixel limit may still load reduced.
         if (!ok || w <= 0 || h <= 0 || w > limits::kMaxSidePx || h > limits::kMaxSidePx)
             return false;
