@@ -13,9 +13,9 @@
 
 #include <unistd.h>
 
-#include "engine/codecs/image_format.h"
 #include "engine/codecs/image_reader.h"
 #include "engine/imaging/engine_error.h"
+#include "probe_extensions.h"
 
 namespace {
 
@@ -52,18 +52,11 @@ bool WriteInput(const std::string& path, const std::uint8_t* data, std::size_t s
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const std::string format = TESSARINE_FUZZ_FORMAT;
     if (format == "probe") {
-        // The first byte picks the name's extension, so that the agreement check is
-        // fuzzed too: every extension of the format table, and one it does not know. The
-        // rest is the file.
-        static const std::vector<std::string> kExtensions = [] {
-            std::vector<std::string> out;
-            for (const tess::FormatEntry& format : tess::FormatTable())
-                for (const tess::FormatExtension& ext : format.extensions) out.push_back(ext.text);
-            out.push_back(".dat");
-            return out;
-        }();
+        // The first byte picks the name's extension (probe_extensions.h); the rest is the
+        // file.
+        const std::vector<std::string>& extensions = fuzzing::ProbeExtensions();
         if (size < 1) return 0;
-        const std::string path = PathFor(kExtensions[data[0] % kExtensions.size()]);
+        const std::string path = PathFor(extensions[data[0] % extensions.size()]);
         if (!WriteInput(path, data + 1, size - 1)) return 0;
         int w = 0, h = 0;
         tess::ProbeImageSize(path, w, h);

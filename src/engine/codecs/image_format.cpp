@@ -9,24 +9,24 @@ namespace tess {
 
 namespace {
 
-bool StartsWith(const std::uint8_t* d, std::size_t n, const char* sig, std::size_t len) {
+bool startsWith(const std::uint8_t* d, std::size_t n, const char* sig, std::size_t len) {
     return d && n >= len && std::memcmp(d, sig, len) == 0;
 }
 
-bool IsJpeg(const std::uint8_t* d, std::size_t n) {
-    return StartsWith(d, n, "\xFF\xD8\xFF", 3);
+bool isJpeg(const std::uint8_t* d, std::size_t n) {
+    return startsWith(d, n, "\xFF\xD8\xFF", 3);
 }
 
-bool IsPng(const std::uint8_t* d, std::size_t n) {
-    return StartsWith(d, n, "\x89PNG\r\n\x1A\n", 8);
+bool isPng(const std::uint8_t* d, std::size_t n) {
+    return startsWith(d, n, "\x89PNG\r\n\x1A\n", 8);
 }
 
-bool IsGif(const std::uint8_t* d, std::size_t n) {
-    return StartsWith(d, n, "GIF87a", 6) || StartsWith(d, n, "GIF89a", 6);
+bool isGif(const std::uint8_t* d, std::size_t n) {
+    return startsWith(d, n, "GIF87a", 6) || startsWith(d, n, "GIF89a", 6);
 }
 
-bool IsBmp(const std::uint8_t* d, std::size_t n) {
-    if (!StartsWith(d, n, "BM", 2) || n < 18) return false;
+bool isBmp(const std::uint8_t* d, std::size_t n) {
+    if (!startsWith(d, n, "BM", 2) || n < 18) return false;
     // "BM" alone is too weak: also ask for a known info header size.
     const std::uint32_t hs = detail::Le32(d + 14);
     return hs == 12 || hs == 16 || hs == 40 || hs == 52 || hs == 56 || hs == 64 || hs == 108 ||
@@ -34,21 +34,21 @@ bool IsBmp(const std::uint8_t* d, std::size_t n) {
 }
 
 // Classic TIFF (42) and BigTIFF (43), both byte orders.
-bool IsTiff(const std::uint8_t* d, std::size_t n) {
-    return StartsWith(d, n, "II*\0", 4) || StartsWith(d, n, "MM\0*", 4) ||
-           StartsWith(d, n, "II+\0", 4) || StartsWith(d, n, "MM\0+", 4);
+bool isTiff(const std::uint8_t* d, std::size_t n) {
+    return startsWith(d, n, "II*\0", 4) || startsWith(d, n, "MM\0*", 4) ||
+           startsWith(d, n, "II+\0", 4) || startsWith(d, n, "MM\0+", 4);
 }
 
-bool IsJ2k(const std::uint8_t* d, std::size_t n) {
-    return StartsWith(d, n, "\xFF\x4F\xFF\x51", 4);
+bool isJ2k(const std::uint8_t* d, std::size_t n) {
+    return startsWith(d, n, "\xFF\x4F\xFF\x51", 4);
 }
 
-bool IsJp2(const std::uint8_t* d, std::size_t n) {
-    return StartsWith(d, n, "\0\0\0\x0CjP  \r\n\x87\n", 12);
+bool isJp2(const std::uint8_t* d, std::size_t n) {
+    return startsWith(d, n, "\0\0\0\x0CjP  \r\n\x87\n", 12);
 }
 
 // Icon directory: reserved 0, type 1, at least one entry whose reserved byte is 0.
-bool IsIco(const std::uint8_t* d, std::size_t n) {
+bool isIco(const std::uint8_t* d, std::size_t n) {
     return d && n >= 6 + 16 && d[0] == 0 && d[1] == 0 && d[2] == 1 && d[3] == 0 &&
            (d[4] | d[5]) != 0 && d[6 + 3] == 0;
 }
@@ -65,23 +65,23 @@ constexpr FormatExtension kJp2Ext[] = {{".jp2", U::Searched}};
 constexpr FormatExtension kIcoExt[] = {{".ico", U::Searched}};
 
 // The two JPEG 2000 forms share one coder; these pick the form.
-LoadResult ReadJ2k(const detail::ReadContext& ctx, Image& image) {
+LoadResult readJ2k(const detail::ReadContext& ctx, Image& image) {
     return detail::ReadJpeg2000(ctx, image, false);
 }
-LoadResult ReadJp2(const detail::ReadContext& ctx, Image& image) {
+LoadResult readJp2(const detail::ReadContext& ctx, Image& image) {
     return detail::ReadJpeg2000(ctx, image, true);
 }
-bool ProbeJ2k(std::FILE* f, int& w, int& h) {
+bool probeJ2k(std::FILE* f, int& w, int& h) {
     return detail::ProbeJpeg2000(f, false, w, h);
 }
-bool ProbeJp2(std::FILE* f, int& w, int& h) {
+bool probeJp2(std::FILE* f, int& w, int& h) {
     return detail::ProbeJpeg2000(f, true, w, h);
 }
-void WriteJ2k(const Image& image, WriterParams& params, const std::string& path,
+void writeJ2k(const Image& image, WriterParams& params, const std::string& path,
               EngineControl& control) {
     WriteJpeg2000(image, params, path, false, control);
 }
-void WriteJp2(const Image& image, WriterParams& params, const std::string& path,
+void writeJp2(const Image& image, WriterParams& params, const std::string& path,
               EngineControl& control) {
     WriteJpeg2000(image, params, path, true, control);
 }
@@ -89,21 +89,21 @@ void WriteJp2(const Image& image, WriterParams& params, const std::string& path,
 // In the order of the intake's masks: the searched extensions, read row by row, are the
 // masks "*.jpg; *.jpeg; *.png; *.gif; *.bmp; *.tif; *.j2k; *.jp2; *.ico".
 constexpr FormatEntry kFormats[] = {
-    {ImageFormat::Jpeg, "JPEG", kJpegExt, IsJpeg, detail::ReadJpeg, detail::ProbeJpeg, WriteJpeg},
-    {ImageFormat::Png, "PNG", kPngExt, IsPng, detail::ReadPng, detail::ProbePng, WritePng},
-    {ImageFormat::Gif, "GIF", kGifExt, IsGif, detail::ReadGif, detail::ProbeGif, WriteGif},
-    {ImageFormat::Bmp, "BMP", kBmpExt, IsBmp, detail::ReadBmp, detail::ProbeBmp, WriteBmp},
-    {ImageFormat::Tiff, "TIFF", kTiffExt, IsTiff, detail::ReadTiff, detail::ProbeTiff, WriteTiff},
-    {ImageFormat::J2k, "JPEG 2000 code stream", kJ2kExt, IsJ2k, ReadJ2k, ProbeJ2k, WriteJ2k},
-    {ImageFormat::Jp2, "JPEG 2000", kJp2Ext, IsJp2, ReadJp2, ProbeJp2, WriteJp2},
-    {ImageFormat::Ico, "ICO", kIcoExt, IsIco, detail::ReadIco, detail::ProbeIco, WriteIco},
+    {ImageFormat::Jpeg, "JPEG", kJpegExt, isJpeg, detail::ReadJpeg, detail::ProbeJpeg, WriteJpeg},
+    {ImageFormat::Png, "PNG", kPngExt, isPng, detail::ReadPng, detail::ProbePng, WritePng},
+    {ImageFormat::Gif, "GIF", kGifExt, isGif, detail::ReadGif, detail::ProbeGif, WriteGif},
+    {ImageFormat::Bmp, "BMP", kBmpExt, isBmp, detail::ReadBmp, detail::ProbeBmp, WriteBmp},
+    {ImageFormat::Tiff, "TIFF", kTiffExt, isTiff, detail::ReadTiff, detail::ProbeTiff, WriteTiff},
+    {ImageFormat::J2k, "JPEG 2000 code stream", kJ2kExt, isJ2k, readJ2k, probeJ2k, writeJ2k},
+    {ImageFormat::Jp2, "JPEG 2000", kJp2Ext, isJp2, readJp2, probeJp2, writeJp2},
+    {ImageFormat::Ico, "ICO", kIcoExt, isIco, detail::ReadIco, detail::ProbeIco, WriteIco},
 };
 
 // The Convert list's items, by index.
 constexpr ImageFormat kConvertItems[kConvertItemCount] = {
     ImageFormat::Jpeg, ImageFormat::Png, ImageFormat::Bmp, ImageFormat::Gif, ImageFormat::Tiff};
 
-bool SameAsciiNoCase(const std::string& a, const char* lowerB) {
+bool sameAsciiNoCase(const std::string& a, const char* lowerB) {
     const std::size_t n = std::strlen(lowerB);
     if (a.size() != n) return false;
     for (std::size_t i = 0; i < n; ++i) {
@@ -136,7 +136,7 @@ ImageFormat FormatFromContent(const std::uint8_t* data, std::size_t size) {
 ImageFormat FormatFromExtension(const std::string& extension, ExtensionUse use) {
     for (const FormatEntry& e : kFormats)
         for (const FormatExtension& x : e.extensions)
-            if (x.use >= use && SameAsciiNoCase(extension, x.text)) return e.format;
+            if (x.use >= use && sameAsciiNoCase(extension, x.text)) return e.format;
     return ImageFormat::Unknown;
 }
 

@@ -68,7 +68,7 @@ namespace {
 // Opens path for reading only when it is a regular file: a folder would read as an empty
 // file, and a named pipe would block the open (and the intake with it) forever. Returns
 // null with errno set otherwise.
-detail::FilePtr OpenRegularFile(const std::string& path) {
+detail::FilePtr openRegularFile(const std::string& path) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return nullptr;
     struct stat st {};
@@ -83,14 +83,14 @@ detail::FilePtr OpenRegularFile(const std::string& path) {
     return detail::FilePtr(f);
 }
 
-std::string ExtensionOf(const std::string& path) {
+std::string extensionOf(const std::string& path) {
     const auto slash = path.find_last_of('/');
     const auto dot = path.find_last_of('.');
     if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
     return path.substr(dot);
 }
 
-ImageFormat SniffFormat(std::FILE* f) {
+ImageFormat sniffFormat(std::FILE* f) {
     std::uint8_t head[32] = {};
     const std::size_t n = std::fread(head, 1, sizeof head, f);
     std::rewind(f);
@@ -99,7 +99,7 @@ ImageFormat SniffFormat(std::FILE* f) {
 
 // The two JPEG 2000 forms are one family: a .jp2 name over a bare code stream is still
 // the same kind of file for the size probe.
-bool SameFamily(ImageFormat a, ImageFormat b) {
+bool sameFamily(ImageFormat a, ImageFormat b) {
     auto family = [](ImageFormat f) { return f == ImageFormat::Jp2 ? ImageFormat::J2k : f; };
     return family(a) == family(b);
 }
@@ -114,14 +114,14 @@ LoadResult ReadImage(const std::string& path, const LoadHint& hint, WriterParams
     // Drop the old pixels first so that the old and the new image never both sit in memory.
     image = Image();
 
-    FilePtr file = OpenRegularFile(path);
+    FilePtr file = openRegularFile(path);
     if (!file) {
         const int e = errno;
         throw EngineError("Unable to open " + path + ": " +
                           (e == EISDIR ? std::string("it is not a file") : std::strerror(e)));
     }
-    ImageFormat format = SniffFormat(file.get());
-    if (format == ImageFormat::Unknown) format = FormatFromExtension(ExtensionOf(path));
+    ImageFormat format = sniffFormat(file.get());
+    if (format == ImageFormat::Unknown) format = FormatFromExtension(extensionOf(path));
     const FormatEntry* entry = FindFormat(format);
     if (!entry)
         throw EngineError("Unable to read " + path + ": not a picture format this program knows");
@@ -157,13 +157,13 @@ LoadResult ReadImage(const std::string& path, const LoadHint& hint, WriterParams
 bool ProbeImageSize(const std::string& path, int& widthPx, int& heightPx) noexcept {
     using namespace detail;
     try {
-        FilePtr file = OpenRegularFile(path);
+        FilePtr file = openRegularFile(path);
         if (!file) return false;
-        const ImageFormat content = SniffFormat(file.get());
+        const ImageFormat content = sniffFormat(file.get());
         const FormatEntry* entry = FindFormat(content);
         if (!entry) return false;
-        const ImageFormat named = FormatFromExtension(ExtensionOf(path));
-        if (named != ImageFormat::Unknown && !SameFamily(named, content)) return false;
+        const ImageFormat named = FormatFromExtension(extensionOf(path));
+        if (named != ImageFormat::Unknown && !sameFamily(named, content)) return false;
 
         int w = 0, h = 0;
         const bool ok = entry->probe(file.get(), w, h);
