@@ -19,7 +19,7 @@ namespace tess {
 namespace detail {
 
 void ReadContext::fail(const std::string& what, const std::string& libraryText) const {
-    std::string message = "Unable to read " + path + ": " + what;
+    std::string message = "Cannot read " + path + ": " + what;
     if (!libraryText.empty()) message += " (" + libraryText + ")";
     throw EngineError(message);
 }
@@ -109,7 +109,6 @@ bool sameFamily(ImageFormat a, ImageFormat b) {
 LoadResult ReadImage(const std::string& path, const LoadHint& hint, WriterParams& params,
                      EngineControl& control, Image& image) {
     using namespace detail;
-    control.clearAbort();
     params.clearMetadata();
     // Drop the old pixels first so that the old and the new image never both sit in memory.
     image = Image();
@@ -117,14 +116,14 @@ LoadResult ReadImage(const std::string& path, const LoadHint& hint, WriterParams
     FilePtr file = openRegularFile(path);
     if (!file) {
         const int e = errno;
-        throw EngineError("Unable to open " + path + ": " +
-                          (e == EISDIR ? std::string("it is not a file") : std::strerror(e)));
+        throw EngineError("Cannot open " + path + ": " +
+                          (e == EISDIR ? std::string("it is not a file") : SystemErrorText(e)));
     }
     ImageFormat format = sniffFormat(file.get());
     if (format == ImageFormat::Unknown) format = FormatFromExtension(extensionOf(path));
     const FormatEntry* entry = FindFormat(format);
     if (!entry)
-        throw EngineError("Unable to read " + path + ": not a picture format this program knows");
+        throw EngineError("Cannot read " + path + ": not a picture format this program knows");
 
     // The reader records into a copy that takes the parameters' place only when the load
     // succeeds: the writer parameters outlive the photo, so a file that fails half-way
@@ -145,7 +144,7 @@ LoadResult ReadImage(const std::string& path, const LoadHint& hint, WriterParams
         control.report(0);
         result = entry->read(ctx, decoded);
     } catch (const std::bad_alloc&) {
-        throw EngineError("Unable to read " + path + ": not enough memory to decode it");
+        throw EngineError("Cannot read " + path + ": not enough memory to decode it");
     }
     result.format = format;
     params = std::move(recorded);
