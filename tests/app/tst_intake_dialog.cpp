@@ -8,10 +8,12 @@
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QImage>
+#include <QPainter>
 #include <QLabel>
 #include <QMimeData>
 #include <QPointer>
 #include <QPushButton>
+#include <QSvgRenderer>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -410,6 +412,29 @@ class TestIntakeDialog : public QObject {
         QCOMPARE(tess::app::AskPhotoFiles(&parent), (QStringList{"/tmp/a.jpg", "/tmp/b.png"}));
         QCOMPARE(seenParent, &parent);
         QVERIFY(tess::app::AskPhotoFolder(&parent).isEmpty());
+    }
+
+    // Every picture of the window parses and draws something at the size it is shown at.
+    void theIconsRender() {
+        Tfrm_Insert dialog({}, {}, nullptr);  // registers the icon resources
+        const QStringList names{"new", "open", "save", "add-folder", "add-photos", "remove",
+                                "process", "output-settings", "help", "tessarine",
+                                "task-checked", "task-unchecked"};
+        for (const QString& name : names) {
+            QSvgRenderer renderer(":/icons/" + name + ".svg");
+            QVERIFY2(renderer.isValid(), qPrintable(name));
+            const int px = name.startsWith("task-") ? 16 : 24;
+            QImage image(px, px, QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::transparent);
+            QPainter painter(&image);
+            renderer.render(&painter);
+            painter.end();
+            int opaque = 0;
+            for (int y = 0; y < px; ++y) {
+                for (int x = 0; x < px; ++x) opaque += qAlpha(image.pixel(x, y)) > 128;
+            }
+            QVERIFY2(opaque > px * px / 4, qPrintable(name));
+        }
     }
 
   private:
