@@ -378,6 +378,7 @@ class TestIntakeDialog : public QObject {
         QCOMPARE(dialog->selectedNameFilter(), descriptions.first());
         QCOMPARE(dialog->fileMode(), QFileDialog::ExistingFiles);
         QVERIFY(dialog->filter().testFlag(QDir::Hidden));
+        QVERIFY(!dialog->filter().testFlag(QDir::CaseSensitive));  // IMG_0001.JPG is a *.jpg
         // The file list filters by the patterns the description stands for, all five.
         auto* model = dialog->findChild<QFileSystemModel*>();
         QVERIFY(model);
@@ -392,6 +393,18 @@ class TestIntakeDialog : public QObject {
         Q_EMIT combo->activated(5);
         Q_EMIT combo->textActivated(combo->itemText(5));
         QCOMPARE(model->nameFilters(), QStringList{"*.ico"});
+
+        // The preview shows the file last made current, with its size.
+        auto* preview = dialog->findChild<QWidget*>("img_Preview");
+        QVERIFY(preview);
+        Q_EMIT dialog->currentChanged(m_dir.filePath("mixed/b.jpeg"));
+        Q_EMIT dialog->currentChanged(m_dir.filePath("mixed/sub/f.png"));
+        const auto labels = preview->findChildren<QLabel*>();
+        QCOMPARE(labels.size(), 2);
+        QTRY_COMPARE(labels[1]->text(), QStringLiteral("7x6"));
+        QVERIFY(!labels[0]->pixmap().isNull());
+        Q_EMIT dialog->currentChanged(m_dir.filePath("mixed/d.txt"));
+        QTRY_VERIFY(labels[1]->text().isEmpty());
     }
 
     void thePhotoFolderDialog() {
