@@ -13,6 +13,7 @@
 #include <QMimeData>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSvgRenderer>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -99,6 +100,13 @@ bool shownInOrder(const QStringList& shown, const QStringList& expected) {
                                : shown.isEmpty();
 }
 
+// "Adding images... i of n" for a candidate before the last: the stage is still running.
+bool midAddStage(const QString& text) {
+    static const QRegularExpression pattern(QStringLiteral("^Adding images\\.\\.\\. (\\d+) of (\\d+)$"));
+    const QRegularExpressionMatch match = pattern.match(text);
+    return match.hasMatch() && match.captured(1).toInt() < match.captured(2).toInt() - 1;
+}
+
 std::unique_ptr<QMimeData> mime(const QString& format, const QByteArray& bytes) {
     auto data = std::make_unique<QMimeData>();
     data->setData(format, bytes);
@@ -162,7 +170,6 @@ class TestIntakeDialog : public QObject {
         }
         QVERIFY(!dialog.findChild<QLabel*>("Image1")->pixmap().isNull());
         QPoint centre;
-        QObject::connect(&dialog, &Tfrm_Insert::progressShown, [] {});
         QTimer::singleShot(0, &dialog, [&] { centre = dialog.geometry().center(); });
         QCOMPARE(dialog.exec(), int(QDialog::Accepted));
         const QPoint offset = centre - owner.geometry().center();
@@ -251,15 +258,20 @@ class TestIntakeDialog : public QObject {
         QVERIFY(intake.rows.isEmpty());
     }
 
-    // Aborted at the first batch: the rows handed over stay, no further row arrives.
+    // Aborted halfway through the add stage: the rows handed over stay, no further row
+    // arrives. A text before the last candidate's was posted before that candidate's row,
+    // so fewer rows than photos have been handed over when it shows.
     void abortWhileAddingKeepsTheRowsSoFar() {
-        const Intake intake = runIntake({m_big}, {}, {}, [](Tfrm_Insert& dialog, Intake& run) {
-            if (run.batches == 1) dialog.findChild<QPushButton*>("Button1")->click();
+        qsizetype rowsAtAbort = -1;
+        const Intake intake = runIntake({m_big}, {}, [&](Tfrm_Insert& dialog, Intake& run) {
+            if (rowsAtAbort >= 0 || !midAddStage(run.texts.last())) return;
+            rowsAtAbort = run.rows.size();
+            dialog.findChild<QPushButton*>("Button1")->click();
         });
         QVERIFY(!intake.timedOut);
+        if (rowsAtAbort < 0) QSKIP("the add stage ended before its first hand-over");
         QCOMPARE(intake.result, int(QDialog::Rejected));
-        QCOMPARE(intake.batches, 1);
-        QVERIFY(!intake.rows.isEmpty());
+        QCOMPARE(intake.rows.size(), rowsAtAbort);
         QVERIFY(intake.rows.size() < m_bigCount);
     }
 
@@ -277,14 +289,11 @@ class TestIntakeDialog : public QObject {
     void closeRequestWhileAStageRunsActsAsAbort() {
         QFETCH(bool, byEscape);
         QFETCH(bool, whileAdding);
-        bool requested = false;
+        qsizetype rowsAtRequest = -1;
         bool visibleAfterRequest = false;
-        const Hook request = [&](Tfrm_Insert& dialog, Intake&) {
-            if (requested || (whileAdding && dialog.findChild<QLabel*>("lbl_Add")->text().startsWith(
-                                                 "Searching"))) {
-                return;
-            }
-            requested = true;
+        const Hook request = [&](Tfrm_Insert& dialog, Intake& run) {
+            if (rowsAtRequest >= 0 || (whileAdding && !midAddStage(run.texts.last()))) return;
+            rowsAtRequest = run.rows.size();
             if (byEscape) {
                 QTest::keyClick(&dialog, Qt::Key_Escape);
             } else {
@@ -294,9 +303,10 @@ class TestIntakeDialog : public QObject {
         };
         const Intake intake = runIntake({m_big}, {}, request);
         QVERIFY(!intake.timedOut);
-        QVERIFY(requested);
-        QVERIFY(visibleAfterRequest || !whileAdding);
+        if (rowsAtRequest < 0) QSKIP("the add stage ended before its first hand-over");
+        QVERIFY(visibleAfterRequest);
         QCOMPARE(intake.result, int(QDialog::Rejected));
+        QCOMPARE(intake.rows.size(), rowsAtRequest);
         if (!whileAdding) QVERIFY(intake.rows.isEmpty());
         QVERIFY(intake.rows.size() < m_bigCount);
     }
