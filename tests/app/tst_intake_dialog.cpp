@@ -226,7 +226,7 @@ class TestIntakeDialog : public QObject {
         QCOMPARE(pathsOf(intake.rows), rows);
         QStringList shownSizes;
         for (const PhotoItem& row : intake.rows) {
-            QCOMPARE(row.displayName, tess::FileNameOfPath(row.fullPath));
+            QCOMPARE(row.displayName, QFileInfo(row.fullPath).fileName());
             shownSizes.append(row.sizeText);
         }
         QCOMPARE(shownSizes, sizes);
