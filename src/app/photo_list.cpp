@@ -129,7 +129,6 @@ PhotoListView::PhotoListView(QWidget* parent) : QTreeView(parent) {
     header()->setSectionsClickable(false);
     header()->setSectionsMovable(false);
     header()->setStretchLastSection(true);
-    header()->setDefaultSectionSize(280);
 
     // The selection stays visible when the list loses the focus.
     QPalette pal = palette();

@@ -12,6 +12,7 @@
 #include <QIcon>
 #include <QItemSelectionModel>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -708,6 +709,7 @@ void Tfrm_Main::RunIntake() {
     }
     QCoreApplication::processEvents();
     m_intakeRunning = false;
+    activateWindow();  // the keyboard comes back from the closed dialog
     lw_Files->setFocus();
     m_intakeNames.clear();
     UpdateListState();
