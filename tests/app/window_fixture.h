@@ -3,6 +3,7 @@
 // of its own, an intake of names through the real dialog, and the message boxes the
 // window shows, recorded and closed.
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QDir>
