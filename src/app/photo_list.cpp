@@ -153,28 +153,39 @@ int PhotoListView::selectedCount() const {
     return static_cast<int>(selectedRowNumbers().size());
 }
 
-void PhotoListView::dragEnterEvent(QDragEnterEvent* event) {
+namespace {
+
+// A drag is taken when it carries local files or folders (other URLs and text are not).
+void AcceptLocalDrag(QDropEvent* event) {
     if (tess::app::HasLocalPaths(event->mimeData()))
         event->acceptProposedAction();
     else
         event->ignore();
+}
+
+// The dropped local paths, in the order given; empty (and the drop refused) when none.
+QStringList TakeLocalDrop(QDropEvent* event) {
+    const QStringList paths = tess::app::LocalPathsOf(event->mimeData());
+    if (paths.isEmpty())
+        event->ignore();
+    else
+        event->acceptProposedAction();
+    return paths;
+}
+
+}  // namespace
+
+void PhotoListView::dragEnterEvent(QDragEnterEvent* event) {
+    AcceptLocalDrag(event);
 }
 
 void PhotoListView::dragMoveEvent(QDragMoveEvent* event) {
-    if (tess::app::HasLocalPaths(event->mimeData()))
-        event->acceptProposedAction();
-    else
-        event->ignore();
+    AcceptLocalDrag(event);
 }
 
 void PhotoListView::dropEvent(QDropEvent* event) {
-    const QStringList paths = tess::app::LocalPathsOf(event->mimeData());
-    if (paths.isEmpty()) {
-        event->ignore();
-        return;
-    }
-    event->acceptProposedAction();
-    Q_EMIT namesDropped(paths);
+    const QStringList paths = TakeLocalDrop(event);
+    if (!paths.isEmpty()) Q_EMIT namesDropped(paths);
 }
 
 void PhotoListView::keyReleaseEvent(QKeyEvent* event) {
@@ -218,18 +229,10 @@ QString EmptyListTip::text() const {
 }
 
 void EmptyListTip::dragEnterEvent(QDragEnterEvent* event) {
-    if (tess::app::HasLocalPaths(event->mimeData()))
-        event->acceptProposedAction();
-    else
-        event->ignore();
+    AcceptLocalDrag(event);
 }
 
 void EmptyListTip::dropEvent(QDropEvent* event) {
-    const QStringList paths = tess::app::LocalPathsOf(event->mimeData());
-    if (paths.isEmpty()) {
-        event->ignore();
-        return;
-    }
-    event->acceptProposedAction();
-    Q_EMIT namesDropped(paths);
+    const QStringList paths = TakeLocalDrop(event);
+    if (!paths.isEmpty()) Q_EMIT namesDropped(paths);
 }

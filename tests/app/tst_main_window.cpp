@@ -31,21 +31,6 @@
 
 using fixture::find;
 
-namespace {
-
-// Records the URLs the window asks the desktop to open instead of opening them.
-class UrlRecorder : public QObject {
-    Q_OBJECT
-  public:
-    UrlRecorder() { QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "open"); }
-    ~UrlRecorder() override { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
-    QList<QUrl> urls;
-  public Q_SLOTS:
-    void open(const QUrl& url) { urls.append(url); }
-};
-
-}  // namespace
-
 class TestMainWindow : public QObject {
     Q_OBJECT
 
@@ -280,7 +265,7 @@ class TestMainWindow : public QObject {
         QCOMPARE(w.list()->selectionModel()->selectedRows().size(), 5);
         QCOMPARE(w.status(), QStringLiteral("5 images (5 selected)"));
 
-        UrlRecorder opened;
+        fixture::UrlRecorder opened;
         w.select({2, 4, 3});
         QTest::keyClick(w.list(), Qt::Key_Return);
         QCOMPARE(opened.urls, QList<QUrl>{QUrl::fromLocalFile(m_photos.filePath("c.png"))});
@@ -470,3 +455,4 @@ class TestMainWindow : public QObject {
 
 QTEST_MAIN(TestMainWindow)
 #include "tst_main_window.moc"
+#include "moc_window_fixture.cpp"

@@ -25,15 +25,6 @@ using fixture::find;
 
 namespace {
 
-class UrlRecorder : public QObject {
-    Q_OBJECT
-  public:
-    UrlRecorder() { QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "open"); }
-    ~UrlRecorder() override { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
-    QList<QUrl> urls;
-  public Q_SLOTS:
-    void open(const QUrl& url) { urls.append(url); }
-};
 
 struct Line {
     QString text;
@@ -125,7 +116,7 @@ class TestWindowRun : public QObject {
                     log->viewport()->height());
 
         // Open folder: the output folder; after it went, the warning box.
-        UrlRecorder opened;
+        fixture::UrlRecorder opened;
         openFolder->click();
         QCOMPARE(opened.urls, QList<QUrl>{QUrl::fromLocalFile(out)});
         QVERIFY(QDir(out).removeRecursively());
@@ -285,3 +276,4 @@ class TestWindowRun : public QObject {
 
 QTEST_MAIN(TestWindowRun)
 #include "tst_window_run.moc"
+#include "moc_window_fixture.cpp"

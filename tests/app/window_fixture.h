@@ -6,6 +6,7 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -15,6 +16,7 @@
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QUrl>
 #include <QtTest>
 #include <memory>
 
@@ -81,6 +83,17 @@ struct Window {
                         QItemSelectionModel::Select | QItemSelectionModel::Rows);
     }
     std::unique_ptr<Tfrm_Main> window;
+};
+
+// Records the URLs the window asks the desktop to open instead of opening them.
+class UrlRecorder : public QObject {
+    Q_OBJECT
+  public:
+    UrlRecorder() { QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "open"); }
+    ~UrlRecorder() override { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
+    QList<QUrl> urls;
+  public Q_SLOTS:
+    void open(const QUrl& url) { urls.append(url); }
 };
 
 struct SeenBox {
