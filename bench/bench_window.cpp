@@ -160,7 +160,31 @@ int main(int argc, char** argv) {
     Tfrm_Main window(settings);
     window.show();
     spinUntil([] { return false; }, 300);
-    const double emptyMb = rssMb();
+
+    // --- memory of 20,000 rows
+    {
+        auto* model = window.findChild<PhotoListModel*>();
+        QList<tess::PhotoItem> rows;
+        for (int i = 0; i < 20000; ++i) {
+            const QString name = QStringLiteral("IMG_%1.jpg").arg((i * 7919) % 20000, 5, 10, QChar('0'));
+            rows.append({name, QStringLiteral("4000x3000"),
+                         QStringLiteral("/home/user/Pictures/Holiday 2026/folder_%1/").arg(i / 100) + name});
+        }
+        const double before = rssMb();
+        QElapsedTimer clock;
+        clock.start();
+        for (qsizetype i = 0; i < rows.size(); i += 500) {
+            model->insertPhotos(rows.mid(i, 500));
+            QCoreApplication::processEvents();
+        }
+        listOf(window)->viewport()->repaint();
+        std::printf("list: 20,000 rows inserted in sorted order in batches of 500: %.0f ms; "
+                    "memory %.1f MB above the empty window\n",
+                    clock.nsecsElapsed() / 1e6, rssMb() - before);
+        QMetaObject::invokeMethod(window.findChild<QAction*>(QStringLiteral("SelectAll1")), "trigger");
+        QMetaObject::invokeMethod(window.findChild<QAction*>(QStringLiteral("Remove1")), "trigger");
+    }
+
 
     // --- preview: a 24 MP JPEG, then a 20 MP PNG
     {
@@ -255,30 +279,6 @@ int main(int argc, char** argv) {
         std::printf("QTextEdit, a rich-text insert per line: first 2,000 lines %.0f ms, all 20,000 %.0f ms\n",
                     first2000, all);
         log->clearLines();
-    }
-
-    // --- memory of 20,000 rows
-    {
-        auto* model = window.findChild<PhotoListModel*>();
-        QList<tess::PhotoItem> rows;
-        for (int i = 0; i < 20000; ++i) {
-            const QString name = QStringLiteral("IMG_%1.jpg").arg((i * 7919) % 20000, 5, 10, QChar('0'));
-            rows.append({name, QStringLiteral("4000x3000"),
-                         QStringLiteral("/home/user/Pictures/Holiday 2026/folder_%1/").arg(i / 100) + name});
-        }
-        const double before = rssMb();
-        QElapsedTimer clock;
-        clock.start();
-        for (qsizetype i = 0; i < rows.size(); i += 500) {
-            model->insertPhotos(rows.mid(i, 500));
-            QCoreApplication::processEvents();
-        }
-        listOf(window)->viewport()->repaint();
-        std::printf("list: 20,000 rows inserted in sorted order in batches of 500: %.0f ms; "
-                    "memory %.1f MB above the empty window (%.1f MB before the rows)\n",
-                    clock.nsecsElapsed() / 1e6, rssMb() - emptyMb, before - emptyMb);
-        QMetaObject::invokeMethod(window.findChild<QAction*>(QStringLiteral("SelectAll1")), "trigger");
-        QMetaObject::invokeMethod(window.findChild<QAction*>(QStringLiteral("Remove1")), "trigger");
     }
 
     // --- the intake of 20,000 files in 200 folders

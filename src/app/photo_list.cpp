@@ -70,16 +70,39 @@ QSet<QString> PhotoListModel::fullPaths() const {
 
 void PhotoListModel::insertPhotos(const QList<tess::PhotoItem>& rows) {
     if (rows.isEmpty()) return;
-    for (const tess::PhotoItem& item : rows) {
-        // upper_bound: after every row whose name sorts before or equal to the new one.
-        const auto it = std::upper_bound(m_rows.begin(), m_rows.end(), item.displayName,
-                                         [this](const QString& name, const tess::PhotoItem& r) {
-                                             return m_order.compare(name, r.displayName) < 0;
-                                         });
-        const int pos = static_cast<int>(it - m_rows.begin());
-        beginInsertRows({}, pos, pos);
-        m_rows.insert(it, item);
+    // The same rows as inserting them one by one, each after every row whose name sorts
+    // before or equal to it: the batch sorted stably, then merged, each run of new rows
+    // that lands between the same two old rows inserted (and announced) at once.
+    std::vector<const tess::PhotoItem*> batch;
+    batch.reserve(static_cast<std::size_t>(rows.size()));
+    for (const tess::PhotoItem& item : rows) batch.push_back(&item);
+    std::stable_sort(batch.begin(), batch.end(), [this](const auto* a, const auto* b) {
+        return m_order.compare(a->displayName, b->displayName) < 0;
+    });
+    std::vector<int> places(batch.size());
+    auto from = m_rows.begin();
+    for (std::size_t i = 0; i < batch.size(); ++i) {
+        from = std::upper_bound(from, m_rows.end(), batch[i]->displayName,
+                                [this](const QString& name, const tess::PhotoItem& r) {
+                                    return m_order.compare(name, r.displayName) < 0;
+                                });
+        places[i] = static_cast<int>(from - m_rows.begin());
+    }
+    // From the last run to the first, so that the places found in the old rows hold.
+    std::size_t end = batch.size();
+    while (end > 0) {
+        std::size_t begin = end - 1;
+        while (begin > 0 && places[begin - 1] == places[end - 1]) --begin;
+        const int at = places[begin];
+        const int count = static_cast<int>(end - begin);
+        beginInsertRows({}, at, at + count - 1);
+        std::vector<tess::PhotoItem> run;
+        run.reserve(static_cast<std::size_t>(count));
+        for (std::size_t i = begin; i < end; ++i) run.push_back(*batch[i]);
+        m_rows.insert(m_rows.begin() + at, std::make_move_iterator(run.begin()),
+                      std::make_move_iterator(run.end()));
         endInsertRows();
+        end = begin;
     }
     Q_EMIT rowsArrived();
 }

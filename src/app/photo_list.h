@@ -43,9 +43,9 @@ class PhotoListModel : public QAbstractTableModel {
     // The full paths of every row: what the intake's add stage checks against.
     QSet<QString> fullPaths() const;
 
-    // Inserts each row at its sorted place, in the order given. Emits rowsInserted for
-    // each row (selections and the current row move with their rows), then rowsArrived
-    // once.
+    // Inserts each row at its sorted place, as if one after the other in the order
+    // given. Emits rowsInserted for each run of new rows that land together (selections
+    // and the current row move with their rows), then rowsArrived once.
     void insertPhotos(const QList<tess::PhotoItem>& rows);
     // Removes the rows whose indices are given (any order), the last first, one range
     // at a time.
