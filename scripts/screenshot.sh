@@ -71,19 +71,21 @@ for _ in $(seq 100); do
 done
 [ -n "$window" ] || { echo "screenshot.sh: the window did not appear" >&2; exit 1; }
 sleep 1.5   # the command-line intake and the first paint
-xdotool windowmove "$window" 0 0
+xdotool windowmove "$window" 40 60
 xdotool windowactivate --sync "$window" >/dev/null 2>&1 || true
 sleep 0.3
 
+# The whole screen, trimmed to the window and its frame (the root is plain black).
+shoot() { import -window root png:- | convert png:- -trim +repage "$1"; }
+
 # The first row of the list: a click on it previews it.
-eval "$(xdotool getwindowgeometry --shell "$window")"
-xdotool mousemove --window "$window" 120 130 click 1
+xdotool mousemove --window "$window" 120 82 click 1
 sleep 1.5
 mkdir -p docs
-import -frame -window "$window" docs/screenshot-project.png
+shoot docs/screenshot-project.png
 
 # F9: a run of the five photos; then the log page with its completion lines.
 xdotool key --window "$window" F9
 sleep 4
-import -frame -window "$window" docs/screenshot-log.png
+shoot docs/screenshot-log.png
 echo "saved docs/screenshot-project.png and docs/screenshot-log.png"

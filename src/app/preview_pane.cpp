@@ -115,6 +115,8 @@ void PreviewPane::startNext() {
     if (!m_wanted || m_path.isEmpty()) return;
     m_wanted = false;
     auto req = std::make_shared<Request>();
+    // One core: a preview must not compete with the rest of the desktop for all of them.
+    req->control.threads = 1;
     req->path = m_path;
     req->boxPx = (QSizeF(img_Main->size()) * devicePixelRatioF()).toSize().expandedTo({1, 1});
     m_running = req;

@@ -87,6 +87,7 @@ Tfrm_Main::Tfrm_Main(const QString& settingsPath, QWidget* parent)
 
     auto* status = new QStatusBar(this);
     status->setObjectName(QStringLiteral("sts_Bar"));
+    status->setStyleSheet(QStringLiteral("QStatusBar::item { border: none; }"));
     sts_Panel = new QLabel(status);
     sts_Panel->setObjectName(QStringLiteral("sts_Panel"));
     sts_Panel->setMinimumWidth(200);
