@@ -24,6 +24,7 @@
 #include <QUrl>
 #include <QtTest>
 
+#include "app/properties_dialog.h"
 #include "app/unit_Main.h"
 #include "app/window_fixture.h"
 #include "options/resize_presets.h"
@@ -440,6 +441,27 @@ class TestMainWindow : public QObject {
         auto* tip = find(w.get(), "pnl_Tip");
         QCOMPARE(tip->x(), w.list()->width() / 2 - tip->width() / 2);
         QCOMPARE(tip->y(), w.list()->height() / 2 - tip->height() / 2);
+    }
+
+    // The Properties dialog's rows: the file's, then what its header says.
+    void propertyRows_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QStringList>("photoRows");
+        QTest::newRow("PNG") << "a.png" << QStringList{"Format=PNG", "Dimensions=64 x 48 pixels", "Bit depth=24"};
+        QTest::newRow("not a photo") << "broken.jpg" << QStringList{};
+    }
+
+    void propertyRows() {
+        QFETCH(QString, name);
+        QFETCH(QStringList, photoRows);
+        const QString path = m_photos.filePath(name);
+        if (!QFile::exists(path)) QVERIFY(fixture::writeFile(path, "not a JPEG"));
+        QStringList rows;
+        for (const auto& [caption, value] : PhotoPropertyRows(path)) rows.append(caption + '=' + value);
+        QCOMPARE(rows.mid(0, 2), QStringList({"Name=" + name, "Folder=" + m_photos.path()}));
+        QVERIFY(rows.at(2).startsWith("Size="));
+        QCOMPARE(rows.mid(7), photoRows);
+        QVERIFY(rows.at(6).startsWith("Permissions=rw"));
     }
 
   private:
