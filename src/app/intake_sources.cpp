@@ -3,12 +3,19 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFileSystemModel>
+#include <QGridLayout>
 #include <QGuiApplication>
 #include <QHostInfo>
+#include <QImageReader>
+#include <QLabel>
 #include <QMimeData>
 #include <QUrl>
+#include <QVBoxLayout>
 #include <memory>
+
+#include "app/worker.h"
 
 namespace tess::app {
 
@@ -99,6 +106,83 @@ void applyPatterns(QFileDialog* dialog, const QString& description) {
     }
 }
 
+// The picture preview beside the file list of the photo dialog: the current file, reduced
+// to fit, decoded on a worker so that a large photo never stalls the dialog. A file chosen
+// while one decodes waits and supersedes any other that waited.
+class PhotoPreview : public QWidget {
+  public:
+    explicit PhotoPreview(QWidget* parent) : QWidget(parent) {
+        setObjectName(QStringLiteral("img_Preview"));
+        m_picture = new QLabel(this);
+        m_picture->setAlignment(Qt::AlignCenter);
+        m_picture->setFixedSize(kSidePx, kSidePx);
+        m_picture->setFrameShape(QFrame::StyledPanel);
+        m_size = new QLabel(this);
+        m_size->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(m_picture);
+        layout->addWidget(m_size);
+        layout->addStretch();
+    }
+
+    void showFile(const QString& path) {
+        m_wanted = path;
+        if (!m_worker.isRunning()) startDecode();
+    }
+
+  private:
+    static constexpr int kSidePx = 160;
+
+    void startDecode() {
+        const QString path = m_wanted;
+        m_decoded = {};
+        m_worker.start(
+            [this, path] {
+                Decoded result;
+                if (QFileInfo(path).isFile()) {
+                    QImageReader reader(path);
+                    reader.setAutoTransform(true);
+                    result.size = reader.size();
+                    // JPEGs decode straight at the reduced size.
+                    if (result.size.width() > kSidePx || result.size.height() > kSidePx) {
+                        reader.setScaledSize(
+                            result.size.scaled(kSidePx, kSidePx, Qt::KeepAspectRatio));
+                    }
+                    result.image = reader.read();
+                    if (!result.image.isNull() && (result.image.width() > kSidePx ||
+                                                   result.image.height() > kSidePx)) {
+                        result.image = result.image.scaled(kSidePx, kSidePx, Qt::KeepAspectRatio,
+                                                           Qt::SmoothTransformation);
+                    }
+                }
+                m_decoded = result;
+            },
+            [this, path] {
+                if (path != m_wanted) {
+                    startDecode();  // chosen meanwhile: the older picture is not shown
+                    return;
+                }
+                m_picture->setPixmap(QPixmap::fromImage(m_decoded.image));
+                m_size->setText(m_decoded.image.isNull()
+                                    ? QString()
+                                    : QStringLiteral("%1x%2").arg(m_decoded.size.width())
+                                          .arg(m_decoded.size.height()));
+            });
+    }
+
+    struct Decoded {
+        QImage image;
+        QSize size;
+    };
+
+    QLabel* m_picture = nullptr;
+    QLabel* m_size = nullptr;
+    QString m_wanted;
+    Decoded m_decoded;  // written by the body, read by the end handler after it
+    Worker m_worker;    // last: destroyed first, so a running decode ends before the rest
+};
+
 }  // namespace
 
 QStringList LocalPathsOf(const QMimeData* data) {
@@ -138,6 +222,11 @@ QFileDialog* CreatePhotoFilesDialog(QWidget* parent) {
     applyPatterns(dialog, descriptions.first());
     QObject::connect(dialog, &QFileDialog::filterSelected, dialog,
                      [dialog](const QString& description) { applyPatterns(dialog, description); });
+    if (auto* grid = qobject_cast<QGridLayout*>(dialog->layout())) {
+        auto* preview = new PhotoPreview(dialog);
+        grid->addWidget(preview, 1, grid->columnCount(), 1, 1);
+        QObject::connect(dialog, &QFileDialog::currentChanged, preview, &PhotoPreview::showFile);
+    }
     return dialog;
 }
 

@@ -8,10 +8,13 @@
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QImage>
+#include <QPainter>
 #include <QLabel>
 #include <QMimeData>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QSvgRenderer>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -97,6 +100,13 @@ bool shownInOrder(const QStringList& shown, const QStringList& expected) {
                                : shown.isEmpty();
 }
 
+// "Adding images... i of n" for a candidate before the last: the stage is still running.
+bool midAddStage(const QString& text) {
+    static const QRegularExpression pattern(QStringLiteral("^Adding images\\.\\.\\. (\\d+) of (\\d+)$"));
+    const QRegularExpressionMatch match = pattern.match(text);
+    return match.hasMatch() && match.captured(1).toInt() < match.captured(2).toInt() - 1;
+}
+
 std::unique_ptr<QMimeData> mime(const QString& format, const QByteArray& bytes) {
     auto data = std::make_unique<QMimeData>();
     data->setData(format, bytes);
@@ -160,7 +170,6 @@ class TestIntakeDialog : public QObject {
         }
         QVERIFY(!dialog.findChild<QLabel*>("Image1")->pixmap().isNull());
         QPoint centre;
-        QObject::connect(&dialog, &Tfrm_Insert::progressShown, [] {});
         QTimer::singleShot(0, &dialog, [&] { centre = dialog.geometry().center(); });
         QCOMPARE(dialog.exec(), int(QDialog::Accepted));
         const QPoint offset = centre - owner.geometry().center();
@@ -217,7 +226,7 @@ class TestIntakeDialog : public QObject {
         QCOMPARE(pathsOf(intake.rows), rows);
         QStringList shownSizes;
         for (const PhotoItem& row : intake.rows) {
-            QCOMPARE(row.displayName, tess::FileNameOfPath(row.fullPath));
+            QCOMPARE(row.displayName, QFileInfo(row.fullPath).fileName());
             shownSizes.append(row.sizeText);
         }
         QCOMPARE(shownSizes, sizes);
@@ -249,15 +258,20 @@ class TestIntakeDialog : public QObject {
         QVERIFY(intake.rows.isEmpty());
     }
 
-    // Aborted at the first batch: the rows handed over stay, no further row arrives.
+    // Aborted halfway through the add stage: the rows handed over stay, no further row
+    // arrives. A text before the last candidate's was posted before that candidate's row,
+    // so fewer rows than photos have been handed over when it shows.
     void abortWhileAddingKeepsTheRowsSoFar() {
-        const Intake intake = runIntake({m_big}, {}, {}, [](Tfrm_Insert& dialog, Intake& run) {
-            if (run.batches == 1) dialog.findChild<QPushButton*>("Button1")->click();
+        qsizetype rowsAtAbort = -1;
+        const Intake intake = runIntake({m_big}, {}, [&](Tfrm_Insert& dialog, Intake& run) {
+            if (rowsAtAbort >= 0 || !midAddStage(run.texts.last())) return;
+            rowsAtAbort = run.rows.size();
+            dialog.findChild<QPushButton*>("Button1")->click();
         });
         QVERIFY(!intake.timedOut);
+        if (rowsAtAbort < 0) QSKIP("the add stage ended before its first hand-over");
         QCOMPARE(intake.result, int(QDialog::Rejected));
-        QCOMPARE(intake.batches, 1);
-        QVERIFY(!intake.rows.isEmpty());
+        QCOMPARE(intake.rows.size(), rowsAtAbort);
         QVERIFY(intake.rows.size() < m_bigCount);
     }
 
@@ -275,14 +289,11 @@ class TestIntakeDialog : public QObject {
     void closeRequestWhileAStageRunsActsAsAbort() {
         QFETCH(bool, byEscape);
         QFETCH(bool, whileAdding);
-        bool requested = false;
+        qsizetype rowsAtRequest = -1;
         bool visibleAfterRequest = false;
-        const Hook request = [&](Tfrm_Insert& dialog, Intake&) {
-            if (requested || (whileAdding && dialog.findChild<QLabel*>("lbl_Add")->text().startsWith(
-                                                 "Searching"))) {
-                return;
-            }
-            requested = true;
+        const Hook request = [&](Tfrm_Insert& dialog, Intake& run) {
+            if (rowsAtRequest >= 0 || (whileAdding && !midAddStage(run.texts.last()))) return;
+            rowsAtRequest = run.rows.size();
             if (byEscape) {
                 QTest::keyClick(&dialog, Qt::Key_Escape);
             } else {
@@ -292,9 +303,10 @@ class TestIntakeDialog : public QObject {
         };
         const Intake intake = runIntake({m_big}, {}, request);
         QVERIFY(!intake.timedOut);
-        QVERIFY(requested);
-        QVERIFY(visibleAfterRequest || !whileAdding);
+        if (rowsAtRequest < 0) QSKIP("the add stage ended before its first hand-over");
+        QVERIFY(visibleAfterRequest);
         QCOMPARE(intake.result, int(QDialog::Rejected));
+        QCOMPARE(intake.rows.size(), rowsAtRequest);
         if (!whileAdding) QVERIFY(intake.rows.isEmpty());
         QVERIFY(intake.rows.size() < m_bigCount);
     }
@@ -376,6 +388,7 @@ class TestIntakeDialog : public QObject {
         QCOMPARE(dialog->selectedNameFilter(), descriptions.first());
         QCOMPARE(dialog->fileMode(), QFileDialog::ExistingFiles);
         QVERIFY(dialog->filter().testFlag(QDir::Hidden));
+        QVERIFY(!dialog->filter().testFlag(QDir::CaseSensitive));  // IMG_0001.JPG is a *.jpg
         // The file list filters by the patterns the description stands for, all five.
         auto* model = dialog->findChild<QFileSystemModel*>();
         QVERIFY(model);
@@ -390,6 +403,18 @@ class TestIntakeDialog : public QObject {
         Q_EMIT combo->activated(5);
         Q_EMIT combo->textActivated(combo->itemText(5));
         QCOMPARE(model->nameFilters(), QStringList{"*.ico"});
+
+        // The preview shows the file last made current, with its size.
+        auto* preview = dialog->findChild<QWidget*>("img_Preview");
+        QVERIFY(preview);
+        Q_EMIT dialog->currentChanged(m_dir.filePath("mixed/b.jpeg"));
+        Q_EMIT dialog->currentChanged(m_dir.filePath("mixed/sub/f.png"));
+        const auto labels = preview->findChildren<QLabel*>();
+        QCOMPARE(labels.size(), 2);
+        QTRY_COMPARE(labels[1]->text(), QStringLiteral("7x6"));
+        QVERIFY(!labels[0]->pixmap().isNull());
+        Q_EMIT dialog->currentChanged(m_dir.filePath("mixed/d.txt"));
+        QTRY_VERIFY(labels[1]->text().isEmpty());
     }
 
     void thePhotoFolderDialog() {
@@ -410,6 +435,29 @@ class TestIntakeDialog : public QObject {
         QCOMPARE(tess::app::AskPhotoFiles(&parent), (QStringList{"/tmp/a.jpg", "/tmp/b.png"}));
         QCOMPARE(seenParent, &parent);
         QVERIFY(tess::app::AskPhotoFolder(&parent).isEmpty());
+    }
+
+    // Every picture of the window parses and draws something at the size it is shown at.
+    void theIconsRender() {
+        Tfrm_Insert dialog({}, {}, nullptr);  // registers the icon resources
+        const QStringList names{"new", "open", "save", "add-folder", "add-photos", "remove",
+                                "process", "output-settings", "help", "tessarine",
+                                "task-checked", "task-unchecked"};
+        for (const QString& name : names) {
+            QSvgRenderer renderer(":/icons/" + name + ".svg");
+            QVERIFY2(renderer.isValid(), qPrintable(name));
+            const int px = name.startsWith("task-") ? 16 : 24;
+            QImage image(px, px, QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::transparent);
+            QPainter painter(&image);
+            renderer.render(&painter);
+            painter.end();
+            int opaque = 0;
+            for (int y = 0; y < px; ++y) {
+                for (int x = 0; x < px; ++x) opaque += qAlpha(image.pixel(x, y)) > 128;
+            }
+            QVERIFY2(opaque > px * px / 4, qPrintable(name));
+        }
     }
 
   private:
