@@ -40,22 +40,24 @@ void drop(QWidget* target, QMimeData* data) {
 }
 
 // Clicks "Abort" of the intake dialog once its label first shows a text starting with
-// prefix, or, for an empty prefix, when its first rows arrive.
+// prefix, or, for an empty prefix, once its first rows have reached the list; notes how
+// many rows the list held then.
 class AbortWhen : public QObject {
   public:
-    explicit AbortWhen(const QString& prefix) {
+    AbortWhen(const QString& prefix, const Tfrm_Main* window) {
         m_timer.setInterval(1);
-        QObject::connect(&m_timer, &QTimer::timeout, [this, prefix] {
+        QObject::connect(&m_timer, &QTimer::timeout, [this, prefix, window] {
             auto* dialog = qobject_cast<Tfrm_Insert*>(QApplication::activeModalWidget());
             if (!dialog || m_hooked) return;
             m_hooked = true;
-            auto abortNow = [this, dialog] {
+            auto abortNow = [this, dialog, window] {
                 if (aborted) return;
                 aborted = true;
+                rowsAtAbort = static_cast<int>(window->photos().size());
                 dialog->findChild<QPushButton*>("Button1")->click();
             };
-            if (prefix.isEmpty())  // at the first rows handed over
-                QObject::connect(dialog, &Tfrm_Insert::rowsAdded, dialog, abortNow);
+            if (prefix.isEmpty())  // once the first rows have reached the list
+                QObject::connect(dialog, &Tfrm_Insert::rowsAdded, dialog, abortNow, Qt::QueuedConnection);
             else
                 QObject::connect(dialog, &Tfrm_Insert::progressShown, dialog,
                                  [prefix, abortNow](const QString& t) {
@@ -65,6 +67,7 @@ class AbortWhen : public QObject {
         m_timer.start();
     }
     bool aborted = false;
+    int rowsAtAbort = -1;
 
   private:
     QTimer m_timer;
@@ -115,13 +118,13 @@ class TestWindowIntake : public QObject {
         QFETCH(QString, when);
         QFETCH(bool, someRows);
         fixture::Window w(m_dir.path());
-        AbortWhen aborter(when);
+        AbortWhen aborter(when, w.get());
         w.add({m_photos.filePath("many")});
         QVERIFY(aborter.aborted);
+        // The rows handed over before Abort stay; none come after it.
         const int rows = static_cast<int>(w.names().size());
-        QVERIFY(rows < 2000);
-        QCOMPARE(rows > 0 || !someRows, true);
-        if (!someRows) QCOMPARE(rows, 0);
+        QCOMPARE(rows, aborter.rowsAtAbort);
+        QCOMPARE(rows > 0, someRows);
         QCOMPARE(w.status(), rows == 0 ? QString() : rows == 1 ? QStringLiteral("1 image")
                                                                : QString::number(rows) + " images");
         QVERIFY(w->IntakeNames().isEmpty());
