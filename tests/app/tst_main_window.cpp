@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QDir>
+#include <QFileDialog>
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
@@ -379,6 +380,58 @@ class TestMainWindow : public QObject {
             QCOMPARE(w->options().TargetWidth, width);
             QCOMPARE(w->options().TargetHeight, height);
         }
+    }
+
+    // The folder and picture choosers: titles, filters, OK replaces the text, Cancel not.
+    void theTaskPanelsChoosers_data() {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("edit");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<bool>("accept");
+        QTest::newRow("folder, OK") << "btn_Browse" << "txt_Output"
+                                    << "Specify a directory where images should be saved." << true;
+        QTest::newRow("folder, Cancel") << "btn_Browse" << "txt_Output"
+                                        << "Specify a directory where images should be saved." << false;
+        QTest::newRow("picture, OK") << "btn_TextOptions" << "txt_Watermark" << "" << true;
+    }
+
+    void theTaskPanelsChoosers() {
+        QFETCH(QString, button);
+        QFETCH(QString, edit);
+        QFETCH(QString, title);
+        QFETCH(bool, accept);
+        QTemporaryDir dir;
+        fixture::Window w(dir.path(), "[Output]\nWatermark=1\n");
+        auto* text = w->findChild<QLineEdit*>(edit);
+        text->setText("before");
+        const QString chosen = edit == "txt_Output" ? m_photos.path() : m_photos.filePath("a.png");
+        QString seenTitle;
+        QStringList filters;
+        QTimer poll;  // until the dialog shows, however long its file list takes
+        poll.setInterval(10);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!dialog || !dialog->isVisible()) return;
+            poll.stop();
+            seenTitle = dialog->windowTitle();
+            filters = dialog->nameFilters();
+            if (!accept) {
+                dialog->reject();
+                return;
+            }
+            if (dialog->fileMode() == QFileDialog::Directory) {
+                dialog->setDirectory(chosen);
+            } else {
+                // Typed into the name box, as a user would.
+                dialog->findChild<QLineEdit*>("fileNameEdit")->setText(chosen);
+            }
+            QMetaObject::invokeMethod(dialog, "accept");
+        });
+        poll.start();
+        w->findChild<QToolButton*>(button)->click();
+        QCOMPARE(text->text(), accept ? chosen : QStringLiteral("before"));
+        if (!title.isEmpty()) QCOMPARE(seenTitle, title);
+        if (edit == "txt_Watermark") QCOMPARE(filters.value(0), QStringLiteral("All (*.png;*.jpg;*.jpeg;*.bmp; *.ico)"));
     }
 
     void restoreDefaultSettings_data() {
