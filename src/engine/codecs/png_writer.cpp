@@ -274,7 +274,8 @@ class PngRows {
                     m_rgbCopy = image.toRgb24();
                     m_rgb = &m_rgbCopy;
                 }
-                if (kind == Kind::Rgba) m_buffer.resize(static_cast<std::size_t>(image.width()) * 4);
+                if (kind == Kind::Rgba)
+                    m_buffer.resize(static_cast<std::size_t>(image.width()) * 4);
                 break;
         }
     }

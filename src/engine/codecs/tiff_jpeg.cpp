@@ -86,7 +86,11 @@ TiffJpegStream::TiffJpegStream(SafeFile& file, int widthPx, int heightPx, int qu
     ci.image_height = static_cast<JDIMENSION>(heightPx);
     ci.input_components = 3;
     ci.in_color_space = JCS_RGB;
-    if (!trySetDefaults(&s, quality < 1 ? 1 : quality > 100 ? 100 : quality, jfif) ||
+    if (!trySetDefaults(&s,
+                        quality < 1     ? 1
+                        : quality > 100 ? 100
+                                        : quality,
+                        jfif) ||
         !s.jpeg.tryStart())
         fail(s);
 }

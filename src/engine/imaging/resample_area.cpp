@@ -550,7 +550,7 @@ struct AreaPlan {
     int ch = 1;
     double g = 1, k = 1;  // source pixels per destination pixel along x, y
     double gk = 1;
-    double invGk = 0;  // 1 / gk when gk is a power of two (exact), else 0
+    double invGk = 0;                 // 1 / gk when gk is a power of two (exact), else 0
     bool gEnl = false, kEnl = false;  // x, y enlarged
     bool roundRows = false;           // cubic enlarged both ways: piece values are rounded
     Pieces X, Y;
@@ -742,8 +742,8 @@ class AreaBand {
             // Both row sums share one buffer on this path, so keep the first.
             const double* a = rowSum(f);
             std::copy(a, a + p.nOut, m_s0.data());
-            p.loops.finishRow2(m_s0.data(), Y.weight[f], rowSum(l), Y.weight[l], p.gk, p.invGk,
-                               out, p.nOut);
+            p.loops.finishRow2(m_s0.data(), Y.weight[f], rowSum(l), Y.weight[l], p.gk, p.invGk, out,
+                               p.nOut);
             return;
         }
         if (cnt == 2) {
@@ -753,7 +753,8 @@ class AreaBand {
         }
         p.loops.mulRow(m_s0.data(), rowSum(f), Y.weight[f], p.nOut);
         std::fill(m_mid.data(), m_mid.data() + p.nOut, 0.0);
-        for (int m = f + 1; m < l; ++m) p.loops.mulAddRow(m_mid.data(), rowSum(m), Y.weight[m], p.nOut);
+        for (int m = f + 1; m < l; ++m)
+            p.loops.mulAddRow(m_mid.data(), rowSum(m), Y.weight[m], p.nOut);
         if (cnt >= 2) p.loops.mulAddRow(m_s0.data(), rowSum(l), Y.weight[l], p.nOut);
         p.loops.finishRow(m_s0.data(), m_mid.data(), p.gk, p.invGk, out, p.nOut);
     }
@@ -761,7 +762,8 @@ class AreaBand {
   private:
     // The row sum of y piece yp.
     const double* rowSum(int yp) {
-        return m_p.kEnl ? rowSumOfEnlarged(static_cast<std::size_t>(yp)) : rowSumOf(m_p.Y.pixel[yp]);
+        return m_p.kEnl ? rowSumOfEnlarged(static_cast<std::size_t>(yp))
+                        : rowSumOf(m_p.Y.pixel[yp]);
     }
 
     // Along a y axis not enlarged: the row sum of source row py.
