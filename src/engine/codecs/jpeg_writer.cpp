@@ -192,7 +192,7 @@ bool TryWriteMarker(detail::JpegCompressObject& jpeg, const JpegMarker& m) {
 }
 
 [[noreturn]] void Fail(const detail::JpegCompressObject& c) {
-    throw EngineError(std::string("Unable to write the JPEG file: ") + c.err.message);
+    throw EngineError(std::string("Cannot write the JPEG file: ") + c.err.message);
 }
 
 unsigned Density(double dpi) {
@@ -277,7 +277,6 @@ void RgbToInvertedCmyk(const std::uint8_t* rgb, std::uint8_t* cmyk, int width) {
 
 void WriteJpeg(const Image& image, WriterParams& params, const std::string& path,
                EngineControl& control) {
-    control.clearAbort();
     if (image.empty()) return;
 
     // 1. 24-bit RGB; the alpha channel is not used.

@@ -213,7 +213,7 @@ void ErrorFn(png_structp png, png_const_charp message) {
 }
 
 [[noreturn]] void Fail(const Writer& w) {
-    throw EngineError(std::string("Unable to write the PNG file: ") + w.message());
+    throw EngineError(std::string("Cannot write the PNG file: ") + w.message());
 }
 
 std::uint8_t NearestEntry(const std::vector<png_color>& palette, Rgb c) {
@@ -402,7 +402,6 @@ class PngTextChunks {
 
 void WritePng(const Image& image, WriterParams& params, const std::string& path,
               EngineControl& control) {
-    control.clearAbort();
     if (image.empty()) return;
 
     // 1. The kind of image, its rows and colours.
@@ -419,7 +418,7 @@ void WritePng(const Image& image, WriterParams& params, const std::string& path,
 
     SafeFile file(path);
     Writer png;  // destroyed before the file, which it writes to
-    if (!png.created()) throw EngineError("Error on creating PNG");
+    if (!png.created()) throw EngineError("The PNG encoder could not start");
     int passes = 1;
     if (!png.trySetup(file.stream(), s, &passes)) Fail(png);
 

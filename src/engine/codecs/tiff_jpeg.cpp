@@ -65,7 +65,7 @@ bool trySetDefaults(State* s, int quality, bool jfif) {
 }
 
 [[noreturn]] void fail(const State& s) {
-    throw EngineError(std::string("Error on writing JPEG data into the TIFF file: ") +
+    throw EngineError(std::string("Cannot write the JPEG data into the TIFF file: ") +
                       s.jpeg.err.message);
 }
 
@@ -104,7 +104,7 @@ void TiffJpegStream::writeRow(const std::uint8_t* rgb) {
 void TiffJpegStream::finish() {
     if (!m_state->jpeg.tryFinish()) fail(*m_state);
     if (m_state->writeFailed) {
-        throw EngineError("Unable to write " + m_state->file->tempPath() + ": " +
+        throw EngineError("Cannot write the temporary file " + m_state->file->tempPath() + ": " +
                           std::strerror(errno));
     }
 }

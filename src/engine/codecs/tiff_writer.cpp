@@ -405,7 +405,7 @@ class StripCoder {
             z.next_out = chunk;
             z.avail_out = sizeof chunk;
             rc = deflate(&z, flush);
-            if (rc == Z_STREAM_ERROR) throw EngineError("Error on Deflate compression");
+            if (rc == Z_STREAM_ERROR) throw EngineError("The Deflate compression failed");
             m_out.insert(m_out.end(), chunk, chunk + (sizeof chunk - z.avail_out));
         } while (z.avail_out == 0 || (flush == Z_FINISH && rc != Z_STREAM_END));
     }
@@ -585,7 +585,6 @@ void AddCodingTags(Directory& dir, const Plan& plan, const Strips& strips,
 
 void WriteTiff(const Image& image, WriterParams& params, const std::string& path,
                EngineControl& control) {
-    control.clearAbort();
     if (image.empty()) return;
     const Plan plan = makePlan(image, params);
     RowSource source(image, plan);
