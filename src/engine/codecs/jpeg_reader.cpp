@@ -176,30 +176,10 @@ void CmykRowToRgb(const JSAMPLE* src, std::uint8_t* dst, int w, bool inverted) {
     }
 }
 
-}  // namespace
-
-LoadResult ReadJpeg(const ReadContext& ctx, Image& image) {
+// Step 2: the colour space, what is recorded of it and what libjpeg is asked to deliver;
+// true for CMYK output.
+bool ChooseColourSpace(const ReadContext& ctx, jpeg_decompress_struct& ci) {
     WriterParams& params = *ctx.params;
-    JpegDecoder d(*ctx.control);
-    // Every failure of a try* frame below goes through here.
-    auto failed = [&](const char* what) {
-        if (d.aborted) throw EngineAborted();
-        ctx.fail(what, d.jpeg.err.message);
-    };
-    if (!d.jpeg.tryCreate() || !TrySetUpSource(d, ctx.file))
-        failed("the JPEG decoder could not start");
-    // 1. Header and markers.
-    if (!TryReadHeader(d)) failed("the file is damaged or not a JPEG file");
-    jpeg_decompress_struct& ci = d.jpeg.cinfo;
-    LoadResult result;
-    result.storedWidth = static_cast<int>(ci.image_width);
-    result.storedHeight = static_cast<int>(ci.image_height);
-    if (ci.image_width == 0 || ci.image_height == 0 ||
-        ci.image_width > static_cast<unsigned>(limits::kMaxSidePx) ||
-        ci.image_height > static_cast<unsigned>(limits::kMaxSidePx))
-        ctx.checkSize(ci.image_width, ci.image_height);  // fails with the size in the message
-
-    // 2. Colour space: what is recorded, and what libjpeg is asked to deliver.
     bool cmyk = false;
     switch (ci.jpeg_color_space) {
         case JCS_GRAYSCALE:
@@ -227,6 +207,12 @@ LoadResult ReadJpeg(const ReadContext& ctx, Image& image) {
         default:
             ctx.fail("its colour space is not one this program reads");
     }
+    return cmyk;
+}
+
+// What the header says about the file: coding, depth, density and metadata.
+void RecordHeader(const ReadContext& ctx, jpeg_decompress_struct& ci, bool cmyk) {
+    WriterParams& params = *ctx.params;
     const bool grey = ci.out_color_space == JCS_GRAYSCALE;
     params.JpegProgressive = ci.progressive_mode != 0;
     params.BitsPerSample = ci.data_precision;
@@ -238,12 +224,14 @@ LoadResult ReadJpeg(const ReadContext& ctx, Image& image) {
         RecordResolution(params, ci.X_density, ci.Y_density, ci.density_unit == 2 ? 2.54 : 1);
     RecordMarkers(ctx, &ci);
     RecordExifFields(params, densityKnown);
+}
 
-    // 3. Decoding parameters and the output size.
+// Step 3: the reduction of the load hint and the DCT method.
+void SetDecoding(const ReadContext& ctx, jpeg_decompress_struct& ci) {
     ci.scale_num = 1;
     ci.scale_denom =
         static_cast<unsigned>(ScaleDenominator(ctx.hint, ci.image_width, ci.image_height));
-    switch (params.JpegDctMethod) {
+    switch (ctx.params->JpegDctMethod) {
         case TJpegDctMethod::IFAST:
             ci.dct_method = JDCT_IFAST;
             break;
@@ -254,6 +242,37 @@ LoadResult ReadJpeg(const ReadContext& ctx, Image& image) {
             ci.dct_method = JDCT_ISLOW;
             break;
     }
+}
+
+}  // namespace
+
+LoadResult ReadJpeg(const ReadContext& ctx, Image& image) {
+    JpegDecoder d(*ctx.control);
+    // Every failure of a try* frame below goes through here.
+    auto failed = [&](const char* what) {
+        if (d.aborted) throw EngineAborted();
+        ctx.fail(what, d.jpeg.err.message);
+    };
+    if (!d.jpeg.tryCreate() || !TrySetUpSource(d, ctx.file))
+        failed("the JPEG decoder could not start");
+    // 1. Header and markers.
+    if (!TryReadHeader(d)) failed("the file is damaged or not a JPEG file");
+    jpeg_decompress_struct& ci = d.jpeg.cinfo;
+    LoadResult result;
+    result.storedWidth = static_cast<int>(ci.image_width);
+    result.storedHeight = static_cast<int>(ci.image_height);
+    if (ci.image_width == 0 || ci.image_height == 0 ||
+        ci.image_width > static_cast<unsigned>(limits::kMaxSidePx) ||
+        ci.image_height > static_cast<unsigned>(limits::kMaxSidePx))
+        ctx.checkSize(ci.image_width, ci.image_height);  // fails with the size in the message
+
+    // 2. Colour space and what the header says.
+    const bool cmyk = ChooseColourSpace(ctx, ci);
+    const bool grey = ci.out_color_space == JCS_GRAYSCALE;
+    RecordHeader(ctx, ci, cmyk);
+
+    // 3. Decoding parameters and the output size.
+    SetDecoding(ctx, ci);
     if (!TryCalcOutput(d)) failed("the file is damaged");
     ctx.checkSize(ci.output_width, ci.output_height);
     const int w = static_cast<int>(ci.output_width);
