@@ -18,7 +18,6 @@
 // Warnings and trace messages are shown nowhere.
 
 #include <csetjmp>
-#include <cstdint>
 #include <cstdio>
 
 #include <jpeglib.h>
