@@ -141,6 +141,24 @@ class TestWindowIntake : public QObject {
         QCOMPARE(w.names(), QStringList({".e.gif", "a.JPG", "b.jpeg", "f.png", "x.png", "y.bmp"}));
     }
 
+    // A drop that reaches the window while an intake runs starts no second intake and
+    // does not change the names of the running one.
+    void aDropDuringAnIntakeIsIgnored() {
+        fixture::Window w(m_dir.path());
+        bool dropped = false;
+        QTimer poll;
+        poll.setInterval(1);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (dropped || !qobject_cast<Tfrm_Insert*>(QApplication::activeModalWidget())) return;
+            dropped = true;
+            drop(w.list()->viewport(), fileUrls({m_photos.filePath("x.png")}));
+        });
+        poll.start();
+        w.add({m_photos.filePath("mixed")});
+        QVERIFY(dropped);
+        QCOMPARE(w.names(), QStringList({".e.gif", "a.JPG", "b.jpeg", "f.png"}));
+    }
+
     void pasteOfFilesAndOfText() {
         fixture::Window w(m_dir.path());
         QApplication::clipboard()->setText(m_photos.filePath("x.png"));

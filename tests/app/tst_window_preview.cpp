@@ -93,6 +93,20 @@ class TestWindowPreview : public QObject {
         QTRY_VERIFY_WITH_TIMEOUT(find(w.get(), "btn_Process")->isEnabled(), 20000);
     }
 
+    void arrowKeysPreviewEachRowWhenReleased() {
+        fixture::Window w(m_dir.path());
+        w.add(paths({"a.jpg", "b.png", "c.bmp"}));
+        PreviewPane* pane = find<PreviewPane>(w.get(), "pnl_Preview");
+        click(w, 0);
+        w.list()->setFocus();
+        QTest::keyPress(w.list(), Qt::Key_Down);
+        QCOMPARE(pane->path(), m_photos.filePath("a.jpg"));  // not before the key is released
+        QTest::keyRelease(w.list(), Qt::Key_Down);
+        QCOMPARE(pane->path(), m_photos.filePath("b.png"));
+        QTest::keyClick(w.list(), Qt::Key_Down);
+        QCOMPARE(pane->path(), m_photos.filePath("c.bmp"));
+    }
+
     void aPhotoThatCannotBeDecodedLeavesThePaneEmpty() {
         fixture::Window w(m_dir.path());
         w.add(paths({"d.jpg"}));

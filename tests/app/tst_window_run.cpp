@@ -127,8 +127,10 @@ class TestWindowRun : public QObject {
         QCOMPARE(boxes.seen.text, QStringLiteral("Unable to open the directory."));
         QCOMPARE(boxes.seen.icon, QMessageBox::Information);
 
-        // Advance: back to the project page with everything given back.
-        advance->click();
+        // Advance, also by Enter in the log (it is the default button now): back to the
+        // project page with everything given back.
+        log->setFocus();
+        QTest::keyClick(log, Qt::Key_Return);
         QVERIFY(find(w.get(), "pnl_Project")->isVisible());
         for (const char* name : {"tb_Main", "tb_Menu"}) QVERIFY(find(w.get(), name)->isEnabled());
         for (const char* name : {"File1", "Edit1", "Settings1"})
