@@ -149,7 +149,8 @@ TEST_F(BatchCommand, ShowSettingsWithOddValuesNeverWritesTheFile) {
               "GIFInterlaced=0\n"
               "Huffman=0\n"
               "TIFFCompression=0\n"
-              "RLE=0\n");
+              "RLE=0\n"
+              "AutoRotate=1\n");
     EXPECT_EQ(ReadBytes(settings), text);
     EXPECT_FALSE(QFileInfo::exists(home + "/.config/tessarine/tessarine.ini"));
 }
