@@ -7,6 +7,7 @@
 #include "engine/codecs/exif.h"
 #include "engine/codecs/exif_fixture.h"
 #include "engine/codecs/reader_fixtures.h"
+#include "engine/codecs/reader_test.h"
 
 using namespace tess;
 using fixtures::Bytes;
@@ -200,5 +201,38 @@ TEST(ExifTest, RewriteAddsNoTagAndLeavesOtherDataAlone) {
         RewriteExif(cut, all);
         ASSERT_EQ(cut.size(), n);
         for (std::size_t i = 0; i < std::min<std::size_t>(n, 10); ++i) EXPECT_EQ(cut[i], full[i]);
+    }
+}
+
+// A box meant for the upright picture: a quarter-turned JPEG is reduced as far as its
+// upright size allows, no further (which would enlarge it again) and no less.
+struct ExifJpegTest : fixtures::ReaderTest {};
+TEST_F(ExifJpegTest, ReductionBoxFollowsTheOrientationWhenAskedTo) {
+    struct Case {
+        int orientation;
+        bool uprightBox;
+        int boxW, boxH;
+        int decodedW;  // of the stored 2400 x 1100
+    } cases[] = {
+        {6, true, 1024, 256, 2400}, {6, false, 1024, 256, 1200}, {1, true, 1024, 256, 1200},
+        {8, true, 256, 1024, 1200}, {8, false, 256, 1024, 2400}, {7, true, 1100, 300, 2400},
+    };
+    for (const Case& c : cases) {
+        fixtures::JpegSpec spec;
+        spec.width = 2400;
+        spec.height = 1100;
+        spec.quality = 50;
+        spec.markers = {{0xE1, fixtures::ExifApp1(fixtures::MakeExifBlock(
+                                   true, {{TIFFTAG_ORIENTATION, TIFF_SHORT,
+                                           static_cast<std::uint32_t>(c.orientation)}}))}};
+        const std::string path = put("turned.jpg", fixtures::MakeJpeg(spec));
+        LoadHint hint;
+        hint.wantedWidth = c.boxW;
+        hint.wantedHeight = c.boxH;
+        hint.jpegAutoReduce = true;
+        hint.uprightBox = c.uprightBox;
+        const LoadResult r = ReadImage(path, hint, params, control, image);
+        EXPECT_EQ(image.width(), c.decodedW) << c.orientation << " " << c.boxW << "x" << c.boxH;
+        EXPECT_EQ(r.storedWidth, 2400);
     }
 }
