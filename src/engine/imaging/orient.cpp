@@ -52,12 +52,13 @@ void forEachPixel(int dw, int dh, const Mapping& m, Copy copy) {
     }
 }
 
+// Bytes per pixel as a constant, so that the copy of one pixel is a few moves.
+template <std::size_t kBytes>
 void turnBytes(const std::uint8_t* src, std::size_t srcStride, std::uint8_t* dst,
-               std::size_t dstStride, std::size_t bytesPerPixel, int dw, int dh, const Mapping& m) {
+               std::size_t dstStride, int dw, int dh, const Mapping& m) {
     forEachPixel(dw, dh, m, [&](int x, int y, int sx, int sy) {
-        std::memcpy(dst + static_cast<std::size_t>(y) * dstStride + x * bytesPerPixel,
-                    src + static_cast<std::size_t>(sy) * srcStride + sx * bytesPerPixel,
-                    bytesPerPixel);
+        std::memcpy(dst + static_cast<std::size_t>(y) * dstStride + x * kBytes,
+                    src + static_cast<std::size_t>(sy) * srcStride + sx * kBytes, kBytes);
     });
 }
 
@@ -88,15 +89,17 @@ void OrientUpright(Image& image, int orientation) {
     out.palette() = image.palette();
     if (image.form() == PixelForm::Bilevel) {
         turnBits(image, out, m);
+    } else if (image.form() == PixelForm::Rgb24) {
+        turnBytes<3>(image.pixels().data(), image.stride(), out.pixels().data(), out.stride(), dw,
+                     dh, m);
     } else {
-        const std::size_t bpp = image.form() == PixelForm::Rgb24 ? 3 : 1;
-        turnBytes(image.pixels().data(), image.stride(), out.pixels().data(), out.stride(), bpp, dw,
-                  dh, m);
+        turnBytes<1>(image.pixels().data(), image.stride(), out.pixels().data(), out.stride(), dw,
+                     dh, m);
     }
     if (image.hasAlpha()) {
         out.addAlpha();
-        turnBytes(image.alpha().data(), static_cast<std::size_t>(w), out.alpha().data(),
-                  static_cast<std::size_t>(dw), 1, dw, dh, m);
+        turnBytes<1>(image.alpha().data(), static_cast<std::size_t>(w), out.alpha().data(),
+                     static_cast<std::size_t>(dw), dw, dh, m);
         out.setAlphaFull(image.alphaFull());
     }
     image = std::move(out);
