@@ -18,6 +18,7 @@
 #include "engine/codecs/reader_private.h"
 #include "engine/imaging/engine_error.h"
 #include "engine/imaging/limits.h"
+#include "engine/imaging/orient.h"
 
 namespace tess::detail {
 
@@ -229,8 +230,13 @@ void RecordHeader(const ReadContext& ctx, jpeg_decompress_struct& ci, bool cmyk)
 // Step 3: the reduction of the load hint and the DCT method.
 void SetDecoding(const ReadContext& ctx, jpeg_decompress_struct& ci) {
     ci.scale_num = 1;
+    // A box meant for the upright picture is turned with the photo: a quarter-turned
+    // JPEG's stored width is its upright height.
+    const bool turned =
+        ctx.hint.uprightBox && OrientationSwapsSides(ExifOrientation(ctx.params->Exif));
     ci.scale_denom =
-        static_cast<unsigned>(ScaleDenominator(ctx.hint, ci.image_width, ci.image_height));
+        static_cast<unsigned>(turned ? ScaleDenominator(ctx.hint, ci.image_height, ci.image_width)
+                                     : ScaleDenominator(ctx.hint, ci.image_width, ci.image_height));
     switch (ctx.params->JpegDctMethod) {
         case TJpegDctMethod::IFAST:
             ci.dct_method = JDCT_IFAST;

@@ -1,8 +1,10 @@
 #pragma once
 // The writer parameters: the record that tells a writer how to encode, filled by the
 // readers with what a file says about its own format and by the job options (unless
-// UseOriginal is on). It belongs to the workspace and is never reset between photos or
-// jobs; loading a photo clears only the metadata fields (clearMetadata()).
+// UseOriginal is on). It belongs to the workspace. The pipeline starts every photo (and
+// every watermark) from a default-constructed record, so that a result never depends on
+// the photos before it: what a file does not say is the default, never an earlier photo's
+// value. ReadImage itself clears only the metadata fields (clearMetadata()).
 
 #include <cstdint>
 #include <string>
