@@ -215,6 +215,9 @@ class Writer {
 
     bool tryFinish() {
         if (setjmp(png_jmpbuf(m_png))) return false;
+        // libpng 1.6 would write the eXIf chunk a second time after the image data, and
+        // PNG allows only one.
+        png_set_invalid(m_png, m_info, PNG_INFO_eXIf);
         png_write_end(m_png, m_info);
         return true;
     }
