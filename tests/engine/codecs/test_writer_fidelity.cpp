@@ -430,3 +430,52 @@ TEST(WriterFidelity, CameraMetadataTellsTheTruthInEveryFormat) {
         }
     }
 }
+
+TEST(WriterFidelity, ADensityPerCentimetreIsTheSameInEveryFormat) {
+    TESS_REQUIRE_PILLOW();
+    TempDir dir;
+    // 609 dots per centimetre, said three ways: a JFIF header, camera EXIF data without
+    // JFIF, a PNG's pHYs (per metre).
+    struct Source {
+        const char* name;
+        fixtures::Bytes bytes;
+    };
+    fixtures::JpegSpec jfif;
+    jfif.densityUnit = 2;
+    jfif.densityX = jfif.densityY = 609;
+    fixtures::JpegSpec camera;
+    camera.jfif = false;
+    camera.markers = {{JPEG_APP0 + 1, fixtures::Concat(std::string("Exif\0\0", 6),
+                                                       fixtures::MakeExif("", 609, 609, 3))}};
+    fixtures::PngSpec png;
+    png.phys = true;
+    png.ppmX = png.ppmY = 60900;
+    const Source sources[] = {{"JFIF", fixtures::MakeJpeg(jfif)},
+                              {"EXIF", fixtures::MakeJpeg(camera)},
+                              {"pHYs", fixtures::MakePng(png)}};
+    for (const Source& s : sources) {
+        const std::string src = dir.file(std::string("src-") + s.name);
+        fixtures::WriteBytes(src, s.bytes);
+        for (const auto& [write, ext] : {std::pair<WriteFn, const char*>{WriteJpeg, "jpg"},
+                                         std::pair<WriteFn, const char*>{WritePng, "png"},
+                                         std::pair<WriteFn, const char*>{WriteTiff, "tif"},
+                                         std::pair<WriteFn, const char*>{WriteBmp, "bmp"}}) {
+            SCOPED_TRACE(std::string(s.name) + " to " + ext);
+            WriterParams params;
+            EngineControl control;
+            Image image;
+            ReadImage(src, LoadHint{}, params, control, image);
+            const std::string out = dir.file(std::string("out.") + ext);
+            write(image, params, out, control);
+            auto info = PillowInfo(out);
+            if (std::string(ext) == "jpg") {
+                EXPECT_EQ(info["jfif"], "2 (609, 609)");
+                continue;
+            }
+            double x = 0, y = 0;
+            std::istringstream(info["dpi"]) >> x >> y;
+            EXPECT_NEAR(x, 609 * 2.54, 0.01);
+            EXPECT_NEAR(y, 609 * 2.54, 0.01);
+        }
+    }
+}
