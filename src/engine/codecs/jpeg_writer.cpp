@@ -121,11 +121,10 @@ void UpdateProfileBlocks(std::vector<JpegMarker>& list, const WriterParams& para
     const bool hasChunks = std::any_of(list.begin(), list.end(), IsIcc);
     const std::vector<std::uint8_t> profile = SourceIccProfile(params);
     const bool wrongSpace = IccProfileOfOtherSpace(profile, space);
-    list.erase(std::remove_if(list.begin(), list.end(),
-                              [&](const JpegMarker& m) {
-                                  return IsMpf(m) || (wrongSpace && IsIcc(m));
-                              }),
-               list.end());
+    list.erase(
+        std::remove_if(list.begin(), list.end(),
+                       [&](const JpegMarker& m) { return IsMpf(m) || (wrongSpace && IsIcc(m)); }),
+        list.end());
     if (hasChunks) return;
     for (JpegMarker& m : IccBlocks(profile, space)) list.push_back(std::move(m));
 }

@@ -191,8 +191,8 @@ class Writer {
         if (s.icc) {
             // A profile libpng finds fault with is dropped with a warning, not the file.
             png_set_benign_errors(m_png, 1);
-            png_set_iCCP(m_png, m_info, "ICC profile", PNG_COMPRESSION_TYPE_BASE,
-                         s.icc->data(), static_cast<png_uint_32>(s.icc->size()));
+            png_set_iCCP(m_png, m_info, "ICC profile", PNG_COMPRESSION_TYPE_BASE, s.icc->data(),
+                         static_cast<png_uint_32>(s.icc->size()));
         }
         if (s.exif)
             png_set_eXIf_1(m_png, m_info, static_cast<png_uint_32>(s.exif->size()),
@@ -296,9 +296,11 @@ class PngRows {
                 break;
             case Kind::Grey8:
             case Kind::GreyAlpha:
-                s.colourType = kind == Kind::Grey8 ? PNG_COLOR_TYPE_GRAY : PNG_COLOR_TYPE_GRAY_ALPHA;
+                s.colourType =
+                    kind == Kind::Grey8 ? PNG_COLOR_TYPE_GRAY : PNG_COLOR_TYPE_GRAY_ALPHA;
                 s.background.gray = static_cast<png_uint_16>(Brightness(background));
-                m_buffer.resize(static_cast<std::size_t>(image.width()) * (kind == Kind::Grey8 ? 1 : 2));
+                m_buffer.resize(static_cast<std::size_t>(image.width()) *
+                                (kind == Kind::Grey8 ? 1 : 2));
                 break;
             case Kind::Palette:
                 makePalette(partial, background, s);

@@ -700,7 +700,8 @@ void AddExifTags(Directory& dir, SafeFile& file, const WriterParams& params) {
         if (!text->empty()) dir.ascii(tag, *text);
     if (exif.orientation >= 1 && exif.orientation <= 8)
         dir.shorts(TIFFTAG_ORIENTATION, {static_cast<unsigned>(exif.orientation)});
-    for (const std::uint16_t pointer : {std::uint16_t{TIFFTAG_EXIFIFD}, std::uint16_t{TIFFTAG_GPSIFD}}) {
+    for (const std::uint16_t pointer :
+         {std::uint16_t{TIFFTAG_EXIFIFD}, std::uint16_t{TIFFTAG_GPSIFD}}) {
         Directory sub = SubDirectoryOf(params.Exif, pointer);
         if (sub.empty()) continue;
         dir.longs(pointer, {sub.write(file)});
@@ -735,8 +736,8 @@ void AddCodingTags(Directory& dir, const Plan& plan, const Strips& strips,
     }
     if (plan.predictor) dir.shorts(TIFFTAG_PREDICTOR, {PREDICTOR_HORIZONTAL});
     if (plan.alpha) {
-        const unsigned kind = plan.layout == Layout::GreyAlpha ? EXTRASAMPLE_UNASSALPHA
-                                                               : EXTRASAMPLE_ASSOCALPHA;
+        const unsigned kind =
+            plan.layout == Layout::GreyAlpha ? EXTRASAMPLE_UNASSALPHA : EXTRASAMPLE_ASSOCALPHA;
         dir.shorts(TIFFTAG_EXTRASAMPLES, {kind});
     }
     if (plan.layout == Layout::Palette) {

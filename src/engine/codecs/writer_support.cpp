@@ -202,7 +202,7 @@ bool IccProfileOfOtherSpace(const std::vector<std::uint8_t>& profile, IccSpace s
 }
 
 std::vector<std::uint8_t> IccFromJpegMarkers(const std::vector<JpegMarker>& markers) {
-    static constexpr char kSig[] = "ICC_PROFILE";  // with its NUL: 12 bytes
+    static constexpr char kSig[] = "ICC_PROFILE";   // with its NUL: 12 bytes
     constexpr std::size_t kHead = sizeof kSig + 2;  // then sequence number and count
     std::vector<const JpegMarker*> chunks;
     int count = 0;

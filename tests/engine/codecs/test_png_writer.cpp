@@ -136,8 +136,7 @@ TEST_F(PngWriter, PixelsOfEachColourType) {
     ASSERT_EQ(db.palette.size(), 2u);
     EXPECT_EQ((Rgb{db.palette[0].red, db.palette[0].green, db.palette[0].blue}),
               glyph.pixel(8, 10));
-    EXPECT_EQ((Rgb{db.palette[1].red, db.palette[1].green, db.palette[1].blue}),
-              glyph.pixel(0, 0));
+    EXPECT_EQ((Rgb{db.palette[1].red, db.palette[1].green, db.palette[1].blue}), glyph.pixel(0, 0));
     EXPECT_EQ(db.rows[0][0] & 0x80, 0x80);
     EXPECT_EQ(db.rows[10][1] & 0x80, 0x00);  // (8, 10) is background
 

@@ -70,18 +70,18 @@ std::string Hex(const std::vector<std::uint8_t>& b) {
 // back.
 std::vector<std::uint8_t> Profile(const char* space) {
     std::vector<std::uint8_t> p(164, 0);
-    p[3] = 164;                                      // size
-    p[8] = 2, p[9] = 0x10;                           // version 2.1
-    std::memcpy(&p[12], "mntr", 4);                  // display device
-    std::memcpy(&p[16], space, 4);                   // colour space
-    std::memcpy(&p[20], "XYZ ", 4);                  // connection space
-    std::memcpy(&p[36], "acsp", 4);                  // signature
+    p[3] = 164;                      // size
+    p[8] = 2, p[9] = 0x10;           // version 2.1
+    std::memcpy(&p[12], "mntr", 4);  // display device
+    std::memcpy(&p[16], space, 4);   // colour space
+    std::memcpy(&p[20], "XYZ ", 4);  // connection space
+    std::memcpy(&p[36], "acsp", 4);  // signature
     const std::uint8_t d50[12] = {0, 0, 0xF6, 0xD6, 0, 1, 0, 0, 0, 0, 0xD3, 0x2D};
-    std::memcpy(&p[68], d50, 12);                    // illuminant
-    p[131] = 1;                                      // one tag:
-    std::memcpy(&p[132], "wtpt", 4);                 //   white point
-    p[139] = 144;                                    //   at 144
-    p[143] = 20;                                     //   of 20 bytes
+    std::memcpy(&p[68], d50, 12);     // illuminant
+    p[131] = 1;                       // one tag:
+    std::memcpy(&p[132], "wtpt", 4);  //   white point
+    p[139] = 144;                     //   at 144
+    p[143] = 20;                      //   of 20 bytes
     std::memcpy(&p[144], "XYZ ", 4);
     std::memcpy(&p[152], d50, 12);
     return p;
@@ -98,8 +98,7 @@ Image Translucent(bool grey) {
     });
     im.addAlpha(255);
     for (int y = 0; y < im.height(); ++y) {
-        for (int x = 0; x < im.width(); ++x)
-            im.alphaRow(y)[x] = x < 8 ? 0 : x < 16 ? 128 : 255;
+        for (int x = 0; x < im.width(); ++x) im.alphaRow(y)[x] = x < 8 ? 0 : x < 16 ? 128 : 255;
     }
     im.setAlphaFull(false);
     return im;
@@ -185,8 +184,10 @@ TEST(WriterFidelity, BlackAndWhiteWritersCompositeOverWhiteFirst) {
         TC tiff;
     };
     const Case cases[] = {
-        {"TIFF G4", WriteTiff, "tif", TC::G4FAX},     {"TIFF G3 2-D", WriteTiff, "tif", TC::G3FAX2D},
-        {"TIFF CCITT 1-D", WriteTiff, "tif", TC::CCITT1D}, {"TIFF LZW", WriteTiff, "tif", TC::LZW},
+        {"TIFF G4", WriteTiff, "tif", TC::G4FAX},
+        {"TIFF G3 2-D", WriteTiff, "tif", TC::G3FAX2D},
+        {"TIFF CCITT 1-D", WriteTiff, "tif", TC::CCITT1D},
+        {"TIFF LZW", WriteTiff, "tif", TC::LZW},
         {"BMP", WriteBmp, "bmp", TC::UNCOMPRESSED},
     };
     Image image = MakeBilevel(24, 16, [](int x, int y) { return x >= 16 && y % 2 == 0; });
@@ -239,8 +240,8 @@ TEST(WriterFidelity, TwoColourPalettesStayPalettesAtOneBit) {
     };
     // Red and blue, as PngSuite's basn3p01 has them; two greys must not become the grey
     // ramp's black and mid-grey either.
-    const std::vector<std::vector<Rgb>> palettes = {
-        {{238, 255, 34}, {34, 102, 255}}, {{200, 200, 200}, {60, 60, 60}}};
+    const std::vector<std::vector<Rgb>> palettes = {{{238, 255, 34}, {34, 102, 255}},
+                                                    {{200, 200, 200}, {60, 60, 60}}};
     for (const auto& pal : palettes) {
         const Image image = MakePalette(21, 9, pal, [](int x, int y) { return (x + y / 3) % 2; });
         for (const Case& c : cases) {
@@ -295,8 +296,7 @@ TEST(WriterFidelity, ColourProfileGoesWhereItDescribesTheColours) {
         {"PNG, CMYK profile", WritePng, "png", "CMYK", 3, TJpegColorSpace::YCbCr, false},
         {"TIFF RGB", WriteTiff, "tif", "RGB ", 3, TJpegColorSpace::YCbCr, true},
         {"TIFF grey", WriteTiff, "tif", "GRAY", 1, TJpegColorSpace::YCbCr, true},
-        {"TIFF, grey profile over RGB", WriteTiff, "tif", "GRAY", 3, TJpegColorSpace::YCbCr,
-         false},
+        {"TIFF, grey profile over RGB", WriteTiff, "tif", "GRAY", 3, TJpegColorSpace::YCbCr, false},
         {"JPEG YCbCr", WriteJpeg, "jpg", "RGB ", 3, TJpegColorSpace::YCbCr, true},
         {"JPEG grey", WriteJpeg, "jpg", "GRAY", 3, TJpegColorSpace::GrayScale, true},
         {"JPEG CMYK", WriteJpeg, "jpg", "CMYK", 3, TJpegColorSpace::CMYK, true},
@@ -305,13 +305,13 @@ TEST(WriterFidelity, ColourProfileGoesWhereItDescribesTheColours) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const bool greyImage = std::string(c.profileSpace) == "GRAY" && c.samples == 1;
-        const Image image = greyImage ? MakeGrey(10, 6, [](int x, int y) {
-            return static_cast<std::uint8_t>(x * 20 + y);
-        })
-                                      : MakeRgb(10, 6, [](int x, int y) {
-                                            return Rgb{static_cast<std::uint8_t>(x * 20),
-                                                       static_cast<std::uint8_t>(y * 30), 90};
-                                        });
+        const Image image =
+            greyImage ? MakeGrey(10, 6,
+                                 [](int x, int y) { return static_cast<std::uint8_t>(x * 20 + y); })
+                      : MakeRgb(10, 6, [](int x, int y) {
+                            return Rgb{static_cast<std::uint8_t>(x * 20),
+                                       static_cast<std::uint8_t>(y * 30), 90};
+                        });
         WriterParams params;
         params.SamplesPerPixel = c.samples;
         params.JpegColorSpace = c.jpegSpace;
@@ -344,21 +344,22 @@ TEST(WriterFidelity, CameraMetadataTellsTheTruthInEveryFormat) {
     const std::uint32_t sub = ifd0 + ifd0Size, subSize = 2 + 3 * 12 + 4;
     const std::uint32_t data = sub + subSize;
     u16(5);
-    u16(271), u16(2), u32(6), u32(data);                    // Make "Tessa"
-    u16(282), u16(5), u32(1), u32(data + 6);                // XResolution 609/1
-    u16(283), u16(5), u32(1), u32(data + 14);               // YResolution 609/1
-    u16(296), u16(3), u32(1), u16(3), u16(0);               // ResolutionUnit centimetre
-    u16(34665), u16(4), u32(1), u32(sub);                   // EXIF directory
+    u16(271), u16(2), u32(6), u32(data);       // Make "Tessa"
+    u16(282), u16(5), u32(1), u32(data + 6);   // XResolution 609/1
+    u16(283), u16(5), u32(1), u32(data + 14);  // YResolution 609/1
+    u16(296), u16(3), u32(1), u16(3), u16(0);  // ResolutionUnit centimetre
+    u16(34665), u16(4), u32(1), u32(sub);      // EXIF directory
     u32(0);
     u16(3);
-    u16(0x829A), u16(5), u32(1), u32(data + 22);            // ExposureTime 1/250
-    u16(0x8827), u16(3), u32(1), u16(400), u16(0);          // ISO 400
-    u16(0x9003), u16(2), u32(20), u32(data + 30);           // DateTimeOriginal
+    u16(0x829A), u16(5), u32(1), u32(data + 22);    // ExposureTime 1/250
+    u16(0x8827), u16(3), u32(1), u16(400), u16(0);  // ISO 400
+    u16(0x9003), u16(2), u32(20), u32(data + 30);   // DateTimeOriginal
     u32(0);
     for (char ch : std::string("Tessa")) exif.push_back(static_cast<std::uint8_t>(ch));
     exif.push_back(0);
     u32(609), u32(1), u32(609), u32(1), u32(1), u32(250);
-    for (char ch : std::string("2026:12:21 09:30:00")) exif.push_back(static_cast<std::uint8_t>(ch));
+    for (char ch : std::string("2026:12:21 09:30:00"))
+        exif.push_back(static_cast<std::uint8_t>(ch));
     exif.push_back(0);
 
     const std::vector<std::uint8_t> profile = Profile("RGB ");

@@ -243,7 +243,8 @@ TEST_F(RoundTrip, EachSourceKindWrittenAsJpegAndPng) {
                 const int a = image.hasAlpha() ? image.alphaRow(y)[x] : 255;
                 auto over = [a](int v) { return (v * a + 255 * (255 - a) + 127) / 255; };
                 const Rgb c = image.pixel(x, y);
-                const Rgb e{static_cast<std::uint8_t>(over(c.r)), static_cast<std::uint8_t>(over(c.g)),
+                const Rgb e{static_cast<std::uint8_t>(over(c.r)),
+                            static_cast<std::uint8_t>(over(c.g)),
                             static_cast<std::uint8_t>(over(c.b))};
                 const std::size_t i = static_cast<std::size_t>(y) * kW + x;
                 if (j.components == 1) {
