@@ -16,6 +16,7 @@
 #include "engine/codecs/exif.h"
 #include "engine/codecs/jpeg_error.h"
 #include "engine/codecs/reader_private.h"
+#include "engine/codecs/writer_support.h"
 #include "engine/imaging/engine_error.h"
 #include "engine/imaging/limits.h"
 #include "engine/imaging/orient.h"
@@ -157,6 +158,7 @@ void RecordMarkers(const ReadContext& ctx, j_decompress_ptr cinfo) {
             params.Iptc = IptcFromPhotoshopResources(m.data.data() + 14, m.data.size() - 14);
         }
     }
+    params.IccProfile = IccFromJpegMarkers(params.JpegMarkers);
 }
 
 // CMYK as Adobe applications write it is stored inverted (0 = full ink); libjpeg hands it

@@ -118,6 +118,11 @@ void RecordDescriptive(TIFF* tif, WriterParams& p, std::uint16_t compression) {
     void* data = nullptr;
     if (TIFFGetField(tif, TIFFTAG_XMLPACKET, &n, &data) && data && n <= limits::kMaxMetadataBytes)
         p.Xmp.assign(static_cast<const char*>(data), n);
+    if (TIFFGetField(tif, TIFFTAG_ICCPROFILE, &n, &data) && data &&
+        n <= limits::kMaxMetadataBytes) {
+        const auto* b = static_cast<const std::uint8_t*>(data);
+        p.IccProfile.assign(b, b + n);
+    }
     // RichTIFFIPTC is declared as LONGs but holds the IIM bytes.
     if (TIFFGetField(tif, TIFFTAG_RICHTIFFIPTC, &n, &data) && data &&
         n <= limits::kMaxMetadataBytes / 4) {

@@ -83,6 +83,8 @@ struct WriterParams {
     std::vector<std::uint8_t> Exif;  // the TIFF-structured EXIF data, without "Exif\0\0"
     std::string Xmp;                 // the XMP packet
     std::vector<std::uint8_t> Iptc;  // IPTC-IIM records (the 8BIM 0x0404 resource payload)
+    // The source's colour profile, whole (JPEG APP2 chunks joined, PNG iCCP, TIFF 34675).
+    std::vector<std::uint8_t> IccProfile;
 
     // Descriptive texts a TIFF source carried, written back by the TIFF writer; empty or
     // zero when absent. ImageDescription may also come from EXIF data.
@@ -111,6 +113,7 @@ struct WriterParams {
         Exif.clear();
         Xmp.clear();
         Iptc.clear();
+        IccProfile.clear();
     }
 
     friend bool operator==(const WriterParams&, const WriterParams&) = default;
