@@ -206,14 +206,32 @@ TEST_F(ReadFidelityTest, SignedTiffSamplesAreOffsetToTheMiddle) {
 }
 
 TEST_F(ReadFidelityTest, GifCodeStreamsGiflibRefusesOrThatAreDamaged) {
-    // 100 x 60 pixels coded one symbol a code: the table fills after 4078 of them and no
-    // clear code follows, so the last 1922 are coded against a full table.
-    const int w = 100, h = 60, bits = 4;
-    std::vector<std::uint8_t> pixels;
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) pixels.push_back(static_cast<std::uint8_t>((x * 7 + y * 3 + x * y) % 16));
-    const std::vector<unsigned> literal = fixtures::LiteralGifCodes(pixels, bits);
+    // 97 x 64 pixels coded one symbol a code until the table is full (4079 symbols fill
+    // its 4078 entries), then, with no clear code, its last code (4095, the pair of
+    // pixels 4077 and 4078) between symbols: giflib takes that code for the one not yet
+    // made and decodes it wrong.
+    const int w = 97, h = 64, bits = 4;
     const unsigned clear = 1u << bits, end = clear + 1;
+    auto symbol = [](std::size_t i) { return static_cast<std::uint8_t>((i * 7 + i / 97 * 3 + i * i / 5) % 16); };
+    std::vector<std::uint8_t> pixels;
+    std::vector<unsigned> full{clear};
+    while (pixels.size() < 4079) {
+        pixels.push_back(symbol(pixels.size()));
+        full.push_back(pixels.back());
+    }
+    const std::uint8_t last[2] = {pixels[4077], pixels[4078]};
+    while (pixels.size() < static_cast<std::size_t>(w) * h) {
+        if (pixels.size() % 3 == 0) {
+            pixels.push_back(symbol(pixels.size()));
+            full.push_back(pixels.back());
+        } else {
+            pixels.insert(pixels.end(), last, last + 2);
+            full.push_back(4095);
+        }
+    }
+    ASSERT_EQ(pixels.size(), static_cast<std::size_t>(w) * h);
+    full.push_back(end);
+    const std::vector<unsigned> literal = fixtures::LiteralGifCodes(pixels, bits);
     auto with = [&](auto&& change) {
         std::vector<unsigned> codes = literal;
         change(codes);
@@ -225,7 +243,8 @@ TEST_F(ReadFidelityTest, GifCodeStreamsGiflibRefusesOrThatAreDamaged) {
         const char* error;  // nullptr: reads as the pixels
     };
     const Case cases[] = {
-        {"full table, no clear code", literal, nullptr},
+        {"full table, its last code, no clear code", full, nullptr},
+        {"full table, symbols only, no clear code", literal, nullptr},
         {"no end code", with([](auto& c) { c.pop_back(); }), nullptr},
         {"codes after the last pixel", with([&](auto& c) { c.insert(c.end() - 1, 20, 3); }),
          nullptr},
