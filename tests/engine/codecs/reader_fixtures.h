@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -705,6 +706,34 @@ inline std::vector<unsigned> LiteralGifCodes(const std::vector<std::uint8_t>& pi
     std::vector<unsigned> codes{1u << bits};
     for (std::uint8_t p : pixels) codes.push_back(p);
     codes.push_back((1u << bits) + 1);
+    return codes;
+}
+
+// The usual greedy LZW coding of the pixels, except that a full table is kept as it is
+// (no clear code is ever sent after the first), as some encoders do.
+inline std::vector<unsigned> GreedyGifCodesWithoutClear(const std::vector<std::uint8_t>& pixels,
+                                                         int bits) {
+    const unsigned clear = 1u << bits;
+    std::map<std::pair<unsigned, std::uint8_t>, unsigned> table;
+    unsigned next = clear + 2;
+    std::vector<unsigned> codes{clear};
+    long prefix = -1;
+    for (std::uint8_t p : pixels) {
+        if (prefix < 0) {
+            prefix = p;
+            continue;
+        }
+        const auto found = table.find({static_cast<unsigned>(prefix), p});
+        if (found != table.end()) {
+            prefix = found->second;
+            continue;
+        }
+        codes.push_back(static_cast<unsigned>(prefix));
+        if (next < 4096) table[{static_cast<unsigned>(prefix), p}] = next++;
+        prefix = p;
+    }
+    if (prefix >= 0) codes.push_back(static_cast<unsigned>(prefix));
+    codes.push_back(clear + 1);
     return codes;
 }
 

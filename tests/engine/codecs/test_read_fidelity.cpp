@@ -255,6 +255,15 @@ TEST_F(ReadFidelityTest, GifCodeStreamsGiflibRefusesOrThatAreDamaged) {
         {"end code before the last pixel", with([&](auto& c) { c.insert(c.begin() + 5000, end); }),
          "before its last pixel"},
     };
+    // And the usual greedy coding of noise, whose table fills too, its codes standing for
+    // strings of every length.
+    std::vector<std::uint8_t> noise;
+    for (std::uint32_t i = 0, v = 1; i < 128 * 128; ++i) {
+        v = v * 1103515245u + 12345u;
+        noise.push_back(static_cast<std::uint8_t>((v >> 16) % 5 ? (v >> 20) & 15 : 0));
+    }
+    const std::vector<unsigned> greedy = fixtures::GreedyGifCodesWithoutClear(noise, bits);
+    ASSERT_GT(greedy.size(), 4200u) << "the table does not fill";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         fixtures::CodedGifSpec s;
@@ -276,6 +285,14 @@ TEST_F(ReadFidelityTest, GifCodeStreamsGiflibRefusesOrThatAreDamaged) {
         if (const auto pillow = tess::testing::DecodeWithPillow(path)) {
             EXPECT_EQ(DifferencesFrom(*pillow, image), 0) << "Pillow reads it otherwise";
         }
+    }
+    fixtures::CodedGifSpec s;
+    s.width = s.height = 128, s.bits = bits, s.codes = greedy;
+    const std::string path = put("greedy.gif", fixtures::MakeCodedGif(s));
+    ReadImage(path, {}, params, control, image);
+    EXPECT_EQ(image.pixels(), noise);
+    if (const auto pillow = tess::testing::DecodeWithPillow(path)) {
+        EXPECT_EQ(DifferencesFrom(*pillow, image), 0) << "Pillow reads it otherwise";
     }
 }
 
