@@ -167,6 +167,11 @@ TEST_F(ReadFidelityTest, SignedTiffSamplesAreOffsetToTheMiddle) {
         const std::uint8_t want[] = {0, 127, 128, 128, 255, 64};
         for (int x = 0; x < 6; ++x) EXPECT_EQ(image.row(0)[x], want[x]) << "sample " << values[x];
         EXPECT_EQ(params.BitsPerSample, 16);
+        // ImageMagick offsets them too (and truncates where we round).
+        if (const auto magick = tess::testing::DecodeWithMagick(path)) {
+            ASSERT_EQ(magick->width, 6);
+            for (int x = 0; x < 6; ++x) EXPECT_NEAR(magick->at(x, 0)[0], want[x], 1) << x;
+        }
     }
     // Every sample of grey and colour images of 8 and 16 bits, uncompressed and coded.
     struct Case {
