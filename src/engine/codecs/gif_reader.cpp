@@ -142,7 +142,8 @@ std::vector<std::uint8_t> DecodeFirstImage(const ReadContext& ctx, GifFileType* 
             ctx.fail("the file is truncated in its image data", GifText(g->Error));
         }
     }
-    if (!lzw.complete()) ctx.fail("the file is damaged (its image data ends before its last pixel)");
+    if (!lzw.complete())
+        ctx.fail("the file is damaged (its image data ends before its last pixel)");
     return frame;
 }
 

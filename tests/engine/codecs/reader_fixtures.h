@@ -174,10 +174,10 @@ struct PngSpec {
     int colorType = PNG_COLOR_TYPE_RGB;
     int bitDepth = 8;
     bool interlace = false;
-    int paletteSize = 16;        // palette images
+    int paletteSize = 16;            // palette images
     std::vector<png_color> palette;  // palette images: these entries instead of the ramp
-    std::vector<png_byte> trns;  // palette: alpha per entry; grey/RGB: see trnsColour
-    bool trnsColour = false;     // grey/RGB: mark the sample value of pixel (0, 0)
+    std::vector<png_byte> trns;      // palette: alpha per entry; grey/RGB: see trnsColour
+    bool trnsColour = false;         // grey/RGB: mark the sample value of pixel (0, 0)
     std::vector<std::pair<std::string, std::string>> texts;  // tEXt
     std::string itxtKey, itxtText;                           // one iTXt (UTF-8)
     bool background = false;
@@ -406,7 +406,7 @@ struct TiffSpec {
     float xpos = 0, ypos = 0;
     bool pageNumber = false;
     int page = 0, pages = 0;
-    int sampleFormat = SAMPLEFORMAT_UINT;  // SAMPLEFORMAT_INT: the samples are signed
+    int sampleFormat = SAMPLEFORMAT_UINT;                // SAMPLEFORMAT_INT: the samples are signed
     std::vector<std::array<std::uint16_t, 3>> colorMap;  // palette: instead of TiffMapValue
 };
 
@@ -442,7 +442,7 @@ inline void MakeTiff(const std::string& path, const TiffSpec& s) {
         for (int c = 0; c < 3; ++c)
             for (int i = 0; i < (1 << s.bps); ++i)
                 map[c].push_back(i < static_cast<int>(s.colorMap.size()) ? s.colorMap[i][c]
-                                                                          : TiffMapValue(i, c));
+                                                                         : TiffMapValue(i, c));
         TIFFSetField(t, TIFFTAG_COLORMAP, map[0].data(), map[1].data(), map[2].data());
     }
     if (s.xres > 0) {
@@ -712,7 +712,7 @@ inline std::vector<unsigned> LiteralGifCodes(const std::vector<std::uint8_t>& pi
 // The usual greedy LZW coding of the pixels, except that a full table is kept as it is
 // (no clear code is ever sent after the first), as some encoders do.
 inline std::vector<unsigned> GreedyGifCodesWithoutClear(const std::vector<std::uint8_t>& pixels,
-                                                         int bits) {
+                                                        int bits) {
     const unsigned clear = 1u << bits;
     std::map<std::pair<unsigned, std::uint8_t>, unsigned> table;
     unsigned next = clear + 2;
@@ -798,7 +798,7 @@ inline bool MakeJp2WithPalette(const std::string& path, int w, int h,
     Bytes ihdr;
     be32(ihdr, static_cast<std::uint32_t>(h)), be32(ihdr, static_cast<std::uint32_t>(w));
     ihdr.insert(ihdr.end(), {0, 1, 7, 7, 0, 0});  // 1 component, 8 bits, JPEG 2000 coded
-    const Bytes colr = {1, 0, 0, 0, 0, 0, 16};      // enumerated: sRGB
+    const Bytes colr = {1, 0, 0, 0, 0, 0, 16};    // enumerated: sRGB
     Bytes pclr;
     pclr.push_back(static_cast<std::uint8_t>(palette.size() >> 8));
     pclr.push_back(static_cast<std::uint8_t>(palette.size()));

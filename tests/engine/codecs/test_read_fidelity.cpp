@@ -18,8 +18,7 @@ using ReadFidelityTest = fixtures::ReaderTest;
 
 // Counts the pixels whose colour (and alpha, when the decoder gave it) differs from what
 // the independent decoder made of the same file, at an offset into its picture.
-int DifferencesFrom(const tess::testing::Decoded& d, const Image& image, int dx = 0,
-                    int dy = 0) {
+int DifferencesFrom(const tess::testing::Decoded& d, const Image& image, int dx = 0, int dy = 0) {
     int bad = 0;
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x) {
@@ -66,14 +65,14 @@ TEST_F(ReadFidelityTest, OneBitPalettesKeepTheirColours) {
         return static_cast<int>(fixtures::BmpValue(bmp, x, y));
     };
     cases.push_back({"BMP", put("b.bmp", fixtures::MakeBmp(bmp)), bmpIndex});
-    cases.push_back(
-        {"ICO bitmap entry",
-         put("b.ico", fixtures::MakeIco({{fixtures::MakeIconDib(bmp, [](int, int) { return false; }),
-                                          bmp.width, bmp.height, 1}})),
-         bmpIndex});
-    cases.push_back(
-        {"ICO PNG entry", put("p.ico", fixtures::MakeIco({{fixtures::MakePng(png), 13, 7, 1}})),
-         pngIndex});
+    cases.push_back({"ICO bitmap entry",
+                     put("b.ico", fixtures::MakeIco(
+                                      {{fixtures::MakeIconDib(bmp, [](int, int) { return false; }),
+                                        bmp.width, bmp.height, 1}})),
+                     bmpIndex});
+    cases.push_back({"ICO PNG entry",
+                     put("p.ico", fixtures::MakeIco({{fixtures::MakePng(png), 13, 7, 1}})),
+                     pngIndex});
 
     fixtures::TiffSpec tiff;
     tiff.bps = 1, tiff.spp = 1, tiff.photometric = PHOTOMETRIC_PALETTE;
@@ -217,7 +216,9 @@ TEST_F(ReadFidelityTest, GifCodeStreamsGiflibRefusesOrThatAreDamaged) {
     // made and decodes it wrong.
     const int w = 97, h = 64, bits = 4;
     const unsigned clear = 1u << bits, end = clear + 1;
-    auto symbol = [](std::size_t i) { return static_cast<std::uint8_t>((i * 7 + i / 97 * 3 + i * i / 5) % 16); };
+    auto symbol = [](std::size_t i) {
+        return static_cast<std::uint8_t>((i * 7 + i / 97 * 3 + i * i / 5) % 16);
+    };
     std::vector<std::uint8_t> pixels;
     std::vector<unsigned> full{clear};
     while (pixels.size() < 4079) {
@@ -253,8 +254,8 @@ TEST_F(ReadFidelityTest, GifCodeStreamsGiflibRefusesOrThatAreDamaged) {
         {"no end code", with([](auto& c) { c.pop_back(); }), nullptr},
         {"codes after the last pixel", with([&](auto& c) { c.insert(c.end() - 1, 20, 3); }),
          nullptr},
-        {"a clear code half-way",
-         with([&](auto& c) { c.insert(c.begin() + 3000, clear); }), nullptr},
+        {"a clear code half-way", with([&](auto& c) { c.insert(c.begin() + 3000, clear); }),
+         nullptr},
         {"first code not a symbol", with([&](auto& c) { c[1] = end + 1; }), "impossible code"},
         {"code beyond the table", with([&](auto& c) { c[3] = end + 3; }), "impossible code"},
         {"end code before the last pixel", with([&](auto& c) { c.insert(c.begin() + 5000, end); }),
@@ -359,12 +360,13 @@ TEST_F(ReadFidelityTest, TruncatedGifAndIconFailUnlessEveryPixelIsThere) {
     const Case cases[] = {
         {"t.gif", gif, dataEnd},
         {"bitmap.ico",
-         fixtures::MakeIco({{fixtures::MakeIconDib(ib, [](int x, int y) { return x > y; }), 16,
-                             16, 8}}),
+         fixtures::MakeIco(
+             {{fixtures::MakeIconDib(ib, [](int x, int y) { return x > y; }), 16, 16, 8}}),
          SIZE_MAX},
         {"two-entries.ico",
-         fixtures::MakeIco({{fixtures::MakeIconDib(ib, [](int x, int) { return x < 2; }), 16, 16, 8},
-                            {fixtures::MakePng(ip), 16, 16, 32}}),
+         fixtures::MakeIco(
+             {{fixtures::MakeIconDib(ib, [](int x, int) { return x < 2; }), 16, 16, 8},
+              {fixtures::MakePng(ip), 16, 16, 32}}),
          SIZE_MAX},
     };
     for (const Case& c : cases) {
