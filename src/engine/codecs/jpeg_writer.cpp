@@ -16,8 +16,10 @@
 #include <jpeglib.h>
 
 #include "engine/codecs/image_writer.h"
+#include "engine/codecs/jpeg_error.h"
 #include "engine/codecs/safe_file.h"
 #include "engine/codecs/writer_support.h"
+#include "engine/imaging/compose.h"
 #include "engine/imaging/engine_error.h"
 
 namespace tess {
@@ -46,6 +48,10 @@ bool IsXmp(const JpegMarker& m) {
 bool IsIcc(const JpegMarker& m) {
     return m.code == JPEG_APP0 + 2 && m.data.size() >= kIccHeaderSize + 2 &&
            StartsWith(m, kIccHeader, kIccHeaderSize);
+}
+// The multi-picture index of a camera JPEG.
+bool IsMpf(const JpegMarker& m) {
+    return m.code == JPEG_APP0 + 2 && StartsWith(m, "MPF", 4);
 }
 bool IsJfif(const JpegMarker& m) {
     return m.code == JPEG_APP0 && StartsWith(m, kJfifHeader, sizeof(kJfifHeader));
@@ -84,15 +90,55 @@ JpegMarker MakeIptcBlock(const std::vector<std::uint8_t>& iptc) {
                      r.size());
 }
 
+// The source's profile as APP2 chunks of at most 65519 bytes each (the block's limit less
+// the signature, sequence number and count), when it describes the output's colours.
+std::vector<JpegMarker> IccBlocks(const std::vector<std::uint8_t>& profile, IccSpace space) {
+    std::vector<JpegMarker> out;
+    if (!IccProfileFits(profile, space)) return out;
+    constexpr std::size_t kChunk = kMaxMarkerPayload - kIccHeaderSize - 2;
+    const std::size_t count = (profile.size() + kChunk - 1) / kChunk;
+    if (count > 255) return out;
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::size_t at = i * kChunk;
+        const std::size_t n = std::min(kChunk, profile.size() - at);
+        const std::uint8_t seqCount[2] = {static_cast<std::uint8_t>(i + 1),
+                                          static_cast<std::uint8_t>(count)};
+        JpegMarker m = MakeBlock(JPEG_APP0 + 2, kIccHeader, kIccHeaderSize, seqCount, 2);
+        m.data.insert(m.data.end(), profile.begin() + static_cast<std::ptrdiff_t>(at),
+                      profile.begin() + static_cast<std::ptrdiff_t>(at + n));
+        out.push_back(std::move(m));
+    }
+    return out;
+}
+
+// The colour profile: a JPEG source's own chunks stay as they are, unless they hold a
+// profile of another colour space than the output's (a CMYK profile over YCbCr samples
+// would make colour-managed viewers show wrong colours); a source of another format gets
+// its profile written as chunks. The MPF index goes: it points at a second picture behind
+// the first, which is not written.
+void UpdateProfileBlocks(std::vector<JpegMarker>& list, const WriterParams& params,
+                         IccSpace space) {
+    const bool hasChunks = std::any_of(list.begin(), list.end(), IsIcc);
+    const std::vector<std::uint8_t> profile = SourceIccProfile(params);
+    const bool wrongSpace = IccProfileOfOtherSpace(profile, space);
+    list.erase(
+        std::remove_if(list.begin(), list.end(),
+                       [&](const JpegMarker& m) { return IsMpf(m) || (wrongSpace && IsIcc(m)); }),
+        list.end());
+    if (hasChunks) return;
+    for (JpegMarker& m : IccBlocks(profile, space)) list.push_back(std::move(m));
+}
+
 // Brings params.JpegMarkers up to date with the parsed metadata, then returns the blocks
 // to write: sorted by marker code (stable), EXIF first among the APP1 blocks, ICC profile
 // chunks by sequence number ahead of other APP2 blocks. APP14 is left out because libjpeg
 // writes its own Adobe marker where the colour space needs one, and so is a source's
 // JFIF APP0: libjpeg writes JFIF itself where it applies, and a stale copy would carry
 // the old density and, in an RGB file, make decoders take the samples for YCbCr.
-std::vector<JpegMarker> MarkersToWrite(WriterParams& params) {
+std::vector<JpegMarker> MarkersToWrite(WriterParams& params, IccSpace space) {
     std::vector<JpegMarker>& list = params.JpegMarkers;
     const bool hadNoBlock = list.empty();
+    UpdateProfileBlocks(list, params, space);
     if (!params.Exif.empty() && params.Exif.size() + kExifHeaderSize <= kMaxMarkerPayload) {
         ReplaceOrAdd(list, IsExif,
                      MakeBlock(JPEG_APP0 + 1, kExifHeader, kExifHeaderSize, params.Exif.data(),
@@ -130,26 +176,13 @@ std::vector<JpegMarker> MarkersToWrite(WriterParams& params) {
     return out;
 }
 
-struct ErrorManager {
-    jpeg_error_mgr pub;
-    std::jmp_buf jump;
-    char message[JMSG_LENGTH_MAX];
-};
-
-void ErrorExit(j_common_ptr cinfo) {
-    auto* err = reinterpret_cast<ErrorManager*>(cinfo->err);
-    (*cinfo->err->format_message)(cinfo, err->message);
-    std::longjmp(err->jump, 1);
-}
-
-void NoOutput(j_common_ptr) {}  // warnings are not shown anywhere
-
-// What the compressor is set up with; filled before trySetup().
+// What the compressor is set up with; filled before TrySetup().
 struct Setup {
     int width = 0;
     int height = 0;
     bool cmykInput = false;
     J_COLOR_SPACE outSpace = JCS_YCbCr;
+    unsigned densityUnit = 1;  // 1 dots per inch, 2 per centimetre
     unsigned xDensity = 300;
     unsigned yDensity = 300;
     J_DCT_METHOD dct = JDCT_ISLOW;
@@ -160,102 +193,55 @@ struct Setup {
     bool progressive = false;
 };
 
-// Owns the compression object. Every call that can end in libjpeg's error_exit runs in
-// a short try* function whose setjmp frame holds nothing with a destructor; on failure
-// it returns false and message() holds libjpeg's text.
-class Compressor {
-  public:
-    Compressor() {
-        std::memset(&m_cinfo, 0, sizeof m_cinfo);
-        m_cinfo.err = jpeg_std_error(&m_err.pub);
-        m_err.pub.error_exit = ErrorExit;
-        m_err.pub.output_message = NoOutput;
-        m_err.message[0] = '\0';
-    }
-    ~Compressor() {
-        if (m_created) jpeg_destroy_compress(&m_cinfo);
-    }
-    Compressor(const Compressor&) = delete;
-    Compressor& operator=(const Compressor&) = delete;
-
-    const char* message() const { return m_err.message; }
-
-    bool tryCreate(std::FILE* file) {
-        // Marked first: destroying a half-created object is safe (its memory manager
-        // pointer is still null), leaking one is not.
-        m_created = true;
-        if (setjmp(m_err.jump)) return false;
-        jpeg_create_compress(&m_cinfo);
-        jpeg_stdio_dest(&m_cinfo, file);
-        return true;
-    }
-
-    // Steps 2 to 8: size and input, colour space, density, DCT method, Huffman
-    // optimisation, smoothing, quality, sampling, JFIF for CMYK, progression.
-    bool trySetup(const Setup& s) {
-        if (setjmp(m_err.jump)) return false;
-        m_cinfo.image_width = static_cast<JDIMENSION>(s.width);
-        m_cinfo.image_height = static_cast<JDIMENSION>(s.height);
-        m_cinfo.input_components = s.cmykInput ? 4 : 3;
-        m_cinfo.in_color_space = s.cmykInput ? JCS_CMYK : JCS_RGB;
-        jpeg_set_defaults(&m_cinfo);
-        jpeg_set_colorspace(&m_cinfo, s.outSpace);
-        m_cinfo.density_unit = 1;  // dots per inch
-        m_cinfo.X_density = static_cast<UINT16>(s.xDensity);
-        m_cinfo.Y_density = static_cast<UINT16>(s.yDensity);
-        m_cinfo.dct_method = s.dct;
-        m_cinfo.optimize_coding = s.optimize ? TRUE : FALSE;
-        m_cinfo.smoothing_factor = s.smoothing;
-        jpeg_set_quality(&m_cinfo, s.quality, TRUE);
-        if (s.outSpace == JCS_YCbCr) {
-            m_cinfo.comp_info[0].h_samp_factor = s.lumaH;
-            m_cinfo.comp_info[0].v_samp_factor = s.lumaV;
-            for (int c = 1; c < 3; ++c) {
-                m_cinfo.comp_info[c].h_samp_factor = 1;
-                m_cinfo.comp_info[c].v_samp_factor = 1;
-            }
-        }
-        if (s.outSpace == JCS_CMYK) m_cinfo.write_JFIF_header = TRUE;
-        if (s.progressive) jpeg_simple_progression(&m_cinfo);
-        return true;
-    }
-
-    bool tryStart() {
-        if (setjmp(m_err.jump)) return false;
-        jpeg_start_compress(&m_cinfo, TRUE);
-        return true;
-    }
-
-    bool tryWriteMarker(int code, const std::uint8_t* data, unsigned size) {
-        if (setjmp(m_err.jump)) return false;
-        jpeg_write_marker(&m_cinfo, code, data, size);
-        return true;
-    }
-
-    bool tryWriteRow(std::uint8_t* row) {
-        if (setjmp(m_err.jump)) return false;
-        JSAMPROW rows[1] = {row};
-        jpeg_write_scanlines(&m_cinfo, rows, 1);
-        return true;
-    }
-
-    bool tryFinish() {
-        if (setjmp(m_err.jump)) return false;
-        jpeg_finish_compress(&m_cinfo);
-        return true;
-    }
-
-  private:
-    jpeg_compress_struct m_cinfo;
-    ErrorManager m_err;
-    bool m_created = false;
-};
-
-[[noreturn]] void Fail(const Compressor& c) {
-    throw EngineError(std::string("Cannot write the JPEG file: ") + c.message());
+// Where the compressed stream goes; jpeg_stdio_dest allocates, so it may fail.
+bool TryUseFile(detail::JpegCompressObject& jpeg, std::FILE* file) {
+    if (setjmp(jpeg.err.jump)) return false;
+    jpeg_stdio_dest(&jpeg.cinfo, file);
+    return true;
 }
 
-unsigned Density(double dpi) {
+// Steps 2 to 8: size and input, colour space, density, DCT method, Huffman optimisation,
+// smoothing, quality, sampling, JFIF for CMYK, progression.
+bool TrySetup(detail::JpegCompressObject& jpeg, const Setup& s) {
+    if (setjmp(jpeg.err.jump)) return false;
+    jpeg_compress_struct& ci = jpeg.cinfo;
+    ci.image_width = static_cast<JDIMENSION>(s.width);
+    ci.image_height = static_cast<JDIMENSION>(s.height);
+    ci.input_components = s.cmykInput ? 4 : 3;
+    ci.in_color_space = s.cmykInput ? JCS_CMYK : JCS_RGB;
+    jpeg_set_defaults(&ci);
+    jpeg_set_colorspace(&ci, s.outSpace);
+    ci.density_unit = static_cast<UINT8>(s.densityUnit);
+    ci.X_density = static_cast<UINT16>(s.xDensity);
+    ci.Y_density = static_cast<UINT16>(s.yDensity);
+    ci.dct_method = s.dct;
+    ci.optimize_coding = s.optimize ? TRUE : FALSE;
+    ci.smoothing_factor = s.smoothing;
+    jpeg_set_quality(&ci, s.quality, TRUE);
+    if (s.outSpace == JCS_YCbCr) {
+        ci.comp_info[0].h_samp_factor = s.lumaH;
+        ci.comp_info[0].v_samp_factor = s.lumaV;
+        for (int c = 1; c < 3; ++c) {
+            ci.comp_info[c].h_samp_factor = 1;
+            ci.comp_info[c].v_samp_factor = 1;
+        }
+    }
+    if (s.outSpace == JCS_CMYK) ci.write_JFIF_header = TRUE;
+    if (s.progressive) jpeg_simple_progression(&ci);
+    return true;
+}
+
+bool TryWriteMarker(detail::JpegCompressObject& jpeg, const JpegMarker& m) {
+    if (setjmp(jpeg.err.jump)) return false;
+    jpeg_write_marker(&jpeg.cinfo, m.code, m.data.data(), static_cast<unsigned>(m.data.size()));
+    return true;
+}
+
+[[noreturn]] void Fail(const detail::JpegCompressObject& c) {
+    throw EngineError(std::string("Cannot write the JPEG file: ") + c.err.message);
+}
+
+unsigned DensityValue(double dpi) {
     const double rounded = dpi + 0.5;
     if (!(rounded >= 1)) return 300;  // 0 (and nonsense) means "not known"
     return rounded >= 65535 ? 65535u : static_cast<unsigned>(rounded);
@@ -284,8 +270,16 @@ Setup SetupFrom(const Image& image, const WriterParams& p) {
             s.outSpace = JCS_YCCK;
             break;
     }
-    s.xDensity = Density(p.ResolutionX);
-    s.yDensity = Density(p.ResolutionY);
+    // A density given in centimetres stays in centimetres; 0 (not known) gives 300 dpi.
+    const Density d = DensityOf(p.ResolutionX, p.ResolutionY);
+    if (d.centimetre && d.x < 65535 && d.y < 65535) {
+        s.densityUnit = 2;
+        s.xDensity = static_cast<unsigned>(d.x);
+        s.yDensity = static_cast<unsigned>(d.y);
+    } else {
+        s.xDensity = DensityValue(p.ResolutionX);
+        s.yDensity = DensityValue(p.ResolutionY);
+    }
     switch (p.JpegDctMethod) {
         case TJpegDctMethod::ISLOW:
             s.dct = JDCT_ISLOW;
@@ -339,24 +333,29 @@ void WriteJpeg(const Image& image, WriterParams& params, const std::string& path
                EngineControl& control) {
     if (image.empty()) return;
 
-    // 1. 24-bit RGB; the alpha channel is not used.
+    // 1. 24-bit RGB; JPEG has no alpha, so transparency is composited over white.
+    Image flattened;
+    const Image& opaque = FlattenedOverWhite(image, flattened);
     Image converted;
-    const Image* rgb = &image;
-    if (image.form() != PixelForm::Rgb24) {
-        converted = image.toRgb24();
+    const Image* rgb = &opaque;
+    if (opaque.form() != PixelForm::Rgb24) {
+        converted = opaque.toRgb24();
         rgb = &converted;
     }
     const Setup setup = SetupFrom(*rgb, params);
     // 9. (first half) the blocks to write, computed before anything touches the file.
-    const std::vector<JpegMarker> markers = MarkersToWrite(params);
+    const IccSpace space = setup.outSpace == JCS_GRAYSCALE ? IccSpace::Grey
+                           : setup.cmykInput               ? IccSpace::Cmyk
+                                                           : IccSpace::Rgb;
+    const std::vector<JpegMarker> markers = MarkersToWrite(params, space);
 
     SafeFile file(path);
-    Compressor jpeg;  // destroyed before the file, which it writes to
-    if (!jpeg.tryCreate(file.stream()) || !jpeg.trySetup(setup) || !jpeg.tryStart()) Fail(jpeg);
+    detail::JpegCompressObject jpeg;  // destroyed before the file, which it writes to
+    if (!jpeg.tryCreate() || !TryUseFile(jpeg, file.stream()) || !TrySetup(jpeg, setup) ||
+        !jpeg.tryStart())
+        Fail(jpeg);
     for (const JpegMarker& m : markers) {
-        if (!jpeg.tryWriteMarker(m.code, m.data.data(), static_cast<unsigned>(m.data.size()))) {
-            Fail(jpeg);
-        }
+        if (!TryWriteMarker(jpeg, m)) Fail(jpeg);
     }
 
     // 10. Rows top to bottom; abort is honoured after each row.

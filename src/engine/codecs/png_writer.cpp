@@ -1,17 +1,24 @@
 // The PNG writer: libpng driven with the writer parameters. The colour type follows
 // SamplesPerPixel and BitsPerSample (what the source file was), not the pixel form the
 // image is in now:
-//   1 sample, 1 bit                       grey 1 bit, the black-and-white rule
+//   1 sample, 1 bit                       a palette of 1 bit for an image of two colours
+//                                         other than black and white, else grey 1 bit by
+//                                         the black-and-white rule
 //   1 sample, 8 bits (and 2, 4, 16)       grey 8 bits for a grey image, else a palette of
-//                                         256 entries; with partial transparency entry 0
-//                                         is PngBackground and transparent (tRNS)
+//                                         256 entries; with transparency that is only 0 or
+//                                         255, entry 0 is PngBackground and transparent
+//                                         (tRNS)
 //   3 or 4 samples                        RGB, or RGB with alpha for partial transparency
+// Alpha of other levels than 0 and 255 needs a real alpha channel whatever the source
+// was: grey with alpha for a grey image, else RGB with alpha. The source's colour profile
+// (iCCP) and EXIF data (eXIf) go along.
 
 #include <algorithm>
 #include <cmath>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,7 +34,7 @@ namespace tess {
 
 namespace {
 
-enum class Kind { Grey1, Grey8, Palette, Rgb, Rgba };
+enum class Kind { Grey1, Palette1, Grey8, GreyAlpha, Palette, Rgb, Rgba };
 
 bool EveryPixelGrey(const Image& image) {
     if (image.form() == PixelForm::Grey8 || image.form() == PixelForm::Bilevel) return true;
@@ -137,6 +144,8 @@ struct Setup {
     png_color_16 background{};
     png_text* texts = nullptr;
     int textCount = 0;
+    const std::vector<std::uint8_t>* icc = nullptr;   // written when set
+    const std::vector<std::uint8_t>* exif = nullptr;  // written when set
 };
 
 void ErrorFn(png_structp png, png_const_charp message);
@@ -179,6 +188,15 @@ class Writer {
             png_set_tRNS(m_png, m_info, &alpha0, 1, nullptr);
         }
         png_set_pHYs(m_png, m_info, s.xPpm, s.yPpm, PNG_RESOLUTION_METER);
+        if (s.icc) {
+            // A profile libpng finds fault with is dropped with a warning, not the file.
+            png_set_benign_errors(m_png, 1);
+            png_set_iCCP(m_png, m_info, "ICC profile", PNG_COMPRESSION_TYPE_BASE, s.icc->data(),
+                         static_cast<png_uint_32>(s.icc->size()));
+        }
+        if (s.exif)
+            png_set_eXIf_1(m_png, m_info, static_cast<png_uint_32>(s.exif->size()),
+                           const_cast<png_bytep>(s.exif->data()));
         png_set_filter(m_png, PNG_FILTER_TYPE_BASE, s.filter);
         png_color_16 background = s.background;
         png_set_bKGD(m_png, m_info, &background);
@@ -197,6 +215,9 @@ class Writer {
 
     bool tryFinish() {
         if (setjmp(png_jmpbuf(m_png))) return false;
+        // libpng 1.6 would write the eXIf chunk a second time after the image data, and
+        // PNG allows only one.
+        png_set_invalid(m_png, m_info, PNG_INFO_eXIf);
         png_write_end(m_png, m_info);
         return true;
     }
@@ -231,91 +252,162 @@ std::uint8_t NearestEntry(const std::vector<png_color>& palette, Rgb c) {
     return static_cast<std::uint8_t>(best);
 }
 
-}  // namespace
+// Step 1: the image type from the writer parameters and the image. Depths other than 1
+// with one sample count as 8 (16 included: the engine holds 8 bits per sample). Alpha
+// that only switches pixels on and off fits the palette's transparent entry; alpha of
+// other levels does not, and takes grey with alpha or RGB with alpha.
+Kind KindFor(const Image& image, const WriterParams& params, bool partial,
+             const std::optional<TwoColours>& two) {
+    if (params.SamplesPerPixel != 1) return partial ? Kind::Rgba : Kind::Rgb;
+    if (partial && HasGradedAlpha(image))
+        return EveryPixelGrey(image) ? Kind::GreyAlpha : Kind::Rgba;
+    if (partial) return Kind::Palette;
+    if (params.BitsPerSample == 1) return two ? Kind::Palette1 : Kind::Grey1;
+    if (EveryPixelGrey(image)) return Kind::Grey8;
+    return Kind::Palette;
+}
 
-void WritePng(const Image& image, WriterParams& params, const std::string& path,
-              EngineControl& control) {
-    if (image.empty()) return;
-    const int width = image.width();
-    const int height = image.height();
-
-    // 1. The image type from the writer parameters and the image. Depths other than 1 with
-    // one sample count as 8 (16 included: the engine holds 8 bits per sample). A grey
-    // image with partial transparency has no row of its own and takes the palette with
-    // the transparent entry, like a colour one.
-    const bool partial = HasPartialAlpha(image);
-    Kind kind;
-    if (params.SamplesPerPixel == 1) {
-        if (params.BitsPerSample == 1) {
-            kind = Kind::Grey1;
-        } else if (!partial && EveryPixelGrey(image)) {
-            kind = Kind::Grey8;
-        } else {
-            kind = Kind::Palette;
-        }
-    } else {
-        kind = partial ? Kind::Rgba : Kind::Rgb;
-    }
-
-    Setup s;
-    s.width = width;
-    s.height = height;
-    Image bilevel;                    // Grey1 rows
-    Image rgbCopy;                    // Rgb/Rgba rows of a non-Rgb24 image
-    const Image* rgb = &image;        // Rgb/Rgba
-    std::vector<std::uint8_t> index;  // Palette rows
-    std::vector<png_color> palette;
-    const Rgb bg = params.PngBackground;
-    s.background.red = bg.r;
-    s.background.green = bg.g;
-    s.background.blue = bg.b;
-    switch (kind) {
-        case Kind::Grey1:
-            s.colourType = PNG_COLOR_TYPE_GRAY;
-            s.bitDepth = 1;
-            bilevel = ToBlackAndWhite(image);
-            s.background.gray = Brightness(bg) >= 128 ? 1 : 0;
-            break;
-        case Kind::Grey8:
-            s.colourType = PNG_COLOR_TYPE_GRAY;
-            s.background.gray = static_cast<png_uint_16>(Brightness(bg));
-            break;
-        case Kind::Palette: {
-            s.colourType = PNG_COLOR_TYPE_PALETTE;
-            const ReducedImage reduced = ReduceColors(image, partial ? 255 : 256);
-            const int shift = partial ? 1 : 0;
-            palette.assign(256, png_color{0, 0, 0});
-            if (partial) palette[0] = png_color{bg.r, bg.g, bg.b};
-            for (std::size_t i = 0; i < reduced.palette.size(); ++i) {
-                const Rgb c = reduced.palette[i];
-                palette[i + shift] = png_color{c.r, c.g, c.b};
-            }
-            index.resize(reduced.indices.size());
-            for (std::size_t i = 0; i < index.size(); ++i) {
-                index[i] = static_cast<std::uint8_t>(reduced.indices[i] + shift);
-            }
-            if (partial) {
-                const auto& alpha = image.alpha();
-                for (std::size_t i = 0; i < index.size(); ++i) {
-                    if (alpha[i] != 255) index[i] = 0;
+// The rows of the image as libpng takes them for one kind, and the colour part of the
+// set-up (colour type, depth, palette, background). The set-up points into it, so it
+// stays where it is made for the whole write.
+class PngRows {
+  public:
+    PngRows(const Image& image, Kind kind, bool partial, std::optional<TwoColours> two,
+            Rgb background, Setup& s)
+        : m_image(image), m_kind(kind), m_two(std::move(two)) {
+        s.background.red = background.r;
+        s.background.green = background.g;
+        s.background.blue = background.b;
+        switch (kind) {
+            case Kind::Grey1:
+                s.colourType = PNG_COLOR_TYPE_GRAY;
+                s.bitDepth = 1;
+                m_bilevel = ToBlackAndWhite(image);
+                s.background.gray = Brightness(background) >= 128 ? 1 : 0;
+                break;
+            case Kind::Palette1:
+                s.colourType = PNG_COLOR_TYPE_PALETTE;
+                s.bitDepth = 1;
+                for (const Rgb& c : m_two->palette) m_palette.push_back(png_color{c.r, c.g, c.b});
+                s.palette = m_palette.data();
+                s.paletteSize = 2;
+                s.background.index = NearestEntry(m_palette, background);
+                m_buffer.resize((static_cast<std::size_t>(image.width()) + 7) / 8);
+                break;
+            case Kind::Grey8:
+            case Kind::GreyAlpha:
+                s.colourType =
+                    kind == Kind::Grey8 ? PNG_COLOR_TYPE_GRAY : PNG_COLOR_TYPE_GRAY_ALPHA;
+                s.background.gray = static_cast<png_uint_16>(Brightness(background));
+                m_buffer.resize(static_cast<std::size_t>(image.width()) *
+                                (kind == Kind::Grey8 ? 1 : 2));
+                break;
+            case Kind::Palette:
+                makePalette(partial, background, s);
+                break;
+            case Kind::Rgb:
+            case Kind::Rgba:
+                s.colourType = kind == Kind::Rgb ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_RGB_ALPHA;
+                if (image.form() != PixelForm::Rgb24) {
+                    m_rgbCopy = image.toRgb24();
+                    m_rgb = &m_rgbCopy;
                 }
-            }
-            s.palette = palette.data();
-            s.paletteSize = 256;
-            s.transparentEntry0 = partial;
-            s.background.index = partial ? 0 : NearestEntry(palette, bg);
-            break;
+                if (kind == Kind::Rgba)
+                    m_buffer.resize(static_cast<std::size_t>(image.width()) * 4);
+                break;
         }
-        case Kind::Rgb:
-        case Kind::Rgba:
-            s.colourType = kind == Kind::Rgb ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_RGB_ALPHA;
-            if (image.form() != PixelForm::Rgb24) {
-                rgbCopy = image.toRgb24();
-                rgb = &rgbCopy;
-            }
-            break;
     }
-    // 2.-7.
+    PngRows(const PngRows&) = delete;
+    PngRows& operator=(const PngRows&) = delete;
+
+    // Row y in the kind's layout; valid until the next call.
+    const std::uint8_t* row(int y) {
+        const int width = m_image.width();
+        switch (m_kind) {
+            case Kind::Grey1:
+                return m_bilevel.row(y);
+            case Kind::Palette1: {
+                std::fill(m_buffer.begin(), m_buffer.end(), 0);
+                const std::uint8_t* idx =
+                    m_two->indices.data() + static_cast<std::size_t>(y) * width;
+                for (int x = 0; x < width; ++x)
+                    if (idx[x]) m_buffer[static_cast<std::size_t>(x) >> 3] |= 0x80 >> (x & 7);
+                return m_buffer.data();
+            }
+            case Kind::GreyAlpha: {
+                const std::uint8_t* a = m_image.alphaRow(y);
+                for (int x = 0; x < width; ++x) {
+                    m_buffer[2 * static_cast<std::size_t>(x)] = m_image.pixel(x, y).r;
+                    m_buffer[2 * static_cast<std::size_t>(x) + 1] = a[x];
+                }
+                return m_buffer.data();
+            }
+            case Kind::Grey8:
+                if (m_image.form() == PixelForm::Grey8) return m_image.row(y);
+                for (int x = 0; x < width; ++x)
+                    m_buffer[static_cast<std::size_t>(x)] = m_image.pixel(x, y).r;
+                return m_buffer.data();
+            case Kind::Palette:
+                return m_index.data() + static_cast<std::size_t>(y) * width;
+            case Kind::Rgb:
+                return m_rgb->row(y);
+            case Kind::Rgba:
+                break;
+        }
+        const std::uint8_t* src = m_rgb->row(y);
+        const std::uint8_t* a = m_image.alphaRow(y);
+        for (int x = 0; x < width; ++x) {
+            std::uint8_t* d = m_buffer.data() + 4 * static_cast<std::size_t>(x);
+            d[0] = src[3 * x];
+            d[1] = src[3 * x + 1];
+            d[2] = src[3 * x + 2];
+            d[3] = a[x];
+        }
+        return m_buffer.data();
+    }
+
+  private:
+    // 256 entries from ReduceColors; with partial transparency entry 0 is the background
+    // colour, transparent, and every pixel that is not fully opaque takes it.
+    void makePalette(bool partial, Rgb bg, Setup& s) {
+        s.colourType = PNG_COLOR_TYPE_PALETTE;
+        const ReducedImage reduced = ReduceColors(m_image, partial ? 255 : 256);
+        const int shift = partial ? 1 : 0;
+        m_palette.assign(256, png_color{0, 0, 0});
+        if (partial) m_palette[0] = png_color{bg.r, bg.g, bg.b};
+        for (std::size_t i = 0; i < reduced.palette.size(); ++i) {
+            const Rgb c = reduced.palette[i];
+            m_palette[i + shift] = png_color{c.r, c.g, c.b};
+        }
+        m_index.resize(reduced.indices.size());
+        for (std::size_t i = 0; i < m_index.size(); ++i) {
+            m_index[i] = static_cast<std::uint8_t>(reduced.indices[i] + shift);
+        }
+        if (partial) {
+            const auto& alpha = m_image.alpha();
+            for (std::size_t i = 0; i < m_index.size(); ++i) {
+                if (alpha[i] != 255) m_index[i] = 0;
+            }
+        }
+        s.palette = m_palette.data();
+        s.paletteSize = 256;
+        s.transparentEntry0 = partial;
+        s.background.index = partial ? 0 : NearestEntry(m_palette, bg);
+    }
+
+    const Image& m_image;
+    Kind m_kind;
+    std::optional<TwoColours> m_two;    // Palette1
+    Image m_bilevel;                    // Grey1
+    Image m_rgbCopy;                    // Rgb/Rgba of a non-Rgb24 image
+    const Image* m_rgb = &m_image;      // Rgb/Rgba
+    std::vector<std::uint8_t> m_index;  // Palette, every row
+    std::vector<png_color> m_palette;
+    std::vector<std::uint8_t> m_buffer;  // one Grey8 or Rgba row
+};
+
+// Steps 2 to 7: interlace, density, filter, compression level.
+void SetEncoding(const WriterParams& params, Setup& s) {
     s.interlace = params.PngInterlaced;
     s.xPpm = static_cast<png_uint_32>(std::max(0, PixelsPerMetre(params.ResolutionX)));
     s.yPpm = static_cast<png_uint_32>(std::max(0, PixelsPerMetre(params.ResolutionY)));
@@ -331,18 +423,60 @@ void WritePng(const Image& image, WriterParams& params, const std::string& path,
             break;
     }
     s.level = std::clamp(params.PngCompression, 0, 9);
-    std::vector<PngText> texts = TextsToWrite(params.PngTexts);
-    std::vector<png_text> pngTexts(texts.size());
-    for (std::size_t i = 0; i < texts.size(); ++i) {
-        png_text& t = pngTexts[i];
-        t.compression =
-            texts[i].international ? PNG_ITXT_COMPRESSION_NONE : PNG_TEXT_COMPRESSION_NONE;
-        t.key = texts[i].key.data();
-        t.text = texts[i].text.data();
-        t.text_length = texts[i].text.size();
+}
+
+// The text chunks of PngTexts in libpng's form; they point into the texts, so the whole
+// stays where it is made for the whole write.
+class PngTextChunks {
+  public:
+    explicit PngTextChunks(const std::vector<std::pair<std::string, std::string>>& pngTexts)
+        : m_texts(TextsToWrite(pngTexts)), m_chunks(m_texts.size()) {
+        for (std::size_t i = 0; i < m_texts.size(); ++i) {
+            png_text& t = m_chunks[i];
+            t.compression =
+                m_texts[i].international ? PNG_ITXT_COMPRESSION_NONE : PNG_TEXT_COMPRESSION_NONE;
+            t.key = m_texts[i].key.data();
+            t.text = m_texts[i].text.data();
+            t.text_length = m_texts[i].text.size();
+        }
     }
-    s.texts = pngTexts.data();
-    s.textCount = static_cast<int>(pngTexts.size());
+    PngTextChunks(const PngTextChunks&) = delete;
+    PngTextChunks& operator=(const PngTextChunks&) = delete;
+
+    void addTo(Setup& s) {
+        s.texts = m_chunks.data();
+        s.textCount = static_cast<int>(m_chunks.size());
+    }
+
+  private:
+    std::vector<PngText> m_texts;
+    std::vector<png_text> m_chunks;
+};
+
+}  // namespace
+
+void WritePng(const Image& image, WriterParams& params, const std::string& path,
+              EngineControl& control) {
+    if (image.empty()) return;
+
+    // 1. The kind of image, its rows and colours.
+    const bool partial = HasPartialAlpha(image);
+    std::optional<TwoColours> two;
+    if (!partial && params.SamplesPerPixel == 1 && params.BitsPerSample == 1)
+        two = TwoColourPalette(image);
+    const Kind kind = KindFor(image, params, partial, two);
+    Setup s;
+    s.width = image.width();
+    s.height = image.height();
+    PngRows rows(image, kind, partial, std::move(two), params.PngBackground, s);
+    const bool grey = kind == Kind::Grey1 || kind == Kind::Grey8 || kind == Kind::GreyAlpha;
+    const std::vector<std::uint8_t> icc = SourceIccProfile(params);
+    if (IccProfileFits(icc, grey ? IccSpace::Grey : IccSpace::Rgb)) s.icc = &icc;
+    if (!params.Exif.empty()) s.exif = &params.Exif;
+    // 2.-7.
+    SetEncoding(params, s);
+    PngTextChunks texts(params.PngTexts);
+    texts.addTo(s);
 
     SafeFile file(path);
     Writer png;  // destroyed before the file, which it writes to
@@ -351,48 +485,11 @@ void WritePng(const Image& image, WriterParams& params, const std::string& path,
     if (!png.trySetup(file.stream(), s, &passes)) Fail(png);
 
     // 8. Rows top to bottom, once per interlace pass; abort is honoured after each row.
-    std::vector<std::uint8_t> buffer;
-    if (kind == Kind::Grey8) buffer.resize(static_cast<std::size_t>(width));
-    if (kind == Kind::Rgba) buffer.resize(static_cast<std::size_t>(width) * 4);
-    RowProgress progress(control, static_cast<long long>(passes) * height);
+    RowProgress progress(control, static_cast<long long>(passes) * s.height);
     long long done = 0;
     for (int pass = 0; pass < passes; ++pass) {
-        for (int y = 0; y < height; ++y) {
-            const std::uint8_t* row = nullptr;
-            switch (kind) {
-                case Kind::Grey1:
-                    row = bilevel.row(y);
-                    break;
-                case Kind::Grey8:
-                    if (image.form() == PixelForm::Grey8) {
-                        row = image.row(y);
-                    } else {
-                        for (int x = 0; x < width; ++x)
-                            buffer[static_cast<std::size_t>(x)] = image.pixel(x, y).r;
-                        row = buffer.data();
-                    }
-                    break;
-                case Kind::Palette:
-                    row = index.data() + static_cast<std::size_t>(y) * width;
-                    break;
-                case Kind::Rgb:
-                    row = rgb->row(y);
-                    break;
-                case Kind::Rgba: {
-                    const std::uint8_t* src = rgb->row(y);
-                    const std::uint8_t* a = image.alphaRow(y);
-                    for (int x = 0; x < width; ++x) {
-                        std::uint8_t* d = buffer.data() + 4 * static_cast<std::size_t>(x);
-                        d[0] = src[3 * x];
-                        d[1] = src[3 * x + 1];
-                        d[2] = src[3 * x + 2];
-                        d[3] = a[x];
-                    }
-                    row = buffer.data();
-                    break;
-                }
-            }
-            if (!png.tryWriteRow(row)) Fail(png);
+        for (int y = 0; y < s.height; ++y) {
+            if (!png.tryWriteRow(rows.row(y))) Fail(png);
             progress.done(++done);
         }
     }

@@ -1,6 +1,8 @@
 // TIFF writer (TIFF 6.0, little-endian): header, the image strips, then the one image
-// file directory with its entries sorted by tag and a zero next-directory offset.
+// file directory with its entries sorted by tag and a zero next-directory offset. Our own
+// code; libtiff's tiff.h only names the tags, field types and codes.
 
+#include <tiff.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -18,6 +20,7 @@
 #include "engine/codecs/safe_file.h"
 #include "engine/codecs/tiff_jpeg.h"
 #include "engine/codecs/writer_support.h"
+#include "engine/imaging/compose.h"
 #include "engine/imaging/engine_error.h"
 #include "engine/imaging/reduce_colors.h"
 
@@ -27,20 +30,17 @@ namespace {
 
 using TC = TTiffCompression;
 
-enum class Layout { Bilevel, Grey, Palette, Rgb };
+enum class Layout { Bilevel, Grey, GreyAlpha, Palette, Rgb };
 
 constexpr std::size_t kStripBytes = 524288;
-
-// TIFF field types.
-constexpr std::uint16_t kAscii = 2, kShort = 3, kLong = 4, kRational = 5;
 
 struct Plan {
     Layout layout = Layout::Rgb;
     int bits = 8;  // per sample
     int samples = 3;
     TC coding = TC::UNCOMPRESSED;  // what the strips are coded with
-    std::uint16_t compression = 1;
-    std::uint16_t photometric = 2;
+    std::uint16_t compression = COMPRESSION_NONE;
+    std::uint16_t photometric = PHOTOMETRIC_RGB;
     bool alpha = false;
     bool predictor = false;
 };
@@ -55,58 +55,94 @@ bool isJpeg(TC c) {
 std::uint16_t codeOf(TC c) {
     switch (c) {
         case TC::UNCOMPRESSED:
-            return 1;
+            return COMPRESSION_NONE;
         case TC::CCITT1D:
-            return 2;
+            return COMPRESSION_CCITTRLE;
         case TC::G3FAX1D:
         case TC::G3FAX2D:
-            return 3;
+            return COMPRESSION_CCITTFAX3;
         case TC::G4FAX:
-            return 4;
+            return COMPRESSION_CCITTFAX4;
         case TC::LZW:
-            return 5;
+            return COMPRESSION_LZW;
         case TC::OLDJPEG:
-            return 6;
+            return COMPRESSION_OJPEG;
         case TC::JPEG:
-            return 7;
+            return COMPRESSION_JPEG;
         case TC::PACKBITS:
-            return 32773;
+            return COMPRESSION_PACKBITS;
         case TC::DEFLATE:
         case TC::ADOBE_DEFLATE:
-            return 32946;
+            return COMPRESSION_DEFLATE;
     }
-    return 1;
+    return COMPRESSION_NONE;
 }
 
-Plan makePlan(const Image& image, WriterParams& params) {
+// Whether the file keeps the image's alpha: every layout but black and white and the
+// JPEG codings of colour takes an extra sample (grey and palette images are written
+// uncompressed, LZW, PackBits or Deflate anyway).
+bool keepsAlpha(const Image& image, const WriterParams& params) {
+    if (!HasPartialAlpha(image)) return false;
+    if (params.SamplesPerPixel == 1) return params.BitsPerSample != 1;
+    return !isJpeg(params.TiffCompression);
+}
+
+// The layouts of one sample: grey and palette images, and their codings.
+void planOneSample(Plan& p, WriterParams& params, TC asked) {
+    p.samples = 1;
+    p.photometric = p.layout == Layout::Grey ? PHOTOMETRIC_MINISBLACK : PHOTOMETRIC_PALETTE;
+    if (asked != TC::LZW && asked != TC::PACKBITS && asked != TC::DEFLATE) {
+        p.coding = TC::UNCOMPRESSED;
+        params.TiffCompression = TC::UNCOMPRESSED;  // recorded for later photos
+    }
+}
+
+// image is what the strips hold: the source, or the source over white when its alpha is
+// not kept (keepsAlpha).
+Plan makePlan(const Image& image, WriterParams& params, bool alpha) {
     Plan p;
     const TC asked = params.TiffCompression;
     p.coding = asked;
-    if (params.BitsPerSample == 1 && params.SamplesPerPixel == 1) {
+    if (params.BitsPerSample == 1 && params.SamplesPerPixel == 1 && TwoColourPalette(image)) {
+        // Two colours other than black and white are a palette of 1 bit, not black and
+        // white.
+        p.layout = Layout::Palette;
+        p.bits = 1;
+        planOneSample(p, params, asked);
+    } else if (params.BitsPerSample == 1 && params.SamplesPerPixel == 1) {
         // Black and white takes every coding but the JPEG ones, which have no 1-bit form.
         p.layout = Layout::Bilevel;
         p.bits = 1;
         p.samples = 1;
         if (isJpeg(asked)) p.coding = TC::UNCOMPRESSED;
-        p.photometric = isCcitt(p.coding) ? 0 : 1;
+        p.photometric = isCcitt(p.coding) ? PHOTOMETRIC_MINISWHITE : PHOTOMETRIC_MINISBLACK;
     } else if (params.SamplesPerPixel == 1) {
         p.bits = params.BitsPerSample >= 2 && params.BitsPerSample <= 8 ? params.BitsPerSample : 8;
-        p.samples = 1;
         p.layout = IsGreyImage(image) ? Layout::Grey : Layout::Palette;
-        p.photometric = p.layout == Layout::Grey ? 1 : 3;
-        if (asked != TC::LZW && asked != TC::PACKBITS && asked != TC::DEFLATE) {
-            p.coding = TC::UNCOMPRESSED;
-            params.TiffCompression = TC::UNCOMPRESSED;  // recorded for later photos
+        planOneSample(p, params, asked);
+        if (alpha) {
+            // A palette has no place for alpha: grey gets an extra sample, colour becomes
+            // RGB with alpha, both 8 bits.
+            p.bits = 8;
+            p.alpha = true;
+            if (p.layout == Layout::Grey) {
+                p.layout = Layout::GreyAlpha;
+                p.samples = 2;
+            } else {
+                p.layout = Layout::Rgb;
+                p.samples = 4;
+                p.photometric = PHOTOMETRIC_RGB;
+            }
         }
     } else {
         p.layout = Layout::Rgb;
         if (isCcitt(asked)) p.coding = TC::UNCOMPRESSED;  // not recorded
         // Alpha rides along in every lossless coding of RGB; JPEG has no place for it.
-        p.alpha = !isJpeg(p.coding) && HasPartialAlpha(image);
+        p.alpha = alpha;
         p.samples = p.alpha ? 4 : 3;
         // Old-style JPEG too: its stream is YCbCr, and libtiff takes an old-style JPEG
         // declared RGB for YCbCr anyway while other readers then show wrong colours.
-        p.photometric = isJpeg(p.coding) ? 6 : 2;
+        p.photometric = isJpeg(p.coding) ? PHOTOMETRIC_YCBCR : PHOTOMETRIC_RGB;
         p.predictor = p.coding == TC::LZW && !p.alpha;
     }
     p.compression = codeOf(p.coding);
@@ -115,7 +151,7 @@ Plan makePlan(const Image& image, WriterParams& params) {
 
 // One directory entry; the value bytes go inline when they fit in four.
 struct Entry {
-    std::uint16_t type = kShort;
+    std::uint16_t type = TIFF_SHORT;
     std::uint32_t count = 0;
     std::vector<std::uint8_t> value;
 };
@@ -123,28 +159,34 @@ struct Entry {
 class Directory {
   public:
     void shorts(std::uint16_t tag, std::initializer_list<unsigned> values) {
-        Entry e{kShort, static_cast<std::uint32_t>(values.size()), {}};
+        Entry e{TIFF_SHORT, static_cast<std::uint32_t>(values.size()), {}};
         for (unsigned v : values) PutLe16(e.value, v);
         m_entries[tag] = std::move(e);
     }
     void shortArray(std::uint16_t tag, const std::vector<std::uint16_t>& values) {
-        Entry e{kShort, static_cast<std::uint32_t>(values.size()), {}};
+        Entry e{TIFF_SHORT, static_cast<std::uint32_t>(values.size()), {}};
         for (unsigned v : values) PutLe16(e.value, v);
         m_entries[tag] = std::move(e);
     }
     void longs(std::uint16_t tag, const std::vector<std::uint32_t>& values) {
-        Entry e{kLong, static_cast<std::uint32_t>(values.size()), {}};
+        Entry e{TIFF_LONG, static_cast<std::uint32_t>(values.size()), {}};
         for (std::uint32_t v : values) PutLe32(e.value, v);
         m_entries[tag] = std::move(e);
     }
     void rational(std::uint16_t tag, std::uint32_t numerator, std::uint32_t denominator) {
-        Entry e{kRational, 1, {}};
+        Entry e{TIFF_RATIONAL, 1, {}};
         PutLe32(e.value, numerator);
         PutLe32(e.value, denominator);
         m_entries[tag] = std::move(e);
     }
+    // An entry whose little-endian value bytes are ready.
+    void raw(std::uint16_t tag, std::uint16_t type, std::uint32_t count,
+             std::vector<std::uint8_t> value) {
+        m_entries[tag] = Entry{type, count, std::move(value)};
+    }
+    bool empty() const { return m_entries.empty(); }
     void ascii(std::uint16_t tag, const std::string& text) {
-        Entry e{kAscii, 0, {}};
+        Entry e{TIFF_ASCII, 0, {}};
         e.value.assign(text.begin(), text.end());
         e.value.push_back(0);
         e.count = static_cast<std::uint32_t>(e.value.size());
@@ -194,6 +236,86 @@ class Directory {
   private:
     std::map<std::uint16_t, Entry> m_entries;  // sorted by tag, as TIFF requires
 };
+
+// Bytes of one element of a TIFF field type that swap as a unit (a rational is two
+// units); 0 for a type this writer does not know.
+std::size_t unitBytes(std::uint16_t type) {
+    switch (type) {
+        case TIFF_BYTE:
+        case TIFF_ASCII:
+        case TIFF_SBYTE:
+        case TIFF_UNDEFINED:
+            return 1;
+        case TIFF_SHORT:
+        case TIFF_SSHORT:
+            return 2;
+        case TIFF_LONG:
+        case TIFF_SLONG:
+        case TIFF_FLOAT:
+        case TIFF_RATIONAL:
+        case TIFF_SRATIONAL:
+        case TIFF_IFD:
+            return 4;
+        case TIFF_DOUBLE:
+            return 8;
+        default:
+            return 0;
+    }
+}
+
+// The EXIF or GPS directory of the source's EXIF data (the one IFD0's pointerTag points
+// at), its values turned little-endian, as a directory of this file. Every offset is
+// checked against the data; a directory further down (the interoperability one) is left
+// out, since its offset cannot be carried over. Empty when there is no such directory.
+Directory SubDirectoryOf(const std::vector<std::uint8_t>& exif, std::uint16_t pointerTag) {
+    Directory out;
+    const std::size_t size = exif.size();
+    if (size < 8) return out;
+    const bool big = exif[0] == 'M' && exif[1] == 'M';
+    if (!big && !(exif[0] == 'I' && exif[1] == 'I')) return out;
+    auto u16 = [&](std::size_t at) -> std::uint32_t {
+        return big ? (exif[at] << 8) | exif[at + 1] : exif[at] | (exif[at + 1] << 8);
+    };
+    auto u32 = [&](std::size_t at) -> std::uint32_t {
+        return big ? (u16(at) << 16) | u16(at + 2) : u16(at) | (u16(at + 2) << 16);
+    };
+    // The entries of the directory at `at`, or 0 when it does not fit.
+    auto entries = [&](std::size_t at) -> std::size_t {
+        if (at < 8 || at + 2 > size) return 0;
+        const std::size_t n = u16(at);
+        return at + 2 + 12 * n <= size ? n : 0;
+    };
+    const std::size_t ifd0 = u32(4);
+    std::size_t sub = 0;
+    for (std::size_t i = 0, n = entries(ifd0); i < n; ++i) {
+        const std::size_t e = ifd0 + 2 + 12 * i;
+        if (u16(e) == pointerTag) sub = u32(e + 8);
+    }
+    if (sub == 0 || sub == ifd0) return out;
+    for (std::size_t i = 0, n = entries(sub); i < n; ++i) {
+        const std::size_t e = sub + 2 + 12 * i;
+        const auto tag = static_cast<std::uint16_t>(u16(e));
+        const auto type = static_cast<std::uint16_t>(u16(e + 2));
+        const std::uint64_t count = u32(e + 4);
+        const std::size_t unit = unitBytes(type);
+        const bool twoUnits = type == TIFF_RATIONAL || type == TIFF_SRATIONAL;
+        const std::uint64_t bytes = count * unit * (twoUnits ? 2 : 1);
+        if (unit == 0 || count == 0 || bytes > size || type == TIFF_IFD ||
+            tag == TIFFTAG_INTEROPERABILITYIFD)
+            continue;
+        const std::size_t at = bytes <= 4 ? e + 8 : u32(e + 8);
+        if (at + bytes > size) continue;
+        std::vector<std::uint8_t> value(exif.begin() + static_cast<std::ptrdiff_t>(at),
+                                        exif.begin() + static_cast<std::ptrdiff_t>(at + bytes));
+        if (big && unit > 1) {
+            for (std::size_t k = 0; k < value.size(); k += unit)
+                std::reverse(value.begin() + static_cast<std::ptrdiff_t>(k),
+                             value.begin() + static_cast<std::ptrdiff_t>(k + unit));
+        }
+        out.raw(tag, type, static_cast<std::uint32_t>(count), std::move(value));
+    }
+    return out;
+}
 
 // A rational for a resolution or position given as a real number.
 std::pair<std::uint32_t, std::uint32_t> toRational(double v) {
@@ -246,11 +368,22 @@ class RowSource {
                     break;
                 }
                 const int n = 1 << plan.bits;
+                if (plan.layout == Layout::Palette && plan.bits == 1) {
+                    // The two colours as they are (colour reduction would give a grey
+                    // pair the grey ramp's black and mid-grey).
+                    if (auto two = TwoColourPalette(image)) {
+                        m_reduced.palette = std::move(two->palette);
+                        m_reduced.indices = std::move(two->indices);
+                        break;
+                    }
+                }
                 m_reduced = ReduceColors(*m_levels, n);
                 const auto safe = IndexMap(*m_levels, m_reduced.palette, n);
                 for (std::uint8_t& i : m_reduced.indices) i = safe[i];
                 break;
             }
+            case Layout::GreyAlpha:
+                break;
             case Layout::Rgb:
                 m_rgb.resize(static_cast<std::size_t>(w) * 3);
                 break;
@@ -269,6 +402,15 @@ class RowSource {
     void row(int y, std::uint8_t* out) {
         const int w = m_image.width();
         switch (m_plan.layout) {
+            case Layout::GreyAlpha: {
+                // Unassociated alpha (ExtraSamples 2): the grey levels as they are.
+                const std::uint8_t* a = m_image.alphaRow(y);
+                for (int x = 0; x < w; ++x) {
+                    out[2 * x] = m_image.pixel(x, y).r;
+                    out[2 * x + 1] = a[x];
+                }
+                return;
+            }
             case Layout::Bilevel:
                 std::memcpy(out, m_bilevel->row(y), m_rowBytes);
                 return;
@@ -475,86 +617,129 @@ Strips writeStrips(SafeFile& file, const Image& image, const Plan& plan, RowSour
     return strips;
 }
 
-}  // namespace
+// The resolution and description tags' values: from the source's EXIF data when it
+// carried any.
+struct Descriptive {
+    std::string description;
+    std::pair<std::uint32_t, std::uint32_t> xRes, yRes;
+    unsigned unit = RESUNIT_INCH;
+};
 
-void WriteTiff(const Image& image, WriterParams& params, const std::string& path,
-               EngineControl& control) {
-    if (image.empty()) return;
-    const Plan plan = makePlan(image, params);
-    RowSource source(image, plan);
-
-    SafeFile file(path);
-    const std::uint8_t header[8] = {'I', 'I', 42, 0, 0, 0, 0, 0};
-    file.write(header, sizeof header);
-    const Strips strips = writeStrips(file, image, plan, source, params, control);
-
-    // Descriptive and resolution tags: from the source's EXIF data when it carried any.
-    std::string description = params.TiffImageDescription;
+Descriptive DescriptiveFrom(const WriterParams& params) {
+    Descriptive d;
+    d.description = params.TiffImageDescription;
     // Resolution / 1; a value no rational of 32 bits can hold is clamped, not wrapped.
     auto wholeDpi = [](double dpi) {
         const double v = std::round(dpi);
         return static_cast<std::uint32_t>(v > 0 ? std::min(v, 4294967295.0) : 0.0);
     };
-    std::pair<std::uint32_t, std::uint32_t> xRes{wholeDpi(params.ResolutionX), 1};
-    std::pair<std::uint32_t, std::uint32_t> yRes{wholeDpi(params.ResolutionY), 1};
-    unsigned unit = 2;
+    // The resolution is the one every writer uses (the reader already took the EXIF
+    // resolution where the file gave no other), in centimetres when it came so.
+    const Density density = DensityOf(params.ResolutionX, params.ResolutionY);
+    if (density.centimetre) d.unit = RESUNIT_CENTIMETER;
+    d.xRes = {wholeDpi(density.x), 1};
+    d.yRes = {wholeDpi(density.y), 1};
     ExifSummary exif;
     if (!params.Exif.empty() && ParseExif(params.Exif.data(), params.Exif.size(), exif)) {
-        if (!exif.imageDescription.empty()) description = exif.imageDescription;
-        if (exif.xResolution > 0 && exif.yResolution > 0) {
-            xRes = toRational(exif.xResolution);
-            yRes = toRational(exif.yResolution);
-            unit = static_cast<unsigned>(std::clamp(exif.resolutionUnit, 1, 3));
-        }
+        if (!exif.imageDescription.empty()) d.description = exif.imageDescription;
     }
+    return d;
+}
 
-    Directory dir;
-    const auto w = static_cast<std::uint32_t>(image.width());
-    const auto h = static_cast<std::uint32_t>(image.height());
-    dir.longs(254, {0});
-    dir.longs(256, {w});
-    dir.longs(257, {h});
+// The tags every file has: size, samples, coding, strips.
+void AddImageTags(Directory& dir, const Image& image, const Plan& plan, const Strips& strips) {
+    dir.longs(TIFFTAG_SUBFILETYPE, {0});
+    dir.longs(TIFFTAG_IMAGEWIDTH, {static_cast<std::uint32_t>(image.width())});
+    dir.longs(TIFFTAG_IMAGELENGTH, {static_cast<std::uint32_t>(image.height())});
     std::vector<std::uint16_t> bits(static_cast<std::size_t>(plan.samples),
                                     static_cast<std::uint16_t>(plan.bits));
-    dir.shortArray(258, bits);
-    dir.shorts(259, {plan.compression});
-    dir.shorts(262, {plan.photometric});
-    if (!params.TiffDocumentName.empty()) dir.ascii(269, params.TiffDocumentName);
-    if (!description.empty()) dir.ascii(270, description);
-    dir.longs(273, strips.offsets);
-    dir.shorts(277, {static_cast<unsigned>(plan.samples)});
-    dir.longs(278, {strips.rowsPerStrip});
-    dir.longs(279, strips.byteCounts);
-    dir.rational(282, xRes.first, xRes.second);
-    dir.rational(283, yRes.first, yRes.second);
-    if (!params.TiffPageName.empty()) dir.ascii(285, params.TiffPageName);
+    dir.shortArray(TIFFTAG_BITSPERSAMPLE, bits);
+    dir.shorts(TIFFTAG_COMPRESSION, {plan.compression});
+    dir.shorts(TIFFTAG_PHOTOMETRIC, {plan.photometric});
+    dir.longs(TIFFTAG_STRIPOFFSETS, strips.offsets);
+    dir.shorts(TIFFTAG_SAMPLESPERPIXEL, {static_cast<unsigned>(plan.samples)});
+    dir.longs(TIFFTAG_ROWSPERSTRIP, {strips.rowsPerStrip});
+    dir.longs(TIFFTAG_STRIPBYTECOUNTS, strips.byteCounts);
+}
+
+// Resolution, and the descriptive texts and positions a TIFF source carried.
+void AddDescriptiveTags(Directory& dir, const WriterParams& params) {
+    const Descriptive d = DescriptiveFrom(params);
+    if (!params.TiffDocumentName.empty()) dir.ascii(TIFFTAG_DOCUMENTNAME, params.TiffDocumentName);
+    if (!d.description.empty()) dir.ascii(TIFFTAG_IMAGEDESCRIPTION, d.description);
+    dir.rational(TIFFTAG_XRESOLUTION, d.xRes.first, d.xRes.second);
+    dir.rational(TIFFTAG_YRESOLUTION, d.yRes.first, d.yRes.second);
+    if (!params.TiffPageName.empty()) dir.ascii(TIFFTAG_PAGENAME, params.TiffPageName);
     if (params.TiffXPosition != 0) {
         const auto r = toRational(params.TiffXPosition);
-        dir.rational(286, r.first, r.second);
+        dir.rational(TIFFTAG_XPOSITION, r.first, r.second);
     }
     if (params.TiffYPosition != 0) {
         const auto r = toRational(params.TiffYPosition);
-        dir.rational(287, r.first, r.second);
+        dir.rational(TIFFTAG_YPOSITION, r.first, r.second);
     }
-    dir.shorts(296, {unit});
+    dir.shorts(TIFFTAG_RESOLUTIONUNIT, {d.unit});
     if (params.TiffHasPageNumber) {
-        dir.shorts(297, {static_cast<unsigned>(std::clamp(params.TiffPageNumber, 0, 65535)),
-                         static_cast<unsigned>(std::clamp(params.TiffPageCount, 0, 65535))});
+        dir.shorts(TIFFTAG_PAGENUMBER,
+                   {static_cast<unsigned>(std::clamp(params.TiffPageNumber, 0, 65535)),
+                    static_cast<unsigned>(std::clamp(params.TiffPageCount, 0, 65535))});
     }
-    if (plan.compression >= 2 && plan.compression <= 4) {
-        dir.shorts(266, {1});
-        dir.shorts(284, {1});
-        dir.shorts(327, {0});
-        if (plan.compression == 3) {
-            dir.longs(292, {plan.coding == TC::G3FAX2D ? 1u : 0u});
-            dir.longs(293, {0});
-        } else if (plan.compression == 4) {
-            dir.longs(292, {0});
-            dir.longs(293, {0});
+}
+
+// What the source's EXIF data says of the picture beyond the description: maker, model,
+// dates, author, orientation, and its EXIF and GPS directories, which are written before
+// the main directory.
+void AddExifTags(Directory& dir, SafeFile& file, const WriterParams& params) {
+    ExifSummary exif;
+    if (params.Exif.empty() || !ParseExif(params.Exif.data(), params.Exif.size(), exif)) return;
+    const std::pair<std::uint16_t, const std::string*> texts[] = {
+        {TIFFTAG_MAKE, &exif.make},         {TIFFTAG_MODEL, &exif.model},
+        {TIFFTAG_SOFTWARE, &exif.software}, {TIFFTAG_DATETIME, &exif.dateTime},
+        {TIFFTAG_ARTIST, &exif.artist},     {TIFFTAG_COPYRIGHT, &exif.copyright}};
+    for (const auto& [tag, text] : texts)
+        if (!text->empty()) dir.ascii(tag, *text);
+    if (exif.orientation >= 1 && exif.orientation <= 8)
+        dir.shorts(TIFFTAG_ORIENTATION, {static_cast<unsigned>(exif.orientation)});
+    for (const std::uint16_t pointer :
+         {std::uint16_t{TIFFTAG_EXIFIFD}, std::uint16_t{TIFFTAG_GPSIFD}}) {
+        Directory sub = SubDirectoryOf(params.Exif, pointer);
+        if (sub.empty()) continue;
+        dir.longs(pointer, {sub.write(file)});
+    }
+}
+
+// The source's colour profile, when it describes the colours the file holds.
+void AddIccProfile(Directory& dir, const Plan& plan, const WriterParams& params) {
+    const bool grey = plan.layout == Layout::Bilevel || plan.layout == Layout::Grey ||
+                      plan.layout == Layout::GreyAlpha;
+    std::vector<std::uint8_t> icc = SourceIccProfile(params);
+    if (!IccProfileFits(icc, grey ? IccSpace::Grey : IccSpace::Rgb)) return;
+    const auto n = static_cast<std::uint32_t>(icc.size());
+    dir.raw(TIFFTAG_ICCPROFILE, TIFF_UNDEFINED, n, std::move(icc));
+}
+
+// What the coding and the layout add: fax options, predictor, alpha, colour map, and the
+// interchange stream of old-style JPEG.
+void AddCodingTags(Directory& dir, const Plan& plan, const Strips& strips,
+                   const RowSource& source) {
+    if (isCcitt(plan.coding)) {
+        dir.shorts(TIFFTAG_FILLORDER, {FILLORDER_MSB2LSB});
+        dir.shorts(TIFFTAG_PLANARCONFIG, {PLANARCONFIG_CONTIG});
+        dir.shorts(TIFFTAG_CLEANFAXDATA, {CLEANFAXDATA_CLEAN});
+        if (plan.compression == COMPRESSION_CCITTFAX3) {
+            dir.longs(TIFFTAG_T4OPTIONS, {plan.coding == TC::G3FAX2D ? GROUP3OPT_2DENCODING : 0u});
+            dir.longs(TIFFTAG_T6OPTIONS, {0});
+        } else if (plan.compression == COMPRESSION_CCITTFAX4) {
+            dir.longs(TIFFTAG_T4OPTIONS, {0});
+            dir.longs(TIFFTAG_T6OPTIONS, {0});
         }
     }
-    if (plan.predictor) dir.shorts(317, {2});
-    if (plan.alpha) dir.shorts(338, {1});
+    if (plan.predictor) dir.shorts(TIFFTAG_PREDICTOR, {PREDICTOR_HORIZONTAL});
+    if (plan.alpha) {
+        const unsigned kind =
+            plan.layout == Layout::GreyAlpha ? EXTRASAMPLE_UNASSALPHA : EXTRASAMPLE_ASSOCALPHA;
+        dir.shorts(TIFFTAG_EXTRASAMPLES, {kind});
+    }
     if (plan.layout == Layout::Palette) {
         const std::size_t n = std::size_t{1} << plan.bits;
         std::vector<std::uint16_t> map(3 * n, 0);
@@ -564,14 +749,41 @@ void WriteTiff(const Image& image, WriterParams& params, const std::string& path
             map[n + i] = static_cast<std::uint16_t>(pal[i].g * 257);
             map[2 * n + i] = static_cast<std::uint16_t>(pal[i].b * 257);
         }
-        dir.shortArray(320, map);
+        dir.shortArray(TIFFTAG_COLORMAP, map);
     }
-    if (plan.compression == 6) {
+    if (plan.compression == COMPRESSION_OJPEG) {
         // Old-style JPEG: the strip is a whole JPEG interchange stream.
-        dir.shorts(512, {1});
-        dir.longs(513, {strips.offsets[0]});
-        dir.longs(514, {strips.byteCounts[0]});
+        dir.shorts(TIFFTAG_JPEGPROC, {JPEGPROC_BASELINE});
+        dir.longs(TIFFTAG_JPEGIFOFFSET, {strips.offsets[0]});
+        dir.longs(TIFFTAG_JPEGIFBYTECOUNT, {strips.byteCounts[0]});
     }
+}
+
+}  // namespace
+
+void WriteTiff(const Image& original, WriterParams& params, const std::string& path,
+               EngineControl& control) {
+    if (original.empty()) return;
+    // Where the file cannot keep the alpha (black and white, CCITT, JPEG), transparency
+    // is composited over white rather than dropped.
+    const bool alpha = keepsAlpha(original, params);
+    Image flattened;
+    const Image& image = alpha ? original : FlattenedOverWhite(original, flattened);
+    const Plan plan = makePlan(image, params, alpha);
+    RowSource source(image, plan);
+
+    SafeFile file(path);
+    // Little-endian, TIFF 6.0; the directory's offset is filled in at the end.
+    const std::uint8_t header[8] = {'I', 'I', TIFF_VERSION_CLASSIC, 0, 0, 0, 0, 0};
+    file.write(header, sizeof header);
+    const Strips strips = writeStrips(file, image, plan, source, params, control);
+
+    Directory dir;
+    AddImageTags(dir, image, plan, strips);
+    AddDescriptiveTags(dir, params);
+    AddExifTags(dir, file, params);
+    AddIccProfile(dir, plan, params);
+    AddCodingTags(dir, plan, strips, source);
     const std::uint32_t directory = dir.write(file);
     std::vector<std::uint8_t> at;
     PutLe32(at, directory);
