@@ -45,6 +45,7 @@ class QStackedWidget;
 class QTimer;
 class QToolBar;
 class TaskPanel;
+class UpdateCheck;
 class Worker;
 namespace tess {
 class QueuedLogSink;
@@ -82,6 +83,13 @@ class Tfrm_Main : public QMainWindow {
     void RunIntake();
     // The tip, the list-dependent command states and the bare count text.
     void UpdateListState();
+
+    // Names handed over by another `tessarine` process: the window comes to the front and
+    // takes them in as a drop would be, a ".ctj" name opening that project. While an
+    // intake, a run or its log page, or a modal box is up they wait, then are taken in.
+    void TakeHandedNames(const QStringList& names);
+    // The update check (thr_Update, tmr_Update); tests replace its addresses through it.
+    UpdateCheck* updateCheck();
 
   protected:
     void showEvent(QShowEvent* event) override;
@@ -122,6 +130,8 @@ class Tfrm_Main : public QMainWindow {
     void btn_HelpClick();
     void About1Click();
     void Checkforupdate1Click();
+    void RunHandedNames();
+    void OpenProjectFile(const QString& path);
     // --- output settings dialog: filled in with it
     void OutputSettings1Click();
 
@@ -222,4 +232,8 @@ class Tfrm_Main : public QMainWindow {
     tess::JobSnapshot m_snapshot;
     std::atomic<bool> m_cancelRequested{false};
     int m_elapsedSeconds = 0;
+
+    UpdateCheck* m_updateCheck = nullptr;  // made on first use
+    QStringList m_handedNames;              // handed over, waiting for the window to be free
+    QTimer* m_handedNamesTimer = nullptr;
 };

@@ -12,6 +12,8 @@
 #include "app/box_answerer.h"
 #include "app/help_command.h"
 #include "app/unit_About.h"
+#include "app/unit_Main.h"
+#include "app/window_fixture.h"
 
 using tess::testing::BoxAnswerer;
 using tess::testing::UrlCatcher;
@@ -127,6 +129,32 @@ class TestAbout : public QObject {
         QCOMPARE(answerer.seen[0].text, QStringLiteral("The help file is not found. Please re-install the program."));
         QCOMPARE(answerer.seen[0].icon, QMessageBox::Information);
         QCOMPARE(answerer.seen[0].buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    }
+
+    // F1 and "Help" look beside the program (here the test's own folder, which has no
+    // manual); "About..." shows the box modally over the window.
+    void theWindowsHelpAndAboutCommands() {
+        QTemporaryDir dir;
+        fixture::Window window(dir.path());
+        {
+            BoxAnswerer answerer(QMessageBox::Ok);
+            QTest::keyClick(window.get(), Qt::Key_F1);
+            QTRY_COMPARE(answerer.seen.size(), 1);
+            QCOMPARE(answerer.seen[0].text, QStringLiteral("The help file is not found. Please re-install the program."));
+        }
+        QString shownTitle;
+        bool modal = false;
+        QTimer::singleShot(0, [&] {
+            QTRY_VERIFY(qobject_cast<Tfrm_About*>(QApplication::activeModalWidget()));
+            auto* about = qobject_cast<Tfrm_About*>(QApplication::activeModalWidget());
+            shownTitle = about->windowTitle();
+            modal = about->parentWidget() == window.get();
+            QTest::keyClick(about, Qt::Key_Escape);
+        });
+        window->findChild<QAction*>("About1")->trigger();
+        QCOMPARE(shownTitle, QStringLiteral("About"));
+        QVERIFY(modal);
+        QVERIFY(!window->findChild<Tfrm_About*>());  // destroyed once closed
     }
 
     // The build puts the manual beside build/tessarine, so the program run from the build

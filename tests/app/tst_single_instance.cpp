@@ -16,6 +16,8 @@
 #include <atomic>
 
 #include "app/single_instance.h"
+#include "app/unit_Main.h"
+#include "app/window_fixture.h"
 
 namespace {
 
@@ -76,6 +78,36 @@ class TestSingleInstance : public QObject {
         const HandedNames split = SplitHandedNames(names);
         QCOMPARE(split.project, project);
         QCOMPARE(split.names, dropped);
+    }
+
+    // Handed-over names are taken in as a drop; names that come during an intake wait for
+    // it to end and are taken in then.
+    void theWindowTakesHandedNamesAfterAnIntake() {
+        QTemporaryDir dir;
+        QStringList first, second;
+        for (int i = 0; i < 40; ++i) {
+            const QString path = dir.filePath(QStringLiteral("one/p%1.png").arg(i, 2, 10, QLatin1Char('0')));
+            QVERIFY(fixture::writePhoto(path));
+        }
+        first << dir.filePath("one");
+        QVERIFY(fixture::writePhoto(dir.filePath("two/late.png")));
+        second << dir.filePath("two/late.png");
+
+        fixture::Window window(dir.path());
+        bool queuedDuringIntake = false;
+        QTimer during;
+        during.setInterval(1);
+        connect(&during, &QTimer::timeout, [&] {
+            if (!QApplication::activeModalWidget() || queuedDuringIntake) return;
+            queuedDuringIntake = true;
+            window->TakeHandedNames(second);  // while the first intake's dialog is up
+        });
+        during.start();
+        window->TakeHandedNames(first);
+        during.stop();
+        QVERIFY(queuedDuringIntake);
+        QTRY_COMPARE(window->photos().size(), 41);
+        QVERIFY(window.names().contains(QStringLiteral("late.png")));
     }
 
     void noWindowMeansStartNormally() {
@@ -160,5 +192,5 @@ class TestSingleInstance : public QObject {
     }
 };
 
-QTEST_GUILESS_MAIN(TestSingleInstance)
+QTEST_MAIN(TestSingleInstance)
 #include "tst_single_instance.moc"

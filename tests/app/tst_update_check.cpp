@@ -14,7 +14,9 @@
 #include <QtTest>
 
 #include "app/box_answerer.h"
+#include "app/unit_Main.h"
 #include "app/update_check.h"
+#include "app/window_fixture.h"
 #include "update/update_file.h"
 
 using tess::testing::BoxAnswerer;
@@ -264,6 +266,75 @@ class TestUpdateCheck : public QObject {
         check->Checkforupdate1Click();
         QVERIFY(ended.wait(10000));
         QCOMPARE(server.requests, 2);
+    }
+
+    // The window: the start-up check follows "Check for Update on Startup", the menu
+    // command checks at once, and closing during a check shows nothing.
+    void theWindowChecksAtStartOnlyWhenTicked_data() {
+        QTest::addColumn<QByteArray>("settings");
+        QTest::addColumn<int>("requests");
+        QTest::newRow("ticked") << QByteArray("[General]\nUpdate=1\n") << 1;
+        QTest::newRow("not ticked") << QByteArray("[General]\nUpdate=0\n") << 0;
+    }
+    void theWindowChecksAtStartOnlyWhenTicked() {
+        QFETCH(QByteArray, settings);
+        QFETCH(int, requests);
+        QTemporaryDir dir;
+        QVERIFY(fixture::writeFile(dir.filePath("tessarine.ini"), settings));
+        TestServer server;
+        server.body = "T\n1.0.9\n";
+        Tfrm_Main window(dir.filePath("tessarine.ini"));
+        window.updateCheck()->setUpdateAddress(server.address());
+        window.updateCheck()->setProductVersion(kVersion);
+        window.updateCheck()->setHomePageAddress(kHome);
+        BoxAnswerer answerer(QMessageBox::No);
+        QSignalSpy ended(window.updateCheck(), &UpdateCheck::checkEnded);
+        auto* timer = window.findChild<QTimer*>("tmr_Update");
+        QVERIFY(timer);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        if (requests) {
+            QTRY_VERIFY(timer->isActive() || server.requests == 1);
+            QVERIFY(ended.wait(10000));
+            QCOMPARE(answerer.seen.size(), 1);
+            QCOMPARE(answerer.seen[0].text, announcement("1.0.9"));
+        } else {
+            QCoreApplication::processEvents();  // the first showing runs from the event loop
+            QVERIFY(!timer->isActive());
+            QVERIFY(!window.updateCheck()->isRunning());
+            QVERIFY(answerer.seen.isEmpty());
+        }
+        QCOMPARE(server.requests, requests);
+    }
+
+    void theMenuCommandChecksAndClosingDuringACheckShowsNothing() {
+        QTemporaryDir dir;
+        QVERIFY(fixture::writeFile(dir.filePath("tessarine.ini"), "[General]\nUpdate=0\n"));
+        TestServer server;
+        server.body = "T\n1.0.8\n";
+        Tfrm_Main window(dir.filePath("tessarine.ini"));
+        window.updateCheck()->setUpdateAddress(server.address());
+        window.updateCheck()->setProductVersion(kVersion);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto* command = window.findChild<QAction*>("Checkforupdate1");
+        QVERIFY(command);
+        {
+            BoxAnswerer answerer(QMessageBox::Ok);
+            QSignalSpy ended(window.updateCheck(), &UpdateCheck::checkEnded);
+            command->trigger();
+            QVERIFY(ended.wait(10000));
+            QCOMPARE(answerer.seen.size(), 1);
+            QCOMPARE(answerer.seen[0].text, kNoUpdate);
+        }
+        server.delayMs = 60000;
+        BoxAnswerer answerer(QMessageBox::Ok);
+        command->trigger();
+        QTRY_COMPARE(server.requests, 2);
+        QVERIFY(window.close());
+        QCoreApplication::processEvents();
+        QVERIFY(!window.updateCheck()->isRunning());
+        QVERIFY(answerer.seen.isEmpty());
     }
 
     void shutdownDuringACheckShowsNothing() {
