@@ -621,7 +621,9 @@ void Tfrm_Main::TakeHandedNames(const QStringList& names) {
 }
 
 void Tfrm_Main::OpenProjectFile(const QString& path) {
-    Q_UNUSED(path);  // scratch
+    // Open's steps after its dialog, for this path: filled in with the project-file
+    // commands; until then a project name is passed over.
+    Q_UNUSED(path);
 }
 
 void Tfrm_Main::RunHandedNames() {

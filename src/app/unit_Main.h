@@ -130,7 +130,9 @@ class Tfrm_Main : public QMainWindow {
     void btn_HelpClick();
     void About1Click();
     void Checkforupdate1Click();
+    // Takes the waiting handed-over names when the window is free; looks again later if not.
     void RunHandedNames();
+    // Opens the project file at path as Open does after its dialog.
     void OpenProjectFile(const QString& path);
     // --- output settings dialog: filled in with it
     void OutputSettings1Click();

@@ -75,9 +75,14 @@ TEST(DesktopFilesTest, EveryAcceptedPhotoTypeIsOffered) {
     ASSERT_FALSE(offered.isEmpty());
     const QMimeDatabase mime;
     for (const QString& extension : tess::AcceptedExtensions()) {
-        const QString type = mime.mimeTypeForFile(QStringLiteral("photo") + extension.toLower(),
-                                                  QMimeDatabase::MatchExtension).name();
-        EXPECT_TRUE(offered.contains(type)) << extension.toStdString() << " is " << type.toStdString();
+        // Some extensions have more than one type by name (".jpx" is a JBuilder project
+        // too); one of them must be the offered image type.
+        QStringList types;
+        for (const QMimeType& type : mime.mimeTypesForFileName(QStringLiteral("photo") + extension.toLower()))
+            types.append(type.name());
+        bool found = false;
+        for (const QString& type : types) found = found || offered.contains(type);
+        EXPECT_TRUE(found) << extension.toStdString() << " is " << types.join(u',').toStdString();
     }
     EXPECT_TRUE(offered.contains(QStringLiteral("application/x-corvisk-tessarine-project")));
 }
