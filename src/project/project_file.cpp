@@ -125,6 +125,12 @@ bool fail(QString* error, const QString& text) {
 
 }  // namespace
 
+QString ProjectWindowTitle(const QString& projectPath) {
+    const QString app = QStringLiteral("Corvisk Tessarine");
+    if (projectPath.isEmpty()) return app;
+    return projectPath.sliced(projectPath.lastIndexOf(u'/') + 1) + QStringLiteral(" - ") + app;
+}
+
 qsizetype FirstUnstorablePath(const QStringList& paths) {
     for (qsizetype i = 0; i < paths.size(); ++i)
         if (paths[i].contains(QChar(kCR)) || paths[i].contains(QChar(kLF))) return i;

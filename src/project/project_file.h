@@ -29,6 +29,11 @@ inline constexpr qsizetype kMaxProjectFileLines = 1'000'000;
 inline constexpr char kProjectExtension[] = "ctj";
 inline constexpr char kProjectFilter[] = "Corvisk Tessarine File (*.ctj)";
 
+// The main window's title for the current project path: "Corvisk Tessarine" while
+// untitled (empty path), else the path's file name (the text after its last "/"),
+// " - " and "Corvisk Tessarine".
+QString ProjectWindowTitle(const QString& projectPath);
+
 // The bytes of a project file for these paths, in order. A path holding a CR or
 // an LF cannot be stored (it would read back as two names); the caller checks
 // with FirstUnstorablePath() first.

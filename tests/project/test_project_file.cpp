@@ -93,6 +93,13 @@ INSTANTIATE_TEST_SUITE_P(
         ReaderCase{"utf16_line_separator_is_text", hex("fffe 6100 2820 6200"), {"a\u2028b"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST(ProjectWindowTitle, NamesTheFileOfTheProject) {
+    EXPECT_EQ(tess::ProjectWindowTitle(""), "Corvisk Tessarine");
+    EXPECT_EQ(tess::ProjectWindowTitle("/d/Trips/Rome.ctj"), "Rome.ctj - Corvisk Tessarine");
+    EXPECT_EQ(tess::ProjectWindowTitle("C:Rome.ctj"), "C:Rome.ctj - Corvisk Tessarine");  // ":" is a letter
+    EXPECT_EQ(tess::ProjectWindowTitle("plain"), "plain - Corvisk Tessarine");
+}
+
 class ProjectFileOnDisk : public testing::Test {
   protected:
     void SetUp() override { ASSERT_TRUE(m_dir.isValid()); }
