@@ -1,7 +1,9 @@
 // tessarine-batch: the window's intake, job start and per-photo pipeline without a
 // display, for scripts and servers. It reads the user's settings file (or the one given)
-// and never writes it; stdout carries the same lines as the window's process log.
+// and never writes it; stdout carries the same lines as the window's process log, stderr
+// the reason of every failed photo.
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
@@ -11,15 +13,17 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 #include "cli/batch_arguments.h"
+#include "cli/cancel_signals.h"
 #include "cli/terminal_sink.h"
+#include "engine/imaging/workspace.h"
 #include "intake/intake_rules.h"
 #include "intake/photo_order.h"
 #include "options/job_options.h"
 #include "options/settings_file.h"
 #include "processing/completion.h"
-#include "engine/imaging/workspace.h"
 #include "processing/job_start.h"
 #include "processing/pipeline.h"
 
@@ -29,9 +33,12 @@ constexpr int kExitOk = 0;
 constexpr int kExitFailed = 1;
 constexpr int kExitUsage = 2;
 
-// Cleared by the run when it starts; raised by the first SIGINT or SIGTERM (and is the
-// intake's abort flag before that).
+// Lowered once before the intake; raised by the first SIGINT or SIGTERM. It is the
+// intake's abort flag and the run's CancelRequested, so a signal at any moment cancels.
 std::atomic<bool> g_cancelRequested{false};
+
+// A step that may end the program returns the exit code; nothing means "go on".
+using ExitCode = std::optional<int>;
 
 void printError(const QString& text) {
     std::fprintf(stderr, "tessarine-batch: %s\n", text.toUtf8().constData());
@@ -69,16 +76,8 @@ bool engineThreads(int& threads) {
     return ok && threads >= 0;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    QStringList argList = QCoreApplication::arguments();
-    argList.removeFirst();
-
-    tess::cli::BatchArguments args;
-    QString error;
-    if (!tess::cli::ParseBatchArguments(argList, args, error)) return usageError(error);
+// --help and --version answer without reading anything else.
+ExitCode answerInformational(const tess::cli::BatchArguments& args) {
     if (args.help) {
         std::fputs(tess::cli::HelpText().toUtf8().constData(), stdout);
         return kExitOk;
@@ -87,14 +86,13 @@ int main(int argc, char** argv) {
         std::printf("tessarine-batch %s\n", TESSARINE_VERSION);
         return kExitOk;
     }
-    int threads = 0;
-    if (!engineThreads(threads)) {
-        return usageError(QStringLiteral("bad value '%1' for TESSARINE_THREADS")
-                              .arg(QString::fromLocal8Bit(qgetenv("TESSARINE_THREADS"))));
-    }
+    return std::nullopt;
+}
 
-    // Options: the settings file (never written), then the options in their order.
-    tess::JobOptions options;
+// The options: the settings file (never written), then the command-line options in
+// their order.
+ExitCode loadOptions(const tess::cli::BatchArguments& args, tess::JobOptions& options) {
+    QString error;
     if (!args.settingsPath.isEmpty()) {
         const QFileInfo info(args.settingsPath);
         if (!info.isFile() || !info.isReadable()) {
@@ -111,63 +109,39 @@ int main(int argc, char** argv) {
     }
     if (options.Output.isEmpty()) options.Output = tess::DefaultOutputFolder();
     if (!tess::cli::ApplyChanges(args, options, error)) return usageError(error);
+    return std::nullopt;
+}
 
-    if (args.showSettings) {
-        std::fputs(tess::SettingsText(options).toUtf8().constData(), stdout);
-        return kExitOk;
-    }
-    if (args.paths.isEmpty()) return usageError(QStringLiteral("no PATH given"));
-    if (!tess::HasTask(options)) {
-        printError(QString::fromLatin1(tess::kNoTaskMessage));
-        return kExitFailed;
-    }
-
-    tess::Workspace workspace;
-    workspace.control.threads = threads;
-    // Ctrl+C or SIGTERM cancels; a second one ends at once, removing the temporary file of
-    // the result being written.
-    tess::InstallCancelSignals(g_cancelRequested, workspace);
-
-    const bool progressBar = args.progress && ::isatty(STDERR_FILENO) == 1;
-    tess::cli::TerminalSink sink(wantColour(args.color), args.quiet, progressBar);
-
-    // Intake: the rows in display-name order, as the window's list holds them.
+// The rows in display-name order, as the window's list holds them. The status line of
+// the bar counts the files found and examined.
+QList<tess::PhotoItem> takeIntake(const QStringList& paths, tess::cli::TerminalSink& sink,
+                                  bool progressBar) {
     QList<tess::PhotoItem> rows;
-    {
-        const tess::PhotoOrder order;
-        QSet<QString> listed;
-        tess::SearchCallbacks search;
-        tess::AddCallbacks add;
-        if (progressBar) {
-            // Every 64th count: a terminal redrawn per file would slow a large intake.
-            search.progress = [&sink](int found) {
-                if (found % 64 == 0) {
-                    sink.status(tess::SearchProgressText(found));
-                }
-            };
-            add.progress = [&sink](int i, int n) {
-                if (i % 64 == 0) sink.status(tess::AddProgressText(i, n));
-            };
-        }
-        add.row = [&](const tess::PhotoItem& row) { order.insert(rows, row); };
-        tess::RunIntakeStages(args.paths, listed, g_cancelRequested, search, add);
-        sink.status(QString());
+    const tess::PhotoOrder order;
+    QSet<QString> listed;
+    tess::SearchCallbacks search;
+    tess::AddCallbacks add;
+    if (progressBar) {
+        // Every 64th count: a terminal redrawn per file would slow a large intake.
+        search.progress = [&sink](int found) {
+            if (found % 64 == 0) sink.status(tess::SearchProgressText(found));
+        };
+        add.progress = [&sink](int i, int n) {
+            if (i % 64 == 0) sink.status(tess::AddProgressText(i, n));
+        };
     }
-    if (tess::CancelSignalCount() > 0) {
-        sink.finish();
-        printError(QStringLiteral("cancelled"));
-        return kExitFailed;
-    }
-    if (rows.isEmpty()) {
-        sink.finish();
-        printError(QStringLiteral("no photos found"));
-        return kExitFailed;
-    }
+    add.row = [&](const tess::PhotoItem& row) { order.insert(rows, row); };
+    tess::RunIntakeStages(paths, listed, g_cancelRequested, search, add);
+    sink.status(QString());
+    return rows;
+}
 
-    tess::JobSnapshot snapshot;
+// Job start: the task and folder lines; the snapshot when the run can begin.
+ExitCode startJob(const tess::JobOptions& options, const QList<tess::PhotoItem>& rows,
+                  tess::cli::TerminalSink& sink, tess::JobSnapshot& snapshot) {
     switch (tess::StartJob(options, rows, sink, snapshot)) {
         case tess::JobStartStatus::Started:
-            break;
+            return std::nullopt;
         case tess::JobStartStatus::NoTask:
             printError(QString::fromLatin1(tess::kNoTaskMessage));
             return kExitFailed;
@@ -178,21 +152,79 @@ int main(int argc, char** argv) {
         case tess::JobStartStatus::FolderNotMade:
             return kExitFailed;
     }
+    return kExitFailed;
+}
 
-    // A signal that came while the job was starting, before the run cleared
-    // CancelRequested, still cancels: after the photo in progress, as any other.
-    sink.beforePhoto = [&workspace] {
-        if (tess::CancelSignalCount() > 0 && !g_cancelRequested.load()) {
-            tess::RequestCancel(g_cancelRequested, workspace);
-        }
-    };
+// The photos, then the completion lines.
+int runJob(const tess::JobSnapshot& snapshot, tess::Workspace& workspace,
+           tess::cli::TerminalSink& sink) {
     QElapsedTimer clock;
     clock.start();
     const tess::RunOutcome outcome =
         tess::RunPipeline(snapshot, workspace, g_cancelRequested, sink);
-    const bool cancelled = outcome.cancelled || tess::CancelSignalCount() > 0;
-    tess::CompleteRun(cancelled, static_cast<int>(clock.elapsed() / 1000),
+    tess::CompleteRun(outcome.cancelled, static_cast<int>(clock.elapsed() / 1000),
                       static_cast<int>(snapshot.Photos.size()), sink);
     sink.finish();
-    return outcome.failed == 0 && !cancelled ? kExitOk : kExitFailed;
+    return outcome.failed == 0 && !outcome.cancelled ? kExitOk : kExitFailed;
+}
+
+// Everything after the command line was read: intake, job start and the run.
+int process(const tess::cli::BatchArguments& args, const tess::JobOptions& options, int threads) {
+    tess::Workspace workspace;
+    workspace.control.threads = threads;
+    tess::ClearCancel(g_cancelRequested, workspace);
+    // Ctrl+C or SIGTERM cancels; a second one ends at once, removing the temporary file of
+    // the result being written.
+    tess::cli::InstallCancelSignals(g_cancelRequested, workspace);
+    // Over a file size limit (ulimit -f) a write fails with EFBIG and that photo fails,
+    // instead of the process being killed with a temporary file left behind.
+    ::signal(SIGXFSZ, SIG_IGN);
+
+    const bool progressBar = args.progress && ::isatty(STDERR_FILENO) == 1;
+    tess::cli::TerminalSink sink(wantColour(args.color), args.quiet, progressBar);
+    const QList<tess::PhotoItem> rows = takeIntake(args.paths, sink, progressBar);
+    if (g_cancelRequested.load()) {
+        sink.finish();
+        printError(QStringLiteral("cancelled"));
+        return kExitFailed;
+    }
+    if (rows.isEmpty()) {
+        sink.finish();
+        printError(QStringLiteral("no photos found"));
+        return kExitFailed;
+    }
+    tess::JobSnapshot snapshot;
+    if (const ExitCode code = startJob(options, rows, sink, snapshot)) return *code;
+    return runJob(snapshot, workspace, sink);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QStringList argList = QCoreApplication::arguments();
+    argList.removeFirst();
+
+    tess::cli::BatchArguments args;
+    QString error;
+    if (!tess::cli::ParseBatchArguments(argList, args, error)) return usageError(error);
+    if (const ExitCode code = answerInformational(args)) return *code;
+    int threads = 0;
+    if (!engineThreads(threads)) {
+        return usageError(QStringLiteral("bad value '%1' for TESSARINE_THREADS")
+                              .arg(QString::fromLocal8Bit(qgetenv("TESSARINE_THREADS"))));
+    }
+
+    tess::JobOptions options;
+    if (const ExitCode code = loadOptions(args, options)) return *code;
+    if (args.showSettings) {
+        std::fputs(tess::SettingsText(options).toUtf8().constData(), stdout);
+        return kExitOk;
+    }
+    if (args.paths.isEmpty()) return usageError(QStringLiteral("no PATH given"));
+    if (!tess::HasTask(options)) {
+        printError(QString::fromLatin1(tess::kNoTaskMessage));
+        return kExitFailed;
+    }
+    return process(args, options, threads);
 }

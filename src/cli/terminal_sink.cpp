@@ -32,9 +32,20 @@ TerminalSink::~TerminalSink() {
 }
 
 void TerminalSink::appendLogLine(const QString& text, LogColour colour, const QString& reason) {
-    Q_UNUSED(reason);
-    if (m_quiet && !shownWhenQuiet(text, colour)) return;
+    const bool showLine = !m_quiet || shownWhenQuiet(text, colour);
+    if (!showLine && reason.isEmpty()) return;
     wipeBar();
+    if (showLine) printLine(text, colour);
+    if (!reason.isEmpty()) {
+        // After its line: a reason only comes beside a photo's line, of the photo started last.
+        std::fprintf(stderr, "tessarine-batch: %s: %s\n", m_current.toUtf8().constData(),
+                     reason.toUtf8().constData());
+        std::fflush(stderr);
+    }
+    drawBar();
+}
+
+void TerminalSink::printLine(const QString& text, LogColour colour) {
     const QByteArray bytes = text.toUtf8();
     const char* start = "";
     const char* end = "";
@@ -45,7 +56,6 @@ void TerminalSink::appendLogLine(const QString& text, LogColour colour, const QS
     }
     std::fprintf(stdout, "%s%s%s\n", start, bytes.constData(), end);
     std::fflush(stdout);
-    drawBar();
 }
 
 void TerminalSink::setProgressMaximum(int maximum) {
@@ -61,7 +71,6 @@ void TerminalSink::setProgressPosition(int position) {
 
 void TerminalSink::photoStarted(int n, const QString& displayName) {
     Q_UNUSED(n);
-    if (beforePhoto) beforePhoto();
     m_current = displayName;
     drawBar();
 }

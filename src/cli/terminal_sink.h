@@ -1,12 +1,12 @@
 #pragma once
-// The batch command's log: every line on stdout (coloured when asked), and a progress
+// The batch command's log: every line on stdout (coloured when asked), the reason of a
+// failed photo on stderr as "tessarine-batch: NAME: REASON" (quiet or not), and a progress
 // bar with the photo count and the current file on stderr when stderr is a terminal.
 // The bar is wiped before a line is printed and drawn again after it, so that the two
 // streams do not mix on one terminal.
 
 #include <QString>
 #include <cstdio>
-#include <functional>
 
 #include "processing/log_sink.h"
 
@@ -28,10 +28,8 @@ class TerminalSink : public LogSink {
     // Removes the bar for good (before the program ends or prints elsewhere).
     void finish();
 
-    // Called before each photo, before the bar shows it.
-    std::function<void()> beforePhoto;
-
   private:
+    void printLine(const QString& text, LogColour colour);
     void drawBar();
     void wipeBar();
 
@@ -41,7 +39,7 @@ class TerminalSink : public LogSink {
     bool m_barShown = false;
     int m_maximum = 0;
     int m_position = 0;
-    QString m_current;
+    QString m_current;  // the display name of the photo in progress
     QString m_status;
 };
 

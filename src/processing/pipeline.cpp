@@ -1,15 +1,12 @@
 #include "processing/pipeline.h"
 
 #include <fcntl.h>
-#include <pthread.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <QFile>
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <new>
 #include <string>
 #include <vector>
@@ -49,6 +46,16 @@ struct FdGuard {
         if (fd >= 0) ::close(fd);
     }
 };
+
+// Throws unless path names a regular file (after symbolic links), saying what is there.
+void requireRegularFile(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) {
+        const int err = errno;
+        throw EngineError("Cannot read " + path + ": " + SystemErrorText(err));
+    }
+    if (!S_ISREG(st.st_mode)) throw EngineError("Cannot read " + path + ": it is not a file");
+}
 
 bool targetSizeUsable(const JobOptions& o) {
     // A 0 x 0 target (ResizeItem naming no preset, only reachable by an edited settings
@@ -91,9 +98,7 @@ void processImage(const JobSnapshot& snapshot, int index, Workspace& ws) {
         hint.jpegAutoReduce = true;
     }
     // Only regular files are read: a pipe in the photo's place would block the reader.
-    if (!IsExistingFile(photo.fullPath)) {
-        throw EngineError("Unable to open " + localPath(photo.fullPath) + ": not a file");
-    }
+    requireRegularFile(localPath(photo.fullPath));
     ws.setCurrent(0);
     const LoadResult loaded =
         ReadImage(localPath(photo.fullPath), hint, ws.params, ws.control, ws.currentImage());
@@ -122,55 +127,18 @@ void processImage(const JobSnapshot& snapshot, int index, Workspace& ws) {
     if (target.writer == WriterKind::None) {
         // Convert on with a ConvertItem outside the list (an edited settings file): no
         // format is chosen, and ending "OK" without a result would hide it.
-        if (o.Convert) throw EngineError("No output format selected");
+        if (o.Convert) {
+            throw EngineError(
+                "No output format is selected: the settings name a format this program does "
+                "not write");
+        }
         return;
     }
     ws.setCurrent(0);
     WriteImage(target.writer, ws.currentImage(), ws.params, localPath(target.path), ws.control);
 }
 
-// What the cancel signal handler touches: lock-free atomics, a thread id, sig_atomic_t.
-std::atomic<bool>* g_signalCancel = nullptr;
-std::atomic<bool>* g_signalAbort = nullptr;
-pthread_t g_signalThread;
-volatile sig_atomic_t g_cancelSignals = 0;
-
-void onCancelSignal(int sig) {
-    const int savedErrno = errno;
-    if (!pthread_equal(pthread_self(), g_signalThread)) {
-        ::pthread_kill(g_signalThread, sig);
-    } else if (g_cancelSignals > 0) {
-        RemoveSafeFileTemporaries();
-        ::signal(sig, SIG_DFL);
-        ::raise(sig);  // delivered when the handler returns: the default action ends us
-    } else {
-        g_cancelSignals = 1;
-        g_signalAbort->store(true);
-        g_signalCancel->store(true);
-    }
-    errno = savedErrno;
-}
-
 }  // namespace
-
-void InstallCancelSignals(std::atomic<bool>& cancelRequested, Workspace& workspace) {
-    static_assert(std::atomic<bool>::is_always_lock_free);
-    g_signalCancel = &cancelRequested;
-    g_signalAbort = &workspace.control.abort;
-    g_signalThread = ::pthread_self();
-    struct sigaction sa {};
-    sa.sa_handler = onCancelSignal;
-    sigemptyset(&sa.sa_mask);
-    sigaddset(&sa.sa_mask, SIGINT);
-    sigaddset(&sa.sa_mask, SIGTERM);
-    sa.sa_flags = SA_RESTART;
-    ::sigaction(SIGINT, &sa, nullptr);
-    ::sigaction(SIGTERM, &sa, nullptr);
-}
-
-int CancelSignalCount() {
-    return g_cancelSignals;
-}
 
 void ClearCancel(std::atomic<bool>& cancelRequested, Workspace& workspace) {
     workspace.control.abort.store(false);
@@ -227,21 +195,24 @@ PhotoTarget TargetOf(const JobSnapshot& snapshot, int index) {
 }
 
 void CopyPhotoFile(const QString& source, const QString& target, EngineControl& control) {
-    control.clearAbort();
     const std::string src = localPath(source);
     const std::string dst = localPath(target);
     FdGuard in;
     // O_NONBLOCK: a pipe put in the photo's place must not hang the run (fstat rejects it).
     in.fd = ::open(src.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (in.fd < 0) throw EngineError("Unable to open " + src + ": " + std::strerror(errno));
+    if (in.fd < 0) {
+        const int err = errno;
+        throw EngineError("Cannot open " + src + ": " + SystemErrorText(err));
+    }
     struct stat srcStat {};
     if (::fstat(in.fd, &srcStat) != 0 || !S_ISREG(srcStat.st_mode)) {
-        throw EngineError("Unable to read " + src);
+        throw EngineError("Cannot read " + src + ": it is not a file");
     }
     struct stat dstStat {};
     if (::stat(dst.c_str(), &dstStat) == 0 && dstStat.st_dev == srcStat.st_dev &&
         dstStat.st_ino == srcStat.st_ino) {
-        throw EngineError("Unable to copy " + src + " onto itself");
+        throw EngineError("Cannot copy " + src +
+                          " onto itself: the result would replace the photo");
     }
 
     SafeFile out(dst);
@@ -251,7 +222,8 @@ void CopyPhotoFile(const QString& source, const QString& target, EngineControl& 
         const ssize_t got = ::read(in.fd, buffer.data(), buffer.size());
         if (got < 0) {
             if (errno == EINTR) continue;
-            throw EngineError("Unable to read " + src + ": " + std::strerror(errno));
+            const int err = errno;
+            throw EngineError("Cannot read " + src + ": " + SystemErrorText(err));
         }
         if (got == 0) break;
         out.write(buffer.data(), static_cast<std::size_t>(got));
@@ -260,6 +232,22 @@ void CopyPhotoFile(const QString& source, const QString& target, EngineControl& 
     // A copy keeps the source's modification time, as file copies do.
     const struct timespec times[2] = {srcStat.st_atim, srcStat.st_mtim};
     ::utimensat(AT_FDCWD, dst.c_str(), times, 0);
+}
+
+QString PhotoFailureReason(const JobSnapshot& snapshot, int index, Workspace& workspace) {
+    try {
+        ProcessPhoto(snapshot, index, workspace);
+        return {};
+    } catch (const std::bad_alloc&) {
+        // A photo that needs more memory than the machine gives.
+        return QStringLiteral("Not enough memory");
+    } catch (const std::exception& e) {
+        // Paths in engine messages are in the file system's encoding.
+        const QString reason = QFile::decodeName(e.what());
+        if (!reason.isEmpty()) return reason;
+    } catch (...) {
+    }
+    return QStringLiteral("An unexpected error stopped this photo");
 }
 
 void ProcessPhoto(const JobSnapshot& snapshot, int index, Workspace& workspace) {
@@ -275,24 +263,19 @@ RunOutcome RunPipeline(const JobSnapshot& snapshot, Workspace& workspace,
                        std::atomic<bool>& cancelRequested, LogSink& sink) {
     RunOutcome outcome;
     sink.appendLogLine(QStringLiteral("Process started..."), LogColour::Black);
-    cancelRequested.store(false);
     const int count = static_cast<int>(snapshot.Photos.size());
     sink.setProgressMaximum(count);
     for (int index = 0; index < count && !cancelRequested.load(); ++index) {
         const int n = index + 1;
         const QString& name = snapshot.Photos[index].displayName;
         sink.photoStarted(n, name);
-        bool ok = false;
-        try {
-            ProcessPhoto(snapshot, index, workspace);
-            ok = true;
-        } catch (...) {
-            // Any failure fails this photo only; bad_alloc too (a photo that needs more
-            // memory than the machine gives). The workspace was cleared on the way out.
-        }
+        // A failure fails this photo only; the workspace was cleared on the way out.
+        const QString reason = PhotoFailureReason(snapshot, index, workspace);
+        const bool ok = reason.isEmpty();
         ++outcome.processed;
         if (!ok) ++outcome.failed;
-        sink.appendLogLine(PhotoLogLine(n, name, ok), ok ? LogColour::Green : LogColour::Red);
+        sink.appendLogLine(PhotoLogLine(n, name, ok), ok ? LogColour::Green : LogColour::Red,
+                           reason);
         sink.setProgressPosition(n);
     }
     outcome.cancelled = cancelRequested.load();

@@ -13,6 +13,8 @@
 // Threads: RunPipeline runs on one worker. It reads only the snapshot, the workspace
 // (which nothing else may use meanwhile) and CancelRequested; RequestCancel may be called
 // from any thread (and from a signal handler: it only stores to lock-free atomics).
+// The cancel flags belong to the owner of the run: it lowers them with ClearCancel before
+// it starts the worker; the pipeline and the engine never lower them.
 // The window runs RunPipeline in its worker with a QueuedLogSink whose signals are
 // connected to the log and the progress bar, then CompleteRun on its own thread when the
 // worker has ended; the batch command runs both on its main thread.
@@ -33,20 +35,9 @@ namespace tess {
 void ClearCancel(std::atomic<bool>& cancelRequested, Workspace& workspace);
 
 // Cancel: raises the engine's abort flag (a load or save in progress stops early, and
-// that photo fails), then CancelRequested (no further photo starts).
+// that photo fails; so does every later one until ClearCancel), then CancelRequested (no
+// further photo starts).
 void RequestCancel(std::atomic<bool>& cancelRequested, Workspace& workspace);
-
-// Cancel by signal, for a run without a window: SIGINT and SIGTERM. The first signal is
-// RequestCancel (the photo in progress is aborted, no further photo starts). A second one
-// removes the temporary file of the result being written (RemoveSafeFileTemporaries) and
-// ends the process at once by the signal's default action. The handler runs on the thread
-// that called this; a signal that reaches another thread is passed on to it, so that a
-// temporary file made on that thread is either recorded or not yet made when the handler
-// looks. Call once, on the thread that runs RunPipeline (and creates its files), before
-// the run; the flag and the workspace must outlive the process's use of them.
-void InstallCancelSignals(std::atomic<bool>& cancelRequested, Workspace& workspace);
-// The number of cancel signals handled so far (0, or 1 once cancelled).
-int CancelSignalCount();
 
 struct RunOutcome {
     int processed = 0;  // photos that got their line
@@ -54,10 +45,12 @@ struct RunOutcome {
     bool cancelled = false;
 };
 
-// The run: "Process started...", clears CancelRequested, sets the progress maximum, then
-// photo after photo as long as CancelRequested is clear (tested before each photo).
-// Every photo is guarded on its own: a failure (bad_alloc included) fails that photo
-// only. Lists longer than the 16-bit photo index of older versions are processed whole.
+// The run: "Process started...", sets the progress maximum, then photo after photo as
+// long as CancelRequested is clear (tested before each photo; a cancel raised before the
+// run starts no photo). Every photo is guarded on its own: a failure (bad_alloc
+// included) fails that photo only, and its "... Error" line carries the reason
+// (PhotoFailureReason) beside it. Lists longer than the 16-bit photo index of older
+// versions are processed whole.
 RunOutcome RunPipeline(const JobSnapshot& snapshot, Workspace& workspace,
                        std::atomic<bool>& cancelRequested, LogSink& sink);
 
@@ -65,6 +58,10 @@ RunOutcome RunPipeline(const JobSnapshot& snapshot, Workspace& workspace,
 // (EngineError, EngineAborted, std::exception) when a step failed. Clears the workspace
 // after an image-path photo whether it finished or not.
 void ProcessPhoto(const JobSnapshot& snapshot, int index, Workspace& workspace);
+
+// Runs photo `index` (ProcessPhoto) and says why it failed: empty when it finished, else
+// one sentence (the engine's message, "Not enough memory" for bad_alloc, the cancel).
+QString PhotoFailureReason(const JobSnapshot& snapshot, int index, Workspace& workspace);
 
 // "[07] Processing a.jpg... OK"; n written with at least two digits.
 QString PhotoLogLine(int n, const QString& displayName, bool ok);

@@ -172,6 +172,7 @@ class RecordingSink : public LogSink {
     std::vector<Line> lines;
     std::vector<QString> events;  // "line:<text>", "max:<n>", "pos:<n>", "start:<n>"
     std::function<void(int n)> onPhotoStarted;
+    std::function<void(int position)> onProgressPosition;  // after the position is recorded
 
     using LogSink::appendLogLine;
     void appendLogLine(const QString& text, LogColour colour, const QString& reason) override {
@@ -184,6 +185,7 @@ class RecordingSink : public LogSink {
     void setProgressPosition(int position) override {
         events.push_back(QStringLiteral("pos:%1").arg(position));
         lastPosition = position;
+        if (onProgressPosition) onProgressPosition(position);
     }
     void photoStarted(int n, const QString&) override {
         events.push_back(QStringLiteral("start:%1").arg(n));

@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <functional>
 
 #include "cli/batch_fixtures.h"
 
@@ -38,14 +40,17 @@ class BatchCommand : public ::testing::Test {
         env.remove("NO_COLOR");
         return env;
     }
-    void start(QProcess& p, const QStringList& args) const {
+    // childSetup: run in the child before the program starts (limits, for instance).
+    void start(QProcess& p, const QStringList& args,
+               const std::function<void()>& childSetup = {}) const {
         p.setProcessEnvironment(environment());
+        if (childSetup) p.setChildProcessModifier(childSetup);
         p.start(QStringLiteral(TESSARINE_BINARY_DIR "/tessarine-batch"), args);
         ASSERT_TRUE(p.waitForStarted());
     }
-    Result run(const QStringList& args) const {
+    Result run(const QStringList& args, const std::function<void()>& childSetup = {}) const {
         QProcess p;
-        start(p, args);
+        start(p, args, childSetup);
         EXPECT_TRUE(p.waitForFinished(60000));
         Result r;
         r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
@@ -212,6 +217,64 @@ TEST_F(BatchCommand, ExitCodeOneWhenAPhotoFailsOrTheJobCannotStart) {
 
     const Result ok = run({"-o", out, in + "/good.png"});
     EXPECT_EQ(ok.exitCode, 0);
+}
+
+// Every failed photo says why on stderr, "tessarine-batch: NAME: REASON", in quiet mode
+// too; stdout keeps exactly its lines.
+TEST_F(BatchCommand, FailedPhotosSayWhyOnStderr) {
+    const QString in = dir.path() + "/in";
+    WriteBytes(in + "/broken.jpg", "no picture");
+    testing::WritePhoto(dir.path() + "/whole.png", 64, 300, WriterKind::Png);
+    const QByteArray whole = ReadBytes(dir.path() + "/whole.png");
+    WriteBytes(in + "/cut.png", whole.left(whole.size() / 2));
+    testing::WritePhoto(in + "/good.png", 30, 20, WriterKind::Png);
+    const QString out = dir.path() + "/out";
+    const QStringList reasons = {
+        "tessarine-batch: broken.jpg: Cannot read " + in +
+            "/broken.jpg: the file is damaged or not a JPEG file (Not a JPEG file",
+        "tessarine-batch: cut.png: Cannot read " + in +
+            "/cut.png: the file is damaged or truncated",
+    };
+    for (const bool quiet : {false, true}) {
+        SCOPED_TRACE(quiet ? "quiet" : "not quiet");
+        const Result r = run(quiet ? QStringList{"-q", "-o", out, in} : QStringList{"-o", out, in});
+        EXPECT_EQ(r.exitCode, 1);
+        const QStringList errLines = r.err.split('\n', Qt::SkipEmptyParts);
+        ASSERT_EQ(errLines.size(), reasons.size()) << r.err.toStdString();
+        for (int i = 0; i < reasons.size(); ++i) {
+            EXPECT_TRUE(errLines[i].startsWith(reasons[i])) << errLines[i].toStdString();
+        }
+        if (quiet) {
+            EXPECT_EQ(r.out,
+                      "[01] Processing broken.jpg... Error\n[02] Processing cut.png... Error\n"
+                      "Done in 0 seconds.\n");
+        } else {
+            EXPECT_TRUE(
+                r.out.contains("[01] Processing broken.jpg... Error\n"
+                               "[02] Processing cut.png... Error\n"
+                               "[03] Processing good.png... OK\n"));
+        }
+    }
+}
+
+// Over the file size limit of the shell (ulimit -f) the photo fails and says so; the
+// process is not killed by SIGXFSZ, and no temporary file stays behind.
+TEST_F(BatchCommand, FileSizeLimitFailsThePhotoWithItsReason) {
+    const QString in = dir.path() + "/in";
+    testing::WritePhoto(in + "/big.png", 600, 600, WriterKind::Png);
+    const QString out = dir.path() + "/out";
+    const Result r = run({"--no-resize", "--format", "bmp", "-o", out, in}, [] {
+        rlimit limit{};
+        ::getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = 64 * 1024;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    });
+    EXPECT_EQ(r.exitCode, 1) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains("[01] Processing big.png... Error\n")) << r.out.toStdString();
+    EXPECT_EQ(r.err, "tessarine-batch: big.png: Cannot write " + out +
+                         "/big.bmp: the file is larger than the system allows\n");
+    EXPECT_TRUE(testing::EntriesOf(out).isEmpty())
+        << testing::EntriesOf(out).join(' ').toStdString();
 }
 
 TEST_F(BatchCommand, Colours) {

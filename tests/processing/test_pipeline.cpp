@@ -7,8 +7,20 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <sys/resource.h>
+
+#include <QRegularExpression>
+
 #include <atomic>
+#include <chrono>
+#include <csignal>
+#include <functional>
+#include <future>
+#include <iostream>
+#include <memory>
+#include <mutex>
 #include <random>
+#include <thread>
 
 #include "cli/batch_fixtures.h"
 #include "intake/intake_rules.h"
@@ -29,6 +41,26 @@ using testing::SolidImage;
 using testing::WriteBytes;
 using testing::WritePhoto;
 
+// A small tmpfs over a folder for the guard's lifetime (root, and a system that allows
+// the mount); mounted() false otherwise.
+class ScopedTmpfs {
+  public:
+    ScopedTmpfs(const QString& folder, const char* options, unsigned long flags = 0)
+        : m_path(QFile::encodeName(folder)) {
+        m_mounted = ::mount("tmpfs", m_path.constData(), "tmpfs", flags, options) == 0;
+    }
+    ~ScopedTmpfs() {
+        if (m_mounted) ::umount(m_path.constData());
+    }
+    ScopedTmpfs(const ScopedTmpfs&) = delete;
+    ScopedTmpfs& operator=(const ScopedTmpfs&) = delete;
+    bool mounted() const { return m_mounted; }
+
+  private:
+    QByteArray m_path;
+    bool m_mounted = false;
+};
+
 // One job over photos in a source folder, results in an output folder.
 struct Job {
     QTemporaryDir dir;
@@ -40,6 +72,7 @@ struct Job {
     std::atomic<bool> cancel{false};
     RecordingSink sink;
     RunOutcome outcome;
+    std::shared_ptr<void> guard;  // whatever a case keeps in place while the job runs
 
     Job() {
         QDir().mkpath(src);
@@ -453,17 +486,11 @@ TEST(PipelineImage, WatermarkPlacedAndMissingWatermarkSkipped) {
 }
 
 // A write that fails half way (the disk fills up) leaves no partial file; the next photo
-// is written. Needs a small tmpfs, so root and a system that allows the mount.
+// is written.
 TEST(PipelineFailure, FullDiskLeavesNoPartialFile) {
     Job job;
-    const QByteArray mountPoint = QFile::encodeName(job.out);
-    if (::mount("tmpfs", mountPoint.constData(), "tmpfs", 0, "size=256k") != 0) {
-        GTEST_SKIP() << "cannot mount a tmpfs here";
-    }
-    struct Unmount {
-        QByteArray path;
-        ~Unmount() { ::umount(path.constData()); }
-    } unmount{mountPoint};
+    const ScopedTmpfs tmpfs(job.out, "size=256k");
+    if (!tmpfs.mounted()) GTEST_SKIP() << "cannot mount a tmpfs here";
     job.o.Resize = false;
     job.o.ConvertItem = 2;  // BMP: 600 x 600 gives about 1 MB
     job.addPhoto("big.png", 600, 600, WriterKind::Png);
@@ -471,6 +498,7 @@ TEST(PipelineFailure, FullDiskLeavesNoPartialFile) {
     job.run();
     EXPECT_EQ(job.photoLines(),
               (QStringList{"[01] Processing big.png... Error", "[02] Processing small.png... OK"}));
+    EXPECT_EQ(job.sink.lines[1].reason, "Cannot write " + job.out + "/big.bmp: the disk is full");
     job.expectOutputs({"small.bmp"});
 }
 
@@ -544,11 +572,273 @@ TEST(PipelineCancel, CancelDuringPhotoFiveAbortsIt) {
     EXPECT_EQ(job.sink.lastPosition, 5);
     EXPECT_TRUE(job.outcome.cancelled);
     job.expectOutputs({"01.jpg", "02.jpg", "03.jpg", "04.jpg"});
-    // A new run clears the flag and works again.
+    // The flags stay raised until the owner lowers them: then a new run works again.
+    EXPECT_TRUE(job.cancel.load());
+    EXPECT_TRUE(job.ws.control.aborted());
     job.ws.control.progress = nullptr;
+    ClearCancel(job.cancel, job.ws);
     job.run();
     EXPECT_EQ(job.outcome.failed, 0);
     EXPECT_FALSE(job.outcome.cancelled);
+}
+
+// Why a photo failed reaches the sink beside its "... Error" line (which stays as it
+// was), as a sentence that names what failed. Every other line has no reason.
+TEST(PipelineFailure, ReasonsBesideTheErrorLine) {
+    const bool root = ::geteuid() == 0;
+    struct Case {
+        const char* what;
+        // Puts one photo (its row named `name`) in the job; false when that cannot be
+        // arranged on this system.
+        std::function<bool(Job&)> setup;
+        QString name;
+        std::function<QString(const Job&)> reason;
+        bool reasonIsPrefix = false;  // libraries add their own text after it
+    };
+    const Case cases[] = {
+        {"not a picture",
+         [](Job& j) { return !j.addBytes("notes.jpg", "no picture here").isEmpty(); }, "notes.jpg",
+         [](const Job& j) {
+             return "Cannot read " + j.src +
+                    "/notes.jpg: the file is damaged or not a JPEG file (Not a JPEG file";
+         },
+         true},
+        {"truncated",
+         [](Job& j) {
+             WritePhoto(j.dir.path() + "/whole.png", 64, 300, WriterKind::Png);
+             const QByteArray whole = ReadBytes(j.dir.path() + "/whole.png");
+             j.addBytes("cut.png", whole.left(whole.size() / 2));
+             return true;
+         },
+         "cut.png",
+         [](const Job& j) {
+             return "Cannot read " + j.src + "/cut.png: the file is damaged or truncated";
+         },
+         true},
+        {"gone",
+         [](Job& j) {
+             j.add(j.src + "/gone.png");
+             return true;
+         },
+         "gone.png",
+         [](const Job& j) { return "Cannot read " + j.src + "/gone.png: no such file or folder"; }},
+        {"output folder not writable",
+         [root](Job& j) {
+             j.addPhoto("a.png", 20, 20, WriterKind::Png);
+             if (!root) return ::chmod(QFile::encodeName(j.out).constData(), 0555) == 0;
+             // Root writes anywhere: a read-only file system stands for the folder.
+             auto tmpfs = std::make_shared<ScopedTmpfs>(j.out, "size=64k", MS_RDONLY);
+             j.guard = tmpfs;
+             return tmpfs->mounted();
+         },
+         "a.png",
+         [root](const Job& j) {
+             return "Cannot create the temporary file for a.png in " + j.out + ": " +
+                    (root ? "the disk is read-only" : "permission denied");
+         }},
+        {"over the file size limit",
+         [](Job& j) {
+             j.o.ConvertItem = 2;  // BMP: about 1 MB
+             j.addPhoto("big.png", 600, 600, WriterKind::Png);
+             // Ignored, SIGXFSZ lets the write fail with EFBIG instead of ending the test.
+             struct Limit {
+                 rlimit before{};
+                 void (*handler)(int) = nullptr;
+                 Limit() {
+                     ::getrlimit(RLIMIT_FSIZE, &before);
+                     handler = std::signal(SIGXFSZ, SIG_IGN);
+                     rlimit small = before;
+                     small.rlim_cur = 64 * 1024;
+                     ::setrlimit(RLIMIT_FSIZE, &small);
+                 }
+                 ~Limit() {
+                     ::setrlimit(RLIMIT_FSIZE, &before);
+                     std::signal(SIGXFSZ, handler);
+                 }
+             };
+             j.guard = std::make_shared<Limit>();
+             return true;
+         },
+         "big.png",
+         [](const Job& j) {
+             return "Cannot write " + j.out + "/big.bmp: the file is larger than the system allows";
+         }},
+        {"target is a folder",
+         [](Job& j) {
+             j.addPhoto("a.png", 20, 20, WriterKind::Png);
+             QDir().mkpath(j.out + "/a.png");
+             return true;
+         },
+         "a.png", [](const Job& j) { return "Cannot write " + j.out + "/a.png: it is a folder"; }},
+        {"copy onto itself",
+         [](Job& j) {
+             RenameOnly(j.o, "");
+             j.o.Output = j.src;
+             j.addBytes("a.jpg", "precious");
+             return true;
+         },
+         "a.jpg",
+         [](const Job& j) {
+             return "Cannot copy " + j.src +
+                    "/a.jpg onto itself: the result would replace the photo";
+         }},
+        {"no output format",
+         [](Job& j) {
+             j.o.ConvertItem = 7;
+             j.addPhoto("a.png", 20, 20, WriterKind::Png);
+             return true;
+         },
+         "a.png",
+         [](const Job&) {
+             return QStringLiteral(
+                 "No output format is selected: the settings name a format this program does not "
+                 "write");
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Job job;
+        job.o.Resize = false;
+        job.o.ConvertItem = 1;  // PNG
+        if (!c.setup(job)) {
+            std::cout << "skipped: " << c.what << " cannot be arranged here\n";
+            continue;
+        }
+        job.run();
+        job.guard.reset();
+        ASSERT_EQ(job.photoLines(), QStringList{"[01] Processing " + c.name + "... Error"});
+        const QString expected = c.reason(job);
+        for (const auto& line : job.sink.lines) {
+            if (!line.text.startsWith('[')) {
+                EXPECT_TRUE(line.reason.isEmpty()) << line.text.toStdString();
+            } else if (c.reasonIsPrefix) {
+                EXPECT_TRUE(line.reason.startsWith(expected)) << line.reason.toStdString();
+            } else {
+                EXPECT_EQ(line.reason, expected);
+            }
+        }
+        EXPECT_TRUE(EntriesOf(job.out).filter(QRegularExpression("^\\.")).isEmpty())
+            << EntriesOf(job.out).join(' ').toStdString();
+    }
+}
+
+// The test's thread raises the cancel while the worker waits at a chosen point of the run,
+// so the moment is exact without any sleep.
+class CancelAtPoint {
+  public:
+    // On the worker: the first call hands over to the test's thread and returns once the
+    // cancel is raised; later calls return at once.
+    void reached() {
+        if (m_done.exchange(true)) return;
+        m_hit = true;
+        m_reached.set_value();
+        m_raised.get_future().wait();
+    }
+    // Runs the job on a worker thread and raises the cancel there from this thread.
+    // Returns false when the run ended without reaching the point.
+    bool run(Job& job) {
+        std::future<void> handover = m_reached.get_future();
+        std::thread worker([&] {
+            job.run();
+            if (!m_done.exchange(true)) m_reached.set_value();  // wakes the test's thread
+        });
+        handover.wait();
+        const bool hit = m_hit;
+        if (hit) RequestCancel(job.cancel, job.ws);
+        m_raised.set_value();
+        worker.join();
+        return hit;
+    }
+
+  private:
+    std::atomic<bool> m_done{false};
+    bool m_hit = false;  // written before m_reached is set, read after
+    std::promise<void> m_reached;
+    std::promise<void> m_raised;
+};
+
+// Three photos, read and written with progress (64 x 300 PNG to JPEG).
+void ThreePhotos(Job& job) {
+    job.o.Resize = false;
+    job.o.ConvertItem = 0;
+    for (const char* name : {"1.png", "2.png", "3.png"}) {
+        job.addPhoto(name, 64, 300, WriterKind::Png);
+    }
+}
+
+TEST(PipelineCancel, RaisedBeforeTheRunStartsNoPhoto) {
+    Job job;
+    ThreePhotos(job);
+    ClearCancel(job.cancel, job.ws);
+    // After the owner lowered the flags and before the worker starts: never lost.
+    RequestCancel(job.cancel, job.ws);
+    std::thread worker([&] { job.run(); });
+    worker.join();
+    EXPECT_EQ(job.sink.events, (std::vector<QString>{"line:Process started...", "max:3"}));
+    EXPECT_EQ(job.outcome.processed, 0);
+    EXPECT_TRUE(job.outcome.cancelled);
+    job.expectOutputs({});
+}
+
+TEST(PipelineCancel, RaisedFromAnotherThreadDuringALoadASaveOrBetweenPhotos) {
+    enum class Point { Load, Save, AfterPhotoOne };
+    struct Case {
+        const char* what;
+        Point point;
+        QStringList lines;
+        QStringList outputs;
+        int lastPosition;
+    } cases[] = {
+        {"during the load of photo 2",
+         Point::Load,
+         {"[01] Processing 1.png... OK", "[02] Processing 2.png... Error"},
+         {"1.jpg"},
+         2},
+        {"during the save of photo 2",
+         Point::Save,
+         {"[01] Processing 1.png... OK", "[02] Processing 2.png... Error"},
+         {"1.jpg"},
+         2},
+        {"between photos 1 and 2",
+         Point::AfterPhotoOne,
+         {"[01] Processing 1.png... OK"},
+         {"1.jpg"},
+         1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Job job;
+        ThreePhotos(job);
+        CancelAtPoint cancelAt;
+        int current = 0;
+        bool loading = false;
+        job.sink.onPhotoStarted = [&](int n) {
+            current = n;
+            loading = true;
+        };
+        // A read reports 0..100, then the write reports 0..100.
+        job.ws.control.progress = [&](int percent) {
+            const bool inside = percent > 0 && percent < 100;
+            if (current == 2 && inside && loading == (c.point == Point::Load) &&
+                c.point != Point::AfterPhotoOne) {
+                cancelAt.reached();
+            }
+            if (percent == 100) loading = false;
+        };
+        job.sink.onProgressPosition = [&](int position) {
+            if (c.point == Point::AfterPhotoOne && position == 1) cancelAt.reached();
+        };
+        ClearCancel(job.cancel, job.ws);
+        ASSERT_TRUE(cancelAt.run(job)) << "the run never reached the point";
+        EXPECT_EQ(job.photoLines(), c.lines);
+        if (c.lines.size() == 2) {
+            EXPECT_EQ(job.sink.lines.back().reason, "Cancelled before it was finished");
+        }
+        EXPECT_TRUE(job.outcome.cancelled);
+        EXPECT_EQ(job.sink.lastPosition, c.lastPosition);
+        job.expectOutputs(c.outputs);
+        EXPECT_EQ(job.ws.layers().size(), 1u);
+    }
 }
 
 }  // namespace

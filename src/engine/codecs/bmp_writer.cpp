@@ -78,7 +78,6 @@ void putPalette(std::vector<std::uint8_t>& h, const std::vector<Rgb>& palette, i
 
 void WriteBmp(const Image& image, WriterParams& params, const std::string& path,
               EngineControl& control) {
-    control.clearAbort();
     if (image.empty()) return;
     const int w = image.width();
     const int h = image.height();

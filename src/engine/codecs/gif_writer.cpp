@@ -52,7 +52,6 @@ std::vector<int> rowOrder(int height, bool interlaced) {
 
 void WriteGif(const Image& image, WriterParams& params, const std::string& path,
               EngineControl& control) {
-    control.clearAbort();
     if (image.empty()) return;
     const int w = image.width();
     const int h = image.height();

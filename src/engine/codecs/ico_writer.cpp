@@ -82,7 +82,7 @@ void writePng(SafeFile& file, const Image& image, RowProgress& progress) {
             d.z.next_out = out.data();
             d.z.avail_out = static_cast<uInt>(out.size());
             rc = deflate(&d.z, flush);
-            if (rc == Z_STREAM_ERROR) throw EngineError("Error on PNG compression");
+            if (rc == Z_STREAM_ERROR) throw EngineError("The PNG compression of the icon failed");
             const std::size_t n = out.size() - d.z.avail_out;
             if (n > 0) writeChunk(file, "IDAT", out.data(), n);
         } while (d.z.avail_out == 0 || (flush == Z_FINISH && rc != Z_STREAM_END));
@@ -140,7 +140,6 @@ void writeBmpEntry(SafeFile& file, const Image& image, RowProgress& progress) {
 }  // namespace
 
 void WriteIco(const Image& image, WriterParams&, const std::string& path, EngineControl& control) {
-    control.clearAbort();
     if (image.empty()) return;
     const int w = image.width(), h = image.height();
     const bool png = w > kLargestBmpEntry || h > kLargestBmpEntry;

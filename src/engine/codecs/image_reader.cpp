@@ -19,7 +19,7 @@ namespace tess {
 namespace detail {
 
 void ReadContext::fail(const std::string& what, const std::string& libraryText) const {
-    std::string message = "Unable to read " + path + ": " + what;
+    std::string message = "Cannot read " + path + ": " + what;
     if (!libraryText.empty()) message += " (" + libraryText + ")";
     throw EngineError(message);
 }
@@ -109,7 +109,6 @@ bool SameFamily(ImageFormat a, ImageFormat b) {
 LoadResult ReadImage(const std::string& path, const LoadHint& hint, WriterParams& params,
                      EngineControl& control, Image& image) {
     using namespace detail;
-    control.clearAbort();
     params.clearMetadata();
     // Drop the old pixels first so that the old and the new image never both sit in memory.
     image = Image();
@@ -117,13 +116,13 @@ LoadResult ReadImage(const std::string& path, const LoadHint& hint, WriterParams
     FilePtr file = OpenRegularFile(path);
     if (!file) {
         const int e = errno;
-        throw EngineError("Unable to open " + path + ": " +
-                          (e == EISDIR ? std::string("it is not a file") : std::strerror(e)));
+        throw EngineError("Cannot open " + path + ": " +
+                          (e == EISDIR ? std::string("it is not a file") : SystemErrorText(e)));
     }
     ImageFormat format = SniffFormat(file.get());
     if (format == ImageFormat::Unknown) format = FormatFromExtension(ExtensionOf(path));
     if (format == ImageFormat::Unknown)
-        throw EngineError("Unable to read " + path + ": not a picture format this program knows");
+        throw EngineError("Cannot read " + path + ": not a picture format this program knows");
 
     // The reader records into a copy that takes the parameters' place only when the load
     // succeeds: the writer parameters outlive the photo, so a file that fails half-way
@@ -169,7 +168,7 @@ LoadResult ReadImage(const std::string& path, const LoadHint& hint, WriterParams
                 break;
         }
     } catch (const std::bad_alloc&) {
-        throw EngineError("Unable to read " + path + ": not enough memory to decode it");
+        throw EngineError("Cannot read " + path + ": not enough memory to decode it");
     }
     result.format = format;
     params = std::move(recorded);

@@ -45,8 +45,8 @@ struct LoadResult {
 // Reads the file at path (UTF-8) into image. First clears params' metadata, then records
 // what the file says about its own format (BitsPerSample, SamplesPerPixel, resolution,
 // and the per-format fields); after a failure or an abort only the metadata is cleared
-// and every other field is as it was. JPEGs decode with params.JpegDctMethod. Clears the abort
-// flag when it starts; throws EngineAborted when it is raised, EngineError on any
+// and every other field is as it was. JPEGs decode with params.JpegDctMethod. Throws
+// EngineAborted when the abort flag is raised (before or during the read), EngineError on any
 // failure (cannot open, unknown format, damaged or truncated file, over a limit in
 // engine/imaging/limits.h), with the path and the library's text in the message.
 // image is emptied first, so after a failure it is empty. Never leaves a file handle

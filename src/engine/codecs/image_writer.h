@@ -21,8 +21,8 @@ WriterKind WriterForExtension(const std::string& extension);
 // Writes image to path (UTF-8) with the writer. The file is written to a temporary file
 // in the target's folder and renamed over the target only when complete, so that a
 // failure or an abort never leaves a partial file under the target's name. Does nothing
-// for WriterKind::None or an empty image. Clears the abort flag when it starts; throws
-// EngineAborted when it is raised, EngineError on failure. The GIF and TIFF writers
+// for WriterKind::None or an empty image. Throws EngineAborted when the abort flag is
+// raised (before or during the write), EngineError on failure. The GIF and TIFF writers
 // record into params what they actually wrote.
 void WriteImage(WriterKind kind, const Image& image, WriterParams& params, const std::string& path,
                 EngineControl& control);

@@ -92,7 +92,6 @@ int resolutionsFor(int smallestSide) {
 
 void WriteJpeg2000(const Image& image, WriterParams&, const std::string& path, bool jp2File,
                    EngineControl& control) {
-    control.clearAbort();
     if (image.empty()) return;
     const int w = image.width(), h = image.height();
     const bool grey = image.form() == PixelForm::Grey8 || image.form() == PixelForm::Bilevel;
@@ -146,7 +145,7 @@ void WriteJpeg2000(const Image& image, WriterParams&, const std::string& path, b
     opj_set_info_handler(o.codec, quiet, nullptr);
     auto fail = [&]() {
         if (sink.aborted || control.aborted()) throw EngineAborted();
-        throw EngineError(std::string("Error on writing JPEG 2000 data: ") +
+        throw EngineError(std::string("Cannot write the JPEG 2000 file: ") +
                           (sink.message[0] ? sink.message : "unknown OpenJPEG error"));
     };
     if (!opj_setup_encoder(o.codec, &p, o.image)) fail();

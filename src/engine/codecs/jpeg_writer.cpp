@@ -252,7 +252,7 @@ class Compressor {
 };
 
 [[noreturn]] void Fail(const Compressor& c) {
-    throw EngineError(std::string("Unable to write the JPEG file: ") + c.message());
+    throw EngineError(std::string("Cannot write the JPEG file: ") + c.message());
 }
 
 unsigned Density(double dpi) {
@@ -337,7 +337,6 @@ void RgbToInvertedCmyk(const std::uint8_t* rgb, std::uint8_t* cmyk, int width) {
 
 void WriteJpeg(const Image& image, WriterParams& params, const std::string& path,
                EngineControl& control) {
-    control.clearAbort();
     if (image.empty()) return;
 
     // 1. 24-bit RGB; the alpha channel is not used.

@@ -213,7 +213,7 @@ void ErrorFn(png_structp png, png_const_charp message) {
 }
 
 [[noreturn]] void Fail(const Writer& w) {
-    throw EngineError(std::string("Unable to write the PNG file: ") + w.message());
+    throw EngineError(std::string("Cannot write the PNG file: ") + w.message());
 }
 
 std::uint8_t NearestEntry(const std::vector<png_color>& palette, Rgb c) {
@@ -235,7 +235,6 @@ std::uint8_t NearestEntry(const std::vector<png_color>& palette, Rgb c) {
 
 void WritePng(const Image& image, WriterParams& params, const std::string& path,
               EngineControl& control) {
-    control.clearAbort();
     if (image.empty()) return;
     const int width = image.width();
     const int height = image.height();
@@ -347,7 +346,7 @@ void WritePng(const Image& image, WriterParams& params, const std::string& path,
 
     SafeFile file(path);
     Writer png;  // destroyed before the file, which it writes to
-    if (!png.created()) throw EngineError("Error on creating PNG");
+    if (!png.created()) throw EngineError("The PNG encoder could not start");
     int passes = 1;
     if (!png.trySetup(file.stream(), s, &passes)) Fail(png);
 

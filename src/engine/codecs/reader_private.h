@@ -28,7 +28,7 @@ struct ReadContext {
     WriterParams* params = nullptr;
     EngineControl* control = nullptr;
 
-    // Throws EngineError: "Unable to read <path>: <what> (<library text>)".
+    // Throws EngineError: "Cannot read <path>: <what> (<library text>)".
     [[noreturn]] void fail(const std::string& what, const std::string& libraryText = {}) const;
     // Throws EngineError unless w x h is within the engine's limits.
     void checkSize(std::int64_t w, std::int64_t h) const;

@@ -133,23 +133,27 @@ SafeFile::SafeFile(const std::string& targetPath) : m_target(targetPath) {
     // Hidden, in the same folder so that rename() is atomic and cannot cross devices.
     std::string pattern = folderOf(targetPath) + "/." + nameOf(targetPath) + ".XXXXXX";
     int fd = -1;
+    int err = 0;
     {
         const SignalsBlocked blocked;
         fd = ::mkstemp(pattern.data());
+        err = errno;
         if (fd >= 0) m_slot = recordTemp(pattern);
     }
     if (fd < 0) {
-        throw EngineError("Unable to create " + targetPath + ": " + std::strerror(errno));
+        throw EngineError("Cannot create the temporary file for " + nameOf(targetPath) + " in " +
+                          folderOf(targetPath) + ": " + SystemErrorText(err));
     }
     ::fchmod(fd, creationMode(targetPath));
     m_tempPath = pattern;
     m_stream = ::fdopen(fd, "wb");
     if (!m_stream) {
-        const int err = errno;
+        err = errno;
         ::close(fd);
         ::unlink(m_tempPath.c_str());
         forgetTemp(m_slot);
-        throw EngineError("Unable to create " + targetPath + ": " + std::strerror(err));
+        throw EngineError("Cannot create the temporary file for " + nameOf(targetPath) + " in " +
+                          folderOf(targetPath) + ": " + SystemErrorText(err));
     }
 }
 
@@ -162,7 +166,8 @@ SafeFile::~SafeFile() {
 void SafeFile::write(const void* data, std::size_t size) {
     if (size == 0) return;
     if (std::fwrite(data, 1, size, m_stream) != size) {
-        throw EngineError("Unable to write " + m_target + ": " + std::strerror(errno));
+        const int err = errno;
+        throw EngineError("Cannot write " + m_target + ": " + SystemErrorText(err));
     }
 }
 
@@ -174,7 +179,7 @@ void SafeFile::commit() {
     if (std::fclose(s) != 0 && err == 0) err = errno;
     if (err == 0 && ::rename(m_tempPath.c_str(), m_target.c_str()) != 0) err = errno;
     if (err != 0) {
-        throw EngineError("Unable to write " + m_target + ": " + std::strerror(err));
+        throw EngineError("Cannot write " + m_target + ": " + SystemErrorText(err));
     }
     m_committed = true;
     forgetTemp(m_slot);

@@ -102,7 +102,7 @@ bool tryFinish(State* s) {
 }
 
 [[noreturn]] void fail(const State& s) {
-    throw EngineError(std::string("Error on writing JPEG data into the TIFF file: ") +
+    throw EngineError(std::string("Cannot write the JPEG data into the TIFF file: ") +
                       s.err.message);
 }
 
@@ -139,7 +139,7 @@ void TiffJpegStream::writeRow(const std::uint8_t* rgb) {
 void TiffJpegStream::finish() {
     if (!tryFinish(m_state.get())) fail(*m_state);
     if (m_state->writeFailed) {
-        throw EngineError("Unable to write " + m_state->file->tempPath() + ": " +
+        throw EngineError("Cannot write the temporary file " + m_state->file->tempPath() + ": " +
                           std::strerror(errno));
     }
 }

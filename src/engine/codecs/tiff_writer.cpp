@@ -406,7 +406,7 @@ class StripCoder {
             z.next_out = chunk;
             z.avail_out = sizeof chunk;
             rc = deflate(&z, flush);
-            if (rc == Z_STREAM_ERROR) throw EngineError("Error on Deflate compression");
+            if (rc == Z_STREAM_ERROR) throw EngineError("The Deflate compression failed");
             m_out.insert(m_out.end(), chunk, chunk + (sizeof chunk - z.avail_out));
         } while (z.avail_out == 0 || (flush == Z_FINISH && rc != Z_STREAM_END));
     }
@@ -479,7 +479,6 @@ Strips writeStrips(SafeFile& file, const Image& image, const Plan& plan, RowSour
 
 void WriteTiff(const Image& image, WriterParams& params, const std::string& path,
                EngineControl& control) {
-    control.clearAbort();
     if (image.empty()) return;
     const Plan plan = makePlan(image, params);
     RowSource source(image, plan);

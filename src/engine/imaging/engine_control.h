@@ -4,6 +4,10 @@
 //
 // Thread-safety: abort may be raised from any thread while an operation runs; the
 // progress callback is called on the thread that runs the operation.
+//
+// The flag belongs to whoever owns the operations: the engine only reads it, so a raised
+// flag stops every later read, write and resample until the owner lowers it again
+// (before its next run), and a cancel raised just before an operation is never lost.
 
 #include <atomic>
 #include <functional>
@@ -19,8 +23,6 @@ struct EngineControl {
         if (progress) progress(percent);
     }
     bool aborted() const { return abort.load(std::memory_order_relaxed); }
-    // Reads and writes clear the flag when they start.
-    void clearAbort() { abort.store(false, std::memory_order_relaxed); }
     int effectiveThreads() const;  // threads, or the core count when 0
 };
 

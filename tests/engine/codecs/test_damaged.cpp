@@ -92,6 +92,7 @@ TEST_F(DamagedTest, AFailedOrAbortedReadRecordsNothingButClearsTheMetadata) {
         };
         EXPECT_THROW(ReadImage(whole, {}, params, control, image), EngineAborted) << src.name;
         control.progress = nullptr;
+        control.abort = false;
         EXPECT_TRUE(params == expected) << src.name << " (aborted)";
     }
 }

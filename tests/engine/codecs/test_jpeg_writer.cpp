@@ -313,7 +313,9 @@ TEST_F(JpegWriter, AbortAfterARowLeavesNothingUnderTheTarget) {
     EXPECT_EQ(entries(), 1u);  // no temporary file left
     EXPECT_LT(percents.back(), 40);
 
-    // The next write clears the flag and reports up to 100.
+    // The flag stays raised until its owner lowers it; then a write reports up to 100.
+    EXPECT_TRUE(control.aborted());
+    control.abort = false;
     percents.clear();
     control.progress = [&](int pc) { percents.push_back(pc); };
     WriteJpeg(Glyph(40, 30), p, target, control);

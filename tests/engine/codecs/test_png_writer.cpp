@@ -275,6 +275,7 @@ TEST_F(PngWriter, AbortDuringAnInterlacePassLeavesNothingUnderTheTarget) {
     EXPECT_EQ(entries(), 0u);
 
     control.progress = nullptr;
+    control.abort = false;
     EXPECT_THROW(WritePng(Glyph(), p, path("no/such/dir.png"), control), EngineError);
     WritePng(Image(), p, target, control);
     EXPECT_FALSE(fs::exists(target));

@@ -231,13 +231,16 @@ TEST_F(ReadJpegTest, DecodesWithTheDctMethodOfTheParameters) {
     EXPECT_LE(MaxError(image, false), 14);
 }
 
-TEST_F(ReadJpegTest, AbortStopsTheReadAndEachReadClearsTheFlag) {
+TEST_F(ReadJpegTest, AbortStopsTheReadAndTheReadNeverLowersTheFlag) {
     fixtures::JpegSpec spec;
     spec.width = 64;
     spec.height = 200;
     const std::string path = put("abort.jpg", fixtures::MakeJpeg(spec));
     int last = -1;
-    control.abort = true;  // left over from an earlier cancel: cleared by the read
+    control.abort = true;  // a cancel raised before the read: it stops the read
+    EXPECT_THROW(ReadImage(path, {}, params, control, image), EngineAborted);
+    EXPECT_TRUE(control.aborted());
+    control.abort = false;
     control.progress = [&](int p) { last = p; };
     ReadImage(path, {}, params, control, image);
     EXPECT_EQ(last, 100);
@@ -248,6 +251,7 @@ TEST_F(ReadJpegTest, AbortStopsTheReadAndEachReadClearsTheFlag) {
     };
     EXPECT_THROW(ReadImage(path, {}, params, control, image), EngineAborted);
     EXPECT_TRUE(image.empty());
+    control.abort = false;
 
     // A progressive file is consumed whole before the first row: the flag is looked at
     // there too.

@@ -289,9 +289,10 @@ inline int CountDifferences(const Decoded& d, const Image& expected, int toleran
 using WriterFn =
     std::function<void(const Image&, WriterParams&, const std::string&, EngineControl&)>;
 
-// What every writer promises: nothing for an empty image; the abort flag cleared at the
-// start; progress up to 100; an abort during the write throws EngineAborted and leaves
-// neither the target nor a temporary file; an existing target is replaced.
+// What every writer promises: nothing for an empty image; a flag raised before the write
+// (a cancel that came first) stops it, and the writer never lowers it; progress up to 100; an abort
+// during the write throws EngineAborted and leaves neither the target nor a temporary file; an
+// existing target is replaced.
 inline void CheckWriterContract(const WriterFn& write, const Image& sample,
                                 const WriterParams& params) {
     TempDir dir;
@@ -309,11 +310,14 @@ inline void CheckWriterContract(const WriterFn& write, const Image& sample,
         std::ofstream(target) << "old";
         WriterParams p = params;
         EngineControl control;
-        control.abort = true;  // left from an earlier operation
+        control.abort = true;  // a cancel raised before the write
+        EXPECT_THROW(write(sample, p, target, control), EngineAborted);
+        EXPECT_TRUE(control.aborted());
+        EXPECT_EQ(entries(), 1) << "the old target is kept, no temporary file";
+        control.abort = false;
         std::vector<int> seen;
         control.progress = [&](int percent) { seen.push_back(percent); };
         write(sample, p, target, control);
-        EXPECT_FALSE(control.aborted());
         EXPECT_GT(fs::file_size(target), 3u) << "the old target is replaced";
         ASSERT_FALSE(seen.empty());
         EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));

@@ -15,9 +15,10 @@
 #include <vector>
 
 #include "cli/batch_fixtures.h"
-#include "intake/intake_rules.h"
+#include "cli/cancel_signals.h"
 #include "engine/codecs/safe_file.h"
 #include "engine/imaging/engine_error.h"
+#include "intake/intake_rules.h"
 #include "processing/job_start.h"
 #include "processing/pipeline.h"
 
@@ -73,6 +74,33 @@ TEST(SafeFileTemporaries, RemovedWhileInUseAndSlotsGivenBack) {
     EXPECT_EQ(EntriesOf(d), QStringList{"done.png"});
 }
 
+// The batch command's order: the flags lowered, the handler installed, then intake and
+// job start. A signal that comes before the run (while the job starts) cancels it: no
+// photo is processed and the run says it was cancelled.
+TEST(CancelSignals, SignalBeforeTheRunCancelsIt) {
+    GTEST_FLAG_SET(death_test_style, "fast");
+    QTemporaryDir dir;
+    JobOptions o = DefaultJobOptions();
+    o.Resize = o.Rename = o.Watermark = false;
+    o.ConvertItem = 1;  // PNG
+    o.Output = dir.path() + "/out";
+    const QString path = dir.path() + "/1.bmp";
+    WritePhoto(path, 8, 8, WriterKind::Bmp);
+    const JobSnapshot snapshot = TakeSnapshot(o, {PhotoItem{"1.bmp", QString(), path}});
+    EXPECT_EXIT(
+        {
+            Workspace ws;
+            std::atomic<bool> cancel{true};  // left from an earlier run
+            ClearCancel(cancel, ws);
+            cli::InstallCancelSignals(cancel, ws);
+            ::raise(SIGINT);
+            RecordingSink sink;
+            const RunOutcome outcome = RunPipeline(snapshot, ws, cancel, sink);
+            ::_exit(outcome.cancelled && outcome.processed == 0 ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
 // Photo 2 of 3 is being written when Ctrl+C comes twice: photo 1's result stays, photo 2
 // leaves no temporary file, and the process ends by SIGINT. The signals reach the run's
 // own thread, or another thread (which passes them on).
@@ -113,14 +141,15 @@ TEST(CancelSignals, SecondSignalRemovesTheTemporaryFileAndEnds) {
                 ws.control.progress = [&](int) {
                     if (current != 2 || !hasHiddenEntry(out)) return;
                     signal();
-                    while (CancelSignalCount() == 0) {
+                    while (cli::CancelSignalCount() == 0) {
                     }
                     // The first signal cancels and aborts the photo; the process lives.
                     if (!cancel.load() || !ws.control.aborted()) ::_exit(3);
                     signal();
                     for (;;) ::pause();
                 };
-                InstallCancelSignals(cancel, ws);
+                ClearCancel(cancel, ws);
+                cli::InstallCancelSignals(cancel, ws);
                 RunPipeline(snapshot, ws, cancel, sink);
                 ::_exit(4);  // the writer never reported progress with its file present
             },

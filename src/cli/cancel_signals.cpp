@@ -1,0 +1,57 @@
+#include "cli/cancel_signals.h"
+
+#include <pthread.h>
+#include <signal.h>
+
+#include <cerrno>
+
+#include "engine/codecs/safe_file.h"
+#include "processing/pipeline.h"
+
+namespace tess::cli {
+
+namespace {
+
+// What the handler touches: lock-free atomics, a thread id, sig_atomic_t.
+std::atomic<bool>* g_signalCancel = nullptr;
+Workspace* g_signalWorkspace = nullptr;
+pthread_t g_signalThread;
+volatile sig_atomic_t g_cancelSignals = 0;
+
+void onCancelSignal(int sig) {
+    const int savedErrno = errno;
+    if (!pthread_equal(pthread_self(), g_signalThread)) {
+        ::pthread_kill(g_signalThread, sig);
+    } else if (g_cancelSignals > 0) {
+        RemoveSafeFileTemporaries();
+        ::signal(sig, SIG_DFL);
+        ::raise(sig);  // delivered when the handler returns: the default action ends us
+    } else {
+        g_cancelSignals = 1;
+        RequestCancel(*g_signalCancel, *g_signalWorkspace);
+    }
+    errno = savedErrno;
+}
+
+}  // namespace
+
+void InstallCancelSignals(std::atomic<bool>& cancelRequested, Workspace& workspace) {
+    static_assert(std::atomic<bool>::is_always_lock_free);
+    g_signalCancel = &cancelRequested;
+    g_signalWorkspace = &workspace;
+    g_signalThread = ::pthread_self();
+    struct sigaction sa {};
+    sa.sa_handler = onCancelSignal;
+    sigemptyset(&sa.sa_mask);
+    sigaddset(&sa.sa_mask, SIGINT);
+    sigaddset(&sa.sa_mask, SIGTERM);
+    sa.sa_flags = SA_RESTART;
+    ::sigaction(SIGINT, &sa, nullptr);
+    ::sigaction(SIGTERM, &sa, nullptr);
+}
+
+int CancelSignalCount() {
+    return g_cancelSignals;
+}
+
+}  // namespace tess::cli

@@ -1,0 +1,23 @@
+#pragma once
+// Cancel by signal, for a run without a window: SIGINT and SIGTERM. The first signal is
+// RequestCancel (the photo in progress is aborted, no further photo starts). A second one
+// removes the temporary file of the result being written (RemoveSafeFileTemporaries) and
+// ends the process at once by the signal's default action.
+
+#include <atomic>
+
+#include "engine/imaging/workspace.h"
+
+namespace tess::cli {
+
+// The handler runs on the thread that called this; a signal that reaches another thread
+// is passed on to it, so that a temporary file made on that thread is either recorded or
+// not yet made when the handler looks. Call once, on the thread that runs RunPipeline
+// (and creates its files), after ClearCancel and before the run; the flag and the
+// workspace must outlive the process's use of them.
+void InstallCancelSignals(std::atomic<bool>& cancelRequested, Workspace& workspace);
+
+// The number of cancel signals handled so far (0, or 1 once cancelled).
+int CancelSignalCount();
+
+}  // namespace tess::cli
