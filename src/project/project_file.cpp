@@ -9,11 +9,11 @@
 #include <QStringDecoder>
 #include <QtEndian>
 #include <cerrno>
-#include <cstring>
 #include <exception>
 #include <string>
 
 #include "engine/codecs/safe_file.h"
+#include "engine/imaging/engine_error.h"
 
 namespace tess {
 
@@ -91,8 +91,15 @@ bool splitLines(QString text, QStringList& lines, qsizetype maxLines) {
     return true;
 }
 
-// What the system says about errno err.
-QString systemReason(int err) { return QString::fromLocal8Bit(std::strerror(err)); }
+// A reason as the error box shows it, after ". ": a sentence of its own.
+QString sentence(const std::string& reason) {
+    QString text = QString::fromLocal8Bit(reason);
+    if (!text.isEmpty()) text[0] = text[0].toUpper();
+    return text;
+}
+
+// What the system says about errno err, in the engine's plain words.
+QString systemReason(int err) { return sentence(SystemErrorText(err)); }
 
 QString openError(const QString& path, const QString& reason) {
     return QStringLiteral("Cannot open file \"%1\". %2").arg(path, reason);
@@ -102,12 +109,11 @@ QString createError(const QString& path, const QString& reason) {
     return QStringLiteral("Cannot create file \"%1\". %2").arg(path, reason);
 }
 
-// The system's reason in a SafeFile message "Unable to ... <target>: <reason>".
-QString safeFileReason(const std::string& message, const std::string& target) {
-    const std::string marker = target + ": ";
-    const auto at = message.find(marker);
-    return QString::fromLocal8Bit(
-        at == std::string::npos ? message : message.substr(at + marker.size()));
+// The system's reason at the end of a SafeFile message, "...: <reason>"; the reason
+// texts hold no ": " themselves.
+QString safeFileReason(const std::string& message) {
+    const auto at = message.rfind(": ");
+    return sentence(at == std::string::npos ? message : message.substr(at + 2));
 }
 
 // Closes a descriptor when it goes out of scope.
@@ -183,7 +189,7 @@ bool WriteProjectFile(const QString& path, const QStringList& paths, QString* er
         file.write(bytes.constData(), static_cast<std::size_t>(bytes.size()));
         file.commit();
     } catch (const std::exception& e) {
-        return fail(error, createError(path, safeFileReason(e.what(), target)));
+        return fail(error, createError(path, safeFileReason(e.what())));
     }
     return true;
 }

@@ -11,6 +11,11 @@
 
 #include "project/project_file.h"
 
+QT_BEGIN_NAMESPACE
+// Readable failure messages for QString comparisons.
+inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+QT_END_NAMESPACE
+
 namespace {
 
 QByteArray hex(const char* text) { return QByteArray::fromHex(text); }
@@ -141,11 +146,11 @@ TEST_F(ProjectFileOnDisk, AFailedWriteLeavesTheOldFileAndSaysWhy) {
 
     const QString noFolder = path("missing/p.ctj");
     EXPECT_FALSE(tess::WriteProjectFile(noFolder, {"/new"}, &error));
-    EXPECT_EQ(error, "Cannot create file \"" + noFolder + "\". No such file or directory");
+    EXPECT_EQ(error, "Cannot create file \"" + noFolder + "\". No such file or folder");
 
     ASSERT_TRUE(QDir(m_dir.path()).mkdir("folder.ctj"));
     EXPECT_FALSE(tess::WriteProjectFile(path("folder.ctj"), {"/new"}, &error));
-    EXPECT_EQ(error, "Cannot create file \"" + path("folder.ctj") + "\". Is a directory");
+    EXPECT_EQ(error, "Cannot create file \"" + path("folder.ctj") + "\". It is a folder");
     EXPECT_EQ(entries(), (QStringList{"folder.ctj", "kept.ctj"}));  // no temporary left
 }
 
@@ -174,7 +179,7 @@ TEST_F(ProjectFileOnDisk, UnreadableFilesSayWhyAndGiveNoLines) {
     struct Case {
         QString path, reason;
     } cases[] = {
-        {path("missing.ctj"), "No such file or directory"},
+        {path("missing.ctj"), "No such file or folder"},
         {m_dir.path(), "It is not a file"},
         {fifo, "It is not a file"},
         {big, "The file is larger than 64 MB, more than a project file can be"},
