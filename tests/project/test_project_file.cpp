@@ -37,6 +37,8 @@ struct WriterCase {
     QByteArray bytes;
 };
 
+void PrintTo(const WriterCase& c, std::ostream* os) { *os << c.name; }
+
 class WriterBytes : public testing::TestWithParam<WriterCase> {};
 
 TEST_P(WriterBytes, AreExactlyTheFormat) {
@@ -64,6 +66,8 @@ struct ReaderCase {
     QByteArray bytes;
     QStringList lines;
 };
+
+void PrintTo(const ReaderCase& c, std::ostream* os) { *os << c.name; }
 
 class ReaderLines : public testing::TestWithParam<ReaderCase> {};
 
