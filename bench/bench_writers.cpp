@@ -54,7 +54,7 @@ const Image& Page() {
     return image;
 }
 
-void WriteCase(benchmark::State& state, WriterKind kind, int bitsPerSample, int samplesPerPixel,
+void WriteCase(benchmark::State& state, ImageFormat kind, int bitsPerSample, int samplesPerPixel,
                TTiffCompression tiff, bool page) {
     const Image& image = page ? Page() : Photo();
     // In memory where possible, so the figures are the writer's and not the disk's.
@@ -82,40 +82,40 @@ using TC = TTiffCompression;
 
 }  // namespace
 
-BENCHMARK_CAPTURE(WriteCase, Bmp24, WriterKind::Bmp, 8, 3, TC::UNCOMPRESSED, false)
+BENCHMARK_CAPTURE(WriteCase, Bmp24, ImageFormat::Bmp, 8, 3, TC::UNCOMPRESSED, false)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(1.0);
-BENCHMARK_CAPTURE(WriteCase, Bmp8RleWithReduction, WriterKind::Bmp, 8, 1, TC::UNCOMPRESSED, false)
+BENCHMARK_CAPTURE(WriteCase, Bmp8RleWithReduction, ImageFormat::Bmp, 8, 1, TC::UNCOMPRESSED, false)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(1.0);
-BENCHMARK_CAPTURE(WriteCase, GifWithReduction, WriterKind::Gif, 8, 3, TC::UNCOMPRESSED, false)
+BENCHMARK_CAPTURE(WriteCase, GifWithReduction, ImageFormat::Gif, 8, 3, TC::UNCOMPRESSED, false)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(1.0);
-BENCHMARK_CAPTURE(WriteCase, TiffUncompressed, WriterKind::Tiff, 8, 3, TC::UNCOMPRESSED, false)
+BENCHMARK_CAPTURE(WriteCase, TiffUncompressed, ImageFormat::Tiff, 8, 3, TC::UNCOMPRESSED, false)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(1.0);
-BENCHMARK_CAPTURE(WriteCase, TiffLzw, WriterKind::Tiff, 8, 3, TC::LZW, false)
+BENCHMARK_CAPTURE(WriteCase, TiffLzw, ImageFormat::Tiff, 8, 3, TC::LZW, false)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(1.0);
-BENCHMARK_CAPTURE(WriteCase, TiffPackBits, WriterKind::Tiff, 8, 3, TC::PACKBITS, false)
+BENCHMARK_CAPTURE(WriteCase, TiffPackBits, ImageFormat::Tiff, 8, 3, TC::PACKBITS, false)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(1.0);
-BENCHMARK_CAPTURE(WriteCase, TiffDeflate, WriterKind::Tiff, 8, 3, TC::DEFLATE, false)
+BENCHMARK_CAPTURE(WriteCase, TiffDeflate, ImageFormat::Tiff, 8, 3, TC::DEFLATE, false)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(1.0);
-BENCHMARK_CAPTURE(WriteCase, TiffJpeg, WriterKind::Tiff, 8, 3, TC::JPEG, false)
+BENCHMARK_CAPTURE(WriteCase, TiffJpeg, ImageFormat::Tiff, 8, 3, TC::JPEG, false)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(1.0);
-BENCHMARK_CAPTURE(WriteCase, TiffG4Page, WriterKind::Tiff, 1, 1, TC::G4FAX, true)
+BENCHMARK_CAPTURE(WriteCase, TiffG4Page, ImageFormat::Tiff, 1, 1, TC::G4FAX, true)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(1.0);
-BENCHMARK_CAPTURE(WriteCase, TiffLzwPage, WriterKind::Tiff, 1, 1, TC::LZW, true)
+BENCHMARK_CAPTURE(WriteCase, TiffLzwPage, ImageFormat::Tiff, 1, 1, TC::LZW, true)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(1.0);
-BENCHMARK_CAPTURE(WriteCase, IcoPng, WriterKind::Ico, 8, 3, TC::UNCOMPRESSED, false)
+BENCHMARK_CAPTURE(WriteCase, IcoPng, ImageFormat::Ico, 8, 3, TC::UNCOMPRESSED, false)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(1.0);
-BENCHMARK_CAPTURE(WriteCase, Jp2Lossless, WriterKind::Jp2, 8, 3, TC::UNCOMPRESSED, false)
+BENCHMARK_CAPTURE(WriteCase, Jp2Lossless, ImageFormat::Jp2, 8, 3, TC::UNCOMPRESSED, false)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(1.0);
 

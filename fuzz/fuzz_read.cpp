@@ -9,11 +9,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
 #include "engine/codecs/image_reader.h"
 #include "engine/imaging/engine_error.h"
+#include "probe_extensions.h"
 
 namespace {
 
@@ -50,12 +52,11 @@ bool WriteInput(const std::string& path, const std::uint8_t* data, std::size_t s
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const std::string format = TESSARINE_FUZZ_FORMAT;
     if (format == "probe") {
-        // The first byte picks the name's extension, so that the agreement check is
-        // fuzzed too; the rest is the file.
-        static const char* kExtensions[] = {".jpg", ".png", ".bmp", ".gif", ".tif",
-                                            ".ico", ".j2k", ".jp2", ".dat"};
+        // The first byte picks the name's extension (probe_extensions.h); the rest is the
+        // file.
+        const std::vector<std::string>& extensions = fuzzing::ProbeExtensions();
         if (size < 1) return 0;
-        const std::string path = PathFor(kExtensions[data[0] % 9]);
+        const std::string path = PathFor(extensions[data[0] % extensions.size()]);
         if (!WriteInput(path, data + 1, size - 1)) return 0;
         int w = 0, h = 0;
         tess::ProbeImageSize(path, w, h);

@@ -7,18 +7,19 @@
 #include <string>
 
 #include "engine/codecs/reader_fixtures.h"
+#include "probe_extensions.h"
 
 namespace fs = std::filesystem;
 using fixtures::Bytes;
 
 namespace {
 
-void Put(const fs::path& dir, const std::string& format, int extensionIndex,
-         const std::string& name, const Bytes& bytes) {
+void Put(const fs::path& dir, const std::string& format, const std::string& name,
+         const Bytes& bytes) {
     fs::create_directories(dir / format);
     fs::create_directories(dir / "all");
     fixtures::WriteBytes((dir / format / name).string(), bytes);
-    Bytes tagged(1, static_cast<std::uint8_t>(extensionIndex));
+    Bytes tagged(1, fuzzing::ProbeExtensionByte(name));
     tagged.insert(tagged.end(), bytes.begin(), bytes.end());
     fixtures::WriteBytes((dir / "all" / (format + "-" + name)).string(), tagged);
 }
@@ -34,71 +35,71 @@ int main(int argc, char** argv) {
     fs::create_directories(dir);
     try {
         fixtures::JpegSpec j;
-        Put(dir, "jpeg", 0, "ycbcr.jpg", fixtures::MakeJpeg(j));
+        Put(dir, "jpeg", "ycbcr.jpg", fixtures::MakeJpeg(j));
         j.progressive = true;
         j.markers = {{JPEG_APP0 + 1, fixtures::Concat(std::string("Exif\0\0", 6),
                                                       fixtures::MakeExif("seed", 72, 72, 2))},
                      {JPEG_COM, Bytes{'s', 'e', 'e', 'd'}}};
-        Put(dir, "jpeg", 0, "progressive.jpg", fixtures::MakeJpeg(j));
+        Put(dir, "jpeg", "progressive.jpg", fixtures::MakeJpeg(j));
         fixtures::JpegSpec c;
         c.in = JCS_CMYK, c.out = JCS_YCCK, c.width = 16, c.height = 16;
-        Put(dir, "jpeg", 0, "ycck.jpg", fixtures::MakeJpeg(c));
+        Put(dir, "jpeg", "ycck.jpg", fixtures::MakeJpeg(c));
 
         fixtures::PngSpec p;
         p.texts = {{"Title", "seed"}};
-        Put(dir, "png", 1, "rgb.png", fixtures::MakePng(p));
+        Put(dir, "png", "rgb.png", fixtures::MakePng(p));
         p.colorType = PNG_COLOR_TYPE_PALETTE, p.interlace = true, p.trns = {0, 100};
-        Put(dir, "png", 1, "palette.png", fixtures::MakePng(p));
+        Put(dir, "png", "palette.png", fixtures::MakePng(p));
         p.colorType = PNG_COLOR_TYPE_GRAY_ALPHA, p.bitDepth = 16, p.trns.clear();
-        Put(dir, "png", 1, "grey-alpha-16.png", fixtures::MakePng(p));
+        Put(dir, "png", "grey-alpha-16.png", fixtures::MakePng(p));
 
         fixtures::BmpSpec b;
-        Put(dir, "bmp", 2, "24.bmp", fixtures::MakeBmp(b));
+        Put(dir, "bmp", "24.bmp", fixtures::MakeBmp(b));
         b.bpp = 4;
-        Put(dir, "bmp", 2, "4.bmp", fixtures::MakeBmp(b));
+        Put(dir, "bmp", "4.bmp", fixtures::MakeBmp(b));
         b.bpp = 8, b.compression = 1, b.width = 7, b.height = 3;
         const Bytes rle = {4, 1, 0, 3, 2, 3, 4, 0, 0, 0, 0, 2, 3, 0, 4, 5, 0, 0, 7, 6, 0, 1};
-        Put(dir, "bmp", 2, "rle8.bmp", fixtures::MakeBmp(b, &rle));
+        Put(dir, "bmp", "rle8.bmp", fixtures::MakeBmp(b, &rle));
         fixtures::BmpSpec f;
         f.bpp = 32, f.compression = 3, f.headerSize = 108;
         f.masks[0] = 0xFF0000, f.masks[1] = 0xFF00, f.masks[2] = 0xFF, f.masks[3] = 0xFF000000;
-        Put(dir, "bmp", 2, "32-fields.bmp", fixtures::MakeBmp(f));
+        Put(dir, "bmp", "32-fields.bmp", fixtures::MakeBmp(f));
 
         fixtures::GifSpec g;
         g.transparent = 3, g.comments = {"seed"}, g.secondFrame = true;
-        Put(dir, "gif", 3, "frames.gif", fixtures::MakeGif(g));
+        Put(dir, "gif", "frames.gif", fixtures::MakeGif(g));
         g.interlace = true, g.left = 4;
-        Put(dir, "gif", 3, "interlaced.gif", fixtures::MakeGif(g));
+        Put(dir, "gif", "interlaced.gif", fixtures::MakeGif(g));
 
         const std::string tmp = (dir / "tmp.tif").string();
         fixtures::TiffSpec t;
         t.compression = COMPRESSION_LZW, t.documentName = "seed";
         fixtures::MakeTiff(tmp, t);
-        Put(dir, "tiff", 4, "rgb-lzw.tif", fixtures::ReadBytes(tmp));
+        Put(dir, "tiff", "rgb-lzw.tif", fixtures::ReadBytes(tmp));
         t.bps = 1, t.spp = 1, t.photometric = PHOTOMETRIC_MINISWHITE;
         t.compression = COMPRESSION_CCITTFAX4;
         fixtures::MakeTiff(tmp, t);
-        Put(dir, "tiff", 4, "g4.tif", fixtures::ReadBytes(tmp));
+        Put(dir, "tiff", "g4.tif", fixtures::ReadBytes(tmp));
         t.bps = 8, t.photometric = PHOTOMETRIC_PALETTE, t.compression = COMPRESSION_NONE;
         t.tiled = true, t.width = 20, t.height = 18;
         fixtures::MakeTiff(tmp, t);
-        Put(dir, "tiff", 4, "palette-tiled.tif", fixtures::ReadBytes(tmp));
+        Put(dir, "tiff", "palette-tiled.tif", fixtures::ReadBytes(tmp));
         fs::remove(tmp);
 
         fixtures::BmpSpec ib;
         ib.width = ib.height = 16, ib.bpp = 8;
         fixtures::PngSpec ip;
         ip.width = ip.height = 20, ip.colorType = PNG_COLOR_TYPE_RGB_ALPHA;
-        Put(dir, "ico", 5, "two.ico",
+        Put(dir, "ico", "two.ico",
             fixtures::MakeIco(
                 {{fixtures::MakeIconDib(ib, [](int x, int) { return x < 4; }), 16, 16, 8},
                  {fixtures::MakePng(ip), 20, 20, 32}}));
 
         const std::string j2k = (dir / "tmp.j2k").string(), jp2 = (dir / "tmp.jp2").string();
         if (fixtures::MakeJpeg2000(j2k, 24, 16, false))
-            Put(dir, "j2k", 6, "rgb.j2k", fixtures::ReadBytes(j2k));
+            Put(dir, "j2k", "rgb.j2k", fixtures::ReadBytes(j2k));
         if (fixtures::MakeJpeg2000(jp2, 24, 16, true))
-            Put(dir, "jp2", 7, "grey.jp2", fixtures::ReadBytes(jp2));
+            Put(dir, "jp2", "grey.jp2", fixtures::ReadBytes(jp2));
         fs::remove(j2k);
         fs::remove(jp2);
         fs::create_directories(dir / "j2k");

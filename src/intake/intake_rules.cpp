@@ -11,52 +11,37 @@
 #include <utility>
 #include <vector>
 
+#include "engine/codecs/image_format.h"
 #include "engine/codecs/image_reader.h"
 
 namespace tess {
 
 namespace {
 
-constexpr const char* kMaskText = "*.jpg; *.jpeg; *.png; *.gif; *.bmp; *.tif; *.j2k; *.jp2; *.ico;";
-
-QStringList buildMasks() {
-    QStringList masks;
-    for (const QString& piece : QString::fromLatin1(kMaskText).split(u';')) {
-        const QString mask = piece.trimmed();
-        if (!mask.isEmpty() && !masks.contains(mask)) masks.append(mask);
+// The extensions the format table gives at least the use, as "*" + extension (masks) or
+// upper case (accepted extensions).
+QStringList tableExtensions(ExtensionUse use, bool asMasks) {
+    QStringList out;
+    for (const FormatEntry& format : FormatTable()) {
+        for (const FormatExtension& ext : format.extensions) {
+            if (ext.use < use) continue;
+            const QString text = QString::fromLatin1(ext.text);
+            out.append(asMasks ? u'*' + text : AsciiUpper(text));
+        }
     }
-    return masks;
+    return out;
 }
 
-// Every mask is "*" + a suffix; matching is then a case-blind suffix test.
-std::vector<std::string> buildMaskSuffixes() {
-    std::vector<std::string> suffixes;
-    for (const QString& mask : SearchMasks()) {
-        suffixes.push_back(AsciiUpper(mask.mid(1)).toStdString());
-    }
-    return suffixes;
-}
-
-bool asciiSuffixMatch(const std::string& name, const std::string& upperSuffix) {
-    if (name.size() < upperSuffix.size()) return false;
-    const std::size_t start = name.size() - upperSuffix.size();
-    for (std::size_t i = 0; i < upperSuffix.size(); ++i) {
-        char c = name[start + i];
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-        if (c != upperSuffix[i]) return false;
-    }
-    return true;
+// A file name's extension as bytes ("" when it has none), for the table's lookup. Every
+// mask is "*" + an extension without a dot in it, so a name matches a mask exactly when
+// its extension is that mask's.
+std::string extensionOf(const std::string& name) {
+    const std::size_t dot = name.find_last_of('.');
+    return dot == std::string::npos ? std::string() : name.substr(dot);
 }
 
 bool matchesMask(const std::string& name) {
-    static const std::vector<std::string> suffixes = buildMaskSuffixes();
-    return std::any_of(suffixes.begin(), suffixes.end(),
-                       [&](const std::string& s) { return asciiSuffixMatch(name, s); });
-}
-
-bool statPath(const QString& path, struct stat& st) {
-    if (path.isEmpty()) return false;
-    return ::stat(QFile::encodeName(path).constData(), &st) == 0;
+    return FormatFromExtension(extensionOf(name), ExtensionUse::Searched) != ImageFormat::Unknown;
 }
 
 // The recursive walk of one folder given to the search stage.
@@ -66,10 +51,11 @@ class FolderWalk {
         : m_abort(abort), m_out(out), m_callbacks(callbacks) {}
 
     void run(const QString& folder) {
+        const std::string folderBytes = QFile::encodeName(folder).toStdString();
         struct stat st {};
-        if (!statPath(folder, st) || !S_ISDIR(st.st_mode)) return;
+        if (::stat(folderBytes.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return;
         m_visited.insert({st.st_dev, st.st_ino});
-        walk(QFile::encodeName(folder).toStdString(), folder);
+        walk(folderBytes, folder);
     }
 
   private:
@@ -148,7 +134,7 @@ QString folderText(const QString& name) {
 }  // namespace
 
 const QStringList& SearchMasks() {
-    static const QStringList masks = buildMasks();
+    static const QStringList masks = tableExtensions(ExtensionUse::Searched, true);
     return masks;
 }
 
@@ -157,44 +143,13 @@ bool MatchesSearchMask(const QString& fileName) {
 }
 
 const QStringList& AcceptedExtensions() {
-    static const QStringList extensions = {QStringLiteral(".BMP"),  QStringLiteral(".GIF"),
-                                           QStringLiteral(".JPG"),  QStringLiteral(".JPE"),
-                                           QStringLiteral(".JPEG"), QStringLiteral(".PNG"),
-                                           QStringLiteral(".J2K"),  QStringLiteral(".JP2"),
-                                           QStringLiteral(".ICO"),  QStringLiteral(".TIF")};
+    static const QStringList extensions = tableExtensions(ExtensionUse::Listed, false);
     return extensions;
 }
 
 bool HasAcceptedExtension(const QString& path) {
-    return AcceptedExtensions().contains(AsciiUpper(ExtensionOfName(FileNameOfPath(path))));
-}
-
-QString FileNameOfPath(const QString& path) {
-    return path.mid(path.lastIndexOf(u'/') + 1);
-}
-
-QString ExtensionOfName(const QString& name) {
-    const qsizetype dot = name.lastIndexOf(u'.');
-    if (dot < 0 || dot < name.lastIndexOf(u'/')) return {};
-    return name.mid(dot);
-}
-
-QString AsciiUpper(const QString& text) {
-    QString up = text;
-    for (QChar& c : up) {
-        if (c >= u'a' && c <= u'z') c = QChar(c.unicode() - u'a' + u'A');
-    }
-    return up;
-}
-
-bool IsExistingFile(const QString& path) {
-    struct stat st {};
-    return statPath(path, st) && S_ISREG(st.st_mode);
-}
-
-bool IsExistingFolder(const QString& path) {
-    struct stat st {};
-    return statPath(path, st) && S_ISDIR(st.st_mode);
+    const QString ext = ExtensionOfName(FileNameOfPath(path));
+    return FormatFromExtension(ext.toStdString(), ExtensionUse::Listed) != ImageFormat::Unknown;
 }
 
 QString PhotoSizeText(const QString& path) {

@@ -23,33 +23,25 @@
 #include <functional>
 
 #include "intake/photo_item.h"
+#include "util/paths.h"  // the path texts the rules above are stated in
 
 namespace tess {
 
-// "*.jpg; *.jpeg; *.png; *.gif; *.bmp; *.tif; *.j2k; *.jp2; *.ico;" split at ";",
-// trimmed, empty pieces and repeats dropped: nine masks.
+// The nine search masks, "*" + each extension the format table marks as searched
+// (ExtensionUse::Searched), in the table's order: "*.jpg", "*.jpeg", "*.png", "*.gif",
+// "*.bmp", "*.tif", "*.j2k", "*.jp2", "*.ico" (the intake's fixed text "*.jpg; *.jpeg;
+// *.png; *.gif; *.bmp; *.tif; *.j2k; *.jp2; *.ico;" split at ";" and trimmed).
 const QStringList& SearchMasks();
-// True when the file name matches one of the masks, without regard to case.
+// True when the file name matches one of the masks, without regard to ASCII case.
 bool MatchesSearchMask(const QString& fileName);
 
-// The ten extensions the add stage accepts, upper case: ".BMP", ".GIF", ".JPG", ".JPE",
-// ".JPEG", ".PNG", ".J2K", ".JP2", ".ICO", ".TIF". (".jpe" is accepted but never searched
-// for; ".tiff" is neither.)
+// The ten extensions the add stage accepts, upper case: the ones the format table lists
+// (ExtensionUse::Listed), in the table's order. As the intake states them: ".BMP", ".GIF",
+// ".JPG", ".JPE", ".JPEG", ".PNG", ".J2K", ".JP2", ".ICO", ".TIF" (".jpe" is accepted but
+// never searched for; ".tiff" is neither). Each of them has a keep-format writer.
 const QStringList& AcceptedExtensions();
+// True when the extension of the path's file name is one of them, ASCII case ignored.
 bool HasAcceptedExtension(const QString& path);
-
-// The text after the last "/" (a ":" is an ordinary character here).
-QString FileNameOfPath(const QString& path);
-// From the last "." after the last "/" to the end, dot included, case kept; else empty.
-QString ExtensionOfName(const QString& name);
-// ASCII upper case: the extension tables are ASCII, and a locale's case rules must not
-// turn an odd name into an accepted one.
-QString AsciiUpper(const QString& text);
-
-// True when path names an existing regular file (symbolic links followed). Folders,
-// devices and pipes are not photos: opening a pipe would block the intake for ever.
-bool IsExistingFile(const QString& path);
-bool IsExistingFolder(const QString& path);
 
 // The size text of a photo from its header: "1280x1024"; empty when unreadable.
 QString PhotoSizeText(const QString& path);

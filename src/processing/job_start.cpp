@@ -2,7 +2,8 @@
 
 #include <QDir>
 
-#include "intake/intake_rules.h"
+#include "engine/codecs/image_format.h"
+#include "util/paths.h"
 
 namespace tess {
 
@@ -11,37 +12,41 @@ bool HasTask(const JobOptions& options) {
 }
 
 QStringList TaskSummaryLines(const JobOptions& options) {
-    static const char* const kConvertLines[] = {" - Convert to JPEG", " - Convert to PNG",
-                                                " - Convert to BMP", " - Convert to GIF",
-                                                " - Convert to TIFF"};
     QStringList lines;
     if (options.Resize) lines.append(QStringLiteral(" - Resize images"));
-    if (options.Convert && options.ConvertItem >= 0 && options.ConvertItem <= 4) {
-        lines.append(QString::fromLatin1(kConvertLines[options.ConvertItem]));
+    const ImageFormat format = FormatOfConvertItem(options.ConvertItem);
+    if (options.Convert && format != ImageFormat::Unknown) {
+        lines.append(QStringLiteral(" - Convert to ") + QString::fromLatin1(FormatName(format)));
     }
     if (options.Rename) lines.append(QStringLiteral(" - Rename images"));
     return lines;
 }
 
-WriterValues MakeJobWriterValues(const JobOptions& options) {
-    WriterOptionIndices indices;
-    indices.JPEGQuality = options.JPEGQuality;
-    indices.Progressive = options.Progressive;
-    indices.Smooth = options.Smooth;
-    indices.Huffman = options.Huffman;
-    indices.DCT = options.DCT;
-    indices.TIFFCompression = options.TIFFCompression;
-    indices.ColorSpace = options.ColorSpace;
-    indices.Interlaced = options.Interlaced;
-    indices.PNGFilter = options.PNGFilter;
-    indices.Compression = options.Compression;
-    indices.RLE = options.RLE;
-    indices.GIFInterlaced = options.GIFInterlaced;
-    return MakeWriterValues(indices);
-}
-
-QString ExcludeTrailingSeparator(const QString& path) {
-    return path.endsWith(u'/') ? path.chopped(1) : path;
+WriterValues MakeWriterValues(const JobOptions& o) {
+    // The list lengths of the options: DCT 3, TIFFCompression 9 (the two Deflate values
+    // are a TIFF source's own and cannot be chosen), ColorSpace 6, PNGFilter 3,
+    // Compression 10.
+    auto inList = [](int index, int count) { return index >= 0 && index < count; };
+    WriterValues v;
+    v.JpegQuality = o.JPEGQuality;
+    v.JpegProgressive = o.Progressive;
+    v.JpegSmoothing = o.Smooth;
+    v.JpegOptimalHuffman = o.Huffman;
+    v.JpegDctMethod = inList(o.DCT, 3) ? static_cast<TJpegDctMethod>(o.DCT) : TJpegDctMethod::ISLOW;
+    v.TiffCompression = inList(o.TIFFCompression, 9)
+                            ? static_cast<TTiffCompression>(o.TIFFCompression)
+                            : TTiffCompression::UNCOMPRESSED;
+    if (o.ColorSpace > 0) {
+        v.SetJpegColorSpace = true;
+        v.JpegColorSpace = o.ColorSpace <= 5 ? static_cast<TJpegColorSpace>(o.ColorSpace - 1)
+                                             : TJpegColorSpace::RGB;
+    }
+    v.PngInterlaced = o.Interlaced;
+    v.PngFilter = inList(o.PNGFilter, 3) ? static_cast<TPngFilter>(o.PNGFilter) : TPngFilter::None;
+    v.PngCompression = inList(o.Compression, 10) ? o.Compression : 0;
+    v.BmpCompression = o.RLE ? TBmpCompression::RLE : TBmpCompression::Uncompressed;
+    v.GifInterlaced = o.GIFInterlaced;
+    return v;
 }
 
 JobSnapshot TakeSnapshot(const JobOptions& options, const QList<PhotoItem>& rows) {
@@ -51,7 +56,7 @@ JobSnapshot TakeSnapshot(const JobOptions& options, const QList<PhotoItem>& rows
     for (const PhotoItem& row : rows) snapshot.Photos.append({row.displayName, row.fullPath});
     snapshot.OutputFolder = ExcludeTrailingSeparator(options.Output);
     snapshot.Filter = ResampleFilterFromIndex(options.ResizeFilter);
-    snapshot.Writer = MakeJobWriterValues(options);
+    snapshot.Writer = MakeWriterValues(options);
     return snapshot;
 }
 

@@ -10,10 +10,10 @@
 #include <QString>
 #include <QStringList>
 
-#include "intake/photo_item.h"
-#include "options/job_options.h"
 #include "engine/imaging/resample.h"
 #include "engine/imaging/writer_values.h"
+#include "intake/photo_item.h"
+#include "options/job_options.h"
 #include "processing/log_sink.h"
 
 namespace tess {
@@ -28,7 +28,7 @@ struct SnapshotPhoto {
 struct JobSnapshot {
     JobOptions Options;           // the whole record, TargetWidth and TargetHeight included
     QList<SnapshotPhoto> Photos;  // every row, in list order
-    QString OutputFolder;         // Output without one trailing "/"
+    QString OutputFolder;         // Output without one trailing "/" (ExcludeTrailingSeparator)
     TResampleFilter Filter = rfFastLinear;
     WriterValues Writer;  // the writer values of the job
 };
@@ -41,15 +41,18 @@ inline constexpr const char* kEmptyFolderError = "Unable to create directory";
 
 bool HasTask(const JobOptions& options);
 
-// " - Resize images", " - Convert to JPEG" ... " - Convert to TIFF" (none for another
-// ConvertItem), " - Rename images", in that order; the watermark task has no line.
+// " - Resize images", " - Convert to JPEG" ... " - Convert to TIFF" (the format's name
+// in the format table; none for a ConvertItem outside the Convert list), " - Rename
+// images", in that order; the watermark task has no line.
 QStringList TaskSummaryLines(const JobOptions& options);
 
-// The writer values of the options (by the job's mapping of list items to values).
-WriterValues MakeJobWriterValues(const JobOptions& options);
-
-// The output folder with one trailing "/" removed.
-QString ExcludeTrailingSeparator(const QString& path);
+// The writer values of the options: the one mapping of the options' list indices to
+// writer values. An index outside its list gives the list's first value (ISLOW,
+// UNCOMPRESSED, filter None, compression level 0); ColorSpace 0 ("No change") and
+// negative items leave the colour space as the photo's reader recorded it, above 5 give
+// RGB. Numbers (quality, smoothing) are passed on as they are; the JPEG writer keeps them
+// within libjpeg's ranges.
+WriterValues MakeWriterValues(const JobOptions& options);
 
 // The snapshot of options and rows (display name and full path, in list order).
 JobSnapshot TakeSnapshot(const JobOptions& options, const QList<PhotoItem>& rows);

@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "intake/intake_rules.h"
 #include "engine/codecs/image_reader.h"
 #include "engine/codecs/safe_file.h"
 #include "engine/imaging/compose.h"
 #include "engine/imaging/engine_error.h"
 #include "engine/imaging/writer_values.h"
+#include "util/paths.h"
 
 namespace tess {
 
@@ -124,7 +124,7 @@ void processImage(const JobSnapshot& snapshot, int index, Workspace& ws) {
 
     // 6-7. Save.
     const PhotoTarget target = TargetOf(snapshot, index);
-    if (target.writer == WriterKind::None) {
+    if (target.writer == ImageFormat::Unknown) {
         // Convert on with a ConvertItem outside the list (an edited settings file): no
         // format is chosen, and ending "OK" without a result would hide it.
         if (o.Convert) {
@@ -165,10 +165,8 @@ QString NewBaseName(const JobOptions& o, int n, const QString& fullPath) {
     return o.RenameText + QString::number(n) + ExtensionOfName(FileNameOfPath(fullPath));
 }
 
-WriterKind KeepFormatWriter(const QString& displayName) {
-    const QString ext = AsciiUpper(ExtensionOfName(displayName));
-    if (ext == u".JPE" || ext == u".JPEG") return WriterKind::Jpeg;
-    return WriterForExtension(ext.toStdString());
+ImageFormat KeepFormatWriter(const QString& displayName) {
+    return FormatFromExtension(ExtensionOfName(displayName).toStdString(), ExtensionUse::Listed);
 }
 
 PhotoTarget TargetOf(const JobSnapshot& snapshot, int index) {
@@ -183,10 +181,11 @@ PhotoTarget TargetOf(const JobSnapshot& snapshot, int index) {
     }
     const QString name = base.isEmpty() ? photo.displayName : base;
     if (o.Convert) {
+        const ImageFormat format = FormatOfConvertItem(o.ConvertItem);
         const QString ext = ExtensionOfName(name);
         target.path = folder + name.left(name.size() - ext.size()) +
-                      QString::fromLatin1(ExtensionForConvertItem(o.ConvertItem));
-        target.writer = WriterForConvertItem(o.ConvertItem);
+                      QString::fromLatin1(OutputExtension(format));
+        target.writer = format;
     } else {
         target.path = folder + name;
         target.writer = KeepFormatWriter(photo.displayName);

@@ -76,14 +76,16 @@ QString NewBaseName(const JobOptions& options, int n, const QString& fullPath);
 // The target path of photo `index` and, on the image path, its writer.
 struct PhotoTarget {
     QString path;
-    WriterKind writer = WriterKind::None;
+    ImageFormat writer = ImageFormat::Unknown;  // Unknown: no writer
 };
 PhotoTarget TargetOf(const JobSnapshot& snapshot, int index);
 
-// The keep-format writer for a display name: the extension table, and ".jpe" / ".jpeg"
-// (accepted by the intake) written by the JPEG writer under their own name, so that no
-// listed JPEG photo ends "OK" without a result.
-WriterKind KeepFormatWriter(const QString& displayName);
+// The keep-format writer for a display name: the format its extension stands for among
+// the ones the intake lists (ExtensionUse::Listed in the format table, ASCII case
+// ignored), so that no listed photo ends "OK" without a result: ".JPG" JPEG ... ".JP2"
+// JPEG 2000, and ".jpe" / ".jpeg" by the JPEG writer under their own name. Unknown for
+// any other extension.
+ImageFormat KeepFormatWriter(const QString& displayName);
 
 // Byte copy of source to target through a temporary file beside the target, the
 // modification time kept. Fails (EngineError) without touching anything when target is

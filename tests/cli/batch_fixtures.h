@@ -117,7 +117,7 @@ inline Image SolidImage(int w, int h, Rgb colour) {
 }
 
 // Encodes image with the engine's writer for kind; fails the test when it throws.
-inline void WritePhoto(const QString& path, const Image& image, WriterKind kind) {
+inline void WritePhoto(const QString& path, const Image& image, ImageFormat kind) {
     QDir().mkpath(QFileInfo(path).absolutePath());
     WriterParams params;
     EngineControl control;
@@ -128,7 +128,7 @@ inline void WritePhoto(const QString& path, const Image& image, WriterKind kind)
     }
 }
 
-inline void WritePhoto(const QString& path, int w, int h, WriterKind kind) {
+inline void WritePhoto(const QString& path, int w, int h, ImageFormat kind) {
     WritePhoto(path, TestImage(w, h), kind);
 }
 

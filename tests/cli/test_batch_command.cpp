@@ -186,7 +186,7 @@ TEST_F(BatchCommand, RunLogsLikeTheWindowInDisplayNameOrder) {
 TEST_F(BatchCommand, ExitCodeOneWhenAPhotoFailsOrTheJobCannotStart) {
     const QString in = dir.path() + "/in";
     WriteBytes(in + "/broken.jpg", "no picture");
-    testing::WritePhoto(in + "/good.png", 30, 20, WriterKind::Png);
+    testing::WritePhoto(in + "/good.png", 30, 20, ImageFormat::Png);
     const QString out = dir.path() + "/out";
 
     const Result failed = run({"-o", out, in});
@@ -224,10 +224,10 @@ TEST_F(BatchCommand, ExitCodeOneWhenAPhotoFailsOrTheJobCannotStart) {
 TEST_F(BatchCommand, FailedPhotosSayWhyOnStderr) {
     const QString in = dir.path() + "/in";
     WriteBytes(in + "/broken.jpg", "no picture");
-    testing::WritePhoto(dir.path() + "/whole.png", 64, 300, WriterKind::Png);
+    testing::WritePhoto(dir.path() + "/whole.png", 64, 300, ImageFormat::Png);
     const QByteArray whole = ReadBytes(dir.path() + "/whole.png");
     WriteBytes(in + "/cut.png", whole.left(whole.size() / 2));
-    testing::WritePhoto(in + "/good.png", 30, 20, WriterKind::Png);
+    testing::WritePhoto(in + "/good.png", 30, 20, ImageFormat::Png);
     const QString out = dir.path() + "/out";
     const QStringList reasons = {
         "tessarine-batch: broken.jpg: Cannot read " + in +
@@ -261,7 +261,7 @@ TEST_F(BatchCommand, FailedPhotosSayWhyOnStderr) {
 // process is not killed by SIGXFSZ, and no temporary file stays behind.
 TEST_F(BatchCommand, FileSizeLimitFailsThePhotoWithItsReason) {
     const QString in = dir.path() + "/in";
-    testing::WritePhoto(in + "/big.png", 600, 600, WriterKind::Png);
+    testing::WritePhoto(in + "/big.png", 600, 600, ImageFormat::Png);
     const QString out = dir.path() + "/out";
     const Result r = run({"--no-resize", "--format", "bmp", "-o", out, in}, [] {
         rlimit limit{};
@@ -344,7 +344,7 @@ TEST_F(BatchCommand, SigintCancelsBetweenPhotos) {
     // the whole run would take seconds; the signal comes after the first line.
     const QString in = dir.path() + "/in";
     constexpr int kPhotos = 300;
-    testing::WritePhoto(in + "/00000.jpg", 1200, 900, WriterKind::Jpeg);
+    testing::WritePhoto(in + "/00000.jpg", 1200, 900, ImageFormat::Jpeg);
     for (int i = 1; i < kPhotos; ++i) {
         ASSERT_EQ(::link(QFile::encodeName(in + "/00000.jpg").constData(),
                          QFile::encodeName(in + QStringLiteral("/%1.jpg").arg(i, 5, 10, QChar('0')))

@@ -85,7 +85,7 @@ TEST(CancelSignals, SignalBeforeTheRunCancelsIt) {
     o.ConvertItem = 1;  // PNG
     o.Output = dir.path() + "/out";
     const QString path = dir.path() + "/1.bmp";
-    WritePhoto(path, 8, 8, WriterKind::Bmp);
+    WritePhoto(path, 8, 8, ImageFormat::Bmp);
     const JobSnapshot snapshot = TakeSnapshot(o, {PhotoItem{"1.bmp", QString(), path}});
     EXPECT_EXIT(
         {
@@ -119,7 +119,7 @@ TEST(CancelSignals, SecondSignalRemovesTheTemporaryFileAndEnds) {
         QList<PhotoItem> rows;
         for (const char* name : {"1.bmp", "2.bmp", "3.bmp"}) {
             const QString path = dir.path() + "/" + name;
-            WritePhoto(path, 64, 300, WriterKind::Bmp);
+            WritePhoto(path, 64, 300, ImageFormat::Bmp);
             rows.append(PhotoItem{name, QString(), path});
         }
         const JobSnapshot snapshot = TakeSnapshot(o, rows);

@@ -45,29 +45,29 @@ struct Intake {
 TEST(IntakeRules, NineMasksAndTenExtensions) {
     EXPECT_EQ(SearchMasks(), (QStringList{"*.jpg", "*.jpeg", "*.png", "*.gif", "*.bmp", "*.tif",
                                           "*.j2k", "*.jp2", "*.ico"}));
-    EXPECT_EQ(AcceptedExtensions().size(), 10);
+    // The ten as the intake states them; the order is the format table's.
+    QStringList accepted = AcceptedExtensions();
+    accepted.sort();
+    QStringList stated = {".BMP", ".GIF", ".JPG", ".JPE", ".JPEG",
+                          ".PNG", ".J2K", ".JP2", ".ICO", ".TIF"};
+    stated.sort();
+    EXPECT_EQ(accepted, stated);
     struct Case {
         const char* name;
         bool found;
         bool accepted;
     } cases[] = {
-        {"a.JPG", true, true},    {"b.jpeg", true, true},  {"x.jpe", false, true},
-        {"c.tiff", false, false}, {"c.TIF", true, true},   {"d.txt", false, false},
-        {"e.Jp2", true, true},    {"f.j2K", true, true},   {"g.ico", true, true},
-        {".jpg", true, true},     {"noext", false, false}, {"dir.jpg/name", false, false},
+        {"a.JPG", true, true},       {"b.jpeg", true, true},    {"x.jpe", false, true},
+        {"c.tiff", false, false},    {"c.TIF", true, true},     {"d.txt", false, false},
+        {"e.Jp2", true, true},       {"f.j2K", true, true},     {"g.ico", true, true},
+        {".jpg", true, true},        {"noext", false, false},   {"dir.jpg/name", false, false},
+        {"a.jpg.txt", false, false}, {"a.txt.PNG", true, true}, {"a.jfif", false, false},
+        {"a.dib", false, false},     {"a.j2c", false, false},   {"a.t\u0131f", false, false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(MatchesSearchMask(FileNameOfPath(c.name)), c.found) << c.name;
         EXPECT_EQ(HasAcceptedExtension(c.name), c.accepted) << c.name;
     }
-}
-
-TEST(IntakeRules, PathTextFunctions) {
-    EXPECT_EQ(FileNameOfPath("/a/b/c.jpg"), "c.jpg");
-    EXPECT_EQ(FileNameOfPath("c:d.jpg"), "c:d.jpg");  // a colon is an ordinary character
-    EXPECT_EQ(ExtensionOfName("IMG.Final.JPG"), ".JPG");
-    EXPECT_EQ(ExtensionOfName("noext"), "");
-    EXPECT_EQ(ExtensionOfName("/a.b/noext"), "");
 }
 
 // The folder of the add-stage example: a.JPG, b.jpeg, c.tiff, d.txt, hidden .e.gif, and

@@ -7,6 +7,7 @@
 #include <QThread>
 
 #include "cli/batch_fixtures.h"
+#include "engine/codecs/image_format.h"
 #include "processing/completion.h"
 #include "processing/job_start.h"
 #include "processing/pipeline.h"
@@ -46,6 +47,7 @@ TEST(JobStart, TaskSummaryLines) {
         {false, true, false, false, 0, {" - Convert to JPEG"}},
         {false, true, false, false, 2, {" - Convert to BMP"}},
         {false, true, false, false, 3, {" - Convert to GIF"}},
+        {false, true, false, false, -1, {}},
         {false, true, true, false, 7, {" - Rename images"}},  // no line for another item
         {false, false, false, true, 0, {}},                   // the watermark has no line
     };
@@ -57,6 +59,18 @@ TEST(JobStart, TaskSummaryLines) {
         o.Watermark = c.watermark;
         o.ConvertItem = c.convertItem;
         EXPECT_EQ(TaskSummaryLines(o), c.lines);
+    }
+}
+
+// The Convert list the task panel shows, the summary lines and the writers all name the
+// same five formats: the format table's Convert items.
+TEST(JobStart, ConvertCaptionsAgreeWithTheFormatTable) {
+    const QStringList captions = ConvertCaptions();
+    ASSERT_EQ(captions.size(), kConvertItemCount);
+    for (int i = 0; i < kConvertItemCount; ++i) {
+        const ImageFormat format = FormatOfConvertItem(i);
+        EXPECT_EQ(captions[i], QString::fromLatin1(FormatName(format)) + " Format (*" +
+                                   QString::fromLatin1(OutputExtension(format)) + ")");
     }
 }
 

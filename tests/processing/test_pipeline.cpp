@@ -23,9 +23,9 @@
 #include <thread>
 
 #include "cli/batch_fixtures.h"
-#include "intake/intake_rules.h"
 #include "processing/job_start.h"
 #include "processing/pipeline.h"
+#include "util/paths.h"
 
 namespace tess {
 namespace {
@@ -89,7 +89,7 @@ struct Job {
         WriteBytes(src + "/" + name, bytes);
         return add(src + "/" + name);
     }
-    QString addPhoto(const QString& name, int w, int h, WriterKind kind = WriterKind::Jpeg) {
+    QString addPhoto(const QString& name, int w, int h, ImageFormat kind = ImageFormat::Jpeg) {
         WritePhoto(src + "/" + name, w, h, kind);
         return add(src + "/" + name);
     }
@@ -138,24 +138,24 @@ TEST(PipelineNames, TargetsAndWriters) {
         const char* renameText;
         int index;
         const char* target;  // relative to the output folder
-        WriterKind writer;
+        ImageFormat writer;
     } cases[] = {
-        {"/p/IMG.JPG", true, 1, true, "x", 2, "x3.png", WriterKind::Png},
-        {"/p/IMG.JPG", true, 1, false, "x", 2, "IMG.png", WriterKind::Png},
-        {"/p/IMG.JPG", true, 1, true, "  ", 0, "IMG.png", WriterKind::Png},
-        {"/p/a.b.JPG", true, 4, false, "", 0, "a.b.tif", WriterKind::Tiff},
-        {"/p/a.JPG", true, 0, false, "", 0, "a.jpg", WriterKind::Jpeg},
-        {"/p/a.png", true, 2, false, "", 0, "a.bmp", WriterKind::Bmp},
-        {"/p/a.png", true, 3, false, "", 0, "a.gif", WriterKind::Gif},
-        {"/p/Photo.JPG", false, 0, false, "", 0, "Photo.JPG", WriterKind::Jpeg},
-        {"/p/pic.Tif", false, 0, false, "", 0, "pic.Tif", WriterKind::Tiff},
-        {"/p/pic.Tif", false, 0, true, " Trip ", 9, " Trip 10.Tif", WriterKind::Tiff},
-        {"/p/b.jpeg", false, 0, false, "", 0, "b.jpeg", WriterKind::Jpeg},
-        {"/p/x.jpe", false, 0, false, "", 0, "x.jpe", WriterKind::Jpeg},
-        {"/p/i.ico", false, 0, false, "", 0, "i.ico", WriterKind::Ico},
-        {"/p/j.J2K", false, 0, false, "", 0, "j.J2K", WriterKind::J2k},
-        {"/p/j.jp2", false, 0, false, "", 0, "j.jp2", WriterKind::Jp2},
-        {"/p/bad.JPG", true, 7, false, "", 0, "bad", WriterKind::None},
+        {"/p/IMG.JPG", true, 1, true, "x", 2, "x3.png", ImageFormat::Png},
+        {"/p/IMG.JPG", true, 1, false, "x", 2, "IMG.png", ImageFormat::Png},
+        {"/p/IMG.JPG", true, 1, true, "  ", 0, "IMG.png", ImageFormat::Png},
+        {"/p/a.b.JPG", true, 4, false, "", 0, "a.b.tif", ImageFormat::Tiff},
+        {"/p/a.JPG", true, 0, false, "", 0, "a.jpg", ImageFormat::Jpeg},
+        {"/p/a.png", true, 2, false, "", 0, "a.bmp", ImageFormat::Bmp},
+        {"/p/a.png", true, 3, false, "", 0, "a.gif", ImageFormat::Gif},
+        {"/p/Photo.JPG", false, 0, false, "", 0, "Photo.JPG", ImageFormat::Jpeg},
+        {"/p/pic.Tif", false, 0, false, "", 0, "pic.Tif", ImageFormat::Tiff},
+        {"/p/pic.Tif", false, 0, true, " Trip ", 9, " Trip 10.Tif", ImageFormat::Tiff},
+        {"/p/b.jpeg", false, 0, false, "", 0, "b.jpeg", ImageFormat::Jpeg},
+        {"/p/x.jpe", false, 0, false, "", 0, "x.jpe", ImageFormat::Jpeg},
+        {"/p/i.ico", false, 0, false, "", 0, "i.ico", ImageFormat::Ico},
+        {"/p/j.J2K", false, 0, false, "", 0, "j.J2K", ImageFormat::J2k},
+        {"/p/j.jp2", false, 0, false, "", 0, "j.jp2", ImageFormat::Jp2},
+        {"/p/bad.JPG", true, 7, false, "", 0, "bad", ImageFormat::Unknown},
     };
     for (const Case& c : cases) {
         JobSnapshot s;
@@ -323,15 +323,15 @@ TEST(PipelineImage, KeepFormatWritesEachPhotoByItsOwnWriter) {
     Job job;
     job.o.Convert = false;
     job.o.ResizeItem = 3;
-    job.addPhoto("Photo.JPG", 50, 40, WriterKind::Jpeg);
-    job.addPhoto("b.jpeg", 50, 40, WriterKind::Jpeg);
-    job.addPhoto("pic.Tif", 50, 40, WriterKind::Tiff);
-    job.addPhoto("c.png", 50, 40, WriterKind::Png);
-    job.addPhoto("d.Bmp", 50, 40, WriterKind::Bmp);
-    job.addPhoto("e.gif", 50, 40, WriterKind::Gif);
-    job.addPhoto("f.ico", 50, 40, WriterKind::Ico);
-    job.addPhoto("g.j2k", 50, 40, WriterKind::J2k);
-    job.addPhoto("h.JP2", 50, 40, WriterKind::Jp2);
+    job.addPhoto("Photo.JPG", 50, 40, ImageFormat::Jpeg);
+    job.addPhoto("b.jpeg", 50, 40, ImageFormat::Jpeg);
+    job.addPhoto("pic.Tif", 50, 40, ImageFormat::Tiff);
+    job.addPhoto("c.png", 50, 40, ImageFormat::Png);
+    job.addPhoto("d.Bmp", 50, 40, ImageFormat::Bmp);
+    job.addPhoto("e.gif", 50, 40, ImageFormat::Gif);
+    job.addPhoto("f.ico", 50, 40, ImageFormat::Ico);
+    job.addPhoto("g.j2k", 50, 40, ImageFormat::J2k);
+    job.addPhoto("h.JP2", 50, 40, ImageFormat::Jp2);
     job.run();
     job.expectOutputs(
         {"Photo.JPG", "b.jpeg", "c.png", "d.Bmp", "e.gif", "f.ico", "g.j2k", "h.JP2", "pic.Tif"});
@@ -364,8 +364,8 @@ TEST(PipelineImage, ConvertWithRenameNamesByNumber) {
 TEST(PipelineImage, SameDisplayNameTwiceLastOneWins) {
     Job job;
     job.o.Convert = false;
-    WritePhoto(job.src + "/one/same.png", SolidImage(8, 8, {255, 0, 0}), WriterKind::Png);
-    WritePhoto(job.src + "/two/same.png", SolidImage(8, 8, {0, 0, 255}), WriterKind::Png);
+    WritePhoto(job.src + "/one/same.png", SolidImage(8, 8, {255, 0, 0}), ImageFormat::Png);
+    WritePhoto(job.src + "/two/same.png", SolidImage(8, 8, {0, 0, 255}), ImageFormat::Png);
     job.add(job.src + "/one/same.png");
     job.add(job.src + "/two/same.png");
     job.run();
@@ -380,7 +380,7 @@ TEST(PipelineImage, OutputFolderIsThePhotosFolder) {
     job.o.Convert = false;
     job.o.Output = job.src + "/";
     const QString a = job.addPhoto("a.jpg", 1000, 800);
-    const QString b = job.addPhoto("b.png", 700, 100, WriterKind::Png);
+    const QString b = job.addPhoto("b.png", 700, 100, ImageFormat::Png);
     job.run();
     EXPECT_EQ(SizeOf(a), std::make_pair(640, 512));
     EXPECT_EQ(SizeOf(b), std::make_pair(640, 91));
@@ -393,7 +393,7 @@ TEST(PipelineImage, FailedResultOverItsSourceLeavesTheSource) {
     Job job;
     job.o.Convert = false;
     job.o.Output = job.src;
-    const QString a = job.addPhoto("a.png", 64, 300, WriterKind::Png);
+    const QString a = job.addPhoto("a.png", 64, 300, ImageFormat::Png);
     const QByteArray before = ReadBytes(a);
     job.ws.control.progress = [&](int percent) {
         if (percent > 0 && percent < 100) job.ws.control.abort = true;
@@ -443,7 +443,7 @@ TEST(PipelineImage, WriterValuesAppliedUnlessUseOriginal) {
         job.o.ConvertItem = 0;
         job.o.Progressive = true;
         job.o.UseOriginal = useOriginal;
-        job.addPhoto("a.png", 40, 30, WriterKind::Png);
+        job.addPhoto("a.png", 40, 30, ImageFormat::Png);
         job.run();
         ASSERT_EQ(job.outcome.failed, 0);
         // SOF2 marks a progressive JPEG.
@@ -461,9 +461,9 @@ TEST(PipelineImage, WatermarkPlacedAndMissingWatermarkSkipped) {
     job.o.LayerPosition = 8;  // Bottom Right
     job.o.MarginX = 10;
     job.o.MarginY = 20;
-    WritePhoto(job.dir.path() + "/wm.png", SolidImage(100, 50, {255, 0, 0}), WriterKind::Png);
+    WritePhoto(job.dir.path() + "/wm.png", SolidImage(100, 50, {255, 0, 0}), ImageFormat::Png);
     job.o.WatermarkPath = job.dir.path() + "/wm.png";
-    WritePhoto(job.src + "/p.png", SolidImage(1000, 800, {0, 0, 255}), WriterKind::Png);
+    WritePhoto(job.src + "/p.png", SolidImage(1000, 800, {0, 0, 255}), ImageFormat::Png);
     job.add(job.src + "/p.png");
     job.run();
     const Image img = Decode(job.out + "/p.png");
@@ -478,7 +478,7 @@ TEST(PipelineImage, WatermarkPlacedAndMissingWatermarkSkipped) {
     missing.o.ConvertItem = 1;
     missing.o.Watermark = true;
     missing.o.WatermarkPath = missing.dir.path() + "/nothing.png";
-    WritePhoto(missing.src + "/p.png", SolidImage(10, 10, {0, 0, 255}), WriterKind::Png);
+    WritePhoto(missing.src + "/p.png", SolidImage(10, 10, {0, 0, 255}), ImageFormat::Png);
     missing.add(missing.src + "/p.png");
     missing.run();
     EXPECT_EQ(missing.photoLines(), QStringList{"[01] Processing p.png... OK"});
@@ -493,8 +493,8 @@ TEST(PipelineFailure, FullDiskLeavesNoPartialFile) {
     if (!tmpfs.mounted()) GTEST_SKIP() << "cannot mount a tmpfs here";
     job.o.Resize = false;
     job.o.ConvertItem = 2;  // BMP: 600 x 600 gives about 1 MB
-    job.addPhoto("big.png", 600, 600, WriterKind::Png);
-    job.addPhoto("small.png", 20, 20, WriterKind::Png);
+    job.addPhoto("big.png", 600, 600, ImageFormat::Png);
+    job.addPhoto("small.png", 20, 20, ImageFormat::Png);
     job.run();
     EXPECT_EQ(job.photoLines(),
               (QStringList{"[01] Processing big.png... Error", "[02] Processing small.png... OK"}));
@@ -506,8 +506,8 @@ TEST(PipelineFailure, ImageTargetThatIsAFolderLeavesNoTemporaryFile) {
     Job job;
     job.o.Resize = false;
     job.o.ConvertItem = 0;
-    job.addPhoto("a.png", 20, 20, WriterKind::Png);
-    job.addPhoto("b.png", 20, 20, WriterKind::Png);
+    job.addPhoto("a.png", 20, 20, ImageFormat::Png);
+    job.addPhoto("b.png", 20, 20, ImageFormat::Png);
     QDir().mkpath(job.out + "/a.jpg");
     job.run();
     EXPECT_EQ(job.photoLines(),
@@ -558,7 +558,7 @@ TEST(PipelineCancel, CancelDuringPhotoFiveAbortsIt) {
     job.o.Resize = false;
     job.o.ConvertItem = 0;
     for (int i = 1; i <= 10; ++i) {
-        job.addPhoto(QStringLiteral("%1.png").arg(i, 2, 10, QChar('0')), 64, 300, WriterKind::Png);
+        job.addPhoto(QStringLiteral("%1.png").arg(i, 2, 10, QChar('0')), 64, 300, ImageFormat::Png);
     }
     int current = 0;
     job.sink.onPhotoStarted = [&](int n) { current = n; };
@@ -605,7 +605,7 @@ TEST(PipelineFailure, ReasonsBesideTheErrorLine) {
          true},
         {"truncated",
          [](Job& j) {
-             WritePhoto(j.dir.path() + "/whole.png", 64, 300, WriterKind::Png);
+             WritePhoto(j.dir.path() + "/whole.png", 64, 300, ImageFormat::Png);
              const QByteArray whole = ReadBytes(j.dir.path() + "/whole.png");
              j.addBytes("cut.png", whole.left(whole.size() / 2));
              return true;
@@ -624,7 +624,7 @@ TEST(PipelineFailure, ReasonsBesideTheErrorLine) {
          [](const Job& j) { return "Cannot read " + j.src + "/gone.png: no such file or folder"; }},
         {"output folder not writable",
          [root](Job& j) {
-             j.addPhoto("a.png", 20, 20, WriterKind::Png);
+             j.addPhoto("a.png", 20, 20, ImageFormat::Png);
              if (!root) return ::chmod(QFile::encodeName(j.out).constData(), 0555) == 0;
              // Root writes anywhere: a read-only file system stands for the folder.
              auto tmpfs = std::make_shared<ScopedTmpfs>(j.out, "size=64k", MS_RDONLY);
@@ -639,7 +639,7 @@ TEST(PipelineFailure, ReasonsBesideTheErrorLine) {
         {"over the file size limit",
          [](Job& j) {
              j.o.ConvertItem = 2;  // BMP: about 1 MB
-             j.addPhoto("big.png", 600, 600, WriterKind::Png);
+             j.addPhoto("big.png", 600, 600, ImageFormat::Png);
              // Ignored, SIGXFSZ lets the write fail with EFBIG instead of ending the test.
              struct Limit {
                  rlimit before{};
@@ -665,7 +665,7 @@ TEST(PipelineFailure, ReasonsBesideTheErrorLine) {
          }},
         {"target is a folder",
          [](Job& j) {
-             j.addPhoto("a.png", 20, 20, WriterKind::Png);
+             j.addPhoto("a.png", 20, 20, ImageFormat::Png);
              QDir().mkpath(j.out + "/a.png");
              return true;
          },
@@ -685,7 +685,7 @@ TEST(PipelineFailure, ReasonsBesideTheErrorLine) {
         {"no output format",
          [](Job& j) {
              j.o.ConvertItem = 7;
-             j.addPhoto("a.png", 20, 20, WriterKind::Png);
+             j.addPhoto("a.png", 20, 20, ImageFormat::Png);
              return true;
          },
          "a.png",
@@ -762,7 +762,7 @@ void ThreePhotos(Job& job) {
     job.o.Resize = false;
     job.o.ConvertItem = 0;
     for (const char* name : {"1.png", "2.png", "3.png"}) {
-        job.addPhoto(name, 64, 300, WriterKind::Png);
+        job.addPhoto(name, 64, 300, ImageFormat::Png);
     }
 }
 

@@ -1,76 +1,158 @@
 #include "engine/codecs/image_format.h"
 
-#include <algorithm>
-#include <cctype>
 #include <cstring>
+
+#include "engine/codecs/image_writer.h"
+#include "engine/codecs/reader_private.h"
 
 namespace tess {
 
-ImageFormat FormatFromContent(const std::uint8_t* d, std::size_t n) {
-    if (!d) return ImageFormat::Unknown;
-    auto starts = [&](const char* sig, std::size_t len) {
-        return n >= len && std::memcmp(d, sig, len) == 0;
-    };
-    if (starts("\xFF\xD8\xFF", 3)) return ImageFormat::Jpeg;
-    if (starts("\x89PNG\r\n\x1A\n", 8)) return ImageFormat::Png;
-    if (starts("GIF87a", 6) || starts("GIF89a", 6)) return ImageFormat::Gif;
-    // Classic TIFF (42) and BigTIFF (43), both byte orders.
-    if (starts("II*\0", 4) || starts("MM\0*", 4) || starts("II+\0", 4) || starts("MM\0+", 4))
-        return ImageFormat::Tiff;
-    if (starts("\0\0\0\x0CjP  \r\n\x87\n", 12)) return ImageFormat::Jp2;
-    if (starts("\xFF\x4F\xFF\x51", 4)) return ImageFormat::J2k;
-    if (starts("BM", 2) && n >= 18) {
-        // "BM" alone is too weak: also ask for a known info header size.
-        const std::uint32_t hs =
-            d[14] | (d[15] << 8) | (d[16] << 16) | (static_cast<std::uint32_t>(d[17]) << 24);
-        if (hs == 12 || hs == 16 || hs == 40 || hs == 52 || hs == 56 || hs == 64 || hs == 108 ||
-            hs == 124)
-            return ImageFormat::Bmp;
+namespace {
+
+bool startsWith(const std::uint8_t* d, std::size_t n, const char* sig, std::size_t len) {
+    return d && n >= len && std::memcmp(d, sig, len) == 0;
+}
+
+bool isJpeg(const std::uint8_t* d, std::size_t n) {
+    return startsWith(d, n, "\xFF\xD8\xFF", 3);
+}
+
+bool isPng(const std::uint8_t* d, std::size_t n) {
+    return startsWith(d, n, "\x89PNG\r\n\x1A\n", 8);
+}
+
+bool isGif(const std::uint8_t* d, std::size_t n) {
+    return startsWith(d, n, "GIF87a", 6) || startsWith(d, n, "GIF89a", 6);
+}
+
+bool isBmp(const std::uint8_t* d, std::size_t n) {
+    if (!startsWith(d, n, "BM", 2) || n < 18) return false;
+    // "BM" alone is too weak: also ask for a known info header size.
+    const std::uint32_t hs = detail::Le32(d + 14);
+    return hs == 12 || hs == 16 || hs == 40 || hs == 52 || hs == 56 || hs == 64 || hs == 108 ||
+           hs == 124;
+}
+
+// Classic TIFF (42) and BigTIFF (43), both byte orders.
+bool isTiff(const std::uint8_t* d, std::size_t n) {
+    return startsWith(d, n, "II*\0", 4) || startsWith(d, n, "MM\0*", 4) ||
+           startsWith(d, n, "II+\0", 4) || startsWith(d, n, "MM\0+", 4);
+}
+
+bool isJ2k(const std::uint8_t* d, std::size_t n) {
+    return startsWith(d, n, "\xFF\x4F\xFF\x51", 4);
+}
+
+bool isJp2(const std::uint8_t* d, std::size_t n) {
+    return startsWith(d, n, "\0\0\0\x0CjP  \r\n\x87\n", 12);
+}
+
+// Icon directory: reserved 0, type 1, at least one entry whose reserved byte is 0.
+bool isIco(const std::uint8_t* d, std::size_t n) {
+    return d && n >= 6 + 16 && d[0] == 0 && d[1] == 0 && d[2] == 1 && d[3] == 0 &&
+           (d[4] | d[5]) != 0 && d[6 + 3] == 0;
+}
+
+using U = ExtensionUse;
+constexpr FormatExtension kJpegExt[] = {
+    {".jpg", U::Searched}, {".jpeg", U::Searched}, {".jpe", U::Listed}, {".jfif", U::Read}};
+constexpr FormatExtension kPngExt[] = {{".png", U::Searched}};
+constexpr FormatExtension kGifExt[] = {{".gif", U::Searched}};
+constexpr FormatExtension kBmpExt[] = {{".bmp", U::Searched}, {".dib", U::Read}};
+constexpr FormatExtension kTiffExt[] = {{".tif", U::Searched}, {".tiff", U::Read}};
+constexpr FormatExtension kJ2kExt[] = {{".j2k", U::Searched}, {".j2c", U::Read}, {".jpc", U::Read}};
+constexpr FormatExtension kJp2Ext[] = {{".jp2", U::Searched}};
+constexpr FormatExtension kIcoExt[] = {{".ico", U::Searched}};
+
+// The two JPEG 2000 forms share one coder; these pick the form.
+LoadResult readJ2k(const detail::ReadContext& ctx, Image& image) {
+    return detail::ReadJpeg2000(ctx, image, false);
+}
+LoadResult readJp2(const detail::ReadContext& ctx, Image& image) {
+    return detail::ReadJpeg2000(ctx, image, true);
+}
+bool probeJ2k(std::FILE* f, int& w, int& h) {
+    return detail::ProbeJpeg2000(f, false, w, h);
+}
+bool probeJp2(std::FILE* f, int& w, int& h) {
+    return detail::ProbeJpeg2000(f, true, w, h);
+}
+void writeJ2k(const Image& image, WriterParams& params, const std::string& path,
+              EngineControl& control) {
+    WriteJpeg2000(image, params, path, false, control);
+}
+void writeJp2(const Image& image, WriterParams& params, const std::string& path,
+              EngineControl& control) {
+    WriteJpeg2000(image, params, path, true, control);
+}
+
+// In the order of the intake's masks: the searched extensions, read row by row, are the
+// masks "*.jpg; *.jpeg; *.png; *.gif; *.bmp; *.tif; *.j2k; *.jp2; *.ico".
+constexpr FormatEntry kFormats[] = {
+    {ImageFormat::Jpeg, "JPEG", kJpegExt, isJpeg, detail::ReadJpeg, detail::ProbeJpeg, WriteJpeg},
+    {ImageFormat::Png, "PNG", kPngExt, isPng, detail::ReadPng, detail::ProbePng, WritePng},
+    {ImageFormat::Gif, "GIF", kGifExt, isGif, detail::ReadGif, detail::ProbeGif, WriteGif},
+    {ImageFormat::Bmp, "BMP", kBmpExt, isBmp, detail::ReadBmp, detail::ProbeBmp, WriteBmp},
+    {ImageFormat::Tiff, "TIFF", kTiffExt, isTiff, detail::ReadTiff, detail::ProbeTiff, WriteTiff},
+    {ImageFormat::J2k, "JPEG 2000 code stream", kJ2kExt, isJ2k, readJ2k, probeJ2k, writeJ2k},
+    {ImageFormat::Jp2, "JPEG 2000", kJp2Ext, isJp2, readJp2, probeJp2, writeJp2},
+    {ImageFormat::Ico, "ICO", kIcoExt, isIco, detail::ReadIco, detail::ProbeIco, WriteIco},
+};
+
+// The Convert list's items, by index.
+constexpr ImageFormat kConvertItems[kConvertItemCount] = {
+    ImageFormat::Jpeg, ImageFormat::Png, ImageFormat::Bmp, ImageFormat::Gif, ImageFormat::Tiff};
+
+bool sameAsciiNoCase(const std::string& a, const char* lowerB) {
+    const std::size_t n = std::strlen(lowerB);
+    if (a.size() != n) return false;
+    for (std::size_t i = 0; i < n; ++i) {
+        char c = a[i];
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        if (c != lowerB[i]) return false;
     }
-    // Icon directory: reserved 0, type 1, at least one entry whose reserved byte is 0.
-    if (n >= 6 + 16 && d[0] == 0 && d[1] == 0 && d[2] == 1 && d[3] == 0 && (d[4] | d[5]) != 0 &&
-        d[6 + 3] == 0)
-        return ImageFormat::Ico;
+    return true;
+}
+
+}  // namespace
+
+std::span<const FormatEntry> FormatTable() {
+    return kFormats;
+}
+
+const FormatEntry* FindFormat(ImageFormat format) {
+    for (const FormatEntry& e : kFormats)
+        if (e.format == format) return &e;
+    return nullptr;
+}
+
+ImageFormat FormatFromContent(const std::uint8_t* data, std::size_t size) {
+    // The signatures exclude one another, so the order of the rows does not matter.
+    for (const FormatEntry& e : kFormats)
+        if (e.signature(data, size)) return e.format;
     return ImageFormat::Unknown;
 }
 
-ImageFormat FormatFromExtension(const std::string& extension) {
-    std::string e = extension;
-    std::transform(e.begin(), e.end(), e.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    if (e == ".jpg" || e == ".jpeg" || e == ".jpe" || e == ".jfif") return ImageFormat::Jpeg;
-    if (e == ".png") return ImageFormat::Png;
-    if (e == ".bmp" || e == ".dib") return ImageFormat::Bmp;
-    if (e == ".gif") return ImageFormat::Gif;
-    if (e == ".tif" || e == ".tiff") return ImageFormat::Tiff;
-    if (e == ".ico") return ImageFormat::Ico;
-    if (e == ".j2k" || e == ".j2c" || e == ".jpc") return ImageFormat::J2k;
-    if (e == ".jp2") return ImageFormat::Jp2;
+ImageFormat FormatFromExtension(const std::string& extension, ExtensionUse use) {
+    for (const FormatEntry& e : kFormats)
+        for (const FormatExtension& x : e.extensions)
+            if (x.use >= use && sameAsciiNoCase(extension, x.text)) return e.format;
     return ImageFormat::Unknown;
 }
 
 const char* FormatName(ImageFormat format) {
-    switch (format) {
-        case ImageFormat::Jpeg:
-            return "JPEG";
-        case ImageFormat::Png:
-            return "PNG";
-        case ImageFormat::Bmp:
-            return "BMP";
-        case ImageFormat::Gif:
-            return "GIF";
-        case ImageFormat::Tiff:
-            return "TIFF";
-        case ImageFormat::Ico:
-            return "ICO";
-        case ImageFormat::J2k:
-            return "JPEG 2000 code stream";
-        case ImageFormat::Jp2:
-            return "JPEG 2000";
-        case ImageFormat::Unknown:
-            break;
-    }
-    return "unknown";
+    const FormatEntry* e = FindFormat(format);
+    return e ? e->name : "unknown";
+}
+
+const char* OutputExtension(ImageFormat format) {
+    const FormatEntry* e = FindFormat(format);
+    return e ? e->extensions.front().text : "";
+}
+
+ImageFormat FormatOfConvertItem(int convertItem) {
+    return convertItem >= 0 && convertItem < kConvertItemCount ? kConvertItems[convertItem]
+                                                               : ImageFormat::Unknown;
 }
 
 }  // namespace tess

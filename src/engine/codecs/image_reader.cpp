@@ -68,7 +68,7 @@ namespace {
 // Opens path for reading only when it is a regular file: a folder would read as an empty
 // file, and a named pipe would block the open (and the intake with it) forever. Returns
 // null with errno set otherwise.
-detail::FilePtr OpenRegularFile(const std::string& path) {
+detail::FilePtr openRegularFile(const std::string& path) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return nullptr;
     struct stat st {};
@@ -83,23 +83,23 @@ detail::FilePtr OpenRegularFile(const std::string& path) {
     return detail::FilePtr(f);
 }
 
-std::string ExtensionOf(const std::string& path) {
+std::string extensionOf(const std::string& path) {
     const auto slash = path.find_last_of('/');
     const auto dot = path.find_last_of('.');
     if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
     return path.substr(dot);
 }
 
-ImageFormat SniffFormat(std::FILE* f) {
+ImageFormat sniffFormat(std::FILE* f) {
     std::uint8_t head[32] = {};
     const std::size_t n = std::fread(head, 1, sizeof head, f);
     std::rewind(f);
     return FormatFromContent(head, n);
 }
 
-// JPEG and JPEG 2000 share a family: a .jp2 name over a bare code stream is still the
-// same kind of file for the size probe.
-bool SameFamily(ImageFormat a, ImageFormat b) {
+// The two JPEG 2000 forms are one family: a .jp2 name over a bare code stream is still
+// the same kind of file for the size probe.
+bool sameFamily(ImageFormat a, ImageFormat b) {
     auto family = [](ImageFormat f) { return f == ImageFormat::Jp2 ? ImageFormat::J2k : f; };
     return family(a) == family(b);
 }
@@ -113,15 +113,16 @@ LoadResult ReadImage(const std::string& path, const LoadHint& hint, WriterParams
     // Drop the old pixels first so that the old and the new image never both sit in memory.
     image = Image();
 
-    FilePtr file = OpenRegularFile(path);
+    FilePtr file = openRegularFile(path);
     if (!file) {
         const int e = errno;
         throw EngineError("Cannot open " + path + ": " +
                           (e == EISDIR ? std::string("it is not a file") : SystemErrorText(e)));
     }
-    ImageFormat format = SniffFormat(file.get());
-    if (format == ImageFormat::Unknown) format = FormatFromExtension(ExtensionOf(path));
-    if (format == ImageFormat::Unknown)
+    ImageFormat format = sniffFormat(file.get());
+    if (format == ImageFormat::Unknown) format = FormatFromExtension(extensionOf(path));
+    const FormatEntry* entry = FindFormat(format);
+    if (!entry)
         throw EngineError("Cannot read " + path + ": not a picture format this program knows");
 
     // The reader records into a copy that takes the parameters' place only when the load
@@ -131,7 +132,7 @@ LoadResult ReadImage(const std::string& path, const LoadHint& hint, WriterParams
     WriterParams recorded = params;
     ReadContext ctx;
     ctx.path = path;
-    ctx.formatName = FormatName(format);
+    ctx.formatName = entry->name;
     ctx.file = file.get();
     ctx.hint = hint;
     ctx.params = &recorded;
@@ -141,32 +142,7 @@ LoadResult ReadImage(const std::string& path, const LoadHint& hint, WriterParams
     LoadResult result;
     try {
         control.report(0);
-        switch (format) {
-            case ImageFormat::Jpeg:
-                result = ReadJpeg(ctx, decoded);
-                break;
-            case ImageFormat::Png:
-                result = ReadPng(ctx, decoded);
-                break;
-            case ImageFormat::Bmp:
-                result = ReadBmp(ctx, decoded);
-                break;
-            case ImageFormat::Gif:
-                result = ReadGif(ctx, decoded);
-                break;
-            case ImageFormat::Tiff:
-                result = ReadTiff(ctx, decoded);
-                break;
-            case ImageFormat::Ico:
-                result = ReadIco(ctx, decoded);
-                break;
-            case ImageFormat::J2k:
-            case ImageFormat::Jp2:
-                result = ReadJpeg2000(ctx, decoded, format == ImageFormat::Jp2);
-                break;
-            case ImageFormat::Unknown:
-                break;
-        }
+        result = entry->read(ctx, decoded);
     } catch (const std::bad_alloc&) {
         throw EngineError("Cannot read " + path + ": not enough memory to decode it");
     }
@@ -180,42 +156,16 @@ LoadResult ReadImage(const std::string& path, const LoadHint& hint, WriterParams
 bool ProbeImageSize(const std::string& path, int& widthPx, int& heightPx) noexcept {
     using namespace detail;
     try {
-        FilePtr file = OpenRegularFile(path);
+        FilePtr file = openRegularFile(path);
         if (!file) return false;
-        const ImageFormat content = SniffFormat(file.get());
-        if (content == ImageFormat::Unknown) return false;
-        const ImageFormat named = FormatFromExtension(ExtensionOf(path));
-        if (named != ImageFormat::Unknown && !SameFamily(named, content)) return false;
+        const ImageFormat content = sniffFormat(file.get());
+        const FormatEntry* entry = FindFormat(content);
+        if (!entry) return false;
+        const ImageFormat named = FormatFromExtension(extensionOf(path));
+        if (named != ImageFormat::Unknown && !sameFamily(named, content)) return false;
 
         int w = 0, h = 0;
-        bool ok = false;
-        std::FILE* f = file.get();
-        switch (content) {
-            case ImageFormat::Jpeg:
-                ok = ProbeJpeg(f, w, h);
-                break;
-            case ImageFormat::Png:
-                ok = ProbePng(f, w, h);
-                break;
-            case ImageFormat::Bmp:
-                ok = ProbeBmp(f, w, h);
-                break;
-            case ImageFormat::Gif:
-                ok = ProbeGif(f, w, h);
-                break;
-            case ImageFormat::Tiff:
-                ok = ProbeTiff(f, w, h);
-                break;
-            case ImageFormat::Ico:
-                ok = ProbeIco(f, w, h);
-                break;
-            case ImageFormat::J2k:
-            case ImageFormat::Jp2:
-                ok = ProbeJpeg2000(f, content == ImageFormat::Jp2, w, h);
-                break;
-            case ImageFormat::Unknown:
-                break;
-        }
+        const bool ok = entry->probe(file.get(), w, h);
         // Only the side limit applies: a JPEG beyond the pixel limit may still load reduced.
         if (!ok || w <= 0 || h <= 0 || w > limits::kMaxSidePx || h > limits::kMaxSidePx)
             return false;

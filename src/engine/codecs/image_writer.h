@@ -1,31 +1,24 @@
 #pragma once
-// The writers, and the choice of a writer for a photo.
+// The writers. Which writer a photo gets (the Convert item, or its own extension) is read
+// from the format table (image_format.h).
 
 #include <string>
 
+#include "engine/codecs/image_format.h"
 #include "engine/imaging/engine_control.h"
 #include "engine/imaging/image.h"
 #include "engine/imaging/writer_params.h"
 
 namespace tess {
 
-enum class WriterKind { None, Jpeg, Png, Bmp, Gif, Tiff, Ico, J2k, Jp2 };
-
-// The writer for the Convert list item (0 JPEG .. 4 TIFF), and its extension (".jpg").
-WriterKind WriterForConvertItem(int convertItem);
-const char* ExtensionForConvertItem(int convertItem);
-// The keep-format writer for an extension, compared without regard to case: ".JPG",
-// ".PNG", ".BMP", ".GIF", ".TIF", ".ICO", ".J2K", ".JP2"; None for any other.
-WriterKind WriterForExtension(const std::string& extension);
-
-// Writes image to path (UTF-8) with the writer. The file is written to a temporary file
+// Writes image to path (UTF-8) with the format's writer. The file is written to a temporary file
 // in the target's folder and renamed over the target only when complete, so that a
 // failure or an abort never leaves a partial file under the target's name. Does nothing
-// for WriterKind::None or an empty image. Throws EngineAborted when the abort flag is
+// for ImageFormat::Unknown or an empty image. Throws EngineAborted when the abort flag is
 // raised (before or during the write), EngineError on failure. The GIF and TIFF writers
 // record into params what they actually wrote.
-void WriteImage(WriterKind kind, const Image& image, WriterParams& params, const std::string& path,
-                EngineControl& control);
+void WriteImage(ImageFormat format, const Image& image, WriterParams& params,
+                const std::string& path, EngineControl& control);
 
 // The writers one by one, same contract as WriteImage.
 void WriteJpeg(const Image& image, WriterParams& params, const std::string& path,

@@ -86,7 +86,8 @@ inline bool ReadExact(std::FILE* f, void* dst, std::size_t n) {
     return std::fread(dst, 1, n, f) == n;
 }
 
-// The per-format readers. Each decodes ctx.file into image, records into *ctx.params what
+// The per-format readers, bound to their formats by the format table (image_format.cpp).
+// Each decodes ctx.file into image, records into *ctx.params what
 // the file says about its own format, and returns the stored size. They throw EngineError
 // (through ctx.fail) or EngineAborted.
 LoadResult ReadJpeg(const ReadContext& ctx, Image& image);

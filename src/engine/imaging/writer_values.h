@@ -1,30 +1,14 @@
 #pragma once
-// The job options that reach the writers, turned into writer values once per job and
-// written into the writer parameters for every photo (unless UseOriginal is on).
+// The writer values of a job: what the job options say about the writers, as engine
+// values, written into the writer parameters for every photo (unless UseOriginal is on).
 //
-// Plain values, no Qt: the core copies the option indices out of JobOptions into
-// WriterOptionIndices, calls MakeWriterValues at job start and keeps the result in the
-// job snapshot; the pipeline calls ApplyWriterValues after each load.
+// Plain values, no Qt. The core maps JobOptions' list indices to these values once per
+// job (MakeWriterValues in processing/job_start.h) and keeps them in the job snapshot;
+// the pipeline calls ApplyWriterValues after each load.
 
 #include "engine/imaging/writer_params.h"
 
 namespace tess {
-
-// The option values exactly as JobOptions stores them (list items as their index).
-struct WriterOptionIndices {
-    int JPEGQuality = 80;
-    bool Progressive = false;
-    int Smooth = 0;
-    bool Huffman = false;
-    int DCT = 0;
-    int TIFFCompression = 0;
-    int ColorSpace = 0;  // 0 "No change", 1 RGB .. 5 YCbCrK
-    bool Interlaced = false;
-    int PNGFilter = 0;
-    int Compression = 9;
-    bool RLE = false;
-    bool GIFInterlaced = false;
-};
 
 // The writer values of one job.
 struct WriterValues {
@@ -46,12 +30,6 @@ struct WriterValues {
 
     friend bool operator==(const WriterValues&, const WriterValues&) = default;
 };
-
-// Index outside its list: the list's first value (ISLOW, UNCOMPRESSED, filter None,
-// compression level 0). ColorSpace above 5 gives RGB; a negative one leaves the field
-// unchanged. Numbers (quality, smoothing) are passed on as they are; the JPEG writer
-// keeps them within libjpeg's ranges.
-WriterValues MakeWriterValues(const WriterOptionIndices& options);
 
 // Writes the values into params, in the order the pipeline documents: quality,
 // progressive, smoothing, Huffman, DCT method, TIFF compression, colour space (only when

@@ -51,7 +51,7 @@ Image Bilevel() {
 
 struct Case {
     const char* name;
-    WriterKind kind;
+    ImageFormat kind;
     int bitsPerSample, samplesPerPixel;
     TTiffCompression tiff;
     bool bilevel;
@@ -59,16 +59,16 @@ struct Case {
 };
 
 const Case kCases[] = {
-    {"BMP 24-bit", WriterKind::Bmp, 8, 3, TTiffCompression::UNCOMPRESSED, false},
-    {"BMP 8-bit RLE", WriterKind::Bmp, 8, 1, TTiffCompression::UNCOMPRESSED, false, 1.5},
-    {"GIF", WriterKind::Gif, 8, 3, TTiffCompression::UNCOMPRESSED, false, 1.5},
-    {"TIFF LZW", WriterKind::Tiff, 8, 3, TTiffCompression::LZW, false},
-    {"TIFF PackBits", WriterKind::Tiff, 8, 3, TTiffCompression::PACKBITS, false},
-    {"TIFF JPEG", WriterKind::Tiff, 8, 3, TTiffCompression::JPEG, false},
-    {"TIFF palette Deflate", WriterKind::Tiff, 8, 1, TTiffCompression::DEFLATE, false, 1.5},
-    {"TIFF G4", WriterKind::Tiff, 1, 1, TTiffCompression::G4FAX, true},
-    {"ICO", WriterKind::Ico, 8, 3, TTiffCompression::UNCOMPRESSED, false},
-    {"JP2", WriterKind::Jp2, 8, 3, TTiffCompression::UNCOMPRESSED, false, 1.0},
+    {"BMP 24-bit", ImageFormat::Bmp, 8, 3, TTiffCompression::UNCOMPRESSED, false},
+    {"BMP 8-bit RLE", ImageFormat::Bmp, 8, 1, TTiffCompression::UNCOMPRESSED, false, 1.5},
+    {"GIF", ImageFormat::Gif, 8, 3, TTiffCompression::UNCOMPRESSED, false, 1.5},
+    {"TIFF LZW", ImageFormat::Tiff, 8, 3, TTiffCompression::LZW, false},
+    {"TIFF PackBits", ImageFormat::Tiff, 8, 3, TTiffCompression::PACKBITS, false},
+    {"TIFF JPEG", ImageFormat::Tiff, 8, 3, TTiffCompression::JPEG, false},
+    {"TIFF palette Deflate", ImageFormat::Tiff, 8, 1, TTiffCompression::DEFLATE, false, 1.5},
+    {"TIFF G4", ImageFormat::Tiff, 1, 1, TTiffCompression::G4FAX, true},
+    {"ICO", ImageFormat::Ico, 8, 3, TTiffCompression::UNCOMPRESSED, false},
+    {"JP2", ImageFormat::Jp2, 8, 3, TTiffCompression::UNCOMPRESSED, false, 1.0},
 };
 
 }  // namespace
@@ -115,7 +115,7 @@ TEST(LargeImageWritersTest, EachWriterStaysNearOneCopyOfTheImage) {
         // of rows; the palette writers what colour reduction gives and needs (one index
         // per pixel, a third of a copy, and its own working set).
         EXPECT_LT(extraKb, static_cast<long>(c.budget * imageKb));
-        if (c.kind == WriterKind::Tiff) {
+        if (c.kind == ImageFormat::Tiff) {
             TiffPtr t = OpenTiff(path);
             ASSERT_TRUE(t);
             std::uint32_t w = 0, h = 0;

@@ -44,7 +44,7 @@ bool SamePixels(const Image& a, const Image& b) {
 
 struct Case {
     const char* name;
-    WriterKind kind;
+    ImageFormat kind;
     const char* extension;
     int bitsPerSample, samplesPerPixel;
     TTiffCompression tiff;
@@ -53,19 +53,19 @@ struct Case {
 };
 
 const Case kCases[] = {
-    {"BMP 24-bit", WriterKind::Bmp, ".bmp", 8, 3, TTiffCompression::UNCOMPRESSED, false, 99},
-    {"BMP 8-bit", WriterKind::Bmp, ".bmp", 8, 1, TTiffCompression::UNCOMPRESSED, false, 40},
-    {"BMP 4-bit", WriterKind::Bmp, ".bmp", 4, 1, TTiffCompression::UNCOMPRESSED, false, 11},
-    {"GIF 8-bit", WriterKind::Gif, ".gif", 8, 3, TTiffCompression::UNCOMPRESSED, false, 200},
-    {"GIF 4-bit with alpha", WriterKind::Gif, ".gif", 4, 1, TTiffCompression::UNCOMPRESSED, true,
+    {"BMP 24-bit", ImageFormat::Bmp, ".bmp", 8, 3, TTiffCompression::UNCOMPRESSED, false, 99},
+    {"BMP 8-bit", ImageFormat::Bmp, ".bmp", 8, 1, TTiffCompression::UNCOMPRESSED, false, 40},
+    {"BMP 4-bit", ImageFormat::Bmp, ".bmp", 4, 1, TTiffCompression::UNCOMPRESSED, false, 11},
+    {"GIF 8-bit", ImageFormat::Gif, ".gif", 8, 3, TTiffCompression::UNCOMPRESSED, false, 200},
+    {"GIF 4-bit with alpha", ImageFormat::Gif, ".gif", 4, 1, TTiffCompression::UNCOMPRESSED, true,
      9},
-    {"TIFF RGB LZW", WriterKind::Tiff, ".tif", 8, 3, TTiffCompression::LZW, false, 99},
-    {"TIFF RGBA PackBits", WriterKind::Tiff, ".tif", 8, 3, TTiffCompression::PACKBITS, true, 99},
-    {"TIFF palette Deflate", WriterKind::Tiff, ".tif", 8, 1, TTiffCompression::DEFLATE, false, 30},
-    {"TIFF G4", WriterKind::Tiff, ".tif", 1, 1, TTiffCompression::G4FAX, false, 2},
-    {"ICO", WriterKind::Ico, ".ico", 8, 3, TTiffCompression::UNCOMPRESSED, true, 99},
-    {"JP2", WriterKind::Jp2, ".jp2", 8, 3, TTiffCompression::UNCOMPRESSED, true, 99},
-    {"J2K", WriterKind::J2k, ".j2k", 8, 3, TTiffCompression::UNCOMPRESSED, false, 99},
+    {"TIFF RGB LZW", ImageFormat::Tiff, ".tif", 8, 3, TTiffCompression::LZW, false, 99},
+    {"TIFF RGBA PackBits", ImageFormat::Tiff, ".tif", 8, 3, TTiffCompression::PACKBITS, true, 99},
+    {"TIFF palette Deflate", ImageFormat::Tiff, ".tif", 8, 1, TTiffCompression::DEFLATE, false, 30},
+    {"TIFF G4", ImageFormat::Tiff, ".tif", 1, 1, TTiffCompression::G4FAX, false, 2},
+    {"ICO", ImageFormat::Ico, ".ico", 8, 3, TTiffCompression::UNCOMPRESSED, true, 99},
+    {"JP2", ImageFormat::Jp2, ".jp2", 8, 3, TTiffCompression::UNCOMPRESSED, true, 99},
+    {"J2K", ImageFormat::J2k, ".j2k", 8, 3, TTiffCompression::UNCOMPRESSED, false, 99},
 };
 
 }  // namespace
@@ -99,10 +99,10 @@ TEST(KeepFormatRoundTripTest, WrittenReadAndWrittenAgainKeepsPixelsAndSettings) 
         EXPECT_TRUE(SamePixels(once, twice));
         EXPECT_EQ(readAgain.BitsPerSample, read.BitsPerSample);
         EXPECT_EQ(readAgain.SamplesPerPixel, read.SamplesPerPixel);
-        if (c.kind == WriterKind::Tiff) {
+        if (c.kind == ImageFormat::Tiff) {
             EXPECT_EQ(readAgain.TiffCompression, c.tiff);
         }
-        if (c.kind == WriterKind::Gif) {
+        if (c.kind == ImageFormat::Gif) {
             EXPECT_EQ(readAgain.GifComments, std::vector<std::string>{"made by the test"});
             EXPECT_EQ(read.BitsPerSample, c.bitsPerSample);
         }

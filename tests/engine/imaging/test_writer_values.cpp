@@ -4,76 +4,6 @@
 
 using namespace tess;
 
-TEST(WriterValues, IndicesMapToWriterValues) {
-    WriterOptionIndices o;
-    o.JPEGQuality = 55;
-    o.Progressive = true;
-    o.Smooth = 12;
-    o.Huffman = true;
-    o.DCT = 2;
-    o.TIFFCompression = 8;
-    o.ColorSpace = 4;
-    o.Interlaced = true;
-    o.PNGFilter = 2;
-    o.Compression = 9;
-    o.RLE = true;
-    o.GIFInterlaced = true;
-    const WriterValues v = MakeWriterValues(o);
-    EXPECT_EQ(v.JpegQuality, 55);
-    EXPECT_TRUE(v.JpegProgressive);
-    EXPECT_EQ(v.JpegSmoothing, 12);
-    EXPECT_TRUE(v.JpegOptimalHuffman);
-    EXPECT_EQ(v.JpegDctMethod, TJpegDctMethod::FLOAT);
-    EXPECT_EQ(v.TiffCompression, TTiffCompression::PACKBITS);
-    EXPECT_TRUE(v.SetJpegColorSpace);
-    EXPECT_EQ(v.JpegColorSpace, TJpegColorSpace::CMYK);
-    EXPECT_TRUE(v.PngInterlaced);
-    EXPECT_EQ(v.PngFilter, TPngFilter::Paeth);
-    EXPECT_EQ(v.PngCompression, 9);
-    EXPECT_EQ(v.BmpCompression, TBmpCompression::RLE);
-    EXPECT_TRUE(v.GifInterlaced);
-}
-
-TEST(WriterValues, OutOfRangeIndicesGiveTheFirstValueOfTheList) {
-    for (int bad : {-1, 3, 99}) {
-        WriterOptionIndices o;
-        o.DCT = bad;
-        o.PNGFilter = bad;
-        o.TIFFCompression = bad == 3 ? 9 : bad;  // 9 and 10 are the Deflate values: not items
-        o.Compression = bad == 3 ? 10 : bad;
-        const WriterValues v = MakeWriterValues(o);
-        EXPECT_EQ(v.JpegDctMethod, TJpegDctMethod::ISLOW) << bad;
-        EXPECT_EQ(v.PngFilter, TPngFilter::None) << bad;
-        EXPECT_EQ(v.TiffCompression, TTiffCompression::UNCOMPRESSED) << bad;
-        EXPECT_EQ(v.PngCompression, 0) << bad;
-    }
-}
-
-TEST(WriterValues, ColorSpaceNoChangeAndNegativeLeaveTheFieldAboveFiveGivesRgb) {
-    struct Case {
-        int item;
-        TJpegColorSpace before;
-        TJpegColorSpace after;
-    };
-    const Case cases[] = {
-        {0, TJpegColorSpace::GrayScale, TJpegColorSpace::GrayScale},
-        {-3, TJpegColorSpace::CMYK, TJpegColorSpace::CMYK},
-        {1, TJpegColorSpace::GrayScale, TJpegColorSpace::RGB},
-        {2, TJpegColorSpace::YCbCr, TJpegColorSpace::GrayScale},
-        {3, TJpegColorSpace::GrayScale, TJpegColorSpace::YCbCr},
-        {5, TJpegColorSpace::GrayScale, TJpegColorSpace::YCbCrK},
-        {6, TJpegColorSpace::GrayScale, TJpegColorSpace::RGB},
-    };
-    for (const Case& c : cases) {
-        WriterOptionIndices o;
-        o.ColorSpace = c.item;
-        WriterParams p;
-        p.JpegColorSpace = c.before;
-        ApplyWriterValues(p, MakeWriterValues(o));
-        EXPECT_EQ(p.JpegColorSpace, c.after) << "item " << c.item;
-    }
-}
-
 TEST(WriterValues, ApplyTouchesOnlyTheMappedFields) {
     WriterParams p;
     p.BitsPerSample = 1;
@@ -84,10 +14,10 @@ TEST(WriterValues, ApplyTouchesOnlyTheMappedFields) {
     p.PngBackground = {1, 2, 3};
     p.GifDelay = 7;
     p.TiffJpegQuality = 33;
-    WriterOptionIndices o;
-    o.JPEGQuality = 0;
-    o.Compression = 0;
-    ApplyWriterValues(p, MakeWriterValues(o));
+    WriterValues v;
+    v.JpegQuality = 0;
+    v.PngCompression = 0;
+    ApplyWriterValues(p, v);
     EXPECT_EQ(p.JpegQuality, 0);
     EXPECT_EQ(p.PngCompression, 0);
     EXPECT_EQ(p.BitsPerSample, 1);

@@ -1,0 +1,258 @@
+#include "app/intake_sources.h"
+
+#include <QClipboard>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFileSystemModel>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QHostInfo>
+#include <QImageReader>
+#include <QLabel>
+#include <QMimeData>
+#include <QUrl>
+#include <QVBoxLayout>
+#include <memory>
+
+#include "app/worker.h"
+
+namespace tess::app {
+
+namespace {
+
+const QString kGnomeCopiedFiles = QStringLiteral("x-special/gnome-copied-files");
+
+PhotoFilesHook& photoFilesHook() {
+    static PhotoFilesHook hook;
+    return hook;
+}
+
+PhotoFolderHook& photoFolderHook() {
+    static PhotoFolderHook hook;
+    return hook;
+}
+
+// A file URL names a file of this machine when it has no host, "localhost" or this
+// machine's own name; any other host is a share we cannot open by path.
+bool isLocalFileUrl(const QUrl& url) {
+    if (!url.isValid() || !url.isLocalFile()) return false;
+    const QString host = url.host();
+    return host.isEmpty() || host == u"localhost" ||
+           host.compare(QHostInfo::localHostName(), Qt::CaseInsensitive) == 0;
+}
+
+void appendLocal(const QList<QUrl>& urls, QStringList& paths) {
+    for (const QUrl& url : urls) {
+        if (!isLocalFileUrl(url)) continue;
+        QUrl local = url;
+        local.setHost(QString());  // else "file://localhost/a" reads as the share "//localhost/a"
+        const QString path = local.toLocalFile();
+        if (!path.isEmpty()) paths.append(path);
+    }
+}
+
+// The file managers' copy and cut: a first line "copy" or "cut", then one URL a line.
+QList<QUrl> gnomeCopiedUrls(const QByteArray& bytes) {
+    QList<QUrl> urls;
+    const QList<QByteArray> lines = bytes.split('\n');
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QByteArray line = lines[i].trimmed();
+        if (line.isEmpty()) continue;
+        if (i == 0 && (line == "copy" || line == "cut")) continue;
+        urls.append(QUrl::fromEncoded(line, QUrl::StrictMode));
+    }
+    return urls;
+}
+
+// The patterns of a filter: its pattern text split at ";", trimmed, empty pieces dropped.
+QStringList splitPatterns(const QString& text) {
+    QStringList patterns;
+    for (const QString& piece : text.split(u';')) {
+        const QString pattern = piece.trimmed();
+        if (!pattern.isEmpty()) patterns.append(pattern);
+    }
+    return patterns;
+}
+
+QList<PhotoFilter> buildPhotoFilters() {
+    const std::pair<const char*, const char*> table[] = {
+        {"All (*.png;*.jpg;*.jpeg;*.bmp; *.ico)", "*.png;*.jpg;*.jpeg;*.bmp; *.ico;"},
+        {"Portable Network Graphics (*.png)", "*.png"},
+        {"JPEG Image File (*.jpg)", "*.jpg"},
+        {"JPEG Image File (*.jpeg)", "*.jpeg"},
+        {"Bitmaps (*.bmp)", "*.bmp"},
+        {"Icons (*.ico)", "*.ico"},
+    };
+    QList<PhotoFilter> filters;
+    for (const auto& [description, patterns] : table) {
+        filters.append(PhotoFilter{QString::fromLatin1(description),
+                                   splitPatterns(QString::fromLatin1(patterns))});
+    }
+    return filters;
+}
+
+// Qt takes a filter's patterns from the parentheses of its description and splits them at
+// blanks only, so "All (*.png;*.jpg;...)" would list .ico files alone. The dialog shows
+// our descriptions; the file list gets the patterns each one stands for.
+void applyPatterns(QFileDialog* dialog, const QString& description) {
+    auto* model = dialog->findChild<QFileSystemModel*>();
+    if (!model) return;
+    for (const PhotoFilter& filter : PhotoFileFilters()) {
+        if (filter.description == description) {
+            model->setNameFilters(filter.patterns);
+            return;
+        }
+    }
+}
+
+// The picture preview beside the file list of the photo dialog: the current file, reduced
+// to fit, decoded on a worker so that a large photo never stalls the dialog. A file chosen
+// while one decodes waits and supersedes any other that waited.
+class PhotoPreview : public QWidget {
+  public:
+    explicit PhotoPreview(QWidget* parent) : QWidget(parent) {
+        setObjectName(QStringLiteral("img_Preview"));
+        m_picture = new QLabel(this);
+        m_picture->setAlignment(Qt::AlignCenter);
+        m_picture->setFixedSize(kSidePx, kSidePx);
+        m_picture->setFrameShape(QFrame::StyledPanel);
+        m_size = new QLabel(this);
+        m_size->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(m_picture);
+        layout->addWidget(m_size);
+        layout->addStretch();
+    }
+
+    void showFile(const QString& path) {
+        m_wanted = path;
+        if (!m_worker.isRunning()) startDecode();
+    }
+
+  private:
+    static constexpr int kSidePx = 160;
+
+    void startDecode() {
+        const QString path = m_wanted;
+        m_decoded = {};
+        m_worker.start(
+            [this, path] {
+                Decoded result;
+                if (QFileInfo(path).isFile()) {
+                    QImageReader reader(path);
+                    reader.setAutoTransform(true);
+                    result.size = reader.size();
+                    // JPEGs decode straight at the reduced size.
+                    if (result.size.width() > kSidePx || result.size.height() > kSidePx) {
+                        reader.setScaledSize(
+                            result.size.scaled(kSidePx, kSidePx, Qt::KeepAspectRatio));
+                    }
+                    result.image = reader.read();
+                    if (!result.image.isNull() && (result.image.width() > kSidePx ||
+                                                   result.image.height() > kSidePx)) {
+                        result.image = result.image.scaled(kSidePx, kSidePx, Qt::KeepAspectRatio,
+                                                           Qt::SmoothTransformation);
+                    }
+                }
+                m_decoded = result;
+            },
+            [this, path] {
+                if (path != m_wanted) {
+                    startDecode();  // chosen meanwhile: the older picture is not shown
+                    return;
+                }
+                m_picture->setPixmap(QPixmap::fromImage(m_decoded.image));
+                m_size->setText(m_decoded.image.isNull()
+                                    ? QString()
+                                    : QStringLiteral("%1x%2").arg(m_decoded.size.width())
+                                          .arg(m_decoded.size.height()));
+            });
+    }
+
+    struct Decoded {
+        QImage image;
+        QSize size;
+    };
+
+    QLabel* m_picture = nullptr;
+    QLabel* m_size = nullptr;
+    QString m_wanted;
+    Decoded m_decoded;  // written by the body, read by the end handler after it
+    Worker m_worker;    // last: destroyed first, so a running decode ends before the rest
+};
+
+}  // namespace
+
+QStringList LocalPathsOf(const QMimeData* data) {
+    QStringList paths;
+    if (!data) return paths;
+    if (data->hasUrls()) appendLocal(data->urls(), paths);
+    if (paths.isEmpty() && data->hasFormat(kGnomeCopiedFiles)) {
+        appendLocal(gnomeCopiedUrls(data->data(kGnomeCopiedFiles)), paths);
+    }
+    return paths;
+}
+
+bool HasLocalPaths(const QMimeData* data) { return !LocalPathsOf(data).isEmpty(); }
+
+QStringList ReadClipboardFiles() {
+    const QClipboard* clipboard = QGuiApplication::clipboard();
+    return clipboard ? LocalPathsOf(clipboard->mimeData()) : QStringList();
+}
+
+const QList<PhotoFilter>& PhotoFileFilters() {
+    static const QList<PhotoFilter> filters = buildPhotoFilters();
+    return filters;
+}
+
+QFileDialog* CreatePhotoFilesDialog(QWidget* parent) {
+    auto* dialog = new QFileDialog(parent);
+    dialog->setObjectName(QStringLiteral("dlg_Image"));
+    // Our own dialog: a native one would read the patterns from the descriptions.
+    dialog->setOption(QFileDialog::DontUseNativeDialog, true);
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    dialog->setFileMode(QFileDialog::ExistingFiles);
+    dialog->setFilter(dialog->filter() | QDir::Hidden);
+    QStringList descriptions;
+    for (const PhotoFilter& filter : PhotoFileFilters()) descriptions.append(filter.description);
+    dialog->setNameFilters(descriptions);
+    dialog->selectNameFilter(descriptions.first());
+    applyPatterns(dialog, descriptions.first());
+    QObject::connect(dialog, &QFileDialog::filterSelected, dialog,
+                     [dialog](const QString& description) { applyPatterns(dialog, description); });
+    if (auto* grid = qobject_cast<QGridLayout*>(dialog->layout())) {
+        auto* preview = new PhotoPreview(dialog);
+        grid->addWidget(preview, 1, grid->columnCount(), 1, 1);
+        QObject::connect(dialog, &QFileDialog::currentChanged, preview, &PhotoPreview::showFile);
+    }
+    return dialog;
+}
+
+QFileDialog* CreatePhotoFolderDialog(QWidget* parent) {
+    auto* dialog = new QFileDialog(parent, QStringLiteral("Select a directory containing photos."));
+    dialog->setObjectName(QStringLiteral("dlg_AddFolder"));
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    dialog->setFileMode(QFileDialog::Directory);
+    dialog->setOption(QFileDialog::ShowDirsOnly, true);
+    return dialog;
+}
+
+QStringList AskPhotoFiles(QWidget* parent) {
+    if (const PhotoFilesHook& hook = photoFilesHook()) return hook(parent);
+    const std::unique_ptr<QFileDialog> dialog(CreatePhotoFilesDialog(parent));
+    return dialog->exec() == QDialog::Accepted ? dialog->selectedFiles() : QStringList();
+}
+
+QString AskPhotoFolder(QWidget* parent) {
+    if (const PhotoFolderHook& hook = photoFolderHook()) return hook(parent);
+    const std::unique_ptr<QFileDialog> dialog(CreatePhotoFolderDialog(parent));
+    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty()) return {};
+    return dialog->selectedFiles().constFirst();
+}
+
+void SetAskPhotoFilesHook(PhotoFilesHook hook) { photoFilesHook() = std::move(hook); }
+void SetAskPhotoFolderHook(PhotoFolderHook hook) { photoFolderHook() = std::move(hook); }
+
+}  // namespace tess::app

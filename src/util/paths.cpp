@@ -1,0 +1,50 @@
+#include "util/paths.h"
+
+#include <sys/stat.h>
+
+#include <QFile>
+
+namespace tess {
+
+namespace {
+
+bool statPath(const QString& path, struct stat& st) {
+    if (path.isEmpty()) return false;
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0;
+}
+
+}  // namespace
+
+QString FileNameOfPath(const QString& path) {
+    return path.mid(path.lastIndexOf(u'/') + 1);
+}
+
+QString ExtensionOfName(const QString& name) {
+    const qsizetype dot = name.lastIndexOf(u'.');
+    if (dot < 0 || dot < name.lastIndexOf(u'/')) return {};
+    return name.mid(dot);
+}
+
+QString AsciiUpper(const QString& text) {
+    QString up = text;
+    for (QChar& c : up) {
+        if (c >= u'a' && c <= u'z') c = QChar(c.unicode() - u'a' + u'A');
+    }
+    return up;
+}
+
+QString ExcludeTrailingSeparator(const QString& path) {
+    return path.endsWith(u'/') ? path.chopped(1) : path;
+}
+
+bool IsExistingFile(const QString& path) {
+    struct stat st {};
+    return statPath(path, st) && S_ISREG(st.st_mode);
+}
+
+bool IsExistingFolder(const QString& path) {
+    struct stat st {};
+    return statPath(path, st) && S_ISDIR(st.st_mode);
+}
+
+}  // namespace tess

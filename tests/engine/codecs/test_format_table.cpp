@@ -1,0 +1,133 @@
+// The format table: one row per format, each extension in one row, and every row's
+// signature test, reader, probe and writer belonging to that row's format (a file its
+// writer makes is recognised as it, read and probed back).
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <set>
+#include <string>
+
+#include "engine/codecs/image_format.h"
+#include "engine/codecs/image_reader.h"
+#include "engine/codecs/image_writer.h"
+#include "writer_test_util.h"
+
+using namespace tess;
+using namespace tess::testing;
+
+namespace {
+
+constexpr ImageFormat kAllFormats[] = {ImageFormat::Jpeg, ImageFormat::Png,  ImageFormat::Bmp,
+                                       ImageFormat::Gif,  ImageFormat::Tiff, ImageFormat::Ico,
+                                       ImageFormat::J2k,  ImageFormat::Jp2};
+
+std::string Upper(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+
+// The extensions of every row used at least as `use`, upper case.
+std::set<std::string> ExtensionsUsedAs(ExtensionUse use) {
+    std::set<std::string> out;
+    for (const FormatEntry& e : FormatTable())
+        for (const FormatExtension& x : e.extensions)
+            if (x.use >= use) out.insert(Upper(x.text));
+    return out;
+}
+
+TEST(FormatTable, EveryFormatOnceEveryExtensionOnce) {
+    EXPECT_EQ(FormatTable().size(), std::size(kAllFormats));
+    EXPECT_EQ(FindFormat(ImageFormat::Unknown), nullptr);
+    EXPECT_STREQ(FormatName(ImageFormat::Unknown), "unknown");
+    EXPECT_STREQ(OutputExtension(ImageFormat::Unknown), "");
+    std::set<std::string> seen;
+    for (ImageFormat f : kAllFormats) {
+        const FormatEntry* e = FindFormat(f);
+        ASSERT_NE(e, nullptr);
+        EXPECT_EQ(e->format, f);
+        EXPECT_TRUE(e->signature && e->read && e->probe && e->write) << e->name;
+        ASSERT_FALSE(e->extensions.empty()) << e->name;
+        for (const FormatExtension& x : e->extensions) {
+            const std::string text = x.text;
+            EXPECT_TRUE(text.size() > 1 && text[0] == '.') << text;
+            EXPECT_EQ(text.find_first_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ"), std::string::npos) << text;
+            EXPECT_TRUE(seen.insert(text).second) << text << " is in two rows";
+            EXPECT_EQ(FormatFromExtension(text), f) << text;
+            EXPECT_EQ(FormatFromExtension(Upper(text)), f) << text;
+        }
+    }
+}
+
+TEST(FormatTable, ExtensionUses) {
+    // With Convert off, the writer of each listed extension: the eight of the keep-format
+    // table, and ".jpe" / ".jpeg" (listed by the intake) by the JPEG writer.
+    const std::pair<const char*, ImageFormat> listed[] = {
+        {".JPG", ImageFormat::Jpeg}, {".PNG", ImageFormat::Png},  {".BMP", ImageFormat::Bmp},
+        {".GIF", ImageFormat::Gif},  {".TIF", ImageFormat::Tiff}, {".ICO", ImageFormat::Ico},
+        {".J2K", ImageFormat::J2k},  {".JP2", ImageFormat::Jp2},  {".JPE", ImageFormat::Jpeg},
+        {".JPEG", ImageFormat::Jpeg}};
+    for (const auto& [ext, format] : listed)
+        EXPECT_EQ(FormatFromExtension(ext, ExtensionUse::Listed), format) << ext;
+    EXPECT_EQ(ExtensionsUsedAs(ExtensionUse::Listed).size(), std::size(listed));
+    EXPECT_EQ(ExtensionsUsedAs(ExtensionUse::Searched),
+              (std::set<std::string>{".JPG", ".JPEG", ".PNG", ".GIF", ".BMP", ".TIF", ".J2K",
+                                     ".JP2", ".ICO"}));
+    // Known to the reader, never listed nor written under their own name.
+    for (const char* ext : {".tiff", ".jfif", ".dib", ".j2c", ".jpc"}) {
+        EXPECT_NE(FormatFromExtension(ext), ImageFormat::Unknown) << ext;
+        EXPECT_EQ(FormatFromExtension(ext, ExtensionUse::Listed), ImageFormat::Unknown) << ext;
+    }
+    EXPECT_EQ(FormatFromExtension(".txt"), ImageFormat::Unknown);
+    EXPECT_EQ(FormatFromExtension(".jpg "), ImageFormat::Unknown);
+}
+
+TEST(FormatTable, ConvertList) {
+    const std::tuple<int, ImageFormat, const char*, const char*> items[] = {
+        {0, ImageFormat::Jpeg, ".jpg", "JPEG"},
+        {1, ImageFormat::Png, ".png", "PNG"},
+        {2, ImageFormat::Bmp, ".bmp", "BMP"},
+        {3, ImageFormat::Gif, ".gif", "GIF"},
+        {4, ImageFormat::Tiff, ".tif", "TIFF"}};
+    for (const auto& [item, format, ext, name] : items) {
+        EXPECT_EQ(FormatOfConvertItem(item), format) << item;
+        EXPECT_STREQ(OutputExtension(format), ext) << item;
+        EXPECT_STREQ(FormatName(format), name) << item;
+    }
+    EXPECT_EQ(kConvertItemCount, 5);
+    for (int bad : {-1, 5, 7}) EXPECT_EQ(FormatOfConvertItem(bad), ImageFormat::Unknown) << bad;
+}
+
+// A file each row's writer makes: only that row's signature knows it, and the reader and
+// the probe the table dispatches to give it back at its size.
+TEST(FormatTable, EachRowReadsAndProbesWhatItsWriterWrote) {
+    TempDir dir;
+    const Image image = MakeRgb(13, 7, [](int x, int y) {
+        return Rgb{static_cast<std::uint8_t>(x * 19), static_cast<std::uint8_t>(y * 31), 200};
+    });
+    for (const FormatEntry& e : FormatTable()) {
+        const std::string path = dir.file(std::string("photo") + e.extensions.front().text);
+        WriterParams params;
+        EngineControl control;
+        WriteImage(e.format, image, params, path, control);
+        const std::vector<std::uint8_t> bytes = ReadBytes(path);
+        for (const FormatEntry& other : FormatTable())
+            EXPECT_EQ(other.signature(bytes.data(), bytes.size()), &other == &e)
+                << e.name << " file, " << other.name << " test";
+        Image back;
+        WriterParams readParams;
+        EXPECT_EQ(ReadImage(path, {}, readParams, control, back).format, e.format) << e.name;
+        EXPECT_EQ(back.width(), 13) << e.name;
+        EXPECT_EQ(back.height(), 7) << e.name;
+        int w = 0, h = 0;
+        EXPECT_TRUE(ProbeImageSize(path, w, h)) << e.name;
+        EXPECT_EQ(w * 100 + h, 13 * 100 + 7) << e.name;
+    }
+    // No writer for Unknown: nothing is written.
+    WriterParams params;
+    EngineControl control;
+    WriteImage(ImageFormat::Unknown, image, params, dir.file("none"), control);
+    EXPECT_FALSE(std::filesystem::exists(dir.file("none")));
+}
+
+}  // namespace

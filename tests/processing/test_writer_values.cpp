@@ -1,0 +1,79 @@
+// The one mapping of JobOptions' list indices to writer values, and its effect on the
+// writer parameters.
+
+#include <gtest/gtest.h>
+
+#include "options/job_options.h"
+#include "processing/job_start.h"
+
+using namespace tess;
+
+TEST(WriterValues, ListIndicesMapToWriterValues) {
+    JobOptions o;
+    o.JPEGQuality = 55;
+    o.Progressive = true;
+    o.Smooth = 12;
+    o.Huffman = true;
+    o.DCT = 2;
+    o.TIFFCompression = 8;
+    o.ColorSpace = 4;
+    o.Interlaced = true;
+    o.PNGFilter = 2;
+    o.Compression = 9;
+    o.RLE = true;
+    o.GIFInterlaced = true;
+    const WriterValues v = MakeWriterValues(o);
+    EXPECT_EQ(v.JpegQuality, 55);
+    EXPECT_TRUE(v.JpegProgressive);
+    EXPECT_EQ(v.JpegSmoothing, 12);
+    EXPECT_TRUE(v.JpegOptimalHuffman);
+    EXPECT_EQ(v.JpegDctMethod, TJpegDctMethod::FLOAT);
+    EXPECT_EQ(v.TiffCompression, TTiffCompression::PACKBITS);
+    EXPECT_TRUE(v.SetJpegColorSpace);
+    EXPECT_EQ(v.JpegColorSpace, TJpegColorSpace::CMYK);
+    EXPECT_TRUE(v.PngInterlaced);
+    EXPECT_EQ(v.PngFilter, TPngFilter::Paeth);
+    EXPECT_EQ(v.PngCompression, 9);
+    EXPECT_EQ(v.BmpCompression, TBmpCompression::RLE);
+    EXPECT_TRUE(v.GifInterlaced);
+}
+
+TEST(WriterValues, OutOfRangeIndicesGiveTheFirstValueOfTheList) {
+    for (int bad : {-1, 3, 99}) {
+        JobOptions o;
+        o.DCT = bad;
+        o.PNGFilter = bad;
+        o.TIFFCompression = bad == 3 ? 9 : bad;  // 9 and 10 are the Deflate values: not items
+        o.Compression = bad == 3 ? 10 : bad;
+        const WriterValues v = MakeWriterValues(o);
+        EXPECT_EQ(v.JpegDctMethod, TJpegDctMethod::ISLOW) << bad;
+        EXPECT_EQ(v.PngFilter, TPngFilter::None) << bad;
+        EXPECT_EQ(v.TiffCompression, TTiffCompression::UNCOMPRESSED) << bad;
+        EXPECT_EQ(v.PngCompression, 0) << bad;
+    }
+}
+
+TEST(WriterValues, ColorSpaceNoChangeAndNegativeLeaveTheFieldAboveFiveGivesRgb) {
+    struct Case {
+        int item;
+        TJpegColorSpace before;
+        TJpegColorSpace after;
+    };
+    const Case cases[] = {
+        {0, TJpegColorSpace::GrayScale, TJpegColorSpace::GrayScale},
+        {-3, TJpegColorSpace::CMYK, TJpegColorSpace::CMYK},
+        {1, TJpegColorSpace::GrayScale, TJpegColorSpace::RGB},
+        {2, TJpegColorSpace::YCbCr, TJpegColorSpace::GrayScale},
+        {3, TJpegColorSpace::GrayScale, TJpegColorSpace::YCbCr},
+        {5, TJpegColorSpace::GrayScale, TJpegColorSpace::YCbCrK},
+        {6, TJpegColorSpace::GrayScale, TJpegColorSpace::RGB},
+    };
+    for (const Case& c : cases) {
+        JobOptions o;
+        o.ColorSpace = c.item;
+        WriterParams p;
+        p.JpegColorSpace = c.before;
+        ApplyWriterValues(p, MakeWriterValues(o));
+        EXPECT_EQ(p.JpegColorSpace, c.after) << "item " << c.item;
+    }
+}

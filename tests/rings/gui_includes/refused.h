@@ -1,0 +1,9 @@
+// Fixture of the core-includes check: three includes it must refuse, and some it must not.
+#pragma once
+#include <QString>
+#include <QtCore/QObject>
+#include "processing/log_sink.h"
+// #include <QImage>  (a comment, not an include)
+#include <QtWidgets/QWidget>
+  #  include <QImage>
+#include "qpixmap.h"
