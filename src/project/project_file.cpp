@@ -14,6 +14,7 @@
 
 #include "engine/codecs/safe_file.h"
 #include "engine/imaging/engine_error.h"
+#include "util/paths.h"
 
 namespace tess {
 
@@ -134,7 +135,7 @@ bool fail(QString* error, const QString& text) {
 QString ProjectWindowTitle(const QString& projectPath) {
     const QString app = QStringLiteral("Corvisk Tessarine");
     if (projectPath.isEmpty()) return app;
-    return projectPath.sliced(projectPath.lastIndexOf(u'/') + 1) + QStringLiteral(" - ") + app;
+    return FileNameOfPath(projectPath) + QStringLiteral(" - ") + app;
 }
 
 qsizetype FirstUnstorablePath(const QStringList& paths) {
