@@ -139,6 +139,154 @@ bool DecodeRle(const ReadContext& ctx, const std::vector<std::uint8_t>& d, bool 
     return true;
 }
 
+// What the header says about the pixels, checked.
+struct DibLayout {
+    int width = 0;
+    int height = 0;  // the colour bitmap's rows (an icon's height covers its mask too)
+    int bpp = 0;
+    std::uint32_t compression = kBiRgb;
+    bool topDown = false;
+    bool rle = false;
+    bool fields = false;
+};
+
+// Step 1: geometry, depth and compression, checked before anything is allocated.
+DibLayout CheckLayout(const ReadContext& ctx, const DibHeader& h, bool icon) {
+    DibLayout l;
+    l.topDown = h.height < 0;
+    std::int64_t rows = l.topDown ? -h.height : h.height;
+    if (icon) rows /= 2;  // colour bitmap and AND mask
+    ctx.checkSize(h.width, rows);
+    l.width = static_cast<int>(h.width);
+    l.height = static_cast<int>(rows);
+    const int bpp = l.bpp = h.bitCount;
+    if (bpp != 1 && bpp != 2 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32)
+        ctx.fail("its " + std::to_string(bpp) + " bits per pixel are not a bitmap depth");
+    const std::uint32_t comp = l.compression = h.compression;
+    if (comp == kBiJpeg || comp == kBiPng)
+        ctx.fail("it holds a JPEG or PNG image inside, which this program does not read");
+    l.rle = comp == kBiRle8 || comp == kBiRle4;
+    l.fields = comp == kBiBitfields || comp == kBiAlphaBitfields;
+    if (!(comp == kBiRgb || (comp == kBiRle8 && bpp == 8) || (comp == kBiRle4 && bpp == 4) ||
+          (l.fields && (bpp == 16 || bpp == 32))))
+        ctx.fail("its compression is not one this program reads");
+    if (l.rle && l.topDown) ctx.fail("the file is damaged (a compressed bitmap stored top-down)");
+    return l;
+}
+
+// Step 2: the colour table of a depth up to 8, at the current position.
+std::vector<Rgb> ReadColourTable(const ReadContext& ctx, const DibHeader& h, int bpp) {
+    std::vector<Rgb> palette;
+    if (bpp > 8) return palette;
+    const std::uint32_t full = 1u << bpp;
+    const std::uint32_t n = h.colorsUsed && h.colorsUsed < full ? h.colorsUsed : full;
+    const std::size_t entry = h.size == 12 ? 3 : 4;
+    std::vector<std::uint8_t> table(n * entry);
+    if (!ReadExact(ctx.file, table.data(), table.size()))
+        ctx.fail("the file is truncated in its colour table");
+    for (std::uint32_t i = 0; i < n; ++i) {
+        const std::uint8_t* e = table.data() + i * entry;
+        palette.push_back({e[2], e[1], e[0]});
+    }
+    return palette;
+}
+
+// The channels of a 16 or 32-bit pixel: the header's bit fields, or the fixed layout of
+// the depth. The fourth byte of a 32-bit icon is its alpha.
+void BitFieldChannels(const DibHeader& h, const DibLayout& l, bool icon, Channel ch[4]) {
+    if (l.bpp != 16 && l.bpp != 32) return;
+    std::uint32_t m[4] = {h.masks[0], h.masks[1], h.masks[2], h.masks[3]};
+    if (!h.masksGiven) {
+        if (l.bpp == 16) {
+            m[0] = 0x7C00, m[1] = 0x03E0, m[2] = 0x001F;
+        } else {
+            m[0] = 0xFF0000, m[1] = 0xFF00, m[2] = 0xFF;
+        }
+        m[3] = 0;
+    }
+    for (int i = 0; i < 4; ++i) ch[i] = Channel(m[i]);
+    if (icon && l.compression == kBiRgb && l.bpp == 32) ch[3] = Channel(0xFF000000u);
+}
+
+// How one stored row becomes a row of the image.
+struct RowDecoder {
+    const DibLayout& layout;
+    bool bilevel = false;
+    bool invertBits = false;  // a bilevel table white first
+    const Channel* ch = nullptr;
+
+    void decode(const std::uint8_t* s, Image& img, int y) const {
+        const int w = layout.width;
+        const int bpp = layout.bpp;
+        std::uint8_t* d = img.row(y);
+        if (bilevel) {
+            const std::size_t n = img.stride();
+            for (std::size_t i = 0; i < n; ++i) d[i] = invertBits ? ~s[i] : s[i];
+            if (w % 8) d[n - 1] &= static_cast<std::uint8_t>(0xFF00 >> (w % 8));
+        } else if (bpp <= 8) {
+            const int perByte = 8 / bpp, mask = (1 << bpp) - 1;
+            for (int x = 0; x < w; ++x) {
+                const int shift = 8 - bpp * (x % perByte + 1);
+                d[x] = static_cast<std::uint8_t>((s[x / perByte] >> shift) & mask);
+            }
+        } else if (bpp == 24) {
+            for (int x = 0; x < w; ++x, s += 3, d += 3) {
+                d[0] = s[2];
+                d[1] = s[1];
+                d[2] = s[0];
+            }
+        } else {
+            std::uint8_t* a = img.hasAlpha() ? img.alphaRow(y) : nullptr;
+            const int bytes = bpp / 8;
+            for (int x = 0; x < w; ++x, s += bytes, d += 3) {
+                const std::uint32_t v = bytes == 2 ? Le16(s) : Le32(s);
+                d[0] = ch[0].get(v);
+                d[1] = ch[1].get(v);
+                d[2] = ch[2].get(v);
+                if (a) a[x] = ch[3].get(v);
+            }
+        }
+    }
+};
+
+// Step 4 for uncompressed pixels: rows of whole 32-bit words, bottom-up unless topDown.
+void ReadRows(const ReadContext& ctx, const RowDecoder& decoder, Image& img) {
+    const DibLayout& l = decoder.layout;
+    const std::uint64_t stride = (static_cast<std::uint64_t>(l.width) * l.bpp + 31) / 32 * 4;
+    std::vector<std::uint8_t> line(static_cast<std::size_t>(stride));
+    RowProgress progress(*ctx.control, l.height);
+    for (int r = 0; r < l.height; ++r) {
+        ctx.checkAbort();
+        if (!ReadExact(ctx.file, line.data(), line.size())) ctx.fail("the file is truncated");
+        decoder.decode(line.data(), img, l.topDown ? r : l.height - 1 - r);
+        progress.row(r + 1);
+    }
+}
+
+// Step 4 for RLE8 and RLE4: the compressed data up to the end of what is available (or
+// what any such image can use), decoded at once.
+void ReadRlePixels(const ReadContext& ctx, const DibLayout& l, std::uint64_t left, Image& img) {
+    const std::uint64_t useful = 2 * (static_cast<std::uint64_t>(l.width) + 2) * l.height + 4096;
+    std::vector<std::uint8_t> data(static_cast<std::size_t>(std::min(left, useful)));
+    data.resize(std::fread(data.data(), 1, data.size(), ctx.file));
+    if (!DecodeRle(ctx, data, l.compression == kBiRle4, l.width, l.height, img))
+        ctx.fail("the file is truncated in its compressed pixels");
+}
+
+// Step 5: the icon's AND mask, 1 = transparent, rows bottom-up; a short mask leaves the
+// rest opaque.
+void ReadAndMask(std::FILE* f, int w, int hgt, Image& img) {
+    const std::size_t maskStride = (static_cast<std::size_t>(w) + 31) / 32 * 4;
+    std::vector<std::uint8_t> maskRow(maskStride);
+    img.addAlpha(255);
+    for (int r = 0; r < hgt; ++r) {
+        if (!ReadExact(f, maskRow.data(), maskRow.size())) break;
+        std::uint8_t* a = img.alphaRow(hgt - 1 - r);
+        for (int x = 0; x < w; ++x)
+            if ((maskRow[x >> 3] >> (7 - (x & 7))) & 1) a[x] = 0;
+    }
+}
+
 }  // namespace
 
 DibResult DecodeDib(const ReadContext& ctx, std::uint64_t pixelOffset, std::uint64_t available,
@@ -147,40 +295,11 @@ DibResult DecodeDib(const ReadContext& ctx, std::uint64_t pixelOffset, std::uint
     const long start = std::ftell(f);
     DibHeader h;
     if (start < 0 || !ReadDibHeader(f, h)) ctx.fail("the file is damaged or not a bitmap");
+    // 1.
+    const DibLayout l = CheckLayout(ctx, h, icon);
 
-    // 1. Geometry, checked before anything is allocated.
-    const bool topDown = h.height < 0;
-    std::int64_t rows = topDown ? -h.height : h.height;
-    if (icon) rows /= 2;  // colour bitmap and AND mask
-    ctx.checkSize(h.width, rows);
-    const int w = static_cast<int>(h.width), hgt = static_cast<int>(rows);
-    const int bpp = h.bitCount;
-    if (bpp != 1 && bpp != 2 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32)
-        ctx.fail("its " + std::to_string(bpp) + " bits per pixel are not a bitmap depth");
-    const std::uint32_t comp = h.compression;
-    if (comp == kBiJpeg || comp == kBiPng)
-        ctx.fail("it holds a JPEG or PNG image inside, which this program does not read");
-    const bool rle = comp == kBiRle8 || comp == kBiRle4;
-    const bool fields = comp == kBiBitfields || comp == kBiAlphaBitfields;
-    if (!(comp == kBiRgb || (comp == kBiRle8 && bpp == 8) || (comp == kBiRle4 && bpp == 4) ||
-          (fields && (bpp == 16 || bpp == 32))))
-        ctx.fail("its compression is not one this program reads");
-    if (rle && topDown) ctx.fail("the file is damaged (a compressed bitmap stored top-down)");
-
-    // 2. Colour table.
-    std::vector<Rgb> palette;
-    if (bpp <= 8) {
-        const std::uint32_t full = 1u << bpp;
-        const std::uint32_t n = h.colorsUsed && h.colorsUsed < full ? h.colorsUsed : full;
-        const std::size_t entry = h.size == 12 ? 3 : 4;
-        std::vector<std::uint8_t> table(n * entry);
-        if (!ReadExact(f, table.data(), table.size()))
-            ctx.fail("the file is truncated in its colour table");
-        for (std::uint32_t i = 0; i < n; ++i) {
-            const std::uint8_t* e = table.data() + i * entry;
-            palette.push_back({e[2], e[1], e[0]});
-        }
-    }
+    // 2. Colour table, then the pixels' position.
+    const std::vector<Rgb> palette = ReadColourTable(ctx, h, l.bpp);
     const long tableEnd = std::ftell(f);
     const std::uint64_t dataStart =
         pixelOffset ? pixelOffset : static_cast<std::uint64_t>(tableEnd - start);
@@ -190,108 +309,40 @@ DibResult DecodeDib(const ReadContext& ctx, std::uint64_t pixelOffset, std::uint
 
     // 3. Pixel form: 1-bit black and white is bilevel, other colour tables stay palettes.
     const Rgb black{0, 0, 0}, white{255, 255, 255};
-    const bool bilevel = bpp == 1 && palette.size() == 2 &&
+    const bool bilevel = l.bpp == 1 && palette.size() == 2 &&
                          ((palette[0] == black && palette[1] == white) ||
                           (palette[0] == white && palette[1] == black));
-    const bool invertBits = bilevel && palette[0] == white;
-    const PixelForm form = bilevel    ? PixelForm::Bilevel
-                           : bpp <= 8 ? PixelForm::Palette
-                                      : PixelForm::Rgb24;
-    Image img(w, hgt, form);
+    const PixelForm form = bilevel      ? PixelForm::Bilevel
+                           : l.bpp <= 8 ? PixelForm::Palette
+                                        : PixelForm::Rgb24;
+    Image img(l.width, l.height, form);
     if (form == PixelForm::Palette) img.palette() = palette;
 
-    // 4. Pixels.
-    const std::uint64_t stride = (static_cast<std::uint64_t>(w) * bpp + 31) / 32 * 4;
+    // 4. Pixels. A plain bitmap's fourth byte is unused unless a bit field says otherwise.
     Channel ch[4];
-    if (bpp == 16 || bpp == 32) {
-        std::uint32_t m[4] = {h.masks[0], h.masks[1], h.masks[2], h.masks[3]};
-        if (!h.masksGiven) {
-            if (bpp == 16) {
-                m[0] = 0x7C00, m[1] = 0x03E0, m[2] = 0x001F;
-            } else {
-                m[0] = 0xFF0000, m[1] = 0xFF00, m[2] = 0xFF;
-            }
-            m[3] = 0;
-        }
-        for (int i = 0; i < 4; ++i) ch[i] = Channel(m[i]);
-    }
-    // The fourth byte of a 32-bit icon is its alpha; a plain bitmap's is unused unless a
-    // bit field says otherwise.
-    const bool alphaBytes = bpp == 32 && ((fields && ch[3].max) || (icon && comp == kBiRgb));
-    if (icon && comp == kBiRgb && bpp == 32) ch[3] = Channel(0xFF000000u);
+    BitFieldChannels(h, l, icon, ch);
+    const bool alphaBytes =
+        l.bpp == 32 && ((l.fields && ch[3].max) || (icon && l.compression == kBiRgb));
     if (alphaBytes) img.addAlpha(0);
-
-    if (rle) {
-        const std::uint64_t left = available - dataStart;
-        const std::uint64_t useful = 2 * (static_cast<std::uint64_t>(w) + 2) * hgt + 4096;
-        std::vector<std::uint8_t> data(static_cast<std::size_t>(std::min(left, useful)));
-        data.resize(std::fread(data.data(), 1, data.size(), f));
-        if (!DecodeRle(ctx, data, comp == kBiRle4, w, hgt, img))
-            ctx.fail("the file is truncated in its compressed pixels");
+    if (l.rle) {
+        ReadRlePixels(ctx, l, available - dataStart, img);
     } else {
-        std::vector<std::uint8_t> line(static_cast<std::size_t>(stride));
-        RowProgress progress(*ctx.control, hgt);
-        for (int r = 0; r < hgt; ++r) {
-            ctx.checkAbort();
-            if (!ReadExact(f, line.data(), line.size())) ctx.fail("the file is truncated");
-            const int y = topDown ? r : hgt - 1 - r;
-            std::uint8_t* d = img.row(y);
-            const std::uint8_t* s = line.data();
-            if (bilevel) {
-                const std::size_t n = img.stride();
-                for (std::size_t i = 0; i < n; ++i) d[i] = invertBits ? ~s[i] : s[i];
-                if (w % 8) d[n - 1] &= static_cast<std::uint8_t>(0xFF00 >> (w % 8));
-            } else if (bpp <= 8) {
-                const int perByte = 8 / bpp, mask = (1 << bpp) - 1;
-                for (int x = 0; x < w; ++x) {
-                    const int shift = 8 - bpp * (x % perByte + 1);
-                    d[x] = static_cast<std::uint8_t>((s[x / perByte] >> shift) & mask);
-                }
-            } else if (bpp == 24) {
-                for (int x = 0; x < w; ++x, s += 3, d += 3) {
-                    d[0] = s[2];
-                    d[1] = s[1];
-                    d[2] = s[0];
-                }
-            } else {
-                std::uint8_t* a = img.hasAlpha() ? img.alphaRow(y) : nullptr;
-                const int bytes = bpp / 8;
-                for (int x = 0; x < w; ++x, s += bytes, d += 3) {
-                    const std::uint32_t v = bytes == 2 ? Le16(s) : Le32(s);
-                    d[0] = ch[0].get(v);
-                    d[1] = ch[1].get(v);
-                    d[2] = ch[2].get(v);
-                    if (a) a[x] = ch[3].get(v);
-                }
-            }
-            progress.row(r + 1);
-        }
+        ReadRows(ctx, RowDecoder{l, bilevel, bilevel && palette[0] == white, ch}, img);
     }
     // An alpha channel of zeros only is an unused one (many writers leave the byte 0).
     if (img.hasAlpha() &&
         std::all_of(img.alpha().begin(), img.alpha().end(), [](std::uint8_t v) { return v == 0; }))
         img.removeAlpha();
 
-    // 5. The icon's AND mask: 1 = transparent. An icon without a mask, or whose alpha bytes
-    // already say it, keeps what it has.
-    if (icon && !img.hasAlpha()) {
-        const std::size_t maskStride = (static_cast<std::size_t>(w) + 31) / 32 * 4;
-        std::vector<std::uint8_t> maskRow(maskStride);
-        img.addAlpha(255);
-        for (int r = 0; r < hgt; ++r) {
-            if (!ReadExact(f, maskRow.data(), maskRow.size())) break;
-            std::uint8_t* a = img.alphaRow(hgt - 1 - r);
-            for (int x = 0; x < w; ++x)
-                if ((maskRow[x >> 3] >> (7 - (x & 7))) & 1) a[x] = 0;
-        }
-    }
+    // 5. An icon without a mask, or whose alpha bytes already say it, keeps what it has.
+    if (icon && !img.hasAlpha()) ReadAndMask(f, l.width, l.height, img);
     if (img.hasAlpha()) img.updateAlphaFull();
     BoundPaletteIndices(img);
 
     DibResult result;
-    result.width = w;
-    result.height = hgt;
-    result.bitCount = bpp;
+    result.width = l.width;
+    result.height = l.height;
+    result.bitCount = l.bpp;
     result.ppmX = h.ppmX;
     result.ppmY = h.ppmY;
     image = std::move(img);

@@ -33,6 +33,139 @@ std::string GifText(int code) {
     return s ? s : "giflib error " + std::to_string(code);
 }
 
+// The walk over the records, and what it has found so far.
+struct GifWalk {
+    GifFileType* g = nullptr;
+    GraphicsControlBlock gcb{};
+    bool haveGcb = false;
+    bool haveImage = false;
+    std::vector<std::string> comments;
+    std::size_t commentBytes = 0;
+};
+
+// A giflib call failed: before the first image is complete that fails the read; after it
+// the walk (which only looks for comments) simply ends, and this returns false.
+bool EndOrFail(const ReadContext& ctx, const GifWalk& w) {
+    if (w.haveImage) return false;
+    ctx.fail("the file is damaged or truncated", GifText(w.g->Error));
+}
+
+// An extension record: the graphic control block that precedes the first image, and
+// every comment. False when the walk ends.
+bool ReadExtension(const ReadContext& ctx, GifWalk& w) {
+    int code = 0;
+    GifByteType* ext = nullptr;
+    bool ok = DGifGetExtension(w.g, &code, &ext) != GIF_ERROR;
+    if (ok && ext && code == GRAPHICS_EXT_FUNC_CODE && !w.haveImage && ext[0] >= 4) {
+        DGifExtensionToGCB(ext[0], ext + 1, &w.gcb);
+        w.haveGcb = true;
+    }
+    while (ok && ext) {
+        if (code == COMMENT_EXT_FUNC_CODE && ext[0] > 0 &&
+            w.commentBytes + ext[0] <= limits::kMaxMetadataBytes) {
+            w.comments.emplace_back(reinterpret_cast<const char*>(ext + 1), ext[0]);
+            w.commentBytes += ext[0];
+        }
+        ok = DGifGetExtensionNext(w.g, &ext) != GIF_ERROR;
+    }
+    return ok || EndOrFail(ctx, w);
+}
+
+// A later frame's data, skipped undecoded. False when the walk ends.
+bool SkipFrame(GifFileType* g) {
+    int size = 0;
+    GifByteType* block = nullptr;
+    bool ok = DGifGetCode(g, &size, &block) != GIF_ERROR;
+    while (ok && block) ok = DGifGetCodeNext(g, &block) != GIF_ERROR;
+    return ok;
+}
+
+// The first image's canvas: its frame clipped to the screen (a screen of 0 means none was
+// given), its colour table, and an opaque alpha plane when an index is transparent.
+Image MakeFirstImage(const ReadContext& ctx, const GifFileType* g, int trans) {
+    const GifImageDesc& d = g->Image;
+    const std::int64_t left = d.Left, top = d.Top, fw = d.Width, fh = d.Height;
+    ctx.checkSize(fw, fh);
+    const std::int64_t sw = g->SWidth > 0 ? g->SWidth : left + fw;
+    const std::int64_t sh = g->SHeight > 0 ? g->SHeight : top + fh;
+    const std::int64_t cw = std::min(left + fw, sw) - left;
+    const std::int64_t ch = std::min(top + fh, sh) - top;
+    if (cw <= 0 || ch <= 0) ctx.fail("its first image lies outside its screen");
+    Image img(static_cast<int>(cw), static_cast<int>(ch), PixelForm::Palette);
+    const ColorMapObject* map = d.ColorMap ? d.ColorMap : g->SColorMap;
+    if (map && map->Colors && map->ColorCount > 0) {
+        for (int i = 0; i < map->ColorCount && i < 256; ++i)
+            img.palette().push_back(
+                {map->Colors[i].Red, map->Colors[i].Green, map->Colors[i].Blue});
+        ctx.params->BitsPerSample = std::clamp(map->BitsPerPixel, 1, 8);
+    } else {
+        // GIF89a lets a decoder choose a table when the file has none: a grey ramp.
+        for (int i = 0; i < 256; ++i) {
+            const auto v = static_cast<std::uint8_t>(i);
+            img.palette().push_back({v, v, v});
+        }
+        ctx.params->BitsPerSample = 8;
+    }
+    if (trans != NO_TRANSPARENT_COLOR) img.addAlpha(255);
+    return img;
+}
+
+// The first image's rows, in interlace order when it is interlaced; rows and columns past
+// the canvas are decoded and dropped.
+void ReadFirstImageRows(const ReadContext& ctx, GifFileType* g, int trans, Image& img) {
+    const GifImageDesc& d = g->Image;
+    const std::int64_t fw = d.Width, fh = d.Height;
+    const std::int64_t cw = img.width(), ch = img.height();
+    std::vector<GifPixelType> line(static_cast<std::size_t>(fw));
+    static const int kStart[] = {0, 4, 2, 1}, kStep[] = {8, 8, 4, 2};
+    const int passes = d.Interlace ? 4 : 1;
+    RowProgress progress(*ctx.control, fh);
+    std::int64_t done = 0;
+    for (int pass = 0; pass < passes; ++pass) {
+        const int start = d.Interlace ? kStart[pass] : 0, step = d.Interlace ? kStep[pass] : 1;
+        for (std::int64_t y = start; y < fh; y += step) {
+            ctx.checkAbort();
+            if (DGifGetLine(g, line.data(), static_cast<int>(fw)) == GIF_ERROR)
+                ctx.fail("the file is damaged or truncated", GifText(g->Error));
+            if (y < ch) {
+                std::memcpy(img.row(static_cast<int>(y)), line.data(),
+                            static_cast<std::size_t>(cw));
+                if (img.hasAlpha()) {
+                    std::uint8_t* a = img.alphaRow(static_cast<int>(y));
+                    for (std::int64_t x = 0; x < cw; ++x)
+                        if (line[x] == trans) a[x] = 0;
+                }
+            }
+            progress.row(++done);
+        }
+    }
+    if (img.hasAlpha()) img.updateAlphaFull();
+}
+
+// Step 4: what the file says about itself and its first image.
+void RecordFirstImage(WriterParams& params, const GifWalk& w, const char* version, int trans,
+                      const Image& img) {
+    const GifFileType* g = w.g;
+    const GifImageDesc& d = g->Image;
+    params.SamplesPerPixel = 1;
+    params.GifVersion = std::string(version, 6);
+    params.GifInterlaced = d.Interlace;
+    params.GifTransparent = trans != NO_TRANSPARENT_COLOR;
+    if (trans != NO_TRANSPARENT_COLOR && trans < static_cast<int>(img.palette().size()))
+        params.GifTransparentColor = img.palette()[trans];
+    if (g->SColorMap && g->SBackGroundColor >= 0 &&
+        g->SBackGroundColor < g->SColorMap->ColorCount) {
+        const GifColorType& b = g->SColorMap->Colors[g->SBackGroundColor];
+        params.GifBackground = {b.Red, b.Green, b.Blue};
+    }
+    params.GifLeft = d.Left;
+    params.GifTop = d.Top;
+    if (w.haveGcb) {
+        params.GifDelay = w.gcb.DelayTime;
+        params.GifDisposal = w.gcb.DisposalMode;
+    }
+}
+
 }  // namespace
 
 LoadResult ReadGif(const ReadContext& ctx, Image& image) {
@@ -45,14 +178,9 @@ LoadResult ReadGif(const ReadContext& ctx, Image& image) {
     int err = 0;
     GifPtr gif(DGifOpen(ctx.file, ReadFromFile, &err));
     if (!gif) ctx.fail("the file is damaged or not a GIF file", GifText(err));
-    GifFileType* g = gif.get();
-
-    GraphicsControlBlock gcb{};
-    gcb.TransparentColor = NO_TRANSPARENT_COLOR;
-    bool haveGcb = false;
-    bool haveImage = false;
-    std::vector<std::string> comments;
-    std::size_t commentBytes = 0;
+    GifWalk w;
+    w.g = gif.get();
+    w.gcb.TransparentColor = NO_TRANSPARENT_COLOR;
     Image img;
     LoadResult result;
 
@@ -60,124 +188,31 @@ LoadResult ReadGif(const ReadContext& ctx, Image& image) {
     // walk (which only looks for comments) simply ends.
     for (int record = 0; record < limits::kGifMaxRecords; ++record) {
         GifRecordType type = UNDEFINED_RECORD_TYPE;
-        if (DGifGetRecordType(g, &type) == GIF_ERROR) {
-            if (haveImage) break;
-            ctx.fail("the file is damaged or truncated", GifText(g->Error));
-        }
+        if (DGifGetRecordType(w.g, &type) == GIF_ERROR && !EndOrFail(ctx, w)) break;
         if (type == TERMINATE_RECORD_TYPE) break;
         if (type == EXTENSION_RECORD_TYPE) {
-            int code = 0;
-            GifByteType* ext = nullptr;
-            bool ok = DGifGetExtension(g, &code, &ext) != GIF_ERROR;
-            if (ok && ext && code == GRAPHICS_EXT_FUNC_CODE && !haveImage && ext[0] >= 4) {
-                DGifExtensionToGCB(ext[0], ext + 1, &gcb);
-                haveGcb = true;
-            }
-            while (ok && ext) {
-                if (code == COMMENT_EXT_FUNC_CODE && ext[0] > 0 &&
-                    commentBytes + ext[0] <= limits::kMaxMetadataBytes) {
-                    comments.emplace_back(reinterpret_cast<const char*>(ext + 1), ext[0]);
-                    commentBytes += ext[0];
-                }
-                ok = DGifGetExtensionNext(g, &ext) != GIF_ERROR;
-            }
-            if (!ok) {
-                if (haveImage) break;
-                ctx.fail("the file is damaged or truncated", GifText(g->Error));
-            }
+            if (!ReadExtension(ctx, w)) break;
             continue;
         }
         if (type != IMAGE_DESC_RECORD_TYPE) continue;
-        if (DGifGetImageDesc(g) == GIF_ERROR) {
-            if (haveImage) break;
-            ctx.fail("the file is damaged or truncated", GifText(g->Error));
-        }
-        if (haveImage) {  // later frames: skip their data undecoded
-            int size = 0;
-            GifByteType* block = nullptr;
-            bool ok = DGifGetCode(g, &size, &block) != GIF_ERROR;
-            while (ok && block) ok = DGifGetCodeNext(g, &block) != GIF_ERROR;
-            if (!ok) break;
+        if (DGifGetImageDesc(w.g) == GIF_ERROR && !EndOrFail(ctx, w)) break;
+        if (w.haveImage) {
+            if (!SkipFrame(w.g)) break;
             continue;
         }
-
-        // 3. The first image, clipped to the screen (a screen of 0 means none was given).
-        const GifImageDesc& d = g->Image;
-        const std::int64_t left = d.Left, top = d.Top, fw = d.Width, fh = d.Height;
-        ctx.checkSize(fw, fh);
-        const std::int64_t sw = g->SWidth > 0 ? g->SWidth : left + fw;
-        const std::int64_t sh = g->SHeight > 0 ? g->SHeight : top + fh;
-        const std::int64_t cw = std::min(left + fw, sw) - left;
-        const std::int64_t ch = std::min(top + fh, sh) - top;
-        if (cw <= 0 || ch <= 0) ctx.fail("its first image lies outside its screen");
-        img = Image(static_cast<int>(cw), static_cast<int>(ch), PixelForm::Palette);
-        const ColorMapObject* map = d.ColorMap ? d.ColorMap : g->SColorMap;
-        if (map && map->Colors && map->ColorCount > 0) {
-            for (int i = 0; i < map->ColorCount && i < 256; ++i)
-                img.palette().push_back(
-                    {map->Colors[i].Red, map->Colors[i].Green, map->Colors[i].Blue});
-            params.BitsPerSample = std::clamp(map->BitsPerPixel, 1, 8);
-        } else {
-            // GIF89a lets a decoder choose a table when the file has none: a grey ramp.
-            for (int i = 0; i < 256; ++i) {
-                const auto v = static_cast<std::uint8_t>(i);
-                img.palette().push_back({v, v, v});
-            }
-            params.BitsPerSample = 8;
-        }
-        const int trans = haveGcb ? gcb.TransparentColor : NO_TRANSPARENT_COLOR;
-        if (trans != NO_TRANSPARENT_COLOR) img.addAlpha(255);
-
-        std::vector<GifPixelType> line(static_cast<std::size_t>(fw));
-        static const int kStart[] = {0, 4, 2, 1}, kStep[] = {8, 8, 4, 2};
-        const int passes = d.Interlace ? 4 : 1;
-        RowProgress progress(*ctx.control, fh);
-        std::int64_t done = 0;
-        for (int pass = 0; pass < passes; ++pass) {
-            const int start = d.Interlace ? kStart[pass] : 0, step = d.Interlace ? kStep[pass] : 1;
-            for (std::int64_t y = start; y < fh; y += step) {
-                ctx.checkAbort();
-                if (DGifGetLine(g, line.data(), static_cast<int>(fw)) == GIF_ERROR)
-                    ctx.fail("the file is damaged or truncated", GifText(g->Error));
-                if (y < ch) {
-                    std::memcpy(img.row(static_cast<int>(y)), line.data(),
-                                static_cast<std::size_t>(cw));
-                    if (img.hasAlpha()) {
-                        std::uint8_t* a = img.alphaRow(static_cast<int>(y));
-                        for (std::int64_t x = 0; x < cw; ++x)
-                            if (line[x] == trans) a[x] = 0;
-                    }
-                }
-                progress.row(++done);
-            }
-        }
-        if (img.hasAlpha()) img.updateAlphaFull();
-
-        // 4. What the file says about itself.
-        params.SamplesPerPixel = 1;
-        params.GifVersion = std::string(version, 6);
-        params.GifInterlaced = d.Interlace;
-        params.GifTransparent = trans != NO_TRANSPARENT_COLOR;
-        if (trans != NO_TRANSPARENT_COLOR && trans < static_cast<int>(img.palette().size()))
-            params.GifTransparentColor = img.palette()[trans];
-        if (g->SColorMap && g->SBackGroundColor >= 0 &&
-            g->SBackGroundColor < g->SColorMap->ColorCount) {
-            const GifColorType& b = g->SColorMap->Colors[g->SBackGroundColor];
-            params.GifBackground = {b.Red, b.Green, b.Blue};
-        }
-        params.GifLeft = d.Left;
-        params.GifTop = d.Top;
-        if (haveGcb) {
-            params.GifDelay = gcb.DelayTime;
-            params.GifDisposal = gcb.DisposalMode;
-        }
+        // 3. The first image.
+        const int trans = w.haveGcb ? w.gcb.TransparentColor : NO_TRANSPARENT_COLOR;
+        img = MakeFirstImage(ctx, w.g, trans);
+        ReadFirstImageRows(ctx, w.g, trans, img);
+        // 4.
+        RecordFirstImage(params, w, version, trans, img);
         BoundPaletteIndices(img);
         result.storedWidth = img.width();
         result.storedHeight = img.height();
-        haveImage = true;
+        w.haveImage = true;
     }
-    if (!haveImage) ctx.fail("the file holds no image");
-    params.GifComments = std::move(comments);
+    if (!w.haveImage) ctx.fail("the file holds no image");
+    params.GifComments = std::move(w.comments);
     image = std::move(img);
     return result;
 }

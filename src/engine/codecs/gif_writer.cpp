@@ -2,6 +2,8 @@
 // graphic control extension, one image with LZW data, one comment extension, trailer.
 
 #include <algorithm>
+#include <array>
+#include <string>
 #include <vector>
 
 #include "engine/codecs/image_writer.h"
@@ -48,49 +50,83 @@ std::vector<int> rowOrder(int height, bool interlaced) {
     return order;
 }
 
-}  // namespace
+// Steps 1 and 2: the colour bits, the palette and the pixels as palette indices.
+class GifPixels {
+  public:
+    GifPixels(const Image& image, WriterParams& params) : m_image(image) {
+        const bool alpha = image.hasAlpha();
+        // A black-and-white image with an alpha channel needs a third entry for
+        // transparency; with b = 1 the reserved entry would be white, so it takes b = 2.
+        bits = std::clamp(params.BitsPerSample, 1, 8);
+        const bool blackAndWhite = bits == 1;
+        if (blackAndWhite && alpha) bits = 2;
+        const int entries = 1 << bits;
+        colourEntries = alpha ? entries - 1 : entries;
+        if (alpha) params.GifTransparent = true;
 
-void WriteGif(const Image& image, WriterParams& params, const std::string& path,
-              EngineControl& control) {
-    if (image.empty()) return;
+        palette.assign(static_cast<std::size_t>(entries), Rgb{});
+        if (blackAndWhite) {
+            m_bilevel = &image;
+            if (image.form() != PixelForm::Bilevel) {
+                m_bw = ToBlackAndWhite(image);
+                m_bilevel = &m_bw;
+            }
+            palette[1] = Rgb{255, 255, 255};
+        } else {
+            m_reduced = ReduceColors(image, colourEntries);
+            m_safeIndex = IndexMap(image, m_reduced.palette, colourEntries);
+            std::copy_n(m_reduced.palette.begin(),
+                        std::min<std::size_t>(m_reduced.palette.size(), colourEntries),
+                        palette.begin());
+        }
+        reserved = entries - 1;
+        if (alpha) palette[reserved] = params.GifTransparentColor;
+        transparentIndex =
+            alpha ? reserved : NearestIndex(palette, colourEntries, params.GifTransparentColor);
+    }
+    GifPixels(const GifPixels&) = delete;
+    GifPixels& operator=(const GifPixels&) = delete;
+
+    // Row y as one index a pixel; pixels not fully opaque take the reserved entry.
+    void row(int y, std::uint8_t* out) const {
+        const int w = m_image.width();
+        if (m_bilevel) {
+            const std::uint8_t* p = m_bilevel->row(y);
+            for (int x = 0; x < w; ++x) out[x] = (p[x >> 3] >> (7 - (x & 7))) & 1;
+        } else {
+            const std::uint8_t* idx = m_reduced.indices.data() + static_cast<std::size_t>(y) * w;
+            for (int x = 0; x < w; ++x) out[x] = m_safeIndex[idx[x]];
+        }
+        if (m_image.hasAlpha()) {
+            const std::uint8_t* a = m_image.alphaRow(y);
+            for (int x = 0; x < w; ++x) {
+                if (a[x] != 255) out[x] = static_cast<std::uint8_t>(reserved);
+            }
+        }
+    }
+
+    int bits = 8;
+    int colourEntries = 256;
+    int reserved = 255;  // the last entry, transparent when the image has alpha
+    int transparentIndex = 0;
+    std::vector<Rgb> palette;  // 2^bits entries
+
+  private:
+    const Image& m_image;
+    Image m_bw;
+    const Image* m_bilevel = nullptr;
+    ReducedImage m_reduced;
+    std::array<std::uint8_t, 256> m_safeIndex{};
+};
+
+// Steps 3 to 6: header, logical screen, global colour table, graphic control extension,
+// image descriptor and the LZW minimum code size.
+std::vector<std::uint8_t> GifHead(const Image& image, const WriterParams& params,
+                                  const GifPixels& px, int minimumCodeSize) {
     const int w = image.width();
     const int h = image.height();
-    const bool alpha = image.hasAlpha();
-
-    // 1. Colour bits. A black-and-white image with an alpha channel needs a third entry
-    // for transparency; with b = 1 the reserved entry would be white, so it takes b = 2.
-    int bits = std::clamp(params.BitsPerSample, 1, 8);
-    const bool blackAndWhite = bits == 1;
-    if (blackAndWhite && alpha) bits = 2;
-    const int entries = 1 << bits;
-    const int colourEntries = alpha ? entries - 1 : entries;
-    if (alpha) params.GifTransparent = true;
-
-    // 2. Pixels and palette.
-    std::vector<Rgb> palette(static_cast<std::size_t>(entries), Rgb{});
-    Image bw;
-    const Image* bilevel = nullptr;
-    ReducedImage reduced;
-    std::array<std::uint8_t, 256> safeIndex{};
-    if (blackAndWhite) {
-        bilevel = &image;
-        if (image.form() != PixelForm::Bilevel) {
-            bw = ToBlackAndWhite(image);
-            bilevel = &bw;
-        }
-        palette[1] = Rgb{255, 255, 255};
-    } else {
-        reduced = ReduceColors(image, colourEntries);
-        safeIndex = IndexMap(image, reduced.palette, colourEntries);
-        std::copy_n(reduced.palette.begin(),
-                    std::min<std::size_t>(reduced.palette.size(), colourEntries), palette.begin());
-    }
-    const int reserved = entries - 1;
-    if (alpha) palette[reserved] = params.GifTransparentColor;
-    const int transparentIndex =
-        alpha ? reserved : NearestIndex(palette, colourEntries, params.GifTransparentColor);
-
-    // 3. Header, logical screen, global colour table.
+    const int bits = px.bits;
+    // 3.
     std::vector<std::uint8_t> head;
     std::string version = params.GifVersion.empty() ? "GIF89a" : params.GifVersion;
     version.resize(6, ' ');
@@ -98,17 +134,17 @@ void WriteGif(const Image& image, WriterParams& params, const std::string& path,
     PutLe16(head, static_cast<unsigned>(w));
     PutLe16(head, static_cast<unsigned>(h));
     head.push_back(static_cast<std::uint8_t>(0x80 + (bits - 1) * 16 + (bits - 1)));
-    head.push_back(
-        static_cast<std::uint8_t>(NearestIndex(palette, colourEntries, params.GifBackground)));
+    head.push_back(static_cast<std::uint8_t>(
+        NearestIndex(px.palette, px.colourEntries, params.GifBackground)));
     head.push_back(0);
-    for (const Rgb& c : palette) head.insert(head.end(), {c.r, c.g, c.b});
+    for (const Rgb& c : px.palette) head.insert(head.end(), {c.r, c.g, c.b});
 
     // 4. Graphic control extension.
     head.insert(head.end(), {0x21, 0xF9, 4});
     head.push_back(static_cast<std::uint8_t>((params.GifTransparent ? 1 : 0) |
                                              ((params.GifDisposal & 7) << 2)));
     PutLe16(head, static_cast<unsigned>(std::clamp(params.GifDelay, 0, 65535)));
-    head.push_back(static_cast<std::uint8_t>(transparentIndex));
+    head.push_back(static_cast<std::uint8_t>(px.transparentIndex));
     head.push_back(0);
 
     // 5. Image descriptor.
@@ -119,43 +155,17 @@ void WriteGif(const Image& image, WriterParams& params, const std::string& path,
     PutLe16(head, static_cast<unsigned>(h));
     head.push_back(params.GifInterlaced ? 0x40 : 0);
 
-    // 6. Image data.
-    const int minimumCodeSize = std::max(bits, 2);
+    // 6. (start) Image data.
     head.push_back(static_cast<std::uint8_t>(minimumCodeSize));
-    SafeFile file(path);
-    file.write(head.data(), head.size());
+    return head;
+}
 
-    std::vector<std::uint8_t> coded;
-    LzwEncoder lzw = LzwEncoder::ForGif(minimumCodeSize, coded);
-    std::vector<std::uint8_t> row(static_cast<std::size_t>(w));
-    RowProgress progress(control, h);
-    const std::vector<int> order = rowOrder(h, params.GifInterlaced);
-    for (std::size_t n = 0; n < order.size(); ++n) {
-        const int y = order[n];
-        if (bilevel) {
-            const std::uint8_t* p = bilevel->row(y);
-            for (int x = 0; x < w; ++x) row[x] = (p[x >> 3] >> (7 - (x & 7))) & 1;
-        } else {
-            const std::uint8_t* idx = reduced.indices.data() + static_cast<std::size_t>(y) * w;
-            for (int x = 0; x < w; ++x) row[x] = safeIndex[idx[x]];
-        }
-        if (alpha) {
-            const std::uint8_t* a = image.alphaRow(y);
-            for (int x = 0; x < w; ++x) {
-                if (a[x] != 255) row[x] = static_cast<std::uint8_t>(reserved);
-            }
-        }
-        lzw.add(row.data(), row.size());
-        flushSubBlocks(file, coded, false);
-        progress.done(static_cast<long long>(n + 1));
-    }
-    lzw.finish();
-    flushSubBlocks(file, coded, true);
-
-    // 7. Comment extension: one sub-block per text (longer texts go on in further
-    // sub-blocks). Without texts it is left out: an extension with no sub-block is valid
-    // GIF89a, but giflib's DGifSlurp (giflib-tools, and programs built on it) reads one
-    // block too far after it and rejects the whole file. 8. Trailer.
+// Steps 7 and 8: the comment extension, one sub-block per text (longer texts go on in
+// further sub-blocks), and the trailer, after the image data's end block. Without texts
+// the comment is left out: an extension with no sub-block is valid GIF89a, but giflib's
+// DGifSlurp (giflib-tools, and programs built on it) reads one block too far after it and
+// rejects the whole file.
+std::vector<std::uint8_t> GifTail(const WriterParams& params) {
     std::vector<std::uint8_t> tail = {0};
     bool anyText = false;
     for (const std::string& text : params.GifComments) anyText = anyText || !text.empty();
@@ -172,6 +182,42 @@ void WriteGif(const Image& image, WriterParams& params, const std::string& path,
         tail.push_back(0);
     }
     tail.push_back(0x3B);
+    return tail;
+}
+
+}  // namespace
+
+void WriteGif(const Image& image, WriterParams& params, const std::string& path,
+              EngineControl& control) {
+    if (image.empty()) return;
+    const int w = image.width();
+    const int h = image.height();
+
+    // 1. and 2.
+    const GifPixels pixels(image, params);
+    // 3. to 6.
+    const int minimumCodeSize = std::max(pixels.bits, 2);
+    const std::vector<std::uint8_t> head = GifHead(image, params, pixels, minimumCodeSize);
+    SafeFile file(path);
+    file.write(head.data(), head.size());
+
+    // 6. Image data.
+    std::vector<std::uint8_t> coded;
+    LzwEncoder lzw = LzwEncoder::ForGif(minimumCodeSize, coded);
+    std::vector<std::uint8_t> row(static_cast<std::size_t>(w));
+    RowProgress progress(control, h);
+    const std::vector<int> order = rowOrder(h, params.GifInterlaced);
+    for (std::size_t n = 0; n < order.size(); ++n) {
+        pixels.row(order[n], row.data());
+        lzw.add(row.data(), row.size());
+        flushSubBlocks(file, coded, false);
+        progress.done(static_cast<long long>(n + 1));
+    }
+    lzw.finish();
+    flushSubBlocks(file, coded, true);
+
+    // 7. and 8.
+    const std::vector<std::uint8_t> tail = GifTail(params);
     file.write(tail.data(), tail.size());
     file.commit();
 }

@@ -88,20 +88,116 @@ int resolutionsFor(int smallestSide) {
     return levels;
 }
 
+// The components and the tile grid of one image.
+struct Layout {
+    int w = 0, h = 0;
+    bool grey = false;
+    bool alpha = false;
+    int colours = 3;
+    int components = 3;
+    int tdx = 0, tdy = 0;        // tile size
+    int tilesX = 0, tilesY = 0;  // tile count
+    int lastW = 0, lastH = 0;    // size of the last tile of a row, column
+};
+
+Layout LayoutOf(const Image& image) {
+    Layout l;
+    l.w = image.width();
+    l.h = image.height();
+    l.grey = image.form() == PixelForm::Grey8 || image.form() == PixelForm::Bilevel;
+    l.alpha = HasPartialAlpha(image);
+    l.colours = l.grey ? 1 : 3;
+    l.components = l.colours + (l.alpha ? 1 : 0);
+    l.tdx = tileSide(l.w);
+    l.tdy = tileSide(l.h);
+    l.tilesX = (l.w + l.tdx - 1) / l.tdx;
+    l.tilesY = (l.h + l.tdy - 1) / l.tdy;
+    l.lastW = l.w - (l.tilesX - 1) * l.tdx;
+    l.lastH = l.h - (l.tilesY - 1) * l.tdy;
+    return l;
+}
+
+// The image header OpenJPEG encodes tile by tile: 8-bit unsigned components, the last one
+// alpha when there is alpha. Null when memory runs out.
+opj_image_t* CreateTileImage(const Layout& l) {
+    opj_image_cmptparm_t comp[4];
+    std::memset(comp, 0, sizeof comp);
+    for (int c = 0; c < l.components; ++c) {
+        comp[c].dx = comp[c].dy = 1;
+        comp[c].w = static_cast<OPJ_UINT32>(l.w);
+        comp[c].h = static_cast<OPJ_UINT32>(l.h);
+        comp[c].prec = 8;
+        comp[c].sgnd = 0;
+    }
+    opj_image_t* image = opj_image_tile_create(static_cast<OPJ_UINT32>(l.components), comp,
+                                               l.grey ? OPJ_CLRSPC_GRAY : OPJ_CLRSPC_SRGB);
+    if (!image) return nullptr;
+    image->x0 = image->y0 = 0;
+    image->x1 = static_cast<OPJ_UINT32>(l.w);
+    image->y1 = static_cast<OPJ_UINT32>(l.h);
+    if (l.alpha) image->comps[l.colours].alpha = 1;
+    return image;
+}
+
+opj_cparameters_t EncoderParameters(const Layout& l) {
+    opj_cparameters_t p;
+    opj_set_default_encoder_parameters(&p);
+    p.tcp_numlayers = 1;
+    p.tcp_rates[0] = 0;  // lossless
+    p.cp_disto_alloc = 1;
+    p.tcp_mct = l.colours == 3 ? 1 : 0;
+    p.numresolution = resolutionsFor(std::min(l.lastW, l.lastH));
+    p.tile_size_on = OPJ_TRUE;
+    p.cp_tx0 = p.cp_ty0 = 0;
+    p.cp_tdx = l.tdx;
+    p.cp_tdy = l.tdy;
+    return p;
+}
+
+// The rows y0 .. y0 + th - 1 with their components interleaved: one band serves every tile
+// of a tile row. rgb: scratch of one RGB row.
+void FillBand(const Image& image, const Layout& l, int y0, int th, std::vector<std::uint8_t>& rgb,
+              std::vector<std::uint8_t>& band) {
+    const int w = l.w, components = l.components;
+    band.assign(static_cast<std::size_t>(w) * th * components, 0);
+    for (int y = 0; y < th; ++y) {
+        RowToRgb(image, y0 + y, rgb.data());
+        std::uint8_t* d = &band[static_cast<std::size_t>(y) * w * components];
+        const std::uint8_t* a = l.alpha ? image.alphaRow(y0 + y) : nullptr;
+        for (int x = 0; x < w; ++x) {
+            if (l.grey) {
+                d[x * components] = rgb[3 * x];
+            } else {
+                d[x * components] = rgb[3 * x];
+                d[x * components + 1] = rgb[3 * x + 1];
+                d[x * components + 2] = rgb[3 * x + 2];
+            }
+            if (a) d[x * components + l.colours] = a[x];
+        }
+    }
+}
+
+// The tile of columns x0 .. x0 + tw - 1 of a band, one plane per component.
+void CutTile(const std::vector<std::uint8_t>& band, const Layout& l, int x0, int tw, int th,
+             std::vector<std::uint8_t>& tile) {
+    const int components = l.components;
+    tile.resize(static_cast<std::size_t>(tw) * th * components);
+    for (int c = 0; c < components; ++c) {
+        std::uint8_t* plane = &tile[static_cast<std::size_t>(c) * tw * th];
+        for (int y = 0; y < th; ++y) {
+            const std::uint8_t* s =
+                &band[(static_cast<std::size_t>(y) * l.w + x0) * components + c];
+            for (int x = 0; x < tw; ++x) plane[y * tw + x] = s[x * components];
+        }
+    }
+}
+
 }  // namespace
 
 void WriteJpeg2000(const Image& image, WriterParams&, const std::string& path, bool jp2File,
                    EngineControl& control) {
     if (image.empty()) return;
-    const int w = image.width(), h = image.height();
-    const bool grey = image.form() == PixelForm::Grey8 || image.form() == PixelForm::Bilevel;
-    const bool alpha = HasPartialAlpha(image);
-    const int colours = grey ? 1 : 3;
-    const int components = colours + (alpha ? 1 : 0);
-
-    const int tdx = tileSide(w), tdy = tileSide(h);
-    const int tilesX = (w + tdx - 1) / tdx, tilesY = (h + tdy - 1) / tdy;
-    const int lastW = w - (tilesX - 1) * tdx, lastH = h - (tilesY - 1) * tdy;
+    const Layout l = LayoutOf(image);
 
     SafeFile file(path);
     Sink sink;
@@ -109,34 +205,9 @@ void WriteJpeg2000(const Image& image, WriterParams&, const std::string& path, b
     sink.control = &control;
     Owned o;
 
-    opj_image_cmptparm_t comp[4];
-    std::memset(comp, 0, sizeof comp);
-    for (int c = 0; c < components; ++c) {
-        comp[c].dx = comp[c].dy = 1;
-        comp[c].w = static_cast<OPJ_UINT32>(w);
-        comp[c].h = static_cast<OPJ_UINT32>(h);
-        comp[c].prec = 8;
-        comp[c].sgnd = 0;
-    }
-    o.image = opj_image_tile_create(static_cast<OPJ_UINT32>(components), comp,
-                                    grey ? OPJ_CLRSPC_GRAY : OPJ_CLRSPC_SRGB);
+    o.image = CreateTileImage(l);
     if (!o.image) throw EngineError("Not enough memory for JPEG 2000 compression");
-    o.image->x0 = o.image->y0 = 0;
-    o.image->x1 = static_cast<OPJ_UINT32>(w);
-    o.image->y1 = static_cast<OPJ_UINT32>(h);
-    if (alpha) o.image->comps[colours].alpha = 1;
-
-    opj_cparameters_t p;
-    opj_set_default_encoder_parameters(&p);
-    p.tcp_numlayers = 1;
-    p.tcp_rates[0] = 0;  // lossless
-    p.cp_disto_alloc = 1;
-    p.tcp_mct = colours == 3 ? 1 : 0;
-    p.numresolution = resolutionsFor(std::min(lastW, lastH));
-    p.tile_size_on = OPJ_TRUE;
-    p.cp_tx0 = p.cp_ty0 = 0;
-    p.cp_tdx = tdx;
-    p.cp_tdy = tdy;
+    opj_cparameters_t p = EncoderParameters(l);
 
     o.codec = opj_create_compress(jp2File ? OPJ_CODEC_JP2 : OPJ_CODEC_J2K);
     if (!o.codec) throw EngineError("Not enough memory for JPEG 2000 compression");
@@ -159,40 +230,16 @@ void WriteJpeg2000(const Image& image, WriterParams&, const std::string& path, b
     if (!opj_start_compress(o.codec, o.image, o.stream)) fail();
 
     // Tiles in raster order; each tile's data is one plane per component.
-    std::vector<std::uint8_t> rgb(static_cast<std::size_t>(w) * 3);
-    std::vector<std::uint8_t> tile;
-    RowProgress progress(control, static_cast<long long>(tilesX) * tilesY);
-    for (int ty = 0; ty < tilesY; ++ty) {
-        const int y0 = ty * tdy, th = std::min(tdy, h - y0);
-        // One band of rows serves every tile of this tile row.
-        std::vector<std::uint8_t> band(static_cast<std::size_t>(w) * th * components);
-        for (int y = 0; y < th; ++y) {
-            RowToRgb(image, y0 + y, rgb.data());
-            std::uint8_t* d = &band[static_cast<std::size_t>(y) * w * components];
-            const std::uint8_t* a = alpha ? image.alphaRow(y0 + y) : nullptr;
-            for (int x = 0; x < w; ++x) {
-                if (grey) {
-                    d[x * components] = rgb[3 * x];
-                } else {
-                    d[x * components] = rgb[3 * x];
-                    d[x * components + 1] = rgb[3 * x + 1];
-                    d[x * components + 2] = rgb[3 * x + 2];
-                }
-                if (a) d[x * components + colours] = a[x];
-            }
-        }
-        for (int tx = 0; tx < tilesX; ++tx) {
-            const int x0 = tx * tdx, tw = std::min(tdx, w - x0);
-            tile.resize(static_cast<std::size_t>(tw) * th * components);
-            for (int c = 0; c < components; ++c) {
-                std::uint8_t* plane = &tile[static_cast<std::size_t>(c) * tw * th];
-                for (int y = 0; y < th; ++y) {
-                    const std::uint8_t* s =
-                        &band[(static_cast<std::size_t>(y) * w + x0) * components + c];
-                    for (int x = 0; x < tw; ++x) plane[y * tw + x] = s[x * components];
-                }
-            }
-            const auto index = static_cast<OPJ_UINT32>(ty * tilesX + tx);
+    std::vector<std::uint8_t> rgb(static_cast<std::size_t>(l.w) * 3);
+    std::vector<std::uint8_t> band, tile;
+    RowProgress progress(control, static_cast<long long>(l.tilesX) * l.tilesY);
+    for (int ty = 0; ty < l.tilesY; ++ty) {
+        const int y0 = ty * l.tdy, th = std::min(l.tdy, l.h - y0);
+        FillBand(image, l, y0, th, rgb, band);
+        for (int tx = 0; tx < l.tilesX; ++tx) {
+            const int x0 = tx * l.tdx, tw = std::min(l.tdx, l.w - x0);
+            CutTile(band, l, x0, tw, th, tile);
+            const auto index = static_cast<OPJ_UINT32>(ty * l.tilesX + tx);
             if (!opj_write_tile(o.codec, index, tile.data(), static_cast<OPJ_UINT32>(tile.size()),
                                 o.stream)) {
                 fail();

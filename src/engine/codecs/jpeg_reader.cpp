@@ -1,8 +1,7 @@
 // JPEG reading through libjpeg's 6b interface.
 //
-// libjpeg reports fatal errors by calling error_exit, which must not return; ours copies
-// the message into the decoder's owner and longjmps back into one of the short try*
-// frames below, which hold only trivial locals and return false. Their callers throw.
+// libjpeg's fatal errors jump back into one of the short try* frames below (see
+// jpeg_error.h), which hold only trivial locals and return false. Their callers throw.
 
 #include <csetjmp>
 #include <cstdio>
@@ -15,6 +14,7 @@
 // clang-format on
 
 #include "engine/codecs/exif.h"
+#include "engine/codecs/jpeg_error.h"
 #include "engine/codecs/reader_private.h"
 #include "engine/imaging/engine_error.h"
 #include "engine/imaging/limits.h"
@@ -23,114 +23,95 @@ namespace tess::detail {
 
 namespace {
 
-struct JpegError {
-    jpeg_error_mgr pub{};
-    std::jmp_buf jump{};
-    char message[JMSG_LENGTH_MAX] = {};
+// Owns the decompression object and what the reader's own hooks need; libjpeg hands it
+// back to them through client_data.
+struct JpegDecoder {
+    JpegDecompressObject jpeg;
+    jpeg_progress_mgr progress{};
+    const EngineControl* control = nullptr;
     bool eofIsFatal = true;
     bool aborted = false;  // the jump came from the abort flag, not from an error
+
+    explicit JpegDecoder(const EngineControl& control);
+    JpegDecoder(const JpegDecoder&) = delete;
+    JpegDecoder& operator=(const JpegDecoder&) = delete;
 };
 
-void OnErrorExit(j_common_ptr cinfo) {
-    auto* err = reinterpret_cast<JpegError*>(cinfo->err);
-    (*cinfo->err->format_message)(cinfo, err->message);
-    std::longjmp(err->jump, 1);
+JpegDecoder& DecoderOf(j_common_ptr cinfo) {
+    return *static_cast<JpegDecoder*>(cinfo->client_data);
 }
 
 void OnEmitMessage(j_common_ptr cinfo, int level) {
     // A truncated file is only a warning to libjpeg, which then fills the rest with grey;
     // a photo processor must not pass such a half image off as the photo.
     // Once every row is decoded, a missing end marker costs nothing and is tolerated.
-    auto* err = reinterpret_cast<JpegError*>(cinfo->err);
-    if (level < 0 && err->pub.msg_code == JWRN_JPEG_EOF && err->eofIsFatal) OnErrorExit(cinfo);
+    if (level < 0 && cinfo->err->msg_code == JWRN_JPEG_EOF && DecoderOf(cinfo).eofIsFatal)
+        JpegErrorExit(cinfo);
     // Other warnings (stray bytes before a marker and the like) are harmless.
 }
 
-struct JpegProgress {
-    jpeg_progress_mgr pub{};
-    JpegError* err = nullptr;
-    const EngineControl* control = nullptr;
-};
-
 void OnProgress(j_common_ptr cinfo) {
-    auto* p = reinterpret_cast<JpegProgress*>(cinfo->progress);
-    auto* d = reinterpret_cast<j_decompress_ptr>(cinfo);
+    JpegDecoder& d = DecoderOf(cinfo);
+    JpegErrorManager& err = d.jpeg.err;
     // A progressive file can hold thousands of tiny scans, each one a full pass over the
     // coefficients: bound them.
-    if (d->input_scan_number > limits::kJpegMaxScans) {
-        std::snprintf(p->err->message, sizeof p->err->message, "more than %d progressive scans",
+    if (d.jpeg.cinfo.input_scan_number > limits::kJpegMaxScans) {
+        std::snprintf(err.message, sizeof err.message, "more than %d progressive scans",
                       limits::kJpegMaxScans);
-        std::longjmp(p->err->jump, 1);
+        std::longjmp(err.jump, 1);
     }
     // A progressive file is read whole inside jpeg_start_decompress: look at the abort
     // flag there too, not only between output rows.
-    if (p->control && p->control->aborted()) {
-        p->err->aborted = true;
-        std::longjmp(p->err->jump, 1);
+    if (d.control && d.control->aborted()) {
+        d.aborted = true;
+        std::longjmp(err.jump, 1);
     }
 }
 
-// Owns the decompression object; exists before the first call that can fail.
-struct JpegDecoder {
-    jpeg_decompress_struct cinfo{};
-    JpegError err;
-    JpegProgress progress;
-    bool created = false;
+JpegDecoder::JpegDecoder(const EngineControl& engineControl) : control(&engineControl) {
+    jpeg.cinfo.client_data = this;
+    jpeg.err.pub.emit_message = OnEmitMessage;
+    progress.progress_monitor = OnProgress;
+}
 
-    explicit JpegDecoder(const EngineControl& control) {
-        progress.control = &control;
-        cinfo.err = jpeg_std_error(&err.pub);
-        err.pub.error_exit = OnErrorExit;
-        err.pub.emit_message = OnEmitMessage;
-        progress.pub.progress_monitor = OnProgress;
-        progress.err = &err;
-    }
-    ~JpegDecoder() {
-        if (created) jpeg_destroy_decompress(&cinfo);
-    }
-    JpegDecoder(const JpegDecoder&) = delete;
-    JpegDecoder& operator=(const JpegDecoder&) = delete;
-};
-
-bool TryCreate(JpegDecoder& d, std::FILE* f) {
-    if (setjmp(d.err.jump)) return false;
-    jpeg_create_decompress(&d.cinfo);
-    d.created = true;
-    d.cinfo.mem->max_memory_to_use = limits::kJpegMaxMemoryBytes;
-    d.cinfo.progress = &d.progress.pub;
-    jpeg_stdio_src(&d.cinfo, f);
-    for (int m = 0; m < 16; ++m) jpeg_save_markers(&d.cinfo, JPEG_APP0 + m, 0xFFFF);
-    jpeg_save_markers(&d.cinfo, JPEG_COM, 0xFFFF);
+bool TrySetUpSource(JpegDecoder& d, std::FILE* f) {
+    if (setjmp(d.jpeg.err.jump)) return false;
+    jpeg_decompress_struct& ci = d.jpeg.cinfo;
+    ci.mem->max_memory_to_use = limits::kJpegMaxMemoryBytes;
+    ci.progress = &d.progress;
+    jpeg_stdio_src(&ci, f);
+    for (int m = 0; m < 16; ++m) jpeg_save_markers(&ci, JPEG_APP0 + m, 0xFFFF);
+    jpeg_save_markers(&ci, JPEG_COM, 0xFFFF);
     return true;
 }
 
 bool TryReadHeader(JpegDecoder& d) {
-    if (setjmp(d.err.jump)) return false;
-    jpeg_read_header(&d.cinfo, TRUE);
+    if (setjmp(d.jpeg.err.jump)) return false;
+    jpeg_read_header(&d.jpeg.cinfo, TRUE);
     return true;
 }
 
 bool TryCalcOutput(JpegDecoder& d) {
-    if (setjmp(d.err.jump)) return false;
-    jpeg_calc_output_dimensions(&d.cinfo);
+    if (setjmp(d.jpeg.err.jump)) return false;
+    jpeg_calc_output_dimensions(&d.jpeg.cinfo);
     return true;
 }
 
 bool TryStart(JpegDecoder& d) {
-    if (setjmp(d.err.jump)) return false;
-    jpeg_start_decompress(&d.cinfo);
+    if (setjmp(d.jpeg.err.jump)) return false;
+    jpeg_start_decompress(&d.jpeg.cinfo);
     return true;
 }
 
 bool TryReadRows(JpegDecoder& d, JSAMPARRAY rows, JDIMENSION max, JDIMENSION* got) {
-    if (setjmp(d.err.jump)) return false;
-    *got = jpeg_read_scanlines(&d.cinfo, rows, max);
+    if (setjmp(d.jpeg.err.jump)) return false;
+    *got = jpeg_read_scanlines(&d.jpeg.cinfo, rows, max);
     return true;
 }
 
 bool TryFinish(JpegDecoder& d) {
-    if (setjmp(d.err.jump)) return false;
-    jpeg_finish_decompress(&d.cinfo);
+    if (setjmp(d.jpeg.err.jump)) return false;
+    jpeg_finish_decompress(&d.jpeg.cinfo);
     return true;
 }
 
@@ -195,29 +176,10 @@ void CmykRowToRgb(const JSAMPLE* src, std::uint8_t* dst, int w, bool inverted) {
     }
 }
 
-}  // namespace
-
-LoadResult ReadJpeg(const ReadContext& ctx, Image& image) {
+// Step 2: the colour space, what is recorded of it and what libjpeg is asked to deliver;
+// true for CMYK output.
+bool ChooseColourSpace(const ReadContext& ctx, jpeg_decompress_struct& ci) {
     WriterParams& params = *ctx.params;
-    JpegDecoder d(*ctx.control);
-    // Every failure of a try* frame below goes through here.
-    auto failed = [&](const char* what) {
-        if (d.err.aborted) throw EngineAborted();
-        ctx.fail(what, d.err.message);
-    };
-    if (!TryCreate(d, ctx.file)) failed("the JPEG decoder could not start");
-    // 1. Header and markers.
-    if (!TryReadHeader(d)) failed("the file is damaged or not a JPEG file");
-    jpeg_decompress_struct& ci = d.cinfo;
-    LoadResult result;
-    result.storedWidth = static_cast<int>(ci.image_width);
-    result.storedHeight = static_cast<int>(ci.image_height);
-    if (ci.image_width == 0 || ci.image_height == 0 ||
-        ci.image_width > static_cast<unsigned>(limits::kMaxSidePx) ||
-        ci.image_height > static_cast<unsigned>(limits::kMaxSidePx))
-        ctx.checkSize(ci.image_width, ci.image_height);  // fails with the size in the message
-
-    // 2. Colour space: what is recorded, and what libjpeg is asked to deliver.
     bool cmyk = false;
     switch (ci.jpeg_color_space) {
         case JCS_GRAYSCALE:
@@ -245,6 +207,12 @@ LoadResult ReadJpeg(const ReadContext& ctx, Image& image) {
         default:
             ctx.fail("its colour space is not one this program reads");
     }
+    return cmyk;
+}
+
+// What the header says about the file: coding, depth, density and metadata.
+void RecordHeader(const ReadContext& ctx, jpeg_decompress_struct& ci, bool cmyk) {
+    WriterParams& params = *ctx.params;
     const bool grey = ci.out_color_space == JCS_GRAYSCALE;
     params.JpegProgressive = ci.progressive_mode != 0;
     params.BitsPerSample = ci.data_precision;
@@ -256,12 +224,14 @@ LoadResult ReadJpeg(const ReadContext& ctx, Image& image) {
         RecordResolution(params, ci.X_density, ci.Y_density, ci.density_unit == 2 ? 2.54 : 1);
     RecordMarkers(ctx, &ci);
     RecordExifFields(params, densityKnown);
+}
 
-    // 3. Decoding parameters and the output size.
+// Step 3: the reduction of the load hint and the DCT method.
+void SetDecoding(const ReadContext& ctx, jpeg_decompress_struct& ci) {
     ci.scale_num = 1;
     ci.scale_denom =
         static_cast<unsigned>(ScaleDenominator(ctx.hint, ci.image_width, ci.image_height));
-    switch (params.JpegDctMethod) {
+    switch (ctx.params->JpegDctMethod) {
         case TJpegDctMethod::IFAST:
             ci.dct_method = JDCT_IFAST;
             break;
@@ -272,6 +242,37 @@ LoadResult ReadJpeg(const ReadContext& ctx, Image& image) {
             ci.dct_method = JDCT_ISLOW;
             break;
     }
+}
+
+}  // namespace
+
+LoadResult ReadJpeg(const ReadContext& ctx, Image& image) {
+    JpegDecoder d(*ctx.control);
+    // Every failure of a try* frame below goes through here.
+    auto failed = [&](const char* what) {
+        if (d.aborted) throw EngineAborted();
+        ctx.fail(what, d.jpeg.err.message);
+    };
+    if (!d.jpeg.tryCreate() || !TrySetUpSource(d, ctx.file))
+        failed("the JPEG decoder could not start");
+    // 1. Header and markers.
+    if (!TryReadHeader(d)) failed("the file is damaged or not a JPEG file");
+    jpeg_decompress_struct& ci = d.jpeg.cinfo;
+    LoadResult result;
+    result.storedWidth = static_cast<int>(ci.image_width);
+    result.storedHeight = static_cast<int>(ci.image_height);
+    if (ci.image_width == 0 || ci.image_height == 0 ||
+        ci.image_width > static_cast<unsigned>(limits::kMaxSidePx) ||
+        ci.image_height > static_cast<unsigned>(limits::kMaxSidePx))
+        ctx.checkSize(ci.image_width, ci.image_height);  // fails with the size in the message
+
+    // 2. Colour space and what the header says.
+    const bool cmyk = ChooseColourSpace(ctx, ci);
+    const bool grey = ci.out_color_space == JCS_GRAYSCALE;
+    RecordHeader(ctx, ci, cmyk);
+
+    // 3. Decoding parameters and the output size.
+    SetDecoding(ctx, ci);
     if (!TryCalcOutput(d)) failed("the file is damaged");
     ctx.checkSize(ci.output_width, ci.output_height);
     const int w = static_cast<int>(ci.output_width);
@@ -294,7 +295,7 @@ LoadResult ReadJpeg(const ReadContext& ctx, Image& image) {
         if (cmyk) CmykRowToRgb(cmykRow.data(), img.row(y), w, inverted);
         progress.row(y + 1);
     }
-    d.err.eofIsFatal = false;
+    d.eofIsFatal = false;
     if (!TryFinish(d)) failed("the file is damaged");
     image = std::move(img);
     return result;

@@ -16,6 +16,7 @@
 #include <jpeglib.h>
 
 #include "engine/codecs/image_writer.h"
+#include "engine/codecs/jpeg_error.h"
 #include "engine/codecs/safe_file.h"
 #include "engine/codecs/writer_support.h"
 #include "engine/imaging/engine_error.h"
@@ -130,21 +131,7 @@ std::vector<JpegMarker> MarkersToWrite(WriterParams& params) {
     return out;
 }
 
-struct ErrorManager {
-    jpeg_error_mgr pub;
-    std::jmp_buf jump;
-    char message[JMSG_LENGTH_MAX];
-};
-
-void ErrorExit(j_common_ptr cinfo) {
-    auto* err = reinterpret_cast<ErrorManager*>(cinfo->err);
-    (*cinfo->err->format_message)(cinfo, err->message);
-    std::longjmp(err->jump, 1);
-}
-
-void NoOutput(j_common_ptr) {}  // warnings are not shown anywhere
-
-// What the compressor is set up with; filled before trySetup().
+// What the compressor is set up with; filled before TrySetup().
 struct Setup {
     int width = 0;
     int height = 0;
@@ -160,99 +147,52 @@ struct Setup {
     bool progressive = false;
 };
 
-// Owns the compression object. Every call that can end in libjpeg's error_exit runs in
-// a short try* function whose setjmp frame holds nothing with a destructor; on failure
-// it returns false and message() holds libjpeg's text.
-class Compressor {
-  public:
-    Compressor() {
-        std::memset(&m_cinfo, 0, sizeof m_cinfo);
-        m_cinfo.err = jpeg_std_error(&m_err.pub);
-        m_err.pub.error_exit = ErrorExit;
-        m_err.pub.output_message = NoOutput;
-        m_err.message[0] = '\0';
-    }
-    ~Compressor() {
-        if (m_created) jpeg_destroy_compress(&m_cinfo);
-    }
-    Compressor(const Compressor&) = delete;
-    Compressor& operator=(const Compressor&) = delete;
+// Where the compressed stream goes; jpeg_stdio_dest allocates, so it may fail.
+bool TryUseFile(detail::JpegCompressObject& jpeg, std::FILE* file) {
+    if (setjmp(jpeg.err.jump)) return false;
+    jpeg_stdio_dest(&jpeg.cinfo, file);
+    return true;
+}
 
-    const char* message() const { return m_err.message; }
-
-    bool tryCreate(std::FILE* file) {
-        // Marked first: destroying a half-created object is safe (its memory manager
-        // pointer is still null), leaking one is not.
-        m_created = true;
-        if (setjmp(m_err.jump)) return false;
-        jpeg_create_compress(&m_cinfo);
-        jpeg_stdio_dest(&m_cinfo, file);
-        return true;
-    }
-
-    // Steps 2 to 8: size and input, colour space, density, DCT method, Huffman
-    // optimisation, smoothing, quality, sampling, JFIF for CMYK, progression.
-    bool trySetup(const Setup& s) {
-        if (setjmp(m_err.jump)) return false;
-        m_cinfo.image_width = static_cast<JDIMENSION>(s.width);
-        m_cinfo.image_height = static_cast<JDIMENSION>(s.height);
-        m_cinfo.input_components = s.cmykInput ? 4 : 3;
-        m_cinfo.in_color_space = s.cmykInput ? JCS_CMYK : JCS_RGB;
-        jpeg_set_defaults(&m_cinfo);
-        jpeg_set_colorspace(&m_cinfo, s.outSpace);
-        m_cinfo.density_unit = 1;  // dots per inch
-        m_cinfo.X_density = static_cast<UINT16>(s.xDensity);
-        m_cinfo.Y_density = static_cast<UINT16>(s.yDensity);
-        m_cinfo.dct_method = s.dct;
-        m_cinfo.optimize_coding = s.optimize ? TRUE : FALSE;
-        m_cinfo.smoothing_factor = s.smoothing;
-        jpeg_set_quality(&m_cinfo, s.quality, TRUE);
-        if (s.outSpace == JCS_YCbCr) {
-            m_cinfo.comp_info[0].h_samp_factor = s.lumaH;
-            m_cinfo.comp_info[0].v_samp_factor = s.lumaV;
-            for (int c = 1; c < 3; ++c) {
-                m_cinfo.comp_info[c].h_samp_factor = 1;
-                m_cinfo.comp_info[c].v_samp_factor = 1;
-            }
+// Steps 2 to 8: size and input, colour space, density, DCT method, Huffman optimisation,
+// smoothing, quality, sampling, JFIF for CMYK, progression.
+bool TrySetup(detail::JpegCompressObject& jpeg, const Setup& s) {
+    if (setjmp(jpeg.err.jump)) return false;
+    jpeg_compress_struct& ci = jpeg.cinfo;
+    ci.image_width = static_cast<JDIMENSION>(s.width);
+    ci.image_height = static_cast<JDIMENSION>(s.height);
+    ci.input_components = s.cmykInput ? 4 : 3;
+    ci.in_color_space = s.cmykInput ? JCS_CMYK : JCS_RGB;
+    jpeg_set_defaults(&ci);
+    jpeg_set_colorspace(&ci, s.outSpace);
+    ci.density_unit = 1;  // dots per inch
+    ci.X_density = static_cast<UINT16>(s.xDensity);
+    ci.Y_density = static_cast<UINT16>(s.yDensity);
+    ci.dct_method = s.dct;
+    ci.optimize_coding = s.optimize ? TRUE : FALSE;
+    ci.smoothing_factor = s.smoothing;
+    jpeg_set_quality(&ci, s.quality, TRUE);
+    if (s.outSpace == JCS_YCbCr) {
+        ci.comp_info[0].h_samp_factor = s.lumaH;
+        ci.comp_info[0].v_samp_factor = s.lumaV;
+        for (int c = 1; c < 3; ++c) {
+            ci.comp_info[c].h_samp_factor = 1;
+            ci.comp_info[c].v_samp_factor = 1;
         }
-        if (s.outSpace == JCS_CMYK) m_cinfo.write_JFIF_header = TRUE;
-        if (s.progressive) jpeg_simple_progression(&m_cinfo);
-        return true;
     }
+    if (s.outSpace == JCS_CMYK) ci.write_JFIF_header = TRUE;
+    if (s.progressive) jpeg_simple_progression(&ci);
+    return true;
+}
 
-    bool tryStart() {
-        if (setjmp(m_err.jump)) return false;
-        jpeg_start_compress(&m_cinfo, TRUE);
-        return true;
-    }
+bool TryWriteMarker(detail::JpegCompressObject& jpeg, const JpegMarker& m) {
+    if (setjmp(jpeg.err.jump)) return false;
+    jpeg_write_marker(&jpeg.cinfo, m.code, m.data.data(), static_cast<unsigned>(m.data.size()));
+    return true;
+}
 
-    bool tryWriteMarker(int code, const std::uint8_t* data, unsigned size) {
-        if (setjmp(m_err.jump)) return false;
-        jpeg_write_marker(&m_cinfo, code, data, size);
-        return true;
-    }
-
-    bool tryWriteRow(std::uint8_t* row) {
-        if (setjmp(m_err.jump)) return false;
-        JSAMPROW rows[1] = {row};
-        jpeg_write_scanlines(&m_cinfo, rows, 1);
-        return true;
-    }
-
-    bool tryFinish() {
-        if (setjmp(m_err.jump)) return false;
-        jpeg_finish_compress(&m_cinfo);
-        return true;
-    }
-
-  private:
-    jpeg_compress_struct m_cinfo;
-    ErrorManager m_err;
-    bool m_created = false;
-};
-
-[[noreturn]] void Fail(const Compressor& c) {
-    throw EngineError(std::string("Cannot write the JPEG file: ") + c.message());
+[[noreturn]] void Fail(const detail::JpegCompressObject& c) {
+    throw EngineError(std::string("Cannot write the JPEG file: ") + c.err.message);
 }
 
 unsigned Density(double dpi) {
@@ -351,12 +291,12 @@ void WriteJpeg(const Image& image, WriterParams& params, const std::string& path
     const std::vector<JpegMarker> markers = MarkersToWrite(params);
 
     SafeFile file(path);
-    Compressor jpeg;  // destroyed before the file, which it writes to
-    if (!jpeg.tryCreate(file.stream()) || !jpeg.trySetup(setup) || !jpeg.tryStart()) Fail(jpeg);
+    detail::JpegCompressObject jpeg;  // destroyed before the file, which it writes to
+    if (!jpeg.tryCreate() || !TryUseFile(jpeg, file.stream()) || !TrySetup(jpeg, setup) ||
+        !jpeg.tryStart())
+        Fail(jpeg);
     for (const JpegMarker& m : markers) {
-        if (!jpeg.tryWriteMarker(m.code, m.data.data(), static_cast<unsigned>(m.data.size()))) {
-            Fail(jpeg);
-        }
+        if (!TryWriteMarker(jpeg, m)) Fail(jpeg);
     }
 
     // 10. Rows top to bottom; abort is honoured after each row.

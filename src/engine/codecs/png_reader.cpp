@@ -161,6 +161,54 @@ void SplitAlphaRow(Image& img, int y, const std::uint8_t* row, int channels) {
     }
 }
 
+// The colour table of a palette image.
+void ReadPalette(const ReadContext& ctx, const PngDecoder& d, Image& img) {
+    png_colorp pal = nullptr;
+    int n = 0;
+    if (!png_get_PLTE(d.png, d.info, &pal, &n) || n <= 0)
+        ctx.fail("the palette image has no palette");
+    for (int i = 0; i < n && i < 256; ++i)
+        img.palette().push_back({pal[i].red, pal[i].green, pal[i].blue});
+}
+
+// Step 3: the rows. Without alpha they go straight into the image; with alpha through an
+// interleaved buffer, of one row, or of the whole image when Adam7 needs to revisit rows.
+void ReadRows(const ReadContext& ctx, PngDecoder& d, bool alpha, int passes, int channels,
+              Image& img) {
+    const int h = img.height();
+    const std::size_t rowBytes = png_get_rowbytes(d.png, d.info);
+    std::vector<std::uint8_t> interleaved;
+    if (alpha) interleaved.resize(rowBytes * (passes > 1 ? static_cast<std::size_t>(h) : 1));
+    RowProgress progress(*ctx.control, static_cast<std::int64_t>(passes) * h);
+    for (int pass = 0; pass < passes; ++pass) {
+        for (int y = 0; y < h; ++y) {
+            ctx.checkAbort();
+            png_bytep row =
+                alpha ? interleaved.data() + (passes > 1 ? rowBytes * y : 0) : img.row(y);
+            if (!TryReadRow(d, row)) ctx.fail("the file is damaged or truncated", d.message);
+            if (alpha && passes == 1) SplitAlphaRow(img, y, row, channels);
+            progress.row(static_cast<std::int64_t>(pass) * h + y + 1);
+        }
+    }
+    if (alpha && passes > 1)
+        for (int y = 0; y < h; ++y)
+            SplitAlphaRow(img, y, interleaved.data() + rowBytes * y, channels);
+}
+
+// A palette image's tRNS entries become its alpha plane.
+void PaletteTransparency(const PngDecoder& d, Image& img) {
+    png_bytep trans = nullptr;
+    int nTrans = 0;
+    png_color_16p unused = nullptr;
+    if (!png_get_tRNS(d.png, d.info, &trans, &nTrans, &unused) || !trans || nTrans <= 0) return;
+    img.addAlpha();
+    for (int y = 0; y < img.height(); ++y) {
+        const std::uint8_t* idx = img.row(y);
+        std::uint8_t* a = img.alphaRow(y);
+        for (int x = 0; x < img.width(); ++x) a[x] = idx[x] < nTrans ? trans[idx[x]] : 255;
+    }
+}
+
 }  // namespace
 
 LoadResult ReadPng(const ReadContext& ctx, Image& image) {
@@ -211,48 +259,11 @@ LoadResult ReadPng(const ReadContext& ctx, Image& image) {
     params.PngInterlaced = interlace != PNG_INTERLACE_NONE;
 
     Image img(w, h, form);
-    if (palette) {
-        png_colorp pal = nullptr;
-        int n = 0;
-        if (!png_get_PLTE(d.png, d.info, &pal, &n) || n <= 0)
-            ctx.fail("the palette image has no palette");
-        for (int i = 0; i < n && i < 256; ++i)
-            img.palette().push_back({pal[i].red, pal[i].green, pal[i].blue});
-    }
+    if (palette) ReadPalette(ctx, d, img);
 
-    // 3. Rows. Without alpha they go straight into the image; with alpha through an
-    // interleaved buffer, of one row, or of the whole image when Adam7 needs to revisit
-    // rows.
-    const std::size_t rowBytes = png_get_rowbytes(d.png, d.info);
-    std::vector<std::uint8_t> interleaved;
-    if (alpha) interleaved.resize(rowBytes * (passes > 1 ? static_cast<std::size_t>(h) : 1));
-    RowProgress progress(*ctx.control, static_cast<std::int64_t>(passes) * h);
-    for (int pass = 0; pass < passes; ++pass) {
-        for (int y = 0; y < h; ++y) {
-            ctx.checkAbort();
-            png_bytep row =
-                alpha ? interleaved.data() + (passes > 1 ? rowBytes * y : 0) : img.row(y);
-            if (!TryReadRow(d, row)) ctx.fail("the file is damaged or truncated", d.message);
-            if (alpha && passes == 1) SplitAlphaRow(img, y, row, channels);
-            progress.row(static_cast<std::int64_t>(pass) * h + y + 1);
-        }
-    }
-    if (alpha && passes > 1)
-        for (int y = 0; y < h; ++y)
-            SplitAlphaRow(img, y, interleaved.data() + rowBytes * y, channels);
-    if (palette && hasTrns) {
-        png_bytep trans = nullptr;
-        int nTrans = 0;
-        png_color_16p unused = nullptr;
-        if (png_get_tRNS(d.png, d.info, &trans, &nTrans, &unused) && trans && nTrans > 0) {
-            img.addAlpha();
-            for (int y = 0; y < h; ++y) {
-                const std::uint8_t* idx = img.row(y);
-                std::uint8_t* a = img.alphaRow(y);
-                for (int x = 0; x < w; ++x) a[x] = idx[x] < nTrans ? trans[idx[x]] : 255;
-            }
-        }
-    }
+    // 3.
+    ReadRows(ctx, d, alpha, passes, channels, img);
+    if (palette && hasTrns) PaletteTransparency(d, img);
     if (img.hasAlpha()) img.updateAlphaFull();
     BoundPaletteIndices(img);
 

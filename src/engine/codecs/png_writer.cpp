@@ -231,91 +231,128 @@ std::uint8_t NearestEntry(const std::vector<png_color>& palette, Rgb c) {
     return static_cast<std::uint8_t>(best);
 }
 
-}  // namespace
+// Step 1: the image type from the writer parameters and the image. Depths other than 1
+// with one sample count as 8 (16 included: the engine holds 8 bits per sample). A grey
+// image with partial transparency has no row of its own and takes the palette with the
+// transparent entry, like a colour one.
+Kind KindFor(const Image& image, const WriterParams& params, bool partial) {
+    if (params.SamplesPerPixel != 1) return partial ? Kind::Rgba : Kind::Rgb;
+    if (params.BitsPerSample == 1) return Kind::Grey1;
+    if (!partial && EveryPixelGrey(image)) return Kind::Grey8;
+    return Kind::Palette;
+}
 
-void WritePng(const Image& image, WriterParams& params, const std::string& path,
-              EngineControl& control) {
-    if (image.empty()) return;
-    const int width = image.width();
-    const int height = image.height();
-
-    // 1. The image type from the writer parameters and the image. Depths other than 1 with
-    // one sample count as 8 (16 included: the engine holds 8 bits per sample). A grey
-    // image with partial transparency has no row of its own and takes the palette with
-    // the transparent entry, like a colour one.
-    const bool partial = HasPartialAlpha(image);
-    Kind kind;
-    if (params.SamplesPerPixel == 1) {
-        if (params.BitsPerSample == 1) {
-            kind = Kind::Grey1;
-        } else if (!partial && EveryPixelGrey(image)) {
-            kind = Kind::Grey8;
-        } else {
-            kind = Kind::Palette;
-        }
-    } else {
-        kind = partial ? Kind::Rgba : Kind::Rgb;
-    }
-
-    Setup s;
-    s.width = width;
-    s.height = height;
-    Image bilevel;                    // Grey1 rows
-    Image rgbCopy;                    // Rgb/Rgba rows of a non-Rgb24 image
-    const Image* rgb = &image;        // Rgb/Rgba
-    std::vector<std::uint8_t> index;  // Palette rows
-    std::vector<png_color> palette;
-    const Rgb bg = params.PngBackground;
-    s.background.red = bg.r;
-    s.background.green = bg.g;
-    s.background.blue = bg.b;
-    switch (kind) {
-        case Kind::Grey1:
-            s.colourType = PNG_COLOR_TYPE_GRAY;
-            s.bitDepth = 1;
-            bilevel = ToBlackAndWhite(image);
-            s.background.gray = Brightness(bg) >= 128 ? 1 : 0;
-            break;
-        case Kind::Grey8:
-            s.colourType = PNG_COLOR_TYPE_GRAY;
-            s.background.gray = static_cast<png_uint_16>(Brightness(bg));
-            break;
-        case Kind::Palette: {
-            s.colourType = PNG_COLOR_TYPE_PALETTE;
-            const ReducedImage reduced = ReduceColors(image, partial ? 255 : 256);
-            const int shift = partial ? 1 : 0;
-            palette.assign(256, png_color{0, 0, 0});
-            if (partial) palette[0] = png_color{bg.r, bg.g, bg.b};
-            for (std::size_t i = 0; i < reduced.palette.size(); ++i) {
-                const Rgb c = reduced.palette[i];
-                palette[i + shift] = png_color{c.r, c.g, c.b};
-            }
-            index.resize(reduced.indices.size());
-            for (std::size_t i = 0; i < index.size(); ++i) {
-                index[i] = static_cast<std::uint8_t>(reduced.indices[i] + shift);
-            }
-            if (partial) {
-                const auto& alpha = image.alpha();
-                for (std::size_t i = 0; i < index.size(); ++i) {
-                    if (alpha[i] != 255) index[i] = 0;
+// The rows of the image as libpng takes them for one kind, and the colour part of the
+// set-up (colour type, depth, palette, background). The set-up points into it, so it
+// stays where it is made for the whole write.
+class PngRows {
+  public:
+    PngRows(const Image& image, Kind kind, bool partial, Rgb background, Setup& s)
+        : m_image(image), m_kind(kind) {
+        s.background.red = background.r;
+        s.background.green = background.g;
+        s.background.blue = background.b;
+        switch (kind) {
+            case Kind::Grey1:
+                s.colourType = PNG_COLOR_TYPE_GRAY;
+                s.bitDepth = 1;
+                m_bilevel = ToBlackAndWhite(image);
+                s.background.gray = Brightness(background) >= 128 ? 1 : 0;
+                break;
+            case Kind::Grey8:
+                s.colourType = PNG_COLOR_TYPE_GRAY;
+                s.background.gray = static_cast<png_uint_16>(Brightness(background));
+                m_buffer.resize(static_cast<std::size_t>(image.width()));
+                break;
+            case Kind::Palette:
+                makePalette(partial, background, s);
+                break;
+            case Kind::Rgb:
+            case Kind::Rgba:
+                s.colourType = kind == Kind::Rgb ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_RGB_ALPHA;
+                if (image.form() != PixelForm::Rgb24) {
+                    m_rgbCopy = image.toRgb24();
+                    m_rgb = &m_rgbCopy;
                 }
-            }
-            s.palette = palette.data();
-            s.paletteSize = 256;
-            s.transparentEntry0 = partial;
-            s.background.index = partial ? 0 : NearestEntry(palette, bg);
-            break;
+                if (kind == Kind::Rgba)
+                    m_buffer.resize(static_cast<std::size_t>(image.width()) * 4);
+                break;
         }
-        case Kind::Rgb:
-        case Kind::Rgba:
-            s.colourType = kind == Kind::Rgb ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_RGB_ALPHA;
-            if (image.form() != PixelForm::Rgb24) {
-                rgbCopy = image.toRgb24();
-                rgb = &rgbCopy;
-            }
-            break;
     }
-    // 2.-7.
+    PngRows(const PngRows&) = delete;
+    PngRows& operator=(const PngRows&) = delete;
+
+    // Row y in the kind's layout; valid until the next call.
+    const std::uint8_t* row(int y) {
+        const int width = m_image.width();
+        switch (m_kind) {
+            case Kind::Grey1:
+                return m_bilevel.row(y);
+            case Kind::Grey8:
+                if (m_image.form() == PixelForm::Grey8) return m_image.row(y);
+                for (int x = 0; x < width; ++x)
+                    m_buffer[static_cast<std::size_t>(x)] = m_image.pixel(x, y).r;
+                return m_buffer.data();
+            case Kind::Palette:
+                return m_index.data() + static_cast<std::size_t>(y) * width;
+            case Kind::Rgb:
+                return m_rgb->row(y);
+            case Kind::Rgba:
+                break;
+        }
+        const std::uint8_t* src = m_rgb->row(y);
+        const std::uint8_t* a = m_image.alphaRow(y);
+        for (int x = 0; x < width; ++x) {
+            std::uint8_t* d = m_buffer.data() + 4 * static_cast<std::size_t>(x);
+            d[0] = src[3 * x];
+            d[1] = src[3 * x + 1];
+            d[2] = src[3 * x + 2];
+            d[3] = a[x];
+        }
+        return m_buffer.data();
+    }
+
+  private:
+    // 256 entries from ReduceColors; with partial transparency entry 0 is the background
+    // colour, transparent, and every pixel that is not fully opaque takes it.
+    void makePalette(bool partial, Rgb bg, Setup& s) {
+        s.colourType = PNG_COLOR_TYPE_PALETTE;
+        const ReducedImage reduced = ReduceColors(m_image, partial ? 255 : 256);
+        const int shift = partial ? 1 : 0;
+        m_palette.assign(256, png_color{0, 0, 0});
+        if (partial) m_palette[0] = png_color{bg.r, bg.g, bg.b};
+        for (std::size_t i = 0; i < reduced.palette.size(); ++i) {
+            const Rgb c = reduced.palette[i];
+            m_palette[i + shift] = png_color{c.r, c.g, c.b};
+        }
+        m_index.resize(reduced.indices.size());
+        for (std::size_t i = 0; i < m_index.size(); ++i) {
+            m_index[i] = static_cast<std::uint8_t>(reduced.indices[i] + shift);
+        }
+        if (partial) {
+            const auto& alpha = m_image.alpha();
+            for (std::size_t i = 0; i < m_index.size(); ++i) {
+                if (alpha[i] != 255) m_index[i] = 0;
+            }
+        }
+        s.palette = m_palette.data();
+        s.paletteSize = 256;
+        s.transparentEntry0 = partial;
+        s.background.index = partial ? 0 : NearestEntry(m_palette, bg);
+    }
+
+    const Image& m_image;
+    Kind m_kind;
+    Image m_bilevel;                    // Grey1
+    Image m_rgbCopy;                    // Rgb/Rgba of a non-Rgb24 image
+    const Image* m_rgb = &m_image;      // Rgb/Rgba
+    std::vector<std::uint8_t> m_index;  // Palette, every row
+    std::vector<png_color> m_palette;
+    std::vector<std::uint8_t> m_buffer;  // one Grey8 or Rgba row
+};
+
+// Steps 2 to 7: interlace, density, filter, compression level.
+void SetEncoding(const WriterParams& params, Setup& s) {
     s.interlace = params.PngInterlaced;
     s.xPpm = static_cast<png_uint_32>(std::max(0, PixelsPerMetre(params.ResolutionX)));
     s.yPpm = static_cast<png_uint_32>(std::max(0, PixelsPerMetre(params.ResolutionY)));
@@ -331,18 +368,53 @@ void WritePng(const Image& image, WriterParams& params, const std::string& path,
             break;
     }
     s.level = std::clamp(params.PngCompression, 0, 9);
-    std::vector<PngText> texts = TextsToWrite(params.PngTexts);
-    std::vector<png_text> pngTexts(texts.size());
-    for (std::size_t i = 0; i < texts.size(); ++i) {
-        png_text& t = pngTexts[i];
-        t.compression =
-            texts[i].international ? PNG_ITXT_COMPRESSION_NONE : PNG_TEXT_COMPRESSION_NONE;
-        t.key = texts[i].key.data();
-        t.text = texts[i].text.data();
-        t.text_length = texts[i].text.size();
+}
+
+// The text chunks of PngTexts in libpng's form; they point into the texts, so the whole
+// stays where it is made for the whole write.
+class PngTextChunks {
+  public:
+    explicit PngTextChunks(const std::vector<std::pair<std::string, std::string>>& pngTexts)
+        : m_texts(TextsToWrite(pngTexts)), m_chunks(m_texts.size()) {
+        for (std::size_t i = 0; i < m_texts.size(); ++i) {
+            png_text& t = m_chunks[i];
+            t.compression =
+                m_texts[i].international ? PNG_ITXT_COMPRESSION_NONE : PNG_TEXT_COMPRESSION_NONE;
+            t.key = m_texts[i].key.data();
+            t.text = m_texts[i].text.data();
+            t.text_length = m_texts[i].text.size();
+        }
     }
-    s.texts = pngTexts.data();
-    s.textCount = static_cast<int>(pngTexts.size());
+    PngTextChunks(const PngTextChunks&) = delete;
+    PngTextChunks& operator=(const PngTextChunks&) = delete;
+
+    void addTo(Setup& s) {
+        s.texts = m_chunks.data();
+        s.textCount = static_cast<int>(m_chunks.size());
+    }
+
+  private:
+    std::vector<PngText> m_texts;
+    std::vector<png_text> m_chunks;
+};
+
+}  // namespace
+
+void WritePng(const Image& image, WriterParams& params, const std::string& path,
+              EngineControl& control) {
+    if (image.empty()) return;
+
+    // 1. The kind of image, its rows and colours.
+    const bool partial = HasPartialAlpha(image);
+    const Kind kind = KindFor(image, params, partial);
+    Setup s;
+    s.width = image.width();
+    s.height = image.height();
+    PngRows rows(image, kind, partial, params.PngBackground, s);
+    // 2.-7.
+    SetEncoding(params, s);
+    PngTextChunks texts(params.PngTexts);
+    texts.addTo(s);
 
     SafeFile file(path);
     Writer png;  // destroyed before the file, which it writes to
@@ -351,48 +423,11 @@ void WritePng(const Image& image, WriterParams& params, const std::string& path,
     if (!png.trySetup(file.stream(), s, &passes)) Fail(png);
 
     // 8. Rows top to bottom, once per interlace pass; abort is honoured after each row.
-    std::vector<std::uint8_t> buffer;
-    if (kind == Kind::Grey8) buffer.resize(static_cast<std::size_t>(width));
-    if (kind == Kind::Rgba) buffer.resize(static_cast<std::size_t>(width) * 4);
-    RowProgress progress(control, static_cast<long long>(passes) * height);
+    RowProgress progress(control, static_cast<long long>(passes) * s.height);
     long long done = 0;
     for (int pass = 0; pass < passes; ++pass) {
-        for (int y = 0; y < height; ++y) {
-            const std::uint8_t* row = nullptr;
-            switch (kind) {
-                case Kind::Grey1:
-                    row = bilevel.row(y);
-                    break;
-                case Kind::Grey8:
-                    if (image.form() == PixelForm::Grey8) {
-                        row = image.row(y);
-                    } else {
-                        for (int x = 0; x < width; ++x)
-                            buffer[static_cast<std::size_t>(x)] = image.pixel(x, y).r;
-                        row = buffer.data();
-                    }
-                    break;
-                case Kind::Palette:
-                    row = index.data() + static_cast<std::size_t>(y) * width;
-                    break;
-                case Kind::Rgb:
-                    row = rgb->row(y);
-                    break;
-                case Kind::Rgba: {
-                    const std::uint8_t* src = rgb->row(y);
-                    const std::uint8_t* a = image.alphaRow(y);
-                    for (int x = 0; x < width; ++x) {
-                        std::uint8_t* d = buffer.data() + 4 * static_cast<std::size_t>(x);
-                        d[0] = src[3 * x];
-                        d[1] = src[3 * x + 1];
-                        d[2] = src[3 * x + 2];
-                        d[3] = a[x];
-                    }
-                    row = buffer.data();
-                    break;
-                }
-            }
-            if (!png.tryWriteRow(row)) Fail(png);
+        for (int y = 0; y < s.height; ++y) {
+            if (!png.tryWriteRow(rows.row(y))) Fail(png);
             progress.done(++done);
         }
     }

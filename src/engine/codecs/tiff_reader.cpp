@@ -358,101 +358,120 @@ Image ToGrey(const Image& rgb) {
     return out;
 }
 
-}  // namespace
-
-LoadResult ReadTiff(const ReadContext& ctx, Image& image) {
-    WriterParams& params = *ctx.params;
-    // 1. Open through our own handlers, without memory mapping.
+// Step 1: opens the file through our own handlers, without memory mapping.
+void OpenTiff(const ReadContext& ctx, TiffOwner& t) {
     std::unique_ptr<TIFFOpenOptions, OptionsFree> opts(TIFFOpenOptionsAlloc());
     if (!opts) ctx.fail("not enough memory to decode it");
-    TiffOwner t;
     TIFFOpenOptionsSetMaxSingleMemAlloc(opts.get(),
                                         static_cast<tmsize_t>(limits::kTiffMaxSingleAlloc));
     TIFFOpenOptionsSetErrorHandlerExtR(opts.get(), OnTiffError, &t);
     TIFFOpenOptionsSetWarningHandlerExtR(opts.get(), OnTiffWarning, &t);
     t.tif = TIFFOpenExt(ctx.path.c_str(), "rm", opts.get());
     if (!t.tif) ctx.fail("the file is damaged or not a TIFF file", t.message);
-    TIFF* tif = t.tif;
+}
 
-    // 2. The first directory's layout.
-    std::uint32_t w = 0, h = 0;
-    std::uint16_t bps = 1, spp = 1, photometric = 0, compression = COMPRESSION_NONE;
-    TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &w);
-    TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &h);
+// What the first directory says about the pixels.
+struct TiffLayout {
+    std::uint32_t width = 0, height = 0;
+    std::uint16_t compression = COMPRESSION_NONE;
+    bool grey = false;
+    RawLayout raw;          // the samples, for the raw path
+    int colourSamples = 3;  // samples per pixel less the extra ones
+    bool useRaw = false;    // the raw path reads it; otherwise libtiff's RGBA interface
+    PixelForm form = PixelForm::Rgb24;
+};
+
+// The first extra sample is the alpha when it says so, or when nothing says what it is
+// and it is the only one (grey + 1, RGB + 1).
+void FindAlphaSample(TIFF* tif, int spp, TiffLayout& l) {
+    if (spp <= l.colourSamples) return;
+    std::uint16_t extraCount = 0;
+    std::uint16_t* extraTypes = nullptr;
+    TIFFGetField(tif, TIFFTAG_EXTRASAMPLES, &extraCount, &extraTypes);
+    const std::uint16_t kind = extraCount > 0 && extraTypes ? extraTypes[0]
+                               : spp == l.colourSamples + 1 ? EXTRASAMPLE_UNASSALPHA
+                                                            : EXTRASAMPLE_UNSPECIFIED;
+    if (kind == EXTRASAMPLE_ASSOCALPHA || kind == EXTRASAMPLE_UNASSALPHA) {
+        l.raw.alphaSample = l.colourSamples;
+        l.raw.associated = kind == EXTRASAMPLE_ASSOCALPHA;
+    }
+}
+
+// Step 2: the first directory's layout, and the way its pixels are read.
+TiffLayout ReadLayout(TIFF* tif) {
+    TiffLayout l;
+    std::uint16_t bps = 1, spp = 1, photometric = 0;
+    TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &l.width);
+    TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &l.height);
     TIFFGetFieldDefaulted(tif, TIFFTAG_BITSPERSAMPLE, &bps);
     TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLESPERPIXEL, &spp);
-    TIFFGetFieldDefaulted(tif, TIFFTAG_COMPRESSION, &compression);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_COMPRESSION, &l.compression);
     std::uint16_t planar = PLANARCONFIG_CONTIG, inkSet = INKSET_CMYK;
     TIFFGetFieldDefaulted(tif, TIFFTAG_PLANARCONFIG, &planar);
     TIFFGetFieldDefaulted(tif, TIFFTAG_INKSET, &inkSet);
     if (!TIFFGetField(tif, TIFFTAG_PHOTOMETRIC, &photometric))
         photometric = spp >= 3 ? PHOTOMETRIC_RGB : PHOTOMETRIC_MINISBLACK;
-    ctx.checkSize(w, h);
-    LoadResult result;
-    result.storedWidth = static_cast<int>(w);
-    result.storedHeight = static_cast<int>(h);
 
-    const bool grey =
-        photometric == PHOTOMETRIC_MINISWHITE || photometric == PHOTOMETRIC_MINISBLACK;
+    l.grey = photometric == PHOTOMETRIC_MINISWHITE || photometric == PHOTOMETRIC_MINISBLACK;
     const bool palette = photometric == PHOTOMETRIC_PALETTE && bps <= 8 && spp == 1;
-
     // The raw path reads these layouts itself; the others go through libtiff's RGBA
     // interface (YCbCr, CIE Lab, old JPEG, separate planes, odd depths...).
-    RawLayout raw;
-    raw.bps = bps;
-    raw.spp = spp;
-    raw.photometric = photometric;
-    std::uint16_t extraCount = 0;
-    std::uint16_t* extraTypes = nullptr;
-    TIFFGetField(tif, TIFFTAG_EXTRASAMPLES, &extraCount, &extraTypes);
-    const int colourSamples = grey || photometric == PHOTOMETRIC_PALETTE ? 1
-                              : photometric == PHOTOMETRIC_SEPARATED     ? 4
-                                                                         : 3;
-    if (spp > colourSamples) {
-        // The first extra sample is the alpha when it says so, or when nothing says what it
-        // is and it is the only one (grey + 1, RGB + 1).
-        const std::uint16_t kind = extraCount > 0 && extraTypes ? extraTypes[0]
-                                   : spp == colourSamples + 1   ? EXTRASAMPLE_UNASSALPHA
-                                                                : EXTRASAMPLE_UNSPECIFIED;
-        if (kind == EXTRASAMPLE_ASSOCALPHA || kind == EXTRASAMPLE_UNASSALPHA) {
-            raw.alphaSample = colourSamples;
-            raw.associated = kind == EXTRASAMPLE_ASSOCALPHA;
-        }
-    }
+    l.raw.bps = bps;
+    l.raw.spp = spp;
+    l.raw.photometric = photometric;
+    l.colourSamples = l.grey || photometric == PHOTOMETRIC_PALETTE ? 1
+                      : photometric == PHOTOMETRIC_SEPARATED       ? 4
+                                                                   : 3;
+    FindAlphaSample(tif, spp, l);
     const bool depthOk = bps == 1 || bps == 2 || bps == 4 || bps == 8 || bps == 16;
     const bool contiguous = planar == PLANARCONFIG_CONTIG || spp == 1;
     const bool rawKind =
-        grey || palette || (photometric == PHOTOMETRIC_RGB && spp >= 3 && bps >= 8) ||
+        l.grey || palette || (photometric == PHOTOMETRIC_RGB && spp >= 3 && bps >= 8) ||
         (photometric == PHOTOMETRIC_SEPARATED && spp >= 4 && bps >= 8 && inkSet == INKSET_CMYK);
     // A handful of extra samples at most: a row of thousands would be a hostile one.
-    const bool useRaw =
-        depthOk && contiguous && rawKind && spp <= 8 && compression != COMPRESSION_OJPEG;
+    l.useRaw = depthOk && contiguous && rawKind && spp <= 8 && l.compression != COMPRESSION_OJPEG;
 
-    PixelForm form = PixelForm::Rgb24;
-    if (grey && bps == 1 && spp == 1)
-        form = PixelForm::Bilevel;
+    if (l.grey && bps == 1 && spp == 1)
+        l.form = PixelForm::Bilevel;
     else if (palette)
-        form = PixelForm::Palette;
-    else if (grey)
-        form = PixelForm::Grey8;
+        l.form = PixelForm::Palette;
+    else if (l.grey)
+        l.form = PixelForm::Grey8;
+    return l;
+}
 
-    params.BitsPerSample = bps;
-    params.SamplesPerPixel = colourSamples;
-    RecordDescriptive(tif, params, compression);
+}  // namespace
+
+LoadResult ReadTiff(const ReadContext& ctx, Image& image) {
+    WriterParams& params = *ctx.params;
+    // 1.
+    TiffOwner t;
+    OpenTiff(ctx, t);
+    TIFF* tif = t.tif;
+
+    // 2.
+    const TiffLayout l = ReadLayout(tif);
+    ctx.checkSize(l.width, l.height);
+    LoadResult result;
+    result.storedWidth = static_cast<int>(l.width);
+    result.storedHeight = static_cast<int>(l.height);
+    params.BitsPerSample = l.raw.bps;
+    params.SamplesPerPixel = l.colourSamples;
+    RecordDescriptive(tif, params, l.compression);
 
     // 3. Pixels.
     Image img;
-    if (useRaw) {
-        img = Image(static_cast<int>(w), static_cast<int>(h), form);
-        if (form == PixelForm::Palette) {
-            img.palette() = ReadColorMap(tif, bps);
+    if (l.useRaw) {
+        img = Image(static_cast<int>(l.width), static_cast<int>(l.height), l.form);
+        if (l.form == PixelForm::Palette) {
+            img.palette() = ReadColorMap(tif, l.raw.bps);
             if (img.palette().empty()) ctx.fail("the palette image has no colour map", t.message);
         }
-        ReadRaw(ctx, t, raw, img);
+        ReadRaw(ctx, t, l.raw, img);
     } else {
-        Image rgb(static_cast<int>(w), static_cast<int>(h), PixelForm::Rgb24);
+        Image rgb(static_cast<int>(l.width), static_cast<int>(l.height), PixelForm::Rgb24);
         ReadRgba(ctx, t, rgb);
-        img = grey ? ToGrey(rgb) : std::move(rgb);
+        img = l.grey ? ToGrey(rgb) : std::move(rgb);
     }
     BoundPaletteIndices(img);
     image = std::move(img);
@@ -469,7 +488,7 @@ bool ProbeTiff(std::FILE* f, int& w, int& h) {
         const std::uint64_t a = u32(p), b = u32(p + 4);
         return le ? (b << 32) | a : (a << 32) | b;
     };
-    const bool big = u16(hd + 2) == 43;
+    const bool big = u16(hd + 2) == TIFF_VERSION_BIG;
     std::uint64_t ifd = u32(hd + 4);
     if (big) {
         if (!ReadExact(f, hd + 8, 8)) return false;
@@ -486,12 +505,13 @@ bool ProbeTiff(std::FILE* f, int& w, int& h) {
         if (!ReadExact(f, e, entrySize)) return false;
         const std::uint16_t tag = u16(e), type = u16(e + 2);
         const std::uint8_t* v = e + (big ? 12 : 8);
-        const std::int64_t value = type == 3    ? u16(v)
-                                   : type == 4  ? u32(v)
-                                   : type == 16 ? static_cast<std::int64_t>(u64(v) & 0x7FFFFFFF)
-                                                : -1;
-        if (tag == 256) width = value;
-        if (tag == 257) height = value;
+        const std::int64_t value = type == TIFF_SHORT  ? u16(v)
+                                   : type == TIFF_LONG ? u32(v)
+                                   : type == TIFF_LONG8
+                                       ? static_cast<std::int64_t>(u64(v) & 0x7FFFFFFF)
+                                       : -1;
+        if (tag == TIFFTAG_IMAGEWIDTH) width = value;
+        if (tag == TIFFTAG_IMAGELENGTH) height = value;
         if (width > 0 && height > 0) break;
     }
     if (width <= 0 || height <= 0 || width > limits::kMaxSidePx || height > limits::kMaxSidePx)

@@ -1,6 +1,8 @@
 // TIFF writer (TIFF 6.0, little-endian): header, the image strips, then the one image
-// file directory with its entries sorted by tag and a zero next-directory offset.
+// file directory with its entries sorted by tag and a zero next-directory offset. Our own
+// code; libtiff's tiff.h only names the tags, field types and codes.
 
+#include <tiff.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -31,16 +33,13 @@ enum class Layout { Bilevel, Grey, Palette, Rgb };
 
 constexpr std::size_t kStripBytes = 524288;
 
-// TIFF field types.
-constexpr std::uint16_t kAscii = 2, kShort = 3, kLong = 4, kRational = 5;
-
 struct Plan {
     Layout layout = Layout::Rgb;
     int bits = 8;  // per sample
     int samples = 3;
     TC coding = TC::UNCOMPRESSED;  // what the strips are coded with
-    std::uint16_t compression = 1;
-    std::uint16_t photometric = 2;
+    std::uint16_t compression = COMPRESSION_NONE;
+    std::uint16_t photometric = PHOTOMETRIC_RGB;
     bool alpha = false;
     bool predictor = false;
 };
@@ -55,27 +54,27 @@ bool isJpeg(TC c) {
 std::uint16_t codeOf(TC c) {
     switch (c) {
         case TC::UNCOMPRESSED:
-            return 1;
+            return COMPRESSION_NONE;
         case TC::CCITT1D:
-            return 2;
+            return COMPRESSION_CCITTRLE;
         case TC::G3FAX1D:
         case TC::G3FAX2D:
-            return 3;
+            return COMPRESSION_CCITTFAX3;
         case TC::G4FAX:
-            return 4;
+            return COMPRESSION_CCITTFAX4;
         case TC::LZW:
-            return 5;
+            return COMPRESSION_LZW;
         case TC::OLDJPEG:
-            return 6;
+            return COMPRESSION_OJPEG;
         case TC::JPEG:
-            return 7;
+            return COMPRESSION_JPEG;
         case TC::PACKBITS:
-            return 32773;
+            return COMPRESSION_PACKBITS;
         case TC::DEFLATE:
         case TC::ADOBE_DEFLATE:
-            return 32946;
+            return COMPRESSION_DEFLATE;
     }
-    return 1;
+    return COMPRESSION_NONE;
 }
 
 Plan makePlan(const Image& image, WriterParams& params) {
@@ -88,12 +87,12 @@ Plan makePlan(const Image& image, WriterParams& params) {
         p.bits = 1;
         p.samples = 1;
         if (isJpeg(asked)) p.coding = TC::UNCOMPRESSED;
-        p.photometric = isCcitt(p.coding) ? 0 : 1;
+        p.photometric = isCcitt(p.coding) ? PHOTOMETRIC_MINISWHITE : PHOTOMETRIC_MINISBLACK;
     } else if (params.SamplesPerPixel == 1) {
         p.bits = params.BitsPerSample >= 2 && params.BitsPerSample <= 8 ? params.BitsPerSample : 8;
         p.samples = 1;
         p.layout = IsGreyImage(image) ? Layout::Grey : Layout::Palette;
-        p.photometric = p.layout == Layout::Grey ? 1 : 3;
+        p.photometric = p.layout == Layout::Grey ? PHOTOMETRIC_MINISBLACK : PHOTOMETRIC_PALETTE;
         if (asked != TC::LZW && asked != TC::PACKBITS && asked != TC::DEFLATE) {
             p.coding = TC::UNCOMPRESSED;
             params.TiffCompression = TC::UNCOMPRESSED;  // recorded for later photos
@@ -106,7 +105,7 @@ Plan makePlan(const Image& image, WriterParams& params) {
         p.samples = p.alpha ? 4 : 3;
         // Old-style JPEG too: its stream is YCbCr, and libtiff takes an old-style JPEG
         // declared RGB for YCbCr anyway while other readers then show wrong colours.
-        p.photometric = isJpeg(p.coding) ? 6 : 2;
+        p.photometric = isJpeg(p.coding) ? PHOTOMETRIC_YCBCR : PHOTOMETRIC_RGB;
         p.predictor = p.coding == TC::LZW && !p.alpha;
     }
     p.compression = codeOf(p.coding);
@@ -115,7 +114,7 @@ Plan makePlan(const Image& image, WriterParams& params) {
 
 // One directory entry; the value bytes go inline when they fit in four.
 struct Entry {
-    std::uint16_t type = kShort;
+    std::uint16_t type = TIFF_SHORT;
     std::uint32_t count = 0;
     std::vector<std::uint8_t> value;
 };
@@ -123,28 +122,28 @@ struct Entry {
 class Directory {
   public:
     void shorts(std::uint16_t tag, std::initializer_list<unsigned> values) {
-        Entry e{kShort, static_cast<std::uint32_t>(values.size()), {}};
+        Entry e{TIFF_SHORT, static_cast<std::uint32_t>(values.size()), {}};
         for (unsigned v : values) PutLe16(e.value, v);
         m_entries[tag] = std::move(e);
     }
     void shortArray(std::uint16_t tag, const std::vector<std::uint16_t>& values) {
-        Entry e{kShort, static_cast<std::uint32_t>(values.size()), {}};
+        Entry e{TIFF_SHORT, static_cast<std::uint32_t>(values.size()), {}};
         for (unsigned v : values) PutLe16(e.value, v);
         m_entries[tag] = std::move(e);
     }
     void longs(std::uint16_t tag, const std::vector<std::uint32_t>& values) {
-        Entry e{kLong, static_cast<std::uint32_t>(values.size()), {}};
+        Entry e{TIFF_LONG, static_cast<std::uint32_t>(values.size()), {}};
         for (std::uint32_t v : values) PutLe32(e.value, v);
         m_entries[tag] = std::move(e);
     }
     void rational(std::uint16_t tag, std::uint32_t numerator, std::uint32_t denominator) {
-        Entry e{kRational, 1, {}};
+        Entry e{TIFF_RATIONAL, 1, {}};
         PutLe32(e.value, numerator);
         PutLe32(e.value, denominator);
         m_entries[tag] = std::move(e);
     }
     void ascii(std::uint16_t tag, const std::string& text) {
-        Entry e{kAscii, 0, {}};
+        Entry e{TIFF_ASCII, 0, {}};
         e.value.assign(text.begin(), text.end());
         e.value.push_back(0);
         e.count = static_cast<std::uint32_t>(e.value.size());
@@ -475,86 +474,94 @@ Strips writeStrips(SafeFile& file, const Image& image, const Plan& plan, RowSour
     return strips;
 }
 
-}  // namespace
+// The resolution and description tags' values: from the source's EXIF data when it
+// carried any.
+struct Descriptive {
+    std::string description;
+    std::pair<std::uint32_t, std::uint32_t> xRes, yRes;
+    unsigned unit = RESUNIT_INCH;
+};
 
-void WriteTiff(const Image& image, WriterParams& params, const std::string& path,
-               EngineControl& control) {
-    if (image.empty()) return;
-    const Plan plan = makePlan(image, params);
-    RowSource source(image, plan);
-
-    SafeFile file(path);
-    const std::uint8_t header[8] = {'I', 'I', 42, 0, 0, 0, 0, 0};
-    file.write(header, sizeof header);
-    const Strips strips = writeStrips(file, image, plan, source, params, control);
-
-    // Descriptive and resolution tags: from the source's EXIF data when it carried any.
-    std::string description = params.TiffImageDescription;
+Descriptive DescriptiveFrom(const WriterParams& params) {
+    Descriptive d;
+    d.description = params.TiffImageDescription;
     // Resolution / 1; a value no rational of 32 bits can hold is clamped, not wrapped.
     auto wholeDpi = [](double dpi) {
         const double v = std::round(dpi);
         return static_cast<std::uint32_t>(v > 0 ? std::min(v, 4294967295.0) : 0.0);
     };
-    std::pair<std::uint32_t, std::uint32_t> xRes{wholeDpi(params.ResolutionX), 1};
-    std::pair<std::uint32_t, std::uint32_t> yRes{wholeDpi(params.ResolutionY), 1};
-    unsigned unit = 2;
+    d.xRes = {wholeDpi(params.ResolutionX), 1};
+    d.yRes = {wholeDpi(params.ResolutionY), 1};
     ExifSummary exif;
     if (!params.Exif.empty() && ParseExif(params.Exif.data(), params.Exif.size(), exif)) {
-        if (!exif.imageDescription.empty()) description = exif.imageDescription;
+        if (!exif.imageDescription.empty()) d.description = exif.imageDescription;
         if (exif.xResolution > 0 && exif.yResolution > 0) {
-            xRes = toRational(exif.xResolution);
-            yRes = toRational(exif.yResolution);
-            unit = static_cast<unsigned>(std::clamp(exif.resolutionUnit, 1, 3));
+            d.xRes = toRational(exif.xResolution);
+            d.yRes = toRational(exif.yResolution);
+            d.unit = static_cast<unsigned>(std::clamp(exif.resolutionUnit, 1, 3));
         }
     }
+    return d;
+}
 
-    Directory dir;
-    const auto w = static_cast<std::uint32_t>(image.width());
-    const auto h = static_cast<std::uint32_t>(image.height());
-    dir.longs(254, {0});
-    dir.longs(256, {w});
-    dir.longs(257, {h});
+// The tags every file has: size, samples, coding, strips.
+void AddImageTags(Directory& dir, const Image& image, const Plan& plan, const Strips& strips) {
+    dir.longs(TIFFTAG_SUBFILETYPE, {0});
+    dir.longs(TIFFTAG_IMAGEWIDTH, {static_cast<std::uint32_t>(image.width())});
+    dir.longs(TIFFTAG_IMAGELENGTH, {static_cast<std::uint32_t>(image.height())});
     std::vector<std::uint16_t> bits(static_cast<std::size_t>(plan.samples),
                                     static_cast<std::uint16_t>(plan.bits));
-    dir.shortArray(258, bits);
-    dir.shorts(259, {plan.compression});
-    dir.shorts(262, {plan.photometric});
-    if (!params.TiffDocumentName.empty()) dir.ascii(269, params.TiffDocumentName);
-    if (!description.empty()) dir.ascii(270, description);
-    dir.longs(273, strips.offsets);
-    dir.shorts(277, {static_cast<unsigned>(plan.samples)});
-    dir.longs(278, {strips.rowsPerStrip});
-    dir.longs(279, strips.byteCounts);
-    dir.rational(282, xRes.first, xRes.second);
-    dir.rational(283, yRes.first, yRes.second);
-    if (!params.TiffPageName.empty()) dir.ascii(285, params.TiffPageName);
+    dir.shortArray(TIFFTAG_BITSPERSAMPLE, bits);
+    dir.shorts(TIFFTAG_COMPRESSION, {plan.compression});
+    dir.shorts(TIFFTAG_PHOTOMETRIC, {plan.photometric});
+    dir.longs(TIFFTAG_STRIPOFFSETS, strips.offsets);
+    dir.shorts(TIFFTAG_SAMPLESPERPIXEL, {static_cast<unsigned>(plan.samples)});
+    dir.longs(TIFFTAG_ROWSPERSTRIP, {strips.rowsPerStrip});
+    dir.longs(TIFFTAG_STRIPBYTECOUNTS, strips.byteCounts);
+}
+
+// Resolution, and the descriptive texts and positions a TIFF source carried.
+void AddDescriptiveTags(Directory& dir, const WriterParams& params) {
+    const Descriptive d = DescriptiveFrom(params);
+    if (!params.TiffDocumentName.empty()) dir.ascii(TIFFTAG_DOCUMENTNAME, params.TiffDocumentName);
+    if (!d.description.empty()) dir.ascii(TIFFTAG_IMAGEDESCRIPTION, d.description);
+    dir.rational(TIFFTAG_XRESOLUTION, d.xRes.first, d.xRes.second);
+    dir.rational(TIFFTAG_YRESOLUTION, d.yRes.first, d.yRes.second);
+    if (!params.TiffPageName.empty()) dir.ascii(TIFFTAG_PAGENAME, params.TiffPageName);
     if (params.TiffXPosition != 0) {
         const auto r = toRational(params.TiffXPosition);
-        dir.rational(286, r.first, r.second);
+        dir.rational(TIFFTAG_XPOSITION, r.first, r.second);
     }
     if (params.TiffYPosition != 0) {
         const auto r = toRational(params.TiffYPosition);
-        dir.rational(287, r.first, r.second);
+        dir.rational(TIFFTAG_YPOSITION, r.first, r.second);
     }
-    dir.shorts(296, {unit});
+    dir.shorts(TIFFTAG_RESOLUTIONUNIT, {d.unit});
     if (params.TiffHasPageNumber) {
-        dir.shorts(297, {static_cast<unsigned>(std::clamp(params.TiffPageNumber, 0, 65535)),
-                         static_cast<unsigned>(std::clamp(params.TiffPageCount, 0, 65535))});
+        dir.shorts(TIFFTAG_PAGENUMBER,
+                   {static_cast<unsigned>(std::clamp(params.TiffPageNumber, 0, 65535)),
+                    static_cast<unsigned>(std::clamp(params.TiffPageCount, 0, 65535))});
     }
-    if (plan.compression >= 2 && plan.compression <= 4) {
-        dir.shorts(266, {1});
-        dir.shorts(284, {1});
-        dir.shorts(327, {0});
-        if (plan.compression == 3) {
-            dir.longs(292, {plan.coding == TC::G3FAX2D ? 1u : 0u});
-            dir.longs(293, {0});
-        } else if (plan.compression == 4) {
-            dir.longs(292, {0});
-            dir.longs(293, {0});
+}
+
+// What the coding and the layout add: fax options, predictor, alpha, colour map, and the
+// interchange stream of old-style JPEG.
+void AddCodingTags(Directory& dir, const Plan& plan, const Strips& strips,
+                   const RowSource& source) {
+    if (isCcitt(plan.coding)) {
+        dir.shorts(TIFFTAG_FILLORDER, {FILLORDER_MSB2LSB});
+        dir.shorts(TIFFTAG_PLANARCONFIG, {PLANARCONFIG_CONTIG});
+        dir.shorts(TIFFTAG_CLEANFAXDATA, {CLEANFAXDATA_CLEAN});
+        if (plan.compression == COMPRESSION_CCITTFAX3) {
+            dir.longs(TIFFTAG_T4OPTIONS, {plan.coding == TC::G3FAX2D ? GROUP3OPT_2DENCODING : 0u});
+            dir.longs(TIFFTAG_T6OPTIONS, {0});
+        } else if (plan.compression == COMPRESSION_CCITTFAX4) {
+            dir.longs(TIFFTAG_T4OPTIONS, {0});
+            dir.longs(TIFFTAG_T6OPTIONS, {0});
         }
     }
-    if (plan.predictor) dir.shorts(317, {2});
-    if (plan.alpha) dir.shorts(338, {1});
+    if (plan.predictor) dir.shorts(TIFFTAG_PREDICTOR, {PREDICTOR_HORIZONTAL});
+    if (plan.alpha) dir.shorts(TIFFTAG_EXTRASAMPLES, {EXTRASAMPLE_ASSOCALPHA});
     if (plan.layout == Layout::Palette) {
         const std::size_t n = std::size_t{1} << plan.bits;
         std::vector<std::uint16_t> map(3 * n, 0);
@@ -564,14 +571,34 @@ void WriteTiff(const Image& image, WriterParams& params, const std::string& path
             map[n + i] = static_cast<std::uint16_t>(pal[i].g * 257);
             map[2 * n + i] = static_cast<std::uint16_t>(pal[i].b * 257);
         }
-        dir.shortArray(320, map);
+        dir.shortArray(TIFFTAG_COLORMAP, map);
     }
-    if (plan.compression == 6) {
+    if (plan.compression == COMPRESSION_OJPEG) {
         // Old-style JPEG: the strip is a whole JPEG interchange stream.
-        dir.shorts(512, {1});
-        dir.longs(513, {strips.offsets[0]});
-        dir.longs(514, {strips.byteCounts[0]});
+        dir.shorts(TIFFTAG_JPEGPROC, {JPEGPROC_BASELINE});
+        dir.longs(TIFFTAG_JPEGIFOFFSET, {strips.offsets[0]});
+        dir.longs(TIFFTAG_JPEGIFBYTECOUNT, {strips.byteCounts[0]});
     }
+}
+
+}  // namespace
+
+void WriteTiff(const Image& image, WriterParams& params, const std::string& path,
+               EngineControl& control) {
+    if (image.empty()) return;
+    const Plan plan = makePlan(image, params);
+    RowSource source(image, plan);
+
+    SafeFile file(path);
+    // Little-endian, TIFF 6.0; the directory's offset is filled in at the end.
+    const std::uint8_t header[8] = {'I', 'I', TIFF_VERSION_CLASSIC, 0, 0, 0, 0, 0};
+    file.write(header, sizeof header);
+    const Strips strips = writeStrips(file, image, plan, source, params, control);
+
+    Directory dir;
+    AddImageTags(dir, image, plan, strips);
+    AddDescriptiveTags(dir, params);
+    AddCodingTags(dir, plan, strips, source);
     const std::uint32_t directory = dir.write(file);
     std::vector<std::uint8_t> at;
     PutLe32(at, directory);

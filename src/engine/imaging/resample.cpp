@@ -194,44 +194,41 @@ void WorkBuffer::Free::operator()(std::uint8_t* p) const {
 
 namespace {
 
+// The colour plane (Plane = PlaneIn of a const image, PlaneOut of a mutable one): one
+// channel for every form but Rgb24.
+template <typename Plane, typename Img>
+Plane ColourPlane(Img& image) {
+    Plane p;
+    p.data = image.pixels().data();
+    p.stride = image.stride();
+    p.width = image.width();
+    p.height = image.height();
+    p.channels = image.form() == PixelForm::Rgb24 ? 3 : 1;
+    return p;
+}
+
+template <typename Plane, typename Img>
+Plane AlphaPlane(Img& image) {
+    Plane p;
+    p.data = image.alpha().data();
+    p.stride = static_cast<std::size_t>(image.width());
+    p.width = image.width();
+    p.height = image.height();
+    p.channels = 1;
+    return p;
+}
+
 PlaneIn InPlane(const Image& image) {
-    PlaneIn p;
-    p.data = image.pixels().data();
-    p.stride = image.stride();
-    p.width = image.width();
-    p.height = image.height();
-    p.channels = image.form() == PixelForm::Rgb24 ? 3 : 1;
-    return p;
+    return ColourPlane<PlaneIn>(image);
 }
-
 PlaneOut OutPlane(Image& image) {
-    PlaneOut p;
-    p.data = image.pixels().data();
-    p.stride = image.stride();
-    p.width = image.width();
-    p.height = image.height();
-    p.channels = image.form() == PixelForm::Rgb24 ? 3 : 1;
-    return p;
+    return ColourPlane<PlaneOut>(image);
 }
-
 PlaneIn AlphaIn(const Image& image) {
-    PlaneIn p;
-    p.data = image.alpha().data();
-    p.stride = static_cast<std::size_t>(image.width());
-    p.width = image.width();
-    p.height = image.height();
-    p.channels = 1;
-    return p;
+    return AlphaPlane<PlaneIn>(image);
 }
-
 PlaneOut AlphaOut(Image& image) {
-    PlaneOut p;
-    p.data = image.alpha().data();
-    p.stride = static_cast<std::size_t>(image.width());
-    p.width = image.width();
-    p.height = image.height();
-    p.channels = 1;
-    return p;
+    return AlphaPlane<PlaneOut>(image);
 }
 
 bool IsKernelFilter(TResampleFilter f) {
@@ -374,19 +371,7 @@ void NearestPlane(const PlaneIn& src, const PlaneOut& dst, const RunSettings& se
 
 void NearestResample(const Image& src, Image& dst, const RunSettings& settings) {
     if (src.form() != PixelForm::Bilevel) {
-        PlaneIn in;
-        in.data = src.pixels().data();
-        in.stride = src.stride();
-        in.width = src.width();
-        in.height = src.height();
-        in.channels = src.form() == PixelForm::Rgb24 ? 3 : 1;
-        PlaneOut out;
-        out.data = dst.pixels().data();
-        out.stride = dst.stride();
-        out.width = dst.width();
-        out.height = dst.height();
-        out.channels = in.channels;
-        NearestPlane(in, out, settings);
+        NearestPlane(InPlane(src), OutPlane(dst), settings);
         return;
     }
     const std::vector<int> xs = NearestIndices(src.width(), dst.width());

@@ -202,8 +202,6 @@ Pieces MakePieces(int n, int nOut, bool bicubic) {
     return pc;
 }
 
-// Small cache of per-source-row buffers, keyed by row; rows a destination row still
-// needs are never evicted while it asks for them.
 // A work row of n doubles and one to spare, left uninitialised (every element used is
 // written first; bands are short, so zeroing their rows would cost more than the work)
 // but for the spare one, which vector loops may read past the end.
@@ -218,6 +216,8 @@ class ScratchRow {
     std::unique_ptr<double[]> m_data;
 };
 
+// Small cache of per-source-row buffers, keyed by row; rows a destination row still
+// needs are never evicted while it asks for them.
 class RowCache {
   public:
     RowCache(std::size_t rowLength, std::size_t slots) : m_keys(slots, -1), m_stamp(slots, 0) {
@@ -540,245 +540,322 @@ __attribute__((target("avx2"))) void RowSumValuesAvx2(const Columns& cols, const
 }
 #endif
 
+// What AreaResample works out once for the whole image: the pieces of both axes, the
+// destination columns, the loops of the instruction set, and which sums apply.
+struct AreaPlan {
+    PlaneIn src;
+    PlaneOut dst;
+    bool bicubic = false;
+    VectorPath path = VectorPath::Scalar;
+    int ch = 1;
+    double g = 1, k = 1;  // source pixels per destination pixel along x, y
+    double gk = 1;
+    double invGk = 0;                 // 1 / gk when gk is a power of two (exact), else 0
+    bool gEnl = false, kEnl = false;  // x, y enlarged
+    bool roundRows = false;           // cubic enlarged both ways: piece values are rounded
+    Pieces X, Y;
+    Columns cols;
+    Loops loops{};
+    std::size_t nOut = 0;     // doubles in a destination row: width x channels
+    std::size_t nPieces = 0;  // doubles in a row of x-piece values: pieces x channels
+    bool anyMid = false;      // some destination column has middle pieces
+    // Every destination column one piece (an enlargement by a whole factor): the sum is
+    // element by element, with the weights spread over the channels (wfElem, wlElem, each
+    // with one element to spare for 4-lane loads).
+    bool oneToOne = false;
+    std::vector<double> wfElem, wlElem;
+};
+
+AreaPlan MakeAreaPlan(const PlaneIn& src, const PlaneOut& dst, bool bicubic, VectorPath path) {
+    AreaPlan p;
+    p.src = src;
+    p.dst = dst;
+    p.bicubic = bicubic;
+    p.path = path;
+    p.ch = src.channels;
+    p.g = static_cast<double>(src.width) / static_cast<double>(dst.width);
+    p.k = static_cast<double>(src.height) / static_cast<double>(dst.height);
+    p.gk = p.g * p.k;
+    // When g x k is a power of two, dividing by it is multiplying by its exact inverse.
+    int gkExp = 0;
+    p.invGk = std::frexp(p.gk, &gkExp) == 0.5 ? std::ldexp(1.0, 1 - gkExp) : 0.0;
+    p.gEnl = p.g < 1.0;
+    p.kEnl = p.k < 1.0;
+    p.roundRows = bicubic && p.gEnl && p.kEnl;
+    p.X = MakePieces(src.width, dst.width, bicubic);
+    p.Y = MakePieces(src.height, dst.height, bicubic);
+    p.loops = LoopsFor(path);
+    p.nOut = static_cast<std::size_t>(dst.width) * p.ch;
+    p.nPieces = p.X.pixel.size() * p.ch;
+    p.cols = MakeColumns(p.X, src.width);
+    p.anyMid = std::any_of(p.cols.hasMid.begin(), p.cols.hasMid.end(),
+                           [](std::uint8_t m) { return m != 0; });
+    p.oneToOne = p.X.pixel.size() == p.cols.first.size();
+    if (p.oneToOne) {
+        for (std::size_t x = 0; x < p.cols.first.size(); ++x) {
+            p.wfElem.insert(p.wfElem.end(), static_cast<std::size_t>(p.ch), p.cols.wFirst[x]);
+            p.wlElem.insert(p.wlElem.end(), static_cast<std::size_t>(p.ch), p.cols.wLast[x]);
+        }
+        p.wfElem.push_back(0.0);
+        p.wlElem.push_back(0.0);
+    }
+    return p;
+}
+
+bool UseAvx2(const AreaPlan& p) {
+#ifdef TESS_AREA_HAVE_AVX2
+    return p.path == VectorPath::Avx2;
+#else
+    (void)p;
+    return false;
+#endif
+}
+
+// The value of x-piece xp of source row s for channel c, interpolated along an enlarged x
+// axis (clamped for the cubic, and rounded when y is enlarged too).
+double HValue(const AreaPlan& p, const std::uint8_t* s, std::size_t xp, int c) {
+    const int ch = p.ch;
+    const int* idx = p.X.tapIndex.data() + xp * p.X.taps;
+    const double* cf = p.X.tapCoef.data() + xp * p.X.taps;
+    double v = cf[0] * s[idx[0] * ch + c] + cf[1] * s[idx[1] * ch + c];
+    if (p.X.taps == 4) {
+        v = (v + cf[2] * s[idx[2] * ch + c]) + cf[3] * s[idx[3] * ch + c];
+        v = v < 0.0 ? 0.0 : (v > 255.0 ? 255.0 : v);
+        if (p.roundRows) v = RoundEven(v);
+    }
+    return v;
+}
+
+// The row sum of every destination column from piece values vals (indexed by piece), in
+// the fixed order.
+void RowSumFromValues(const AreaPlan& p, const double* vals, double* out) {
+    if (p.oneToOne) {
+        p.loops.rowSumOneToOne(out, vals, p.wfElem.data(), p.wlElem.data(), p.nOut);
+        return;
+    }
+    const Columns& cols = p.cols;
+#ifdef TESS_AREA_HAVE_AVX2
+    if (p.ch == 3 && !p.anyMid && UseAvx2(p)) {
+        RowSumValuesAvx2(cols, vals, out, cols.first.size());
+        return;
+    }
+#endif
+    const int ch = p.ch;
+    for (std::size_t x = 0; x < cols.first.size(); ++x) {
+        const std::size_t f = static_cast<std::size_t>(cols.first[x]) * ch;
+        const std::size_t l = static_cast<std::size_t>(cols.last[x]) * ch;
+        const double wf = cols.wFirst[x], wl = cols.wLast[x];
+        for (int c = 0; c < ch; ++c) out[x * ch + c] = (wf * vals[f + c] + wl * vals[l + c]) + 0.0;
+        if (!cols.hasMid[x]) continue;
+        for (int c = 0; c < ch; ++c) {
+            double mid = 0.0;
+            for (int m = cols.first[x] + 1; m < cols.last[x]; ++m)
+                mid = mid + p.X.weight[m] * vals[static_cast<std::size_t>(m) * ch + c];
+            out[x * ch + c] = (wf * vals[f + c] + wl * vals[l + c]) + mid;
+        }
+    }
+}
+
+// The row sum of every destination column straight from source row s (y not enlarged).
+void RowSumFromSource(const AreaPlan& p, const std::uint8_t* s, double* out) {
+    if (!p.gEnl) {
+#ifdef TESS_AREA_HAVE_AVX2
+        if (p.ch == 3 && UseAvx2(p)) {
+            RowSumReducedAvx2(p.cols, s, out, p.cols.first.size());
+            return;
+        }
+#endif
+        RowSumReducedScalar(p.cols, s, p.ch, out, 0, p.cols.first.size());
+        return;
+    }
+    const Pieces& X = p.X;
+    const int ch = p.ch;
+    for (int x = 0; x < p.dst.width; ++x) {
+        const auto ux = static_cast<std::size_t>(x);
+        const int f = X.first[ux];
+        const int cnt = X.count[ux];
+        const int l = f + cnt - 1;
+        for (int c = 0; c < ch; ++c) {
+            double sum = X.weight[f] * HValue(p, s, static_cast<std::size_t>(f), c);
+            if (cnt >= 2) sum = sum + X.weight[l] * HValue(p, s, static_cast<std::size_t>(l), c);
+            double mid = 0.0;
+            for (int m = f + 1; m < l; ++m)
+                mid = mid + X.weight[m] * HValue(p, s, static_cast<std::size_t>(m), c);
+            out[ux * ch + c] = sum + mid;
+        }
+    }
+}
+
+// The piece values of source row s (x pieces, enlarged or not), for a y-enlarged image.
+// px: scratch of four doubles per source pixel.
+void PieceValues(const AreaPlan& p, const std::uint8_t* s, double* px, double* out) {
+    (void)px;
+#ifdef TESS_AREA_HAVE_AVX2
+    if (p.ch == 3 && p.gEnl && UseAvx2(p)) {
+        PieceValuesAvx2(p.X, s, p.src.width, p.roundRows, px, out);
+        return;
+    }
+#endif
+    const int ch = p.ch;
+    for (std::size_t xp = 0; xp < p.X.pixel.size(); ++xp) {
+        for (int c = 0; c < ch; ++c) {
+            out[xp * ch + c] =
+                p.gEnl ? HValue(p, s, xp, c) : static_cast<double>(s[p.X.pixel[xp] * ch + c]);
+        }
+    }
+}
+
+// The vertical pass over one band of destination rows, with the scratch rows and the
+// caches of source rows it works with (one per band, so per thread).
+class AreaBand {
+  public:
+    explicit AreaBand(const AreaPlan& plan)
+        : m_p(plan),
+          m_s0(plan.nOut),
+          m_mid(plan.nOut),
+          m_inner(plan.nOut),
+          m_vrow(plan.kEnl ? plan.nPieces : 0),
+          m_px(plan.kEnl && plan.gEnl ? static_cast<std::size_t>(plan.src.width) * 4 : 0),
+          m_sums(plan.nOut + 1, plan.kEnl ? 1 : 3),
+          m_values(plan.kEnl ? plan.nPieces + 1 : 1, plan.kEnl ? 6 : 1) {}
+
+    // Destination row y: s0 = w_f I_f + w_l I_l and mid = the middle rows, over the row
+    // sums I of its y pieces. The last row is fetched last so that it is still cached as
+    // the next destination row's first.
+    void finishRow(int y) {
+        const AreaPlan& p = m_p;
+        const Pieces& Y = p.Y;
+        const auto uy = static_cast<std::size_t>(y);
+        const int f = Y.first[uy];
+        const int cnt = Y.count[uy];
+        const int l = f + cnt - 1;
+        std::uint8_t* out = p.dst.row(y);
+        if (cnt == 1 && p.kEnl && UseAvx2(p) && (!p.bicubic || p.oneToOne)) {
+            finishOnePieceAvx2(static_cast<std::size_t>(f), out);
+            return;
+        }
+        if (cnt == 1) {
+            p.loops.finishRow1(rowSum(f), Y.weight[f], p.gk, p.invGk, out, p.nOut);
+            return;
+        }
+        if (cnt == 2 && p.kEnl) {
+            // Both row sums share one buffer on this path, so keep the first.
+            const double* a = rowSum(f);
+            std::copy(a, a + p.nOut, m_s0.data());
+            p.loops.finishRow2(m_s0.data(), Y.weight[f], rowSum(l), Y.weight[l], p.gk, p.invGk, out,
+                               p.nOut);
+            return;
+        }
+        if (cnt == 2) {
+            const double* a = rowSum(f);
+            p.loops.finishRow2(a, Y.weight[f], rowSum(l), Y.weight[l], p.gk, p.invGk, out, p.nOut);
+            return;
+        }
+        p.loops.mulRow(m_s0.data(), rowSum(f), Y.weight[f], p.nOut);
+        std::fill(m_mid.data(), m_mid.data() + p.nOut, 0.0);
+        for (int m = f + 1; m < l; ++m)
+            p.loops.mulAddRow(m_mid.data(), rowSum(m), Y.weight[m], p.nOut);
+        if (cnt >= 2) p.loops.mulAddRow(m_s0.data(), rowSum(l), Y.weight[l], p.nOut);
+        p.loops.finishRow(m_s0.data(), m_mid.data(), p.gk, p.invGk, out, p.nOut);
+    }
+
+  private:
+    // The row sum of y piece yp.
+    const double* rowSum(int yp) {
+        return m_p.kEnl ? rowSumOfEnlarged(static_cast<std::size_t>(yp))
+                        : rowSumOf(m_p.Y.pixel[yp]);
+    }
+
+    // Along a y axis not enlarged: the row sum of source row py.
+    const double* rowSumOf(int py) {
+        auto [buf, fill] = m_sums.get(py);
+        if (fill) RowSumFromSource(m_p, m_p.src.row(py), buf);
+        return buf;
+    }
+
+    // The cached rows that y piece yp of an enlarged y axis interpolates: piece values for
+    // the cubic, row sums for the linear. The linear interpolation has no clamp, so its
+    // rows are first summed over the x pieces and then interpolated (the same sum, in an
+    // order that needs far less work); the cubic one clamps each piece's value and must
+    // interpolate first.
+    void enlargedRows(std::size_t yp, const double** rows) {
+        const AreaPlan& p = m_p;
+        for (int m = 0; m < p.Y.taps; ++m) {
+            const int r = p.Y.tapIndex[yp * p.Y.taps + m];
+            auto [buf, fill] = m_values.get(r);
+            if (fill && p.bicubic) PieceValues(p, p.src.row(r), m_px.data(), buf);
+#ifdef TESS_AREA_HAVE_AVX2
+            if (fill && !p.bicubic && p.oneToOne && p.gEnl && p.ch == 3 && UseAvx2(p)) {
+                PieceValuesAvx2(p.X, p.src.row(r), p.src.width, false, m_px.data(), buf,
+                                p.wfElem.data(), p.wlElem.data());
+                fill = false;
+            }
+#endif
+            if (fill && !p.bicubic) {
+                PieceValues(p, p.src.row(r), m_px.data(), m_vrow.data());
+                RowSumFromValues(p, m_vrow.data(), buf);
+            }
+            rows[m] = buf;
+        }
+    }
+
+    // The row sum of y piece yp of an enlarged y axis: vertical interpolation, then (for
+    // the cubic) the sum over the x pieces.
+    const double* rowSumOfEnlarged(std::size_t yp) {
+        const AreaPlan& p = m_p;
+        const double* rows[4];
+        enlargedRows(yp, rows);
+        const double* coef = p.Y.tapCoef.data() + yp * p.Y.taps;
+        if (!p.bicubic) {
+            p.loops.interpRows(m_inner.data(), rows, coef, p.Y.taps, false, p.nOut);
+            return m_inner.data();
+        }
+        if (p.oneToOne) {
+            p.loops.interpCubicRowSumOneToOne(m_inner.data(), rows, coef, p.wfElem.data(),
+                                              p.wlElem.data(), p.nOut);
+            return m_inner.data();
+        }
+        p.loops.interpRows(m_vrow.data(), rows, coef, p.Y.taps, p.bicubic, p.nPieces);
+        RowSumFromValues(p, m_vrow.data(), m_inner.data());
+        return m_inner.data();
+    }
+
+    // One y piece of an enlarged y axis: interpolation, sums and rounding in one pass.
+    void finishOnePieceAvx2(std::size_t yp, std::uint8_t* out) {
+#ifdef TESS_AREA_HAVE_AVX2
+        const AreaPlan& p = m_p;
+        const double* rows[4];
+        enlargedRows(yp, rows);
+        const double* cf = p.Y.tapCoef.data() + yp * p.Y.taps;
+        if (p.bicubic)
+            FinishAvx2(CubicOnePiece{rows[0], rows[1], rows[2], rows[3], cf[0], cf[1], cf[2], cf[3],
+                                     p.wfElem.data(), p.Y.weight[yp]},
+                       p.gk, p.invGk, out, p.nOut);
+        else
+            FinishAvx2(LinearOnePiece{rows[0], rows[1], cf[0], cf[1], p.Y.weight[yp]}, p.gk,
+                       p.invGk, out, p.nOut);
+#else
+        (void)yp;
+        (void)out;
+#endif
+    }
+
+    const AreaPlan& m_p;
+    const ScratchRow m_s0, m_mid, m_inner, m_vrow, m_px;
+    RowCache m_sums;    // row sums of source rows (y not enlarged)
+    RowCache m_values;  // piece values or row sums of source rows (y enlarged)
+};
+
 }  // namespace
 
 void AreaResample(const PlaneIn& src, const PlaneOut& dst, bool bicubic,
                   const RunSettings& settings) {
-    const int ch = src.channels;
-    const double g = static_cast<double>(src.width) / static_cast<double>(dst.width);
-    const double k = static_cast<double>(src.height) / static_cast<double>(dst.height);
-    const double gk = g * k;
-    // When g x k is a power of two, dividing by it is multiplying by its exact inverse.
-    int gkExp = 0;
-    const double invGk = std::frexp(gk, &gkExp) == 0.5 ? std::ldexp(1.0, 1 - gkExp) : 0.0;
-    const bool gEnl = g < 1.0;
-    const bool kEnl = k < 1.0;
-    const bool roundRows = bicubic && gEnl && kEnl;
-    const Pieces X = MakePieces(src.width, dst.width, bicubic);
-    const Pieces Y = MakePieces(src.height, dst.height, bicubic);
-    const Loops loops = LoopsFor(settings.path);
-    const std::size_t nOut = static_cast<std::size_t>(dst.width) * ch;
-    const std::size_t nPieces = X.pixel.size() * ch;
-
-    // The value of x-piece xp of source row s for channel c, interpolated along an
-    // enlarged x axis (clamped for the cubic, and rounded when y is enlarged too).
-    auto hValue = [&](const std::uint8_t* s, std::size_t xp, int c) -> double {
-        const int* idx = X.tapIndex.data() + xp * X.taps;
-        const double* cf = X.tapCoef.data() + xp * X.taps;
-        double v = cf[0] * s[idx[0] * ch + c] + cf[1] * s[idx[1] * ch + c];
-        if (X.taps == 4) {
-            v = (v + cf[2] * s[idx[2] * ch + c]) + cf[3] * s[idx[3] * ch + c];
-            v = v < 0.0 ? 0.0 : (v > 255.0 ? 255.0 : v);
-            if (roundRows) v = RoundEven(v);
-        }
-        return v;
-    };
-
-    const Columns cols = MakeColumns(X, src.width);
-
-    // The row sum of every destination column from piece values vals (indexed by piece),
-    // in the fixed order.
-    const bool anyMid =
-        std::any_of(cols.hasMid.begin(), cols.hasMid.end(), [](std::uint8_t m) { return m != 0; });
-    // Every destination column one piece (an enlargement by a whole factor): the sum is
-    // element by element, with the weights spread over the channels.
-    const bool oneToOne = X.pixel.size() == cols.first.size();
-    std::vector<double> wfElem, wlElem;
-    if (oneToOne) {
-        for (std::size_t x = 0; x < cols.first.size(); ++x) {
-            wfElem.insert(wfElem.end(), static_cast<std::size_t>(ch), cols.wFirst[x]);
-            wlElem.insert(wlElem.end(), static_cast<std::size_t>(ch), cols.wLast[x]);
-        }
-        wfElem.push_back(0.0);  // spare for 4-lane loads
-        wlElem.push_back(0.0);
-    }
-    auto rowSumFromValues = [&](const double* vals, double* out) {
-        if (oneToOne) {
-            loops.rowSumOneToOne(out, vals, wfElem.data(), wlElem.data(), nOut);
-            return;
-        }
-#ifdef TESS_AREA_HAVE_AVX2
-        if (ch == 3 && !anyMid && settings.path == VectorPath::Avx2) {
-            RowSumValuesAvx2(cols, vals, out, cols.first.size());
-            return;
-        }
-#endif
-        for (std::size_t x = 0; x < cols.first.size(); ++x) {
-            const std::size_t f = static_cast<std::size_t>(cols.first[x]) * ch;
-            const std::size_t l = static_cast<std::size_t>(cols.last[x]) * ch;
-            const double wf = cols.wFirst[x], wl = cols.wLast[x];
-            for (int c = 0; c < ch; ++c)
-                out[x * ch + c] = (wf * vals[f + c] + wl * vals[l + c]) + 0.0;
-            if (!cols.hasMid[x]) continue;
-            for (int c = 0; c < ch; ++c) {
-                double mid = 0.0;
-                for (int m = cols.first[x] + 1; m < cols.last[x]; ++m)
-                    mid = mid + X.weight[m] * vals[static_cast<std::size_t>(m) * ch + c];
-                out[x * ch + c] = (wf * vals[f + c] + wl * vals[l + c]) + mid;
-            }
-        }
-    };
-
-    // The row sum of every destination column straight from source row s (y not enlarged).
-    auto rowSumFromSource = [&](const std::uint8_t* s, double* out) {
-        for (int x = 0; gEnl && x < dst.width; ++x) {
-            const auto ux = static_cast<std::size_t>(x);
-            const int f = X.first[ux];
-            const int cnt = X.count[ux];
-            const int l = f + cnt - 1;
-            for (int c = 0; c < ch; ++c) {
-                double sum, mid;
-                if (gEnl) {
-                    sum = X.weight[f] * hValue(s, static_cast<std::size_t>(f), c);
-                    if (cnt >= 2)
-                        sum = sum + X.weight[l] * hValue(s, static_cast<std::size_t>(l), c);
-                    mid = 0.0;
-                    for (int m = f + 1; m < l; ++m)
-                        mid = mid + X.weight[m] * hValue(s, static_cast<std::size_t>(m), c);
-                } else {
-                    continue;
-                }
-                out[ux * ch + c] = sum + mid;
-            }
-        }
-        if (!gEnl) {
-#ifdef TESS_AREA_HAVE_AVX2
-            if (ch == 3 && settings.path == VectorPath::Avx2) {
-                RowSumReducedAvx2(cols, s, out, cols.first.size());
-                return;
-            }
-#endif
-            RowSumReducedScalar(cols, s, ch, out, 0, cols.first.size());
-        }
-    };
-
-    // The piece values of source row s (x pieces, enlarged or not), for a y-enlarged image.
-    // px: scratch of four doubles per source pixel.
-    auto pieceValues = [&](const std::uint8_t* s, double* px, double* out) {
-        (void)px;
-#ifdef TESS_AREA_HAVE_AVX2
-        if (ch == 3 && gEnl && settings.path == VectorPath::Avx2) {
-            PieceValuesAvx2(X, s, src.width, roundRows, px, out);
-            return;
-        }
-#endif
-        for (std::size_t xp = 0; xp < X.pixel.size(); ++xp) {
-            for (int c = 0; c < ch; ++c) {
-                out[xp * ch + c] =
-                    gEnl ? hValue(s, xp, c) : static_cast<double>(s[X.pixel[xp] * ch + c]);
-            }
-        }
-    };
-
+    const AreaPlan plan = MakeAreaPlan(src, dst, bicubic, settings.path);
     const std::size_t workPerRow =
-        nOut * static_cast<std::size_t>(std::max(1.0, k) * std::max(1.0, g) + 4);
+        plan.nOut * static_cast<std::size_t>(std::max(1.0, plan.k) * std::max(1.0, plan.g) + 4);
     ForRowBands(dst.height, settings, workPerRow, [&](int y0, int y1) {
-        const ScratchRow s0(nOut), mid(nOut), inner(nOut), vrow(kEnl ? nPieces : 0);
-        const ScratchRow px(kEnl && gEnl ? static_cast<std::size_t>(src.width) * 4 : 0);
-        RowCache sums(nOut + 1, kEnl ? 1 : 3);  // row sums of source rows (y not enlarged)
-        RowCache values(kEnl ? nPieces + 1 : 1, kEnl ? 6 : 1);  // piece values (y enlarged)
-        auto rowSumOf = [&](int py) -> const double* {
-            auto [buf, fill] = sums.get(py);
-            if (fill) rowSumFromSource(src.row(py), buf);
-            return buf;
-        };
-        // The row sum for y-piece yp of an enlarged y axis: vertical interpolation of the
-        // piece values first, then the sum over x pieces.
-        // The linear interpolation has no clamp, so its rows are first summed over the x
-        // pieces and then interpolated (the same sum, in an order that needs far less
-        // work); the cubic one clamps each piece's value and must interpolate first.
-        // The cached rows (piece values for the cubic, row sums for the linear) that y
-        // piece yp interpolates.
-        auto enlargedRows = [&](std::size_t yp, const double** rows) {
-            for (int m = 0; m < Y.taps; ++m) {
-                const int r = Y.tapIndex[yp * Y.taps + m];
-                auto [buf, fill] = values.get(r);
-                if (fill && bicubic) pieceValues(src.row(r), px.data(), buf);
-#ifdef TESS_AREA_HAVE_AVX2
-                if (fill && !bicubic && oneToOne && gEnl && ch == 3 &&
-                    settings.path == VectorPath::Avx2) {
-                    PieceValuesAvx2(X, src.row(r), src.width, false, px.data(), buf, wfElem.data(),
-                                    wlElem.data());
-                    fill = false;
-                }
-#endif
-                if (fill && !bicubic) {
-                    pieceValues(src.row(r), px.data(), vrow.data());
-                    rowSumFromValues(vrow.data(), buf);
-                }
-                rows[m] = buf;
-            }
-        };
-        auto rowSumOfEnlarged = [&](std::size_t yp) -> const double* {
-            const double* rows[4];
-            enlargedRows(yp, rows);
-            if (!bicubic) {
-                loops.interpRows(inner.data(), rows, Y.tapCoef.data() + yp * Y.taps, Y.taps, false,
-                                 nOut);
-                return inner.data();
-            }
-            if (oneToOne) {
-                loops.interpCubicRowSumOneToOne(inner.data(), rows, Y.tapCoef.data() + yp * Y.taps,
-                                                wfElem.data(), wlElem.data(), nOut);
-                return inner.data();
-            }
-            loops.interpRows(vrow.data(), rows, Y.tapCoef.data() + yp * Y.taps, Y.taps, bicubic,
-                             nPieces);
-            rowSumFromValues(vrow.data(), inner.data());
-            return inner.data();
-        };
-        auto rowSum = [&](int yp) -> const double* {
-            return kEnl ? rowSumOfEnlarged(static_cast<std::size_t>(yp)) : rowSumOf(Y.pixel[yp]);
-        };
-        for (int y = y0; y < y1; ++y) {
-            const auto uy = static_cast<std::size_t>(y);
-            const int f = Y.first[uy];
-            const int cnt = Y.count[uy];
-            const int l = f + cnt - 1;
-            // s0 = w_f I_f + w_l I_l and mid = the middle rows; the last row is fetched
-            // last so that it is still cached as the next destination row's first.
-#ifdef TESS_AREA_HAVE_AVX2
-            // One y piece of an enlarged y axis: interpolation, sums and rounding in one pass.
-            if (cnt == 1 && kEnl && settings.path == VectorPath::Avx2 && (!bicubic || oneToOne)) {
-                const double* rows[4];
-                const auto yp = static_cast<std::size_t>(f);
-                enlargedRows(yp, rows);
-                const double* cf = Y.tapCoef.data() + yp * Y.taps;
-                if (bicubic)
-                    FinishAvx2(CubicOnePiece{rows[0], rows[1], rows[2], rows[3], cf[0], cf[1],
-                                             cf[2], cf[3], wfElem.data(), Y.weight[yp]},
-                               gk, invGk, dst.row(y), nOut);
-                else
-                    FinishAvx2(LinearOnePiece{rows[0], rows[1], cf[0], cf[1], Y.weight[yp]}, gk,
-                               invGk, dst.row(y), nOut);
-                continue;
-            }
-#endif
-            if (cnt == 1) {
-                loops.finishRow1(rowSum(f), Y.weight[f], gk, invGk, dst.row(y), nOut);
-                continue;
-            }
-            if (cnt == 2 && kEnl) {
-                // Both row sums share one buffer on this path, so keep the first.
-                const double* a = rowSum(f);
-                std::copy(a, a + nOut, s0.data());
-                loops.finishRow2(s0.data(), Y.weight[f], rowSum(l), Y.weight[l], gk, invGk,
-                                 dst.row(y), nOut);
-                continue;
-            }
-            if (cnt == 2) {
-                const double* a = rowSum(f);
-                loops.finishRow2(a, Y.weight[f], rowSum(l), Y.weight[l], gk, invGk, dst.row(y),
-                                 nOut);
-                continue;
-            }
-            loops.mulRow(s0.data(), rowSum(f), Y.weight[f], nOut);
-            std::fill(mid.data(), mid.data() + nOut, 0.0);
-            for (int m = f + 1; m < l; ++m)
-                loops.mulAddRow(mid.data(), rowSum(m), Y.weight[m], nOut);
-            if (cnt >= 2) loops.mulAddRow(s0.data(), rowSum(l), Y.weight[l], nOut);
-            loops.finishRow(s0.data(), mid.data(), gk, invGk, dst.row(y), nOut);
-        }
+        AreaBand band(plan);
+        for (int y = y0; y < y1; ++y) band.finishRow(y);
     });
 }
 

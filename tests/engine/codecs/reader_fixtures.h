@@ -147,10 +147,10 @@ inline Bytes MakeExif(const std::string& description, std::uint32_t xres, std::u
     const std::uint32_t dataStart = 8 + 2 + entries * 12 + 4;
     const std::uint32_t textLen = static_cast<std::uint32_t>(description.size() + 1);
     u16(entries);
-    u16(0x010E), u16(2), u32(textLen), u32(dataStart);
-    u16(0x011A), u16(5), u32(1), u32(dataStart + textLen);
-    u16(0x011B), u16(5), u32(1), u32(dataStart + textLen + 8);
-    u16(0x0128), u16(3), u32(1), u16(unit), u16(0);
+    u16(TIFFTAG_IMAGEDESCRIPTION), u16(TIFF_ASCII), u32(textLen), u32(dataStart);
+    u16(TIFFTAG_XRESOLUTION), u16(TIFF_RATIONAL), u32(1), u32(dataStart + textLen);
+    u16(TIFFTAG_YRESOLUTION), u16(TIFF_RATIONAL), u32(1), u32(dataStart + textLen + 8);
+    u16(TIFFTAG_RESOLUTIONUNIT), u16(TIFF_SHORT), u32(1), u16(unit), u16(0);
     u32(0);
     b.insert(b.end(), description.begin(), description.end());
     b.push_back(0);

@@ -78,10 +78,11 @@ struct ModeCase {
     const char* name;
 };
 
-const ModeCase kModes[] = {{CcittMode::ModifiedHuffman, 2, -1, "MH"},
-                           {CcittMode::Group3OneD, 3, 0, "G3 1D"},
-                           {CcittMode::Group3TwoD, 3, 1, "G3 2D"},
-                           {CcittMode::Group4, 4, -1, "G4"}};
+const ModeCase kModes[] = {
+    {CcittMode::ModifiedHuffman, COMPRESSION_CCITTRLE, -1, "MH"},
+    {CcittMode::Group3OneD, COMPRESSION_CCITTFAX3, 0, "G3 1D"},
+    {CcittMode::Group3TwoD, COMPRESSION_CCITTFAX3, GROUP3OPT_2DENCODING, "G3 2D"},
+    {CcittMode::Group4, COMPRESSION_CCITTFAX4, -1, "G4"}};
 
 }  // namespace
 
@@ -106,7 +107,8 @@ TEST(CcittEncoderTest, EveryModeDecodesWithLibtiff) {
                     e.finish();
                 }
                 const std::string path = dir.file("fax.tif");
-                WriteRawTiff(path, w, h, 1, 1, 0, m.compression, rowsPerStrip, strips, m.t4Options);
+                WriteRawTiff(path, w, h, 1, 1, PHOTOMETRIC_MINISWHITE, m.compression, rowsPerStrip,
+                             strips, m.t4Options);
                 const auto decoded = DecodeStrips(path);
                 ASSERT_TRUE(decoded.has_value());
                 ASSERT_EQ(decoded->size(), rows.size());

@@ -203,7 +203,8 @@ TEST(LzwEncoderTest, TiffStreamsDecodeWithLibtiffAndStrictly) {
         const int width = static_cast<int>(std::min<std::size_t>(c.count, 1000));
         if (c.count % static_cast<std::size_t>(width) != 0) continue;
         const int height = static_cast<int>(c.count / static_cast<std::size_t>(width));
-        WriteRawTiff(dir.file("lzw.tif"), width, height, 8, 1, 1, 5, height, {coded});
+        WriteRawTiff(dir.file("lzw.tif"), width, height, 8, 1, PHOTOMETRIC_MINISBLACK,
+                     COMPRESSION_LZW, height, {coded});
         const auto decoded = DecodeStrips(dir.file("lzw.tif"));
         ASSERT_TRUE(decoded.has_value());
         EXPECT_EQ(*decoded, symbols);

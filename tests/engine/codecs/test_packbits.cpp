@@ -72,8 +72,8 @@ TEST(PackBitsTest, RowsDecodeWithLibtiff) {
         }
         // Three copies of the row, one strip: rows are coded one by one.
         const auto strip = Concat({coded, coded, coded});
-        WriteRawTiff(dir.file("p.tif"), static_cast<int>(row.size()), 3, 8, 1, 1, 32773, 3,
-                     {strip});
+        WriteRawTiff(dir.file("p.tif"), static_cast<int>(row.size()), 3, 8, 1,
+                     PHOTOMETRIC_MINISBLACK, COMPRESSION_PACKBITS, 3, {strip});
         const auto decoded = DecodeStrips(dir.file("p.tif"));
         ASSERT_TRUE(decoded.has_value());
         EXPECT_EQ(*decoded, Concat({row, row, row}));

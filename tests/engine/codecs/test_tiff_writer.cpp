@@ -156,6 +156,14 @@ std::map<int, std::string> TiffDump(const std::string& path, std::vector<int>* o
     return tags;
 }
 
+// The codes of the case table, by shorter names.
+constexpr int kNone = COMPRESSION_NONE, kMh = COMPRESSION_CCITTRLE, kG3 = COMPRESSION_CCITTFAX3,
+              kG4 = COMPRESSION_CCITTFAX4, kLzw = COMPRESSION_LZW, kOldJpeg = COMPRESSION_OJPEG,
+              kJpeg = COMPRESSION_JPEG, kPackBits = COMPRESSION_PACKBITS,
+              kDeflate = COMPRESSION_DEFLATE;
+constexpr int kWhiteIsZero = PHOTOMETRIC_MINISWHITE, kBlackIsZero = PHOTOMETRIC_MINISBLACK,
+              kRgb = PHOTOMETRIC_RGB, kPalette = PHOTOMETRIC_PALETTE, kYCbCr = PHOTOMETRIC_YCBCR;
+
 struct Outcome {
     int compression, photometric, samples;
     TC recorded;
@@ -169,58 +177,58 @@ struct Case {
 
 // Each compression on each kind of image where it applies, and the fallbacks where not.
 const Case kCases[] = {
-    {Kind::Bilevel, TC::UNCOMPRESSED, {1, 1, 1, TC::UNCOMPRESSED}},
-    {Kind::Bilevel, TC::CCITT1D, {2, 0, 1, TC::CCITT1D}},
-    {Kind::Bilevel, TC::G3FAX1D, {3, 0, 1, TC::G3FAX1D}},
-    {Kind::Bilevel, TC::G3FAX2D, {3, 0, 1, TC::G3FAX2D}},
-    {Kind::Bilevel, TC::G4FAX, {4, 0, 1, TC::G4FAX}},
-    {Kind::Bilevel, TC::LZW, {5, 1, 1, TC::LZW}},
-    {Kind::Bilevel, TC::PACKBITS, {32773, 1, 1, TC::PACKBITS}},
-    {Kind::Bilevel, TC::DEFLATE, {32946, 1, 1, TC::DEFLATE}},
-    {Kind::Bilevel, TC::JPEG, {1, 1, 1, TC::JPEG}},  // no JPEG of 1-bit images
-    {Kind::Grey, TC::UNCOMPRESSED, {1, 1, 1, TC::UNCOMPRESSED}},
-    {Kind::Grey, TC::LZW, {5, 1, 1, TC::LZW}},
-    {Kind::Grey, TC::PACKBITS, {32773, 1, 1, TC::PACKBITS}},
-    {Kind::Grey, TC::DEFLATE, {32946, 1, 1, TC::DEFLATE}},
-    {Kind::Grey, TC::ADOBE_DEFLATE, {1, 1, 1, TC::UNCOMPRESSED}},
-    {Kind::Grey, TC::G4FAX, {1, 1, 1, TC::UNCOMPRESSED}},
-    {Kind::Grey, TC::JPEG, {1, 1, 1, TC::UNCOMPRESSED}},
-    {Kind::Grey4, TC::LZW, {5, 1, 1, TC::LZW}},
-    {Kind::Grey4, TC::UNCOMPRESSED, {1, 1, 1, TC::UNCOMPRESSED}},
-    {Kind::Palette, TC::UNCOMPRESSED, {1, 3, 1, TC::UNCOMPRESSED}},
-    {Kind::Palette, TC::LZW, {5, 3, 1, TC::LZW}},
-    {Kind::Palette, TC::PACKBITS, {32773, 3, 1, TC::PACKBITS}},
-    {Kind::Palette, TC::DEFLATE, {32946, 3, 1, TC::DEFLATE}},
-    {Kind::Palette, TC::JPEG, {1, 3, 1, TC::UNCOMPRESSED}},
-    {Kind::Palette, TC::OLDJPEG, {1, 3, 1, TC::UNCOMPRESSED}},
-    {Kind::Palette, TC::CCITT1D, {1, 3, 1, TC::UNCOMPRESSED}},
-    {Kind::GreyPalette, TC::LZW, {5, 1, 1, TC::LZW}},  // grey levels, no ColorMap
-    {Kind::GreyPalette, TC::JPEG, {1, 1, 1, TC::UNCOMPRESSED}},
-    {Kind::Palette4, TC::PACKBITS, {32773, 3, 1, TC::PACKBITS}},
-    {Kind::Palette4, TC::UNCOMPRESSED, {1, 3, 1, TC::UNCOMPRESSED}},
-    {Kind::Palette2, TC::LZW, {5, 3, 1, TC::LZW}},
-    {Kind::Palette2, TC::UNCOMPRESSED, {1, 3, 1, TC::UNCOMPRESSED}},
-    {Kind::Grey16, TC::PACKBITS, {32773, 1, 1, TC::PACKBITS}},
-    {Kind::Rgb16, TC::LZW, {5, 2, 3, TC::LZW}},
-    {Kind::Rgb, TC::UNCOMPRESSED, {1, 2, 3, TC::UNCOMPRESSED}},
-    {Kind::Rgb, TC::LZW, {5, 2, 3, TC::LZW}},
-    {Kind::Rgb, TC::PACKBITS, {32773, 2, 3, TC::PACKBITS}},
-    {Kind::Rgb, TC::DEFLATE, {32946, 2, 3, TC::DEFLATE}},
-    {Kind::Rgb, TC::ADOBE_DEFLATE, {32946, 2, 3, TC::ADOBE_DEFLATE}},
-    {Kind::Rgb, TC::JPEG, {7, 6, 3, TC::JPEG}},
-    {Kind::Rgb, TC::OLDJPEG, {6, 6, 3, TC::OLDJPEG}},
-    {Kind::Rgb, TC::G4FAX, {1, 2, 3, TC::G4FAX}},  // uncompressed, not recorded
-    {Kind::Rgb, TC::G3FAX2D, {1, 2, 3, TC::G3FAX2D}},
-    {Kind::Rgba, TC::UNCOMPRESSED, {1, 2, 4, TC::UNCOMPRESSED}},
-    {Kind::Rgba, TC::LZW, {5, 2, 4, TC::LZW}},
-    {Kind::Rgba, TC::PACKBITS, {32773, 2, 4, TC::PACKBITS}},
-    {Kind::Rgba, TC::DEFLATE, {32946, 2, 4, TC::DEFLATE}},
-    {Kind::Rgba, TC::JPEG, {7, 6, 3, TC::JPEG}},  // JPEG has no alpha
-    {Kind::Rgba, TC::G4FAX, {1, 2, 4, TC::G4FAX}},
+    {Kind::Bilevel, TC::UNCOMPRESSED, {kNone, kBlackIsZero, 1, TC::UNCOMPRESSED}},
+    {Kind::Bilevel, TC::CCITT1D, {kMh, kWhiteIsZero, 1, TC::CCITT1D}},
+    {Kind::Bilevel, TC::G3FAX1D, {kG3, kWhiteIsZero, 1, TC::G3FAX1D}},
+    {Kind::Bilevel, TC::G3FAX2D, {kG3, kWhiteIsZero, 1, TC::G3FAX2D}},
+    {Kind::Bilevel, TC::G4FAX, {kG4, kWhiteIsZero, 1, TC::G4FAX}},
+    {Kind::Bilevel, TC::LZW, {kLzw, kBlackIsZero, 1, TC::LZW}},
+    {Kind::Bilevel, TC::PACKBITS, {kPackBits, kBlackIsZero, 1, TC::PACKBITS}},
+    {Kind::Bilevel, TC::DEFLATE, {kDeflate, kBlackIsZero, 1, TC::DEFLATE}},
+    {Kind::Bilevel, TC::JPEG, {kNone, kBlackIsZero, 1, TC::JPEG}},  // no JPEG of 1-bit images
+    {Kind::Grey, TC::UNCOMPRESSED, {kNone, kBlackIsZero, 1, TC::UNCOMPRESSED}},
+    {Kind::Grey, TC::LZW, {kLzw, kBlackIsZero, 1, TC::LZW}},
+    {Kind::Grey, TC::PACKBITS, {kPackBits, kBlackIsZero, 1, TC::PACKBITS}},
+    {Kind::Grey, TC::DEFLATE, {kDeflate, kBlackIsZero, 1, TC::DEFLATE}},
+    {Kind::Grey, TC::ADOBE_DEFLATE, {kNone, kBlackIsZero, 1, TC::UNCOMPRESSED}},
+    {Kind::Grey, TC::G4FAX, {kNone, kBlackIsZero, 1, TC::UNCOMPRESSED}},
+    {Kind::Grey, TC::JPEG, {kNone, kBlackIsZero, 1, TC::UNCOMPRESSED}},
+    {Kind::Grey4, TC::LZW, {kLzw, kBlackIsZero, 1, TC::LZW}},
+    {Kind::Grey4, TC::UNCOMPRESSED, {kNone, kBlackIsZero, 1, TC::UNCOMPRESSED}},
+    {Kind::Palette, TC::UNCOMPRESSED, {kNone, kPalette, 1, TC::UNCOMPRESSED}},
+    {Kind::Palette, TC::LZW, {kLzw, kPalette, 1, TC::LZW}},
+    {Kind::Palette, TC::PACKBITS, {kPackBits, kPalette, 1, TC::PACKBITS}},
+    {Kind::Palette, TC::DEFLATE, {kDeflate, kPalette, 1, TC::DEFLATE}},
+    {Kind::Palette, TC::JPEG, {kNone, kPalette, 1, TC::UNCOMPRESSED}},
+    {Kind::Palette, TC::OLDJPEG, {kNone, kPalette, 1, TC::UNCOMPRESSED}},
+    {Kind::Palette, TC::CCITT1D, {kNone, kPalette, 1, TC::UNCOMPRESSED}},
+    {Kind::GreyPalette, TC::LZW, {kLzw, kBlackIsZero, 1, TC::LZW}},  // grey levels, no ColorMap
+    {Kind::GreyPalette, TC::JPEG, {kNone, kBlackIsZero, 1, TC::UNCOMPRESSED}},
+    {Kind::Palette4, TC::PACKBITS, {kPackBits, kPalette, 1, TC::PACKBITS}},
+    {Kind::Palette4, TC::UNCOMPRESSED, {kNone, kPalette, 1, TC::UNCOMPRESSED}},
+    {Kind::Palette2, TC::LZW, {kLzw, kPalette, 1, TC::LZW}},
+    {Kind::Palette2, TC::UNCOMPRESSED, {kNone, kPalette, 1, TC::UNCOMPRESSED}},
+    {Kind::Grey16, TC::PACKBITS, {kPackBits, kBlackIsZero, 1, TC::PACKBITS}},
+    {Kind::Rgb16, TC::LZW, {kLzw, kRgb, 3, TC::LZW}},
+    {Kind::Rgb, TC::UNCOMPRESSED, {kNone, kRgb, 3, TC::UNCOMPRESSED}},
+    {Kind::Rgb, TC::LZW, {kLzw, kRgb, 3, TC::LZW}},
+    {Kind::Rgb, TC::PACKBITS, {kPackBits, kRgb, 3, TC::PACKBITS}},
+    {Kind::Rgb, TC::DEFLATE, {kDeflate, kRgb, 3, TC::DEFLATE}},
+    {Kind::Rgb, TC::ADOBE_DEFLATE, {kDeflate, kRgb, 3, TC::ADOBE_DEFLATE}},
+    {Kind::Rgb, TC::JPEG, {kJpeg, kYCbCr, 3, TC::JPEG}},
+    {Kind::Rgb, TC::OLDJPEG, {kOldJpeg, kYCbCr, 3, TC::OLDJPEG}},
+    {Kind::Rgb, TC::G4FAX, {kNone, kRgb, 3, TC::G4FAX}},  // uncompressed, not recorded
+    {Kind::Rgb, TC::G3FAX2D, {kNone, kRgb, 3, TC::G3FAX2D}},
+    {Kind::Rgba, TC::UNCOMPRESSED, {kNone, kRgb, 4, TC::UNCOMPRESSED}},
+    {Kind::Rgba, TC::LZW, {kLzw, kRgb, 4, TC::LZW}},
+    {Kind::Rgba, TC::PACKBITS, {kPackBits, kRgb, 4, TC::PACKBITS}},
+    {Kind::Rgba, TC::DEFLATE, {kDeflate, kRgb, 4, TC::DEFLATE}},
+    {Kind::Rgba, TC::JPEG, {kJpeg, kYCbCr, 3, TC::JPEG}},  // JPEG has no alpha
+    {Kind::Rgba, TC::G4FAX, {kNone, kRgb, 4, TC::G4FAX}},
 };
 
 bool IsJpegCode(int c) {
-    return c == 6 || c == 7;
+    return c == kOldJpeg || c == kJpeg;
 }
 
 // libtiff's RGBA interface gives associated alpha: the expected colours premultiplied.
@@ -275,28 +283,30 @@ TEST(TiffWriterTest, EachCompressionOnEachKindOfImageDecodesWithLibtiffAndPillow
         const auto tags = TiffDump(path, &order);
         ASSERT_FALSE(tags.empty());
         EXPECT_TRUE(std::is_sorted(order.begin(), order.end()));
-        EXPECT_EQ(tags.at(259), std::to_string(c.expect.compression));
-        EXPECT_EQ(tags.at(262), std::to_string(c.expect.photometric));
-        EXPECT_EQ(tags.at(277), std::to_string(c.expect.samples));
+        EXPECT_EQ(tags.at(TIFFTAG_COMPRESSION), std::to_string(c.expect.compression));
+        EXPECT_EQ(tags.at(TIFFTAG_PHOTOMETRIC), std::to_string(c.expect.photometric));
+        EXPECT_EQ(tags.at(TIFFTAG_SAMPLESPERPIXEL), std::to_string(c.expect.samples));
         const char* bits = c.kind == Kind::Bilevel                             ? "1"
                            : c.kind == Kind::Grey4 || c.kind == Kind::Palette4 ? "4"
                            : c.kind == Kind::Palette2                          ? "2"
                            : c.expect.samples == 4                             ? "8 8 8 8"
                            : c.expect.samples == 3                             ? "8 8 8"
                                                                                : "8";
-        EXPECT_EQ(tags.at(258), bits);
-        EXPECT_EQ(tags.count(317), c.expect.compression == 5 && c.expect.samples == 3 ? 1u : 0u)
+        EXPECT_EQ(tags.at(TIFFTAG_BITSPERSAMPLE), bits);
+        EXPECT_EQ(tags.count(TIFFTAG_PREDICTOR),
+                  c.expect.compression == kLzw && c.expect.samples == 3 ? 1u : 0u)
             << "predictor only for LZW RGB without alpha";
-        EXPECT_EQ(tags.count(338), c.expect.samples == 4 ? 1u : 0u);
+        EXPECT_EQ(tags.count(TIFFTAG_EXTRASAMPLES), c.expect.samples == 4 ? 1u : 0u);
         if (c.expect.samples == 4) {
-            EXPECT_EQ(tags.at(338), "1");
+            EXPECT_EQ(tags.at(TIFFTAG_EXTRASAMPLES), "1");
         }
-        EXPECT_EQ(tags.count(320), c.expect.photometric == 3 ? 1u : 0u);
-        const bool fax = c.expect.compression >= 2 && c.expect.compression <= 4;
-        for (const int faxTag : {266, 284, 327}) EXPECT_EQ(tags.count(faxTag), fax ? 1u : 0u);
-        if (c.expect.compression == 3) {
-            EXPECT_EQ(tags.at(292), c.asked == TC::G3FAX2D ? "1" : "0");
-            EXPECT_EQ(tags.at(293), "0");
+        EXPECT_EQ(tags.count(TIFFTAG_COLORMAP), c.expect.photometric == kPalette ? 1u : 0u);
+        const bool fax = c.expect.compression >= kMh && c.expect.compression <= kG4;
+        for (const int faxTag : {TIFFTAG_FILLORDER, TIFFTAG_PLANARCONFIG, TIFFTAG_CLEANFAXDATA})
+            EXPECT_EQ(tags.count(faxTag), fax ? 1u : 0u);
+        if (c.expect.compression == kG3) {
+            EXPECT_EQ(tags.at(TIFFTAG_T4OPTIONS), c.asked == TC::G3FAX2D ? "1" : "0");
+            EXPECT_EQ(tags.at(TIFFTAG_T6OPTIONS), "0");
         }
 
         // libtiff, premultiplied where alpha is associated; JPEG codes close on average.
@@ -389,7 +399,12 @@ TEST(TiffWriterTest, TagsAreTheListedOnes) {
         TC asked;
         std::vector<int> tags;
     };
-    const std::vector<int> base = {254, 256, 257, 258, 259, 262, 273, 277, 278, 279, 282, 283, 296};
+    const std::vector<int> base = {
+        TIFFTAG_SUBFILETYPE,     TIFFTAG_IMAGEWIDTH,      TIFFTAG_IMAGELENGTH,
+        TIFFTAG_BITSPERSAMPLE,   TIFFTAG_COMPRESSION,     TIFFTAG_PHOTOMETRIC,
+        TIFFTAG_STRIPOFFSETS,    TIFFTAG_SAMPLESPERPIXEL, TIFFTAG_ROWSPERSTRIP,
+        TIFFTAG_STRIPBYTECOUNTS, TIFFTAG_XRESOLUTION,     TIFFTAG_YRESOLUTION,
+        TIFFTAG_RESOLUTIONUNIT};
     auto with = [&](std::initializer_list<int> more) {
         std::vector<int> v = base;
         v.insert(v.end(), more);
@@ -398,13 +413,19 @@ TEST(TiffWriterTest, TagsAreTheListedOnes) {
     };
     const TagCase cases[] = {
         {Kind::Rgb, TC::UNCOMPRESSED, base},
-        {Kind::Rgb, TC::LZW, with({317})},
-        {Kind::Rgba, TC::PACKBITS, with({338})},
-        {Kind::Palette, TC::DEFLATE, with({320})},
-        {Kind::Bilevel, TC::CCITT1D, with({266, 284, 327})},
-        {Kind::Bilevel, TC::G3FAX2D, with({266, 284, 292, 293, 327})},
-        {Kind::Bilevel, TC::G4FAX, with({266, 284, 292, 293, 327})},
-        {Kind::Rgb, TC::OLDJPEG, with({512, 513, 514})},
+        {Kind::Rgb, TC::LZW, with({TIFFTAG_PREDICTOR})},
+        {Kind::Rgba, TC::PACKBITS, with({TIFFTAG_EXTRASAMPLES})},
+        {Kind::Palette, TC::DEFLATE, with({TIFFTAG_COLORMAP})},
+        {Kind::Bilevel, TC::CCITT1D,
+         with({TIFFTAG_FILLORDER, TIFFTAG_PLANARCONFIG, TIFFTAG_CLEANFAXDATA})},
+        {Kind::Bilevel, TC::G3FAX2D,
+         with({TIFFTAG_FILLORDER, TIFFTAG_PLANARCONFIG, TIFFTAG_T4OPTIONS, TIFFTAG_T6OPTIONS,
+               TIFFTAG_CLEANFAXDATA})},
+        {Kind::Bilevel, TC::G4FAX,
+         with({TIFFTAG_FILLORDER, TIFFTAG_PLANARCONFIG, TIFFTAG_T4OPTIONS, TIFFTAG_T6OPTIONS,
+               TIFFTAG_CLEANFAXDATA})},
+        {Kind::Rgb, TC::OLDJPEG,
+         with({TIFFTAG_JPEGPROC, TIFFTAG_JPEGIFOFFSET, TIFFTAG_JPEGIFBYTECOUNT})},
     };
     for (const TagCase& c : cases) {
         SCOPED_TRACE(NameOf(c.kind));
@@ -416,9 +437,9 @@ TEST(TiffWriterTest, TagsAreTheListedOnes) {
         std::vector<int> order;
         const auto tags = TiffDump(dir.file("t.tif"), &order);
         EXPECT_EQ(order, c.tags);
-        EXPECT_EQ(tags.at(254), "0");
-        EXPECT_EQ(tags.at(282), "300");
-        EXPECT_EQ(tags.at(296), "2");
+        EXPECT_EQ(tags.at(TIFFTAG_SUBFILETYPE), "0");
+        EXPECT_EQ(tags.at(TIFFTAG_XRESOLUTION), "300");
+        EXPECT_EQ(tags.at(TIFFTAG_RESOLUTIONUNIT), "2");
     }
 }
 
@@ -439,14 +460,14 @@ TEST(TiffWriterTest, DescriptiveTagsComeFromTheParametersOrTheExifData) {
     EngineControl control;
     WriteTiff(image, params, dir.file("d.tif"), control);
     auto tags = TiffDump(dir.file("d.tif"));
-    EXPECT_EQ(tags.at(269), "doc");
-    EXPECT_EQ(tags.at(285), "page");
-    EXPECT_EQ(tags.at(270), "from the TIFF source");
-    EXPECT_EQ(tags.at(282), "72");
-    EXPECT_EQ(tags.at(283), "150");
-    EXPECT_EQ(tags.count(286), 1u);
-    EXPECT_EQ(tags.count(287), 0u) << "YPosition only when non-zero";
-    EXPECT_EQ(tags.at(297), "2 5");
+    EXPECT_EQ(tags.at(TIFFTAG_DOCUMENTNAME), "doc");
+    EXPECT_EQ(tags.at(TIFFTAG_PAGENAME), "page");
+    EXPECT_EQ(tags.at(TIFFTAG_IMAGEDESCRIPTION), "from the TIFF source");
+    EXPECT_EQ(tags.at(TIFFTAG_XRESOLUTION), "72");
+    EXPECT_EQ(tags.at(TIFFTAG_YRESOLUTION), "150");
+    EXPECT_EQ(tags.count(TIFFTAG_XPOSITION), 1u);
+    EXPECT_EQ(tags.count(TIFFTAG_YPOSITION), 0u) << "YPosition only when non-zero";
+    EXPECT_EQ(tags.at(TIFFTAG_PAGENUMBER), "2 5");
 
     // EXIF data (little-endian TIFF structure): ImageDescription "exif text",
     // XResolution 200/1, YResolution 100/1, ResolutionUnit 3.
@@ -459,10 +480,10 @@ TEST(TiffWriterTest, DescriptiveTagsComeFromTheParametersOrTheExifData) {
         for (int i = 0; i < 4; ++i) exif.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
     };
     const std::uint32_t data = 10 + 4 * 12 + 4;
-    put16(270), put16(2), put32(10), put32(data);
-    put16(282), put16(5), put32(1), put32(data + 10);
-    put16(283), put16(5), put32(1), put32(data + 18);
-    put16(296), put16(3), put32(1), put32(3);
+    put16(TIFFTAG_IMAGEDESCRIPTION), put16(TIFF_ASCII), put32(10), put32(data);
+    put16(TIFFTAG_XRESOLUTION), put16(TIFF_RATIONAL), put32(1), put32(data + 10);
+    put16(TIFFTAG_YRESOLUTION), put16(TIFF_RATIONAL), put32(1), put32(data + 18);
+    put16(TIFFTAG_RESOLUTIONUNIT), put16(TIFF_SHORT), put32(1), put32(3);
     put32(0);
     for (char ch : std::string("exif text")) exif.push_back(static_cast<std::uint8_t>(ch));
     exif.push_back(0);
@@ -470,10 +491,10 @@ TEST(TiffWriterTest, DescriptiveTagsComeFromTheParametersOrTheExifData) {
     params.Exif = exif;
     WriteTiff(image, params, dir.file("e.tif"), control);
     tags = TiffDump(dir.file("e.tif"));
-    EXPECT_EQ(tags.at(270), "exif text");
-    EXPECT_EQ(tags.at(282), "200");
-    EXPECT_EQ(tags.at(283), "100");
-    EXPECT_EQ(tags.at(296), "3");
+    EXPECT_EQ(tags.at(TIFFTAG_IMAGEDESCRIPTION), "exif text");
+    EXPECT_EQ(tags.at(TIFFTAG_XRESOLUTION), "200");
+    EXPECT_EQ(tags.at(TIFFTAG_YRESOLUTION), "100");
+    EXPECT_EQ(tags.at(TIFFTAG_RESOLUTIONUNIT), "3");
 }
 
 TEST(TiffWriterTest, SourceFormEdgeCases) {
@@ -485,7 +506,7 @@ TEST(TiffWriterTest, SourceFormEdgeCases) {
         const Image image = Source(Kind::Rgb, 10, 10, params);
         params.TiffCompression = TC::G4FAX;
         WriteTiff(image, params, dir.file("a.tif"), control);
-        EXPECT_EQ(CompressionAndPhotometric(dir.file("a.tif")), std::make_pair(1, 2));
+        EXPECT_EQ(CompressionAndPhotometric(dir.file("a.tif")), std::make_pair(kNone, kRgb));
         EXPECT_EQ(params.TiffCompression, TC::G4FAX);
     }
     {
@@ -494,7 +515,7 @@ TEST(TiffWriterTest, SourceFormEdgeCases) {
         const Image image = Source(Kind::Bilevel, 10, 10, params);
         params.TiffCompression = TC::G4FAX;
         WriteTiff(image, params, dir.file("b.tif"), control);
-        EXPECT_EQ(CompressionAndPhotometric(dir.file("b.tif")), std::make_pair(4, 0));
+        EXPECT_EQ(CompressionAndPhotometric(dir.file("b.tif")), std::make_pair(kG4, kWhiteIsZero));
     }
     {
         // A GIF source with JPEG: uncompressed palette, recorded UNCOMPRESSED; its
@@ -504,7 +525,7 @@ TEST(TiffWriterTest, SourceFormEdgeCases) {
         params.TiffCompression = TC::JPEG;
         WriteTiff(image, params, dir.file("c.tif"), control);
         EXPECT_EQ(params.TiffCompression, TC::UNCOMPRESSED);
-        EXPECT_EQ(CompressionAndPhotometric(dir.file("c.tif")), std::make_pair(1, 3));
+        EXPECT_EQ(CompressionAndPhotometric(dir.file("c.tif")), std::make_pair(kNone, kPalette));
         TiffPtr t = OpenTiff(dir.file("c.tif"));
         std::uint16_t *r = nullptr, *g = nullptr, *b = nullptr;
         ASSERT_TRUE(TIFFGetField(t.get(), TIFFTAG_COLORMAP, &r, &g, &b));

@@ -19,7 +19,7 @@ namespace tess::testing {
 inline void WriteRawTiff(const std::string& path, int width, int height, int bits, int samples,
                          int photometric, int compression, int rowsPerStrip,
                          const std::vector<std::vector<std::uint8_t>>& strips, int t4Options = -1) {
-    std::vector<std::uint8_t> f = {'I', 'I', 42, 0, 0, 0, 0, 0};
+    std::vector<std::uint8_t> f = {'I', 'I', TIFF_VERSION_CLASSIC, 0, 0, 0, 0, 0};
     auto put16 = [&](std::vector<std::uint8_t>& v, unsigned x) {
         v.push_back(static_cast<std::uint8_t>(x));
         v.push_back(static_cast<std::uint8_t>(x >> 8));
@@ -52,16 +52,19 @@ inline void WriteRawTiff(const std::string& path, int width, int height, int bit
         unsigned tag, type;
         std::uint32_t count, value;
     };
-    std::vector<E> e = {{256, 4, 1, static_cast<std::uint32_t>(width)},
-                        {257, 4, 1, static_cast<std::uint32_t>(height)},
-                        {258, 3, static_cast<std::uint32_t>(samples), bitsAt},
-                        {259, 3, 1, static_cast<std::uint32_t>(compression)},
-                        {262, 3, 1, static_cast<std::uint32_t>(photometric)},
-                        {273, 4, static_cast<std::uint32_t>(strips.size()), offsetsAt},
-                        {277, 3, 1, static_cast<std::uint32_t>(samples)},
-                        {278, 4, 1, static_cast<std::uint32_t>(rowsPerStrip)},
-                        {279, 4, static_cast<std::uint32_t>(strips.size()), countsAt}};
-    if (t4Options >= 0) e.push_back({292, 4, 1, static_cast<std::uint32_t>(t4Options)});
+    const auto n = static_cast<std::uint32_t>(strips.size());
+    std::vector<E> e = {
+        {TIFFTAG_IMAGEWIDTH, TIFF_LONG, 1, static_cast<std::uint32_t>(width)},
+        {TIFFTAG_IMAGELENGTH, TIFF_LONG, 1, static_cast<std::uint32_t>(height)},
+        {TIFFTAG_BITSPERSAMPLE, TIFF_SHORT, static_cast<std::uint32_t>(samples), bitsAt},
+        {TIFFTAG_COMPRESSION, TIFF_SHORT, 1, static_cast<std::uint32_t>(compression)},
+        {TIFFTAG_PHOTOMETRIC, TIFF_SHORT, 1, static_cast<std::uint32_t>(photometric)},
+        {TIFFTAG_STRIPOFFSETS, TIFF_LONG, n, offsetsAt},
+        {TIFFTAG_SAMPLESPERPIXEL, TIFF_SHORT, 1, static_cast<std::uint32_t>(samples)},
+        {TIFFTAG_ROWSPERSTRIP, TIFF_LONG, 1, static_cast<std::uint32_t>(rowsPerStrip)},
+        {TIFFTAG_STRIPBYTECOUNTS, TIFF_LONG, n, countsAt}};
+    if (t4Options >= 0)
+        e.push_back({TIFFTAG_T4OPTIONS, TIFF_LONG, 1, static_cast<std::uint32_t>(t4Options)});
     if (f.size() % 2) f.push_back(0);
     const auto ifd = static_cast<std::uint32_t>(f.size());
     put16(f, static_cast<unsigned>(e.size()));
