@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QFileDialog>
 #include <QFile>
 #include <QImage>
 #include <QLineEdit>
@@ -98,7 +99,6 @@ class TestProjectCommands : public QObject {
         m_window = std::make_unique<Tfrm_Main>(m_home.filePath("tessarine.ini"));
         m_window->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
-        m_opened.clear();
         m_saveProposed.clear();
         tess::app::SetProjectOpenHook([this](QWidget*, const QString&) { return m_openAnswer; });
         tess::app::SetProjectSaveHook([this](QWidget*, const QString& proposed) {
@@ -228,6 +228,30 @@ class TestProjectCommands : public QObject {
         QCOMPARE(pathsOf(*m_window), QStringList{m_photos.filePath("a.png")});
     }
 
+    void fileDialogsKeepTheFormatAndTheNames() {
+        for (const bool save : {false, true}) {
+            std::unique_ptr<QFileDialog> dialog(
+                save ? tess::app::CreateProjectSaveDialog(nullptr, m_dir.filePath("Rome.ctj"))
+                     : tess::app::CreateProjectOpenDialog(nullptr, QString()));
+            QCOMPARE(dialog->objectName(), save ? "dlg_Save" : "dlg_Open");
+            QCOMPARE(dialog->nameFilters(), QStringList{"Corvisk Tessarine File (*.ctj)"});
+            QCOMPARE(dialog->defaultSuffix(), QStringLiteral("ctj"));
+            QCOMPARE(dialog->acceptMode(), save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+            QVERIFY(!dialog->testOption(QFileDialog::DontConfirmOverwrite));
+            if (save) QCOMPARE(QDir(dialog->directory()).absolutePath(), QDir(m_dir.path()).absolutePath());
+        }
+        // The open dialog proposes the name it returned last.
+        QStringList proposed;
+        tess::app::SetProjectOpenHook([&proposed, this](QWidget*, const QString& name) {
+            proposed << name;
+            return m_dir.filePath("missing.ctj");
+        });
+        trigger("Open1");
+        trigger("New1");
+        trigger("Open1");
+        QCOMPARE(proposed, (QStringList{QString(), m_dir.filePath("missing.ctj")}));
+    }
+
     void settingsDialogOpensOnThePageOfItsOpener() {
         bool seen = false;
         QString page;
@@ -303,7 +327,6 @@ class TestProjectCommands : public QObject {
     std::unique_ptr<Tfrm_Main> m_window;
     QString m_openAnswer;
     QString m_saveAnswer;
-    QStringList m_opened;
     QStringList m_saveProposed;
 };
 
