@@ -23,23 +23,12 @@
 #include "app/unit_CustomSize.h"
 #include "app/unit_Main.h"
 #include "app/unit_Settings.h"
+#include "app/window_fixture.h"
 #include "project/project_file.h"
 
 namespace {
 
 const QString kTitle = QStringLiteral("Corvisk Tessarine");
-
-void writeImage(const QString& path) {
-    QImage image(3, 2, QImage::Format_RGB32);
-    image.fill(Qt::blue);
-    QVERIFY2(image.save(path, "PNG"), qPrintable(path));
-}
-
-void writeBytes(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    QCOMPARE(f.write(bytes), bytes.size());
-}
 
 QByteArray fileBytes(const QString& path) {
     QFile f(path);
@@ -66,21 +55,6 @@ void onNextDialog(std::function<void(T&)> check, bool* seen, int triesLeft = 500
     });
 }
 
-struct SeenBox {
-    QString title, text;
-    bool seen = false;
-};
-
-void closeNextMessageBox(SeenBox* box) {
-    onNextDialog<QMessageBox>(
-        [box](QMessageBox& b) {
-            box->title = b.windowTitle();
-            box->text = b.text();
-            b.accept();
-        },
-        &box->seen);
-}
-
 }  // namespace
 
 class TestProjectCommands : public QObject {
@@ -92,13 +66,13 @@ class TestProjectCommands : public QObject {
         qputenv("HOME", m_home.path().toUtf8());
         qputenv("XDG_CONFIG_HOME", m_home.filePath("config").toUtf8());
         QVERIFY(m_photos.isValid());
-        for (const char* name : {"B.png", "a.png", "c.png"}) writeImage(m_photos.filePath(name));
+        for (const char* name : {"B.png", "a.png", "c.png"})
+            QVERIFY(fixture::writePhoto(m_photos.filePath(name), 3, 2));
     }
 
     void init() {
-        m_window = std::make_unique<Tfrm_Main>(m_home.filePath("tessarine.ini"));
-        m_window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        m_fixture = std::make_unique<fixture::Window>(m_home.path());
+        m_window = m_fixture->get();
         m_saveProposed.clear();
         tess::app::SetProjectOpenHook([this](QWidget*, const QString&) { return m_openAnswer; });
         tess::app::SetProjectSaveHook([this](QWidget*, const QString& proposed) {
@@ -110,7 +84,8 @@ class TestProjectCommands : public QObject {
     void cleanup() {
         tess::app::SetProjectOpenHook({});
         tess::app::SetProjectSaveHook({});
-        m_window.reset();
+        m_window = nullptr;
+        m_fixture.reset();
     }
 
     void saveAsNewOpenAndTheTitle() {
@@ -135,9 +110,9 @@ class TestProjectCommands : public QObject {
         QCOMPARE(m_window->windowTitle(), kTitle);
 
         // A hand-edited file: B before a, LF only, an empty line, a gone photo, a repeat.
-        writeBytes(project, (m_photos.filePath("B.png") + "\n\n" + m_photos.filePath("gone.png") +
+        QVERIFY(fixture::writeFile(project, (m_photos.filePath("B.png") + "\n\n" + m_photos.filePath("gone.png") +
                              "\n" + m_photos.filePath("a.png") + "\n" + m_photos.filePath("B.png"))
-                                .toUtf8());
+                                .toUtf8()));
         m_openAnswer = project;
         trigger("Open1");
         QCOMPARE(m_window->windowTitle(), "Rome.ctj - " + kTitle);
@@ -200,12 +175,11 @@ class TestProjectCommands : public QObject {
         trigger("SaveAs1");
 
         m_openAnswer = path;
-        SeenBox box;
-        closeNextMessageBox(&box);
+        fixture::BoxWatcher boxes;
         trigger("Open1");
-        QVERIFY(box.seen);
-        QCOMPARE(box.title, kTitle);
-        QCOMPARE(box.text, "Cannot open file \"" + path + "\". " + reason + ".");
+        QCOMPARE(boxes.seen.count, 1);
+        QCOMPARE(boxes.seen.title, kTitle);
+        QCOMPARE(boxes.seen.text, "Cannot open file \"" + path + "\". " + reason + ".");
         QVERIFY(m_window->photos().isEmpty());
         QVERIFY(m_window->IntakeNames().isEmpty());
         QCOMPARE(m_window->windowTitle(), "kept.ctj - " + kTitle);
@@ -213,15 +187,14 @@ class TestProjectCommands : public QObject {
 
     void saveOverAReadOnlyFileShowsWhyAndKeepsIt() {
         const QString project = m_dir.filePath("locked.ctj");
-        writeBytes(project, QByteArray("\xFF\xFE", 2));
+        QVERIFY(fixture::writeFile(project, QByteArray("\xFF\xFE", 2)));
         QVERIFY(QFile::setPermissions(project, QFile::ReadOwner | QFile::ReadGroup));
         list({m_photos.filePath("a.png")});
         m_saveAnswer = project;
-        SeenBox box;
-        closeNextMessageBox(&box);
+        fixture::BoxWatcher boxes;
         trigger("SaveAs1");
-        QVERIFY(box.seen);
-        QCOMPARE(box.text, "Cannot create file \"" + project + "\". Permission denied.");
+        QCOMPARE(boxes.seen.count, 1);
+        QCOMPARE(boxes.seen.text, "Cannot create file \"" + project + "\". Permission denied.");
         QCOMPARE(fileBytes(project), QByteArray("\xFF\xFE", 2));
         // The title already names the file; the list is as it was.
         QCOMPARE(m_window->windowTitle(), "locked.ctj - " + kTitle);
@@ -261,7 +234,7 @@ class TestProjectCommands : public QObject {
             dialog.reject();
         };
         onNextDialog<Tfrm_Settings>(readPage, &seen);
-        QTest::keyClick(m_window.get(), Qt::Key_F10);
+        QTest::keyClick(m_window, Qt::Key_F10);
         QVERIFY(seen);
         QCOMPARE(page, QStringLiteral("General"));
 
@@ -310,8 +283,7 @@ class TestProjectCommands : public QObject {
 
   private:
     void list(const QStringList& names) {
-        m_window->setIntakeNames(names);
-        m_window->RunIntake();
+        m_fixture->add(names);
         QCOMPARE(m_window->photos().size(), names.size());
     }
 
@@ -324,7 +296,8 @@ class TestProjectCommands : public QObject {
     QTemporaryDir m_home;
     QTemporaryDir m_photos;
     QTemporaryDir m_dir;
-    std::unique_ptr<Tfrm_Main> m_window;
+    std::unique_ptr<fixture::Window> m_fixture;
+    Tfrm_Main* m_window = nullptr;
     QString m_openAnswer;
     QString m_saveAnswer;
     QStringList m_saveProposed;
