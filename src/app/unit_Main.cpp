@@ -37,11 +37,13 @@
 #include "app/log_view.h"
 #include "app/photo_list.h"
 #include "app/preview_pane.h"
+#include "app/project_dialogs.h"
 #include "app/properties_dialog.h"
 #include "app/task_panel.h"
 #include "app/single_instance.h"
 #include "app/unit_About.h"
 #include "app/unit_Insert.h"
+#include "app/unit_Settings.h"
 #include "app/update_check.h"
 #include "app/worker.h"
 #include "intake/intake_rules.h"
@@ -49,6 +51,7 @@
 #include "processing/completion.h"
 #include "processing/log_sink.h"
 #include "processing/pipeline.h"
+#include "project/project_file.h"
 
 namespace {
 
@@ -571,19 +574,61 @@ bool Tfrm_Main::eventFilter(QObject* watched, QEvent* event) {
 // ---------------------------------------------------------------- later commands
 
 void Tfrm_Main::btn_NewClick() {
-    // New project: filled in with the project-file commands.
+    m_projectPath.clear();
+    setWindowTitle(tess::ProjectWindowTitle(m_projectPath));
+    m_model->clear();
+    UpdateListState();
+    lw_FilesClick();  // the preview refresh: nothing selected, so the tip shows
 }
 
 void Tfrm_Main::btn_OpenClick() {
-    // Open a project file: filled in with the project-file commands.
+    const QString path = m_projectDialogs.AskOpen(this);
+    if (path.isEmpty()) return;
+    OpenProjectFile(path);
+}
+
+void Tfrm_Main::OpenProjectFile(const QString& path) {
+    if (!tess::IsExistingFile(path)) return;  // a missing name or a folder: nothing happens
+    m_model->clear();
+    ClearPreview();
+    lw_FilesClick();
+    m_intakeNames.clear();
+    QStringList lines;
+    QString error;
+    if (!tess::ReadProjectFile(path, lines, &error)) {
+        UpdateListState();  // the list was emptied
+        ShowError(error);
+        return;
+    }
+    m_intakeNames = lines;  // empty lines included: the intake ignores them
+    m_projectPath = path;
+    setWindowTitle(tess::ProjectWindowTitle(m_projectPath));
+    RunIntake();
 }
 
 void Tfrm_Main::btn_SaveClick() {
-    // Save the project file: filled in with the project-file commands.
+    if (m_projectPath.isEmpty()) {
+        SaveAs1Click();
+        return;
+    }
+    setWindowTitle(tess::ProjectWindowTitle(m_projectPath));
+    WriteProject();
 }
 
 void Tfrm_Main::SaveAs1Click() {
-    // Save the project under a new name: filled in with the project-file commands.
+    const QString path = m_projectDialogs.AskSave(this, m_projectPath);
+    if (path.isEmpty()) return;
+    // The title names the new file even when it cannot be written.
+    m_projectPath = path;
+    setWindowTitle(tess::ProjectWindowTitle(m_projectPath));
+    WriteProject();
+}
+
+void Tfrm_Main::WriteProject() {
+    QStringList paths;
+    for (const tess::PhotoItem& row : m_model->rows()) paths.append(row.fullPath);
+    QString error;
+    if (!tess::WriteProjectFile(m_projectPath, paths, &error)) ShowError(error);
 }
 
 void Tfrm_Main::btn_HelpClick() {
@@ -620,12 +665,6 @@ void Tfrm_Main::TakeHandedNames(const QStringList& names) {
     RunHandedNames();
 }
 
-void Tfrm_Main::OpenProjectFile(const QString& path) {
-    // Open's steps after its dialog, for this path: filled in with the project-file
-    // commands; until then a project name is passed over.
-    Q_UNUSED(path);
-}
-
 void Tfrm_Main::RunHandedNames() {
     const bool busy = m_intakeRunning || isProcessing() || m_pages->currentWidget() != pnl_Project ||
                       QApplication::activeModalWidget() != nullptr;
@@ -643,7 +682,11 @@ void Tfrm_Main::RunHandedNames() {
 }
 
 void Tfrm_Main::OutputSettings1Click() {
-    // The output settings dialog on page "General": filled in with that dialog.
+    {
+        Tfrm_Settings dialog(m_options, Tfrm_Settings::General, this);
+        dialog.exec();
+    }
+    QCoreApplication::processEvents();
 }
 
 // ---------------------------------------------------------------- photo list
