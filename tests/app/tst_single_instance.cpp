@@ -18,6 +18,7 @@
 #include "app/single_instance.h"
 #include "app/unit_Main.h"
 #include "app/window_fixture.h"
+#include "project/project_file.h"
 
 namespace {
 
@@ -108,6 +109,32 @@ class TestSingleInstance : public QObject {
         QVERIFY(queuedDuringIntake);
         QTRY_COMPARE(window->photos().size(), 41);
         QVERIFY(window.names().contains(QStringLiteral("late.png")));
+    }
+
+    // A project handed over (or named on the command line) opens as Open does: the list
+    // becomes its photos, the title its name; photos beside it are added after.
+    void aHandedProjectOpens() {
+        QTemporaryDir dir;
+        QVERIFY(fixture::writePhoto(dir.filePath("in/a.png")));
+        QVERIFY(fixture::writePhoto(dir.filePath("in/b.png")));
+        QVERIFY(fixture::writePhoto(dir.filePath("extra.png")));
+        QVERIFY(fixture::writePhoto(dir.filePath("old.png")));
+        const QString project = dir.filePath("trip.ctj");
+        QVERIFY(tess::WriteProjectFile(project, {dir.filePath("in/a.png"), dir.filePath("in/b.png")}));
+
+        fixture::Window window(dir.path());
+        window.add({dir.filePath("old.png")});
+        QCOMPARE(window.names(), QStringList{"old.png"});
+        window->TakeHandedNames({dir.filePath("extra.png"), project});
+        QTRY_COMPARE(window.names(), (QStringList{"a.png", "b.png", "extra.png"}));
+        QCOMPARE(window->windowTitle(), QStringLiteral("trip.ctj - Corvisk Tessarine"));
+
+        // The same from the command line, at the first showing.
+        Tfrm_Main started(dir.filePath("tessarine.ini"));
+        started.setIntakeNames({project});
+        started.show();
+        QTRY_COMPARE(started.photos().size(), 2);
+        QCOMPARE(started.windowTitle(), QStringLiteral("trip.ctj - Corvisk Tessarine"));
     }
 
     void noWindowMeansStartNormally() {
