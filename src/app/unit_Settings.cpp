@@ -104,9 +104,12 @@ void Tfrm_Settings::buildPages() {
                                 QStringLiteral("Keep proportions of source image"), page);
     chk_Original = makeCheck(QStringLiteral("chk_Original"),
                              QStringLiteral("Keep settings of source image"), page);
+    chk_AutoRotate = makeCheck(QStringLiteral("chk_AutoRotate"),
+                               QStringLiteral("Rotate photos upright (EXIF orientation)"), page);
     cb_Filter = makeList(QStringLiteral("cb_Filter"), tess::ResizeFilterCaptions(), page);
     column->addWidget(chk_Proportions);
     column->addWidget(chk_Original);
+    column->addWidget(chk_AutoRotate);
     addLabelled(column, QStringLiteral("Filter:"), cb_Filter);
     column->addStretch();
 
@@ -202,6 +205,7 @@ void Tfrm_Settings::FormCreate() {
     selectIndex(cb_DCT, o.DCT);
     selectIndex(chk_TIFFCompression, o.TIFFCompression);
     chk_Original->setChecked(o.UseOriginal);
+    chk_AutoRotate->setChecked(o.AutoRotate);
     selectIndex(cb_Position, o.LayerPosition);
     num_X->setValue(o.MarginX);
     num_Y->setValue(o.MarginY);
@@ -249,6 +253,7 @@ void Tfrm_Settings::btn_OKClick() {
     o.DCT = static_cast<qint16>(cb_DCT->currentIndex());
     o.TIFFCompression = static_cast<qint16>(chk_TIFFCompression->currentIndex());
     o.UseOriginal = chk_Original->isChecked();
+    o.AutoRotate = chk_AutoRotate->isChecked();
     o.LayerPosition = static_cast<qint16>(cb_Position->currentIndex());
     o.MarginX = static_cast<qint16>(num_X->value());
     o.MarginY = static_cast<qint16>(num_Y->value());

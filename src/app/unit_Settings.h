@@ -55,6 +55,7 @@ class Tfrm_Settings : public QDialog {
     // General
     QCheckBox* chk_Proportions = nullptr;
     QCheckBox* chk_Original = nullptr;
+    QCheckBox* chk_AutoRotate = nullptr;  // AutoRotate: turn photos upright after loading
     QComboBox* cb_Filter = nullptr;
     // Watermark
     QLabel* lbl_Opacity = nullptr;

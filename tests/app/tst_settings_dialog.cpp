@@ -21,8 +21,8 @@ namespace {
 // Every control of the dialog away from what options hold (every list on another item,
 // every box toggled, every number moved).
 void changeEveryControl(QWidget& d) {
-    for (const char* name : {"chk_Proportions", "chk_Original", "chk_Progressive", "chk_Huffman",
-                             "chk_Interlaced", "chk_GIFInterlaced"})
+    for (const char* name : {"chk_Proportions", "chk_Original", "chk_AutoRotate", "chk_Progressive",
+                             "chk_Huffman", "chk_Interlaced", "chk_GIFInterlaced"})
         child<QCheckBox>(d, name)->toggle();
     for (const char* name : {"cb_Filter", "cb_Position", "cb_ColorSpace", "cb_DCT",
                              "cb_PNGFilter", "cb_Compression", "chk_TIFFCompression"}) {
@@ -56,6 +56,7 @@ class TestSettingsDialog : public QObject {
             options.Proportions = false;
             options.Progressive = options.Interlaced = options.RLE = options.GIFInterlaced = true;
             options.Huffman = options.UseOriginal = true;
+            options.AutoRotate = false;
             options.ResizeFilter = 13;
             options.JPEGQuality = 33;
             options.PNGFilter = 2;
@@ -93,6 +94,7 @@ class TestSettingsDialog : public QObject {
         QTest::mouseClick(child<QPushButton>(dialog, "btn_OK"), Qt::LeftButton);
         QCOMPARE(options.Proportions, false);
         QCOMPARE(options.UseOriginal, true);
+        QCOMPARE(options.AutoRotate, false);
         QCOMPARE(options.Huffman, true);
         QCOMPARE(options.GIFInterlaced, true);
         QCOMPARE(options.ResizeFilter, qint16(8));
