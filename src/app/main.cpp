@@ -1,5 +1,6 @@
 #include <QApplication>
 
+#include "app/dialog_parts.h"
 #include "app/single_instance.h"
 #include "app/unit_Main.h"
 #include "options/settings_file.h"
@@ -7,10 +8,12 @@
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("tessarine"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Corvisk Tessarine"));
     QApplication::setApplicationVersion(QStringLiteral(TESSARINE_VERSION));
 
+    // No application display name: under X11 Qt would append it to every caption
+    // ("Output settings — Corvisk Tessarine"); each window names itself.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.corvisk.Tessarine"));
+    InstallDialogCentring(&app);
 
     // Every non-empty argument is a name for the intake, in order; the shell has
     // already split them and removed the quotes.
