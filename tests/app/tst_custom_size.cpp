@@ -7,6 +7,7 @@
 #include <QSpinBox>
 #include <QtTest>
 
+#include "app/dialog_parts.h"
 #include "app/dialog_test_support.h"
 
 #include "app/unit_CustomSize.h"
@@ -163,6 +164,28 @@ class TestCustomSize : public QObject {
         closeWithoutOk(dialog, how, child<QLineEdit>(dialog, "txt_Height"));
         QCOMPARE(dialog.result(), int(QDialog::Rejected));
         QVERIFY(options == before);
+    }
+
+    // Where a dialog's client area goes so that its frame is centred on the owner's
+    // frame, with a window manager's frame of 1, 20, 1, 5 pixels.
+    void centredFrameOnFrame_data() {
+        QTest::addColumn<QRect>("owner");
+        QTest::addColumn<QRect>("screen");
+        QTest::addColumn<QPoint>("client");
+        QTest::newRow("in the middle") << QRect(243, 65, 794, 755) << QRect(0, 0, 1280, 900)
+                                       << QPoint(243 + (794 - 226) / 2 + 1, 65 + (755 - 118) / 2 + 20);
+        QTest::newRow("owner off the left and top edges: kept on the screen")
+            << QRect(-400, -300, 500, 400) << QRect(0, 0, 1280, 900) << QPoint(1, 20);
+        QTest::newRow("owner beyond the bottom right")
+            << QRect(1200, 850, 500, 400) << QRect(0, 0, 1280, 900)
+            << QPoint(1280 - 226 + 1, 900 - 118 + 20);
+    }
+
+    void centredFrameOnFrame() {
+        QFETCH(QRect, owner);
+        QFETCH(QRect, screen);
+        QFETCH(QPoint, client);
+        QCOMPARE(CentredOnOwner(owner, QMargins(1, 20, 1, 5), QSize(224, 93), screen), client);
     }
 
     void fixedSizeCentredOnItsOwnerTabTopToBottom() {
