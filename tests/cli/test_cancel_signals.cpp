@@ -56,11 +56,11 @@ TEST(SafeFileTemporaries, RemovedWhileInUseAndSlotsGivenBack) {
 
     // More files in use than the registry records: those beyond it work as before.
     std::vector<std::unique_ptr<SafeFile>> files;
-    for (int i = 0; i < 40; ++i) {
+    for (int i = 0; i < 140; ++i) {
         files.push_back(std::make_unique<SafeFile>(local(d + QStringLiteral("/%1.png").arg(i))));
     }
     RemoveSafeFileTemporaries();
-    EXPECT_EQ(EntriesOf(d).size(), 40 - 32);
+    EXPECT_EQ(EntriesOf(d).size(), 140 - 128);
     files.clear();
     EXPECT_TRUE(EntriesOf(d).isEmpty());
 
@@ -150,7 +150,7 @@ TEST(CancelSignals, SecondSignalRemovesTheTemporaryFileAndEnds) {
                 };
                 ClearCancel(cancel, ws);
                 cli::InstallCancelSignals(cancel, ws);
-                RunPipeline(snapshot, ws, cancel, sink);
+                RunPipeline(snapshot, ws, cancel, sink, PipelineOptions{.photos = 1});
                 ::_exit(4);  // the writer never reported progress with its file present
             },
             ::testing::KilledBySignal(SIGINT), "");

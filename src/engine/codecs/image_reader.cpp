@@ -154,6 +154,11 @@ LoadResult ReadImage(const std::string& path, const LoadHint& hint, WriterParams
 }
 
 bool ProbeImageSize(const std::string& path, int& widthPx, int& heightPx) noexcept {
+    return ProbeLoadSize(path, LoadHint{}, widthPx, heightPx);
+}
+
+bool ProbeLoadSize(const std::string& path, const LoadHint& hint, int& widthPx,
+                   int& heightPx) noexcept {
     using namespace detail;
     try {
         FilePtr file = openRegularFile(path);
@@ -169,6 +174,12 @@ bool ProbeImageSize(const std::string& path, int& widthPx, int& heightPx) noexce
         // Only the side limit applies: a JPEG beyond the pixel limit may still load reduced.
         if (!ok || w <= 0 || h <= 0 || w > limits::kMaxSidePx || h > limits::kMaxSidePx)
             return false;
+        if (content == ImageFormat::Jpeg) {
+            // libjpeg's scaled size: the stored size divided by s, rounded up.
+            const int s = ScaleDenominator(hint, static_cast<unsigned>(w), static_cast<unsigned>(h));
+            w = (w + s - 1) / s;
+            h = (h + s - 1) / s;
+        }
         widthPx = w;
         heightPx = h;
         return true;

@@ -59,4 +59,9 @@ LoadResult ReadImage(const std::string& path, const LoadHint& hint, WriterParams
 // when the file cannot be read.
 bool ProbeImageSize(const std::string& path, int& widthPx, int& heightPx) noexcept;
 
+// The size ReadImage will give under hint, from the header alone: the stored size, a
+// JPEG's reduced by the hint's DCT scale. Same rules and failures as ProbeImageSize.
+bool ProbeLoadSize(const std::string& path, const LoadHint& hint, int& widthPx,
+                   int& heightPx) noexcept;
+
 }  // namespace tess

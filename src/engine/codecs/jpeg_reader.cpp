@@ -21,6 +21,18 @@
 
 namespace tess::detail {
 
+// The reduction of the load hint: the largest of 8, 4, 2 that still leaves the wanted
+// size in both directions; the resampling filter does the rest.
+int ScaleDenominator(const LoadHint& hint, unsigned w, unsigned h) {
+    if (!hint.jpegAutoReduce) return 1;
+    for (int s : {8, 4, 2}) {
+        if (static_cast<std::int64_t>(w / s) >= hint.wantedWidth &&
+            static_cast<std::int64_t>(h / s) >= hint.wantedHeight)
+            return s;
+    }
+    return 1;
+}
+
 namespace {
 
 // Owns the decompression object and what the reader's own hooks need; libjpeg hands it
@@ -113,18 +125,6 @@ bool TryFinish(JpegDecoder& d) {
     if (setjmp(d.jpeg.err.jump)) return false;
     jpeg_finish_decompress(&d.jpeg.cinfo);
     return true;
-}
-
-// The reduction of the load hint: the largest of 8, 4, 2 that still leaves the wanted
-// size in both directions; the resampling filter does the rest.
-int ScaleDenominator(const LoadHint& hint, unsigned w, unsigned h) {
-    if (!hint.jpegAutoReduce) return 1;
-    for (int s : {8, 4, 2}) {
-        if (static_cast<std::int64_t>(w / s) >= hint.wantedWidth &&
-            static_cast<std::int64_t>(h / s) >= hint.wantedHeight)
-            return s;
-    }
-    return 1;
 }
 
 bool StartsWith(const std::vector<std::uint8_t>& d, const char* sig, std::size_t n) {

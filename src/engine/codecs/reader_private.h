@@ -18,6 +18,9 @@ struct FileCloser {
 };
 using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 
+// The JPEG reader's reduction for a stored size under a load hint: 1, 2, 4 or 8.
+int ScaleDenominator(const LoadHint& hint, unsigned w, unsigned h);
+
 // One read in progress. file is positioned at the start of the data the reader decodes
 // (the whole file, or an icon's entry opened from memory).
 struct ReadContext {
