@@ -78,7 +78,8 @@ class PhotoPool {
           // a second cancel signal can remove every one of them.
           m_window(std::min(2 * photos, 96)),
           m_budget(budget),
-          m_baseThreads(workspace.control.effectiveThreads()),
+          m_baseThreads(workspace.control.threads > 0 ? workspace.control.threads
+                                                      : AvailableCores()),
           m_dependencies(PhotoDependencies(snapshot)),
           m_state(static_cast<std::size_t>(m_count)) {}
 

@@ -1,6 +1,7 @@
 #include "processing/pipeline.h"
 
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -342,10 +343,18 @@ RunOutcome RunOneAtATime(const JobSnapshot& snapshot, Workspace& workspace,
     return outcome;
 }
 
+int AvailableCores() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (::sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0)
+        return CPU_COUNT(&set);
+    return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+}
+
 int PhotosAtOnce(const PipelineOptions& options) {
     int photos = options.photos;
     if (photos <= 0) photos = positiveEnvironmentNumber("TESSARINE_PHOTOS");
-    if (photos <= 0) photos = static_cast<int>(std::thread::hardware_concurrency());
+    if (photos <= 0) photos = AvailableCores();
     return std::clamp(photos, 1, kMaxPhotosAtOnce);
 }
 

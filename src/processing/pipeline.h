@@ -58,7 +58,7 @@ struct RunOutcome {
 
 // How many photos a run works on at once and the memory they may hold.
 struct PipelineOptions {
-    // Photos at once; 0: TESSARINE_PHOTOS when it is a number from 1, else the core count.
+    // Photos at once; 0: TESSARINE_PHOTOS when it is a number from 1, else AvailableCores.
     // 1 is the one-at-a-time run, on the caller's workspace and thread.
     int photos = 0;
     // The memory budget in bytes; 0: TESSARINE_MEMORY_MB when it is a number from 1, else
@@ -71,6 +71,8 @@ struct PipelineOptions {
 // The values of PipelineOptions after the environment and the machine: at least 1, at
 // most kMaxPhotosAtOnce photos; a budget of at least 1 MB.
 inline constexpr int kMaxPhotosAtOnce = 64;
+// The cores this process may run on (its CPU affinity, as taskset sets it).
+int AvailableCores();
 int PhotosAtOnce(const PipelineOptions& options);
 std::int64_t MemoryBudgetBytes(const PipelineOptions& options);
 

@@ -394,7 +394,9 @@ TEST(ParallelPipeline, MemoryOfAPhotoAtItsDctScale) {
 TEST(ParallelPipeline, PhotosAndBudgetFromTheEnvironment) {
     ::unsetenv("TESSARINE_PHOTOS");
     ::unsetenv("TESSARINE_MEMORY_MB");
-    const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    const int cores = AvailableCores();
+    EXPECT_GE(cores, 1);
+    EXPECT_LE(cores, static_cast<int>(std::max(1u, std::thread::hardware_concurrency())));
     EXPECT_EQ(PhotosAtOnce({}), std::min(cores, kMaxPhotosAtOnce));
     EXPECT_EQ(PhotosAtOnce({.photos = 3}), 3);
     EXPECT_EQ(PhotosAtOnce({.photos = 1000}), kMaxPhotosAtOnce);
