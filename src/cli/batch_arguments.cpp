@@ -149,6 +149,10 @@ bool parseFlag(const QString& arg, BatchArguments& out) {
         out.changes.push_back(setter([](JobOptions& o) { o.Rename = false; }));
     } else if (arg == u"--no-watermark") {
         out.changes.push_back(setter([](JobOptions& o) { o.Watermark = false; }));
+    } else if (arg == u"--auto-rotate") {
+        out.changes.push_back(setter([](JobOptions& o) { o.AutoRotate = true; }));
+    } else if (arg == u"--no-auto-rotate") {
+        out.changes.push_back(setter([](JobOptions& o) { o.AutoRotate = false; }));
     } else {
         return false;
     }
@@ -243,6 +247,9 @@ QString HelpText() {
         "  --watermark FILE | --no-watermark\n"
         "  --filter NAME        a resampling filter by its caption, ignoring case and\n"
         "                       blanks (lanczos3, bicubic, ...)\n"
+        "  --auto-rotate | --no-auto-rotate\n"
+        "                       turn photos upright as their EXIF orientation says, or\n"
+        "                       keep them as stored (the AutoRotate key)\n"
         "  --photos N           work on N photos at once (default: TESSARINE_PHOTOS, else\n"
         "                       one per core); 1 is one photo after another\n"
         "  --show-settings      print the effective options in settings-file form and exit\n"

@@ -370,10 +370,15 @@ TEST(ParallelPipeline, MemoryOfAPhotoAtItsDctScale) {
     job.row(job.photo("src/big.jpg", 900, 700, ImageFormat::Jpeg));  // loads at 1/8: 113 x 88
     job.row(job.photo("src/big.png", 900, 700, ImageFormat::Png));   // PNG: full size
     job.row(job.src + "/missing.jpg");
+    job.o.AutoRotate = false;
     const JobSnapshot s = job.snapshot();
     EXPECT_EQ(PhotoMemoryBytes(s, 0), 8 * 113 * 88);
     EXPECT_EQ(PhotoMemoryBytes(s, 1), 8 * 900 * 700);
     EXPECT_EQ(PhotoMemoryBytes(s, 2), 0);
+    // Turned upright, a photo may fit the box at 1/4 only: the header does not say, so
+    // it counts at 1/4 (225 x 175).
+    job.o.AutoRotate = true;
+    EXPECT_EQ(PhotoMemoryBytes(job.snapshot(), 0), 8 * 225 * 175);
     int w = 0, h = 0;
     // At 1/4, as libjpeg scales: the size rounded up.
     WritePhoto(job.src + "/odd.jpg", 901, 703, ImageFormat::Jpeg);

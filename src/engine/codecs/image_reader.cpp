@@ -1,5 +1,6 @@
 #include "engine/codecs/image_reader.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -176,7 +177,12 @@ bool ProbeLoadSize(const std::string& path, const LoadHint& hint, int& widthPx,
             return false;
         if (content == ImageFormat::Jpeg) {
             // libjpeg's scaled size: the stored size divided by s, rounded up.
-            const int s = ScaleDenominator(hint, static_cast<unsigned>(w), static_cast<unsigned>(h));
+            const auto uw = static_cast<unsigned>(w);
+            const auto uh = static_cast<unsigned>(h);
+            // With uprightBox the scale depends on the EXIF orientation, which the header
+            // probe does not read: the finer of the two scales, so the size is never less.
+            int s = ScaleDenominator(hint, uw, uh);
+            if (hint.uprightBox) s = std::min(s, ScaleDenominator(hint, uh, uw));
             w = (w + s - 1) / s;
             h = (h + s - 1) / s;
         }
