@@ -103,7 +103,7 @@ class TestWindowIntake : public QObject {
         fixture::Window w(m_dir.path());
         w.add({m_photos.filePath("mixed")});
         QCOMPARE(w.names(), QStringList({".e.gif", "a.JPG", "b.jpeg", "c.tiff", "f.png"}));
-        QCOMPARE(w.status(), QStringLiteral("4 images"));
+        QCOMPARE(w.status(), QStringLiteral("5 images"));
         QVERIFY(!find(w.get(), "pnl_Tip")->isVisible());
     }
 
