@@ -347,10 +347,11 @@ std::int64_t PhotoMemoryBytes(const JobSnapshot& snapshot, int index) {
     int h = 0;
     LoadHint hint = loadHintOf(o);
     hint.uprightBox = o.AutoRotate;
-    if (ProbeLoadSize(localPath(snapshot.Photos[index].fullPath), hint, w, h))
-        bytes += kBytesPerPixel * w * h;
-    if (o.Watermark && ProbeImageSize(localPath(o.WatermarkPath), w, h))
-        bytes += kBytesPerPixel * w * h;
+    std::int64_t decoderBytes = 0;
+    if (ProbeLoadSize(localPath(snapshot.Photos[index].fullPath), hint, w, h, &decoderBytes))
+        bytes += kBytesPerPixel * w * h + decoderBytes;
+    if (o.Watermark && ProbeLoadSize(localPath(o.WatermarkPath), LoadHint{}, w, h, &decoderBytes))
+        bytes += kBytesPerPixel * w * h + decoderBytes;
     return bytes;
 }
 

@@ -96,7 +96,8 @@ RunOutcome RunPipeline(const JobSnapshot& snapshot, Workspace& workspace,
 
 // What photo `index` is counted at against the memory budget: 8 bytes a pixel of the
 // image as it will be loaded (from the header, at the JPEG's DCT scale; the image with an
-// alpha plane and the resampler's working copy), and the same for the watermark. 0 for
+// alpha plane and the resampler's working copy), the decoder's own (a progressive JPEG's
+// coefficients, 2 bytes each at the stored size), and the same for the watermark. 0 for
 // the copy path and for a file whose header cannot be read (it fails at once).
 std::int64_t PhotoMemoryBytes(const JobSnapshot& snapshot, int index);
 

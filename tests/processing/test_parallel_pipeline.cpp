@@ -16,6 +16,7 @@
 
 #include "cli/batch_fixtures.h"
 #include "engine/codecs/image_reader.h"
+#include "engine/codecs/image_writer.h"
 #include "options/resize_presets.h"
 #include "processing/job_start.h"
 #include "processing/photo_pool.h"
@@ -375,6 +376,24 @@ TEST(ParallelPipeline, MemoryOfAPhotoAtItsDctScale) {
     EXPECT_EQ(PhotoMemoryBytes(s, 0), 8 * 113 * 88);
     EXPECT_EQ(PhotoMemoryBytes(s, 1), 8 * 900 * 700);
     EXPECT_EQ(PhotoMemoryBytes(s, 2), 0);
+    // A progressive JPEG: its decoder keeps every coefficient of the stored picture (the
+    // engine writes 4:2:0: 113 x 88 blocks of luma, 57 x 44 of each chroma, 128 bytes each).
+    {
+        WriterParams params;
+        params.JpegProgressive = true;
+        EngineControl control;
+        WriteImage(ImageFormat::Jpeg, testing::TestImage(900, 700), params,
+                   testing::Local(job.src + "/prog.jpg"), control);
+        int pw = 0, ph = 0;
+        std::int64_t decoder = -1;
+        ASSERT_TRUE(ProbeLoadSize(testing::Local(job.src + "/prog.jpg"), LoadHint{100, 75, true},
+                                  pw, ph, &decoder));
+        EXPECT_EQ(std::make_pair(pw, ph), std::make_pair(113, 88));
+        EXPECT_EQ(decoder, (113 * 88 + 2 * 57 * 44) * 128);
+        ASSERT_TRUE(ProbeLoadSize(testing::Local(job.src + "/big.jpg"), LoadHint{}, pw, ph,
+                                  &decoder));
+        EXPECT_EQ(decoder, 0);  // baseline: a few rows at a time
+    }
     // Turned upright, a photo may fit the box at 1/4 only: the header does not say, so
     // it counts at 1/4 (225 x 175).
     job.o.AutoRotate = true;

@@ -158,10 +158,11 @@ bool ProbeImageSize(const std::string& path, int& widthPx, int& heightPx) noexce
     return ProbeLoadSize(path, LoadHint{}, widthPx, heightPx);
 }
 
-bool ProbeLoadSize(const std::string& path, const LoadHint& hint, int& widthPx,
-                   int& heightPx) noexcept {
+bool ProbeLoadSize(const std::string& path, const LoadHint& hint, int& widthPx, int& heightPx,
+                   std::int64_t* decoderBytes) noexcept {
     using namespace detail;
     try {
+        if (decoderBytes) *decoderBytes = 0;
         FilePtr file = openRegularFile(path);
         if (!file) return false;
         const ImageFormat content = sniffFormat(file.get());
@@ -185,6 +186,11 @@ bool ProbeLoadSize(const std::string& path, const LoadHint& hint, int& widthPx,
             if (hint.uprightBox) s = std::min(s, ScaleDenominator(hint, uh, uw));
             w = (w + s - 1) / s;
             h = (h + s - 1) / s;
+            JpegFrame frame;
+            if (decoderBytes && std::fseek(file.get(), 0, SEEK_SET) == 0 &&
+                ProbeJpegFrame(file.get(), frame) && frame.progressive) {
+                *decoderBytes = frame.coefficientBytes;
+            }
         }
         widthPx = w;
         heightPx = h;
