@@ -152,6 +152,8 @@ PhotoListView::PhotoListView(QWidget* parent) : QTreeView(parent) {
     header()->setSectionsClickable(false);
     header()->setSectionsMovable(false);
     header()->setStretchLastSection(true);
+    // The stretched last section never gets narrower than its size at the start.
+    header()->setDefaultSectionSize(sizeColumnMinPx());
     // A width set from outside (or by dragging the divider) is the one "Name" returns to.
     connect(header(), &QHeaderView::sectionResized, this, [this](int section, int, int size) {
         if (section == PhotoListModel::NameColumn && !m_fitting) m_nameWidthPx = size;
@@ -247,12 +249,14 @@ bool PhotoListView::viewportEvent(QEvent* event) {
     return handled;
 }
 
+int PhotoListView::sizeColumnMinPx() const {
+    // Room for the caption and for a size such as 10000x10000.
+    return std::max(header()->sectionSizeHint(PhotoListModel::SizeColumn),
+                    fontMetrics().horizontalAdvance(QStringLiteral("00000x00000")) + 12);
+}
+
 void PhotoListView::fitNameColumn() {
-    // "Photo Size" keeps room for its caption and for a size such as 10000x10000.
-    const int sizeColumnPx =
-        std::max(header()->sectionSizeHint(PhotoListModel::SizeColumn),
-                 fontMetrics().horizontalAdvance(QStringLiteral("00000x00000")) + 12);
-    const int room = viewport()->width() - sizeColumnPx;
+    const int room = viewport()->width() - sizeColumnMinPx();
     const int width = std::max(header()->minimumSectionSize(), std::min(m_nameWidthPx, room));
     if (width == header()->sectionSize(PhotoListModel::NameColumn)) return;
     m_fitting = true;

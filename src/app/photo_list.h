@@ -101,6 +101,7 @@ class PhotoListView : public QTreeView {
     bool viewportEvent(QEvent* event) override;
 
   private:
+    int sizeColumnMinPx() const;
     void fitNameColumn();
 
     QSet<int> m_keysDown;      // pressed while the list had the focus, not yet released

@@ -540,7 +540,7 @@ class TestMainWindow : public QObject {
         QTRY_COMPARE(list->width(), 320);
         QTRY_VERIFY(header->sectionSize(1) >= header->sectionSizeHint(1));
         QCOMPARE(header->sectionSize(1) >= list->fontMetrics().horizontalAdvance("10000x10000"), true);
-        QVERIFY(!list->horizontalScrollBar()->isVisible());
+        QTRY_COMPARE(list->horizontalScrollBar()->maximum(), 0);  // nothing to scroll to
         QVERIFY(header->sectionSize(0) < 280);
         w->resize(900, 600);
         QTRY_COMPARE(header->sectionSize(0), 280);
