@@ -544,6 +544,11 @@ class TestMainWindow : public QObject {
         QVERIFY(header->sectionSize(0) < 280);
         w->resize(900, 600);
         QTRY_COMPARE(header->sectionSize(0), 280);
+        // Removing every row resets the list; "Name" stays 280 wide.
+        w.select({0, 1, 2, 3, 4});
+        find<QAction>(w.get(), "Remove1")->trigger();
+        w.add(allPhotos());
+        QTRY_COMPARE(header->sectionSize(0), 280);
     }
 
     // The menu row and the toolbar row are locked: a right-click offers no menu that
