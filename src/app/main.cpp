@@ -7,6 +7,8 @@
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    // No display name: X11 would append it to every title, so that "Warning" or
+    // "Select a directory containing photos." would read "... — Corvisk Tessarine".
     QApplication::setApplicationName(QStringLiteral("tessarine"));
     QApplication::setApplicationVersion(QStringLiteral(TESSARINE_VERSION));
 
