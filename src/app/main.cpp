@@ -12,8 +12,6 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("tessarine"));
     QApplication::setApplicationVersion(QStringLiteral(TESSARINE_VERSION));
 
-    // No application display name: under X11 Qt would append it to every caption
-    // ("Output settings — Corvisk Tessarine"); each window names itself.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.corvisk.Tessarine"));
     InstallDialogCentring(&app);
 
