@@ -97,14 +97,16 @@ class DialogCentring : public QObject {
             return false;
         QWidget* owner = dialog->parentWidget() ? dialog->parentWidget()->window() : nullptr;
         if (!owner || !owner->isVisible()) return false;
-        // The window manager gives the dialog the owner's decorations, as a guess
-        // before the dialog's own frame is known.
+        // The window manager gives the dialog the owner's decorations (none when it
+        // asks for none), as a guess before the dialog's own frame is known.
         const QRect ownerFrame = owner->frameGeometry();
         const QRect ownerClient = owner->geometry();
-        const QMargins frame(ownerClient.left() - ownerFrame.left(),
-                             ownerClient.top() - ownerFrame.top(),
-                             ownerFrame.right() - ownerClient.right(),
-                             ownerFrame.bottom() - ownerClient.bottom());
+        const QMargins frame = dialog->windowFlags().testFlag(Qt::FramelessWindowHint)
+                                   ? QMargins()
+                                   : QMargins(ownerClient.left() - ownerFrame.left(),
+                                              ownerClient.top() - ownerFrame.top(),
+                                              ownerFrame.right() - ownerClient.right(),
+                                              ownerFrame.bottom() - ownerClient.bottom());
         const QScreen* screen = owner->screen();
         const QPoint at = CentredOnOwner(ownerFrame, frame, dialog->size(),
                                          screen ? screen->availableGeometry() : QRect());
