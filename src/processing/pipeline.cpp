@@ -16,6 +16,7 @@
 #include "engine/imaging/compose.h"
 #include "engine/imaging/engine_error.h"
 #include "engine/imaging/writer_values.h"
+#include "processing/listed_sources.h"
 #include "util/paths.h"
 
 namespace tess {
@@ -138,6 +139,27 @@ void processImage(const JobSnapshot& snapshot, int index, Workspace& ws) {
     WriteImage(target.writer, ws.currentImage(), ws.params, localPath(target.path), ws.control);
 }
 
+// For the length of a run: every result the photo of `index` writes is checked against the
+// other photos of the list just before it replaces a file; afterwards the rules are as
+// they were.
+class ListGuard {
+  public:
+    explicit ListGuard(ResultFileRules& rules) : m_rules(rules), m_before(rules.beforeReplace) {}
+    ~ListGuard() { m_rules.beforeReplace = m_before; }
+    ListGuard(const ListGuard&) = delete;
+    ListGuard& operator=(const ListGuard&) = delete;
+
+    void checkWith(const ListedSources& sources, int index) const {
+        m_rules.beforeReplace = [&sources, index](const std::string& target) {
+            sources.checkTarget(index, target);
+        };
+    }
+
+  private:
+    ResultFileRules& m_rules;
+    std::function<void(const std::string&)> m_before;
+};
+
 }  // namespace
 
 void ClearCancel(std::atomic<bool>& cancelRequested, Workspace& workspace) {
@@ -214,7 +236,9 @@ void CopyPhotoFile(const QString& source, const QString& target, EngineControl& 
                           " onto itself: the result would replace the photo");
     }
 
-    SafeFile out(dst);
+    ResultFileRules rules = control.resultFile;
+    rules.newFileMode = static_cast<int>(srcStat.st_mode & 0666);  // no more readable
+    SafeFile out(dst, rules);
     std::vector<char> buffer(1 << 20);
     for (;;) {
         if (control.aborted()) throw EngineAborted();
@@ -250,6 +274,8 @@ QString PhotoFailureReason(const JobSnapshot& snapshot, int index, Workspace& wo
 }
 
 void ProcessPhoto(const JobSnapshot& snapshot, int index, Workspace& workspace) {
+    // A new result is no more readable than its photo.
+    workspace.control.resultFile.newFileMode = ResultModeFor(snapshot.Photos[index].fullPath);
     if (UsesCopyPath(snapshot.Options)) {
         const PhotoTarget target = TargetOf(snapshot, index);
         CopyPhotoFile(snapshot.Photos[index].fullPath, target.path, workspace.control);
@@ -261,6 +287,8 @@ void ProcessPhoto(const JobSnapshot& snapshot, int index, Workspace& workspace) 
 RunOutcome RunPipeline(const JobSnapshot& snapshot, Workspace& workspace,
                        std::atomic<bool>& cancelRequested, LogSink& sink) {
     RunOutcome outcome;
+    ListedSources sources(snapshot);
+    const ListGuard guard(workspace.control.resultFile);
     sink.appendLogLine(QStringLiteral("Process started..."), LogColour::Black);
     const int count = static_cast<int>(snapshot.Photos.size());
     sink.setProgressMaximum(count);
@@ -268,9 +296,11 @@ RunOutcome RunPipeline(const JobSnapshot& snapshot, Workspace& workspace,
         const int n = index + 1;
         const QString& name = snapshot.Photos[index].displayName;
         sink.photoStarted(n, name);
+        guard.checkWith(sources, index);
         // A failure fails this photo only; the workspace was cleared on the way out.
         const QString reason = PhotoFailureReason(snapshot, index, workspace);
         const bool ok = reason.isEmpty();
+        if (ok) sources.release(index);
         ++outcome.processed;
         if (!ok) ++outcome.failed;
         sink.appendLogLine(PhotoLogLine(n, name, ok), ok ? LogColour::Green : LogColour::Red,

@@ -290,7 +290,7 @@ void WriteJpeg(const Image& image, WriterParams& params, const std::string& path
     // 9. (first half) the blocks to write, computed before anything touches the file.
     const std::vector<JpegMarker> markers = MarkersToWrite(params);
 
-    SafeFile file(path);
+    SafeFile file(path, control.resultFile);
     detail::JpegCompressObject jpeg;  // destroyed before the file, which it writes to
     if (!jpeg.tryCreate() || !TryUseFile(jpeg, file.stream()) || !TrySetup(jpeg, setup) ||
         !jpeg.tryStart())

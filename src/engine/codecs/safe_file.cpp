@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,6 +10,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 #include "engine/imaging/engine_error.h"
 
@@ -47,11 +49,39 @@ mode_t currentUmask() {
 }
 
 // The mode of the result: a file that is replaced keeps its own permissions (a private
-// photo stays private), a new one gets what a plain creat() would give.
-mode_t creationMode(const std::string& target) {
+// photo stays private), a new one gets the bits asked for (by default what a plain
+// creat() would give), masked by the umask.
+mode_t creationMode(const std::string& target, int newFileMode) {
     struct stat st {};
     if (::stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode)) return st.st_mode & 0777;
-    return 0666 & ~currentUmask();
+    const mode_t wanted = newFileMode >= 0 ? static_cast<mode_t>(newFileMode) & 0777 : 0666;
+    return wanted & ~currentUmask();
+}
+
+// An unnamed file is linked in through its /proc/self/fd entry, which needs no privilege
+// (linkat with AT_EMPTY_PATH would); without /proc the named form is used.
+bool unnamedFilesLinkable() {
+    return ::access("/proc/self/fd", X_OK) == 0;
+}
+
+// ".NAME." + six random letters or digits: the hidden name of a temporary file.
+std::string hiddenName(const std::string& target) {
+    static constexpr char kLetters[] =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    unsigned char random[6] = {};
+    if (::getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random)) {
+        // No entropy yet: the clock will do, the link retries on a clash.
+        struct timespec now {};
+        ::clock_gettime(CLOCK_MONOTONIC, &now);
+        const unsigned long seed = static_cast<unsigned long>(now.tv_nsec) ^
+                                   static_cast<unsigned long>(::getpid());
+        for (unsigned i = 0; i < sizeof random; ++i) {
+            random[i] = static_cast<unsigned char>(seed >> (i * 5));
+        }
+    }
+    std::string name = folderOf(target) + "/." + nameOf(target) + ".";
+    for (unsigned char r : random) name += kLetters[r % (sizeof kLetters - 1)];
+    return name;
 }
 
 // The registry of temporary files in use, read by RemoveSafeFileTemporaries from a signal
@@ -129,28 +159,40 @@ void RemoveSafeFileTemporaries() noexcept {
     errno = savedErrno;
 }
 
-SafeFile::SafeFile(const std::string& targetPath) : m_target(targetPath) {
-    // Hidden, in the same folder so that rename() is atomic and cannot cross devices.
-    std::string pattern = folderOf(targetPath) + "/." + nameOf(targetPath) + ".XXXXXX";
+SafeFile::SafeFile(const std::string& targetPath, const ResultFileRules& rules)
+    : m_target(targetPath), m_rules(rules) {
+    // In the same folder, so that the link or rename is atomic and cannot cross devices.
+    const std::string folder = folderOf(targetPath);
     int fd = -1;
     int err = 0;
-    {
-        const SignalsBlocked blocked;
-        fd = ::mkstemp(pattern.data());
-        err = errno;
-        if (fd >= 0) m_slot = recordTemp(pattern);
+    if (m_rules.allowUnnamed && unnamedFilesLinkable()) {
+        fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+        if (fd >= 0) {
+            m_unnamed = true;
+            m_tempPath = folder + "/(unnamed file for " + nameOf(targetPath) + ")";
+        }
     }
     if (fd < 0) {
-        throw EngineError("Cannot create the temporary file for " + nameOf(targetPath) + " in " +
-                          folderOf(targetPath) + ": " + SystemErrorText(err));
+        // Not supported here (or refused: the named form then says why).
+        std::string pattern = folder + "/." + nameOf(targetPath) + ".XXXXXX";
+        {
+            const SignalsBlocked blocked;
+            fd = ::mkstemp(pattern.data());
+            err = errno;
+            if (fd >= 0) m_slot = recordTemp(pattern);
+        }
+        if (fd < 0) {
+            throw EngineError("Cannot create the temporary file for " + nameOf(targetPath) +
+                              " in " + folder + ": " + SystemErrorText(err));
+        }
+        m_tempPath = pattern;
     }
-    ::fchmod(fd, creationMode(targetPath));
-    m_tempPath = pattern;
+    ::fchmod(fd, creationMode(targetPath, m_rules.newFileMode));
     m_stream = ::fdopen(fd, "wb");
     if (!m_stream) {
         err = errno;
         ::close(fd);
-        ::unlink(m_tempPath.c_str());
+        if (!m_unnamed) ::unlink(m_tempPath.c_str());
         forgetTemp(m_slot);
         throw EngineError("Cannot create the temporary file for " + nameOf(targetPath) + " in " +
                           folderOf(targetPath) + ": " + SystemErrorText(err));
@@ -159,7 +201,7 @@ SafeFile::SafeFile(const std::string& targetPath) : m_target(targetPath) {
 
 SafeFile::~SafeFile() {
     if (m_stream) std::fclose(m_stream);
-    if (!m_committed && !m_tempPath.empty()) ::unlink(m_tempPath.c_str());
+    if (!m_committed && !m_unnamed && !m_tempPath.empty()) ::unlink(m_tempPath.c_str());
     forgetTemp(m_slot);
 }
 
@@ -173,17 +215,55 @@ void SafeFile::write(const void* data, std::size_t size) {
 
 void SafeFile::commit() {
     std::FILE* s = m_stream;
-    m_stream = nullptr;
     int err = 0;
     if (std::fflush(s) != 0 || ::fsync(::fileno(s)) != 0) err = errno;
-    if (std::fclose(s) != 0 && err == 0) err = errno;
-    if (err == 0 && ::rename(m_tempPath.c_str(), m_target.c_str()) != 0) err = errno;
+    // Refused: the destructor closes and removes the temporary file.
+    if (err == 0 && m_rules.beforeReplace) m_rules.beforeReplace(m_target);
+    m_stream = nullptr;
+    if (err == 0 && m_unnamed) {
+        try {
+            placeUnnamed(::fileno(s));
+        } catch (...) {
+            std::fclose(s);
+            throw;
+        }
+    }
+    // An unnamed file is in place already, its bytes synced: its close cannot lose them.
+    if (std::fclose(s) != 0 && err == 0 && !m_unnamed) err = errno;
+    if (err == 0 && !m_unnamed && ::rename(m_tempPath.c_str(), m_target.c_str()) != 0) err = errno;
     if (err != 0) {
         throw EngineError("Cannot write " + m_target + ": " + SystemErrorText(err));
     }
     m_committed = true;
     forgetTemp(m_slot);
     m_slot = -1;
+}
+
+void SafeFile::placeUnnamed(int fd) {
+    char fdPath[64];
+    std::snprintf(fdPath, sizeof fdPath, "/proc/self/fd/%d", fd);
+    if (::linkat(AT_FDCWD, fdPath, AT_FDCWD, m_target.c_str(), AT_SYMLINK_FOLLOW) == 0) return;
+    int err = errno;
+    // The target exists: link under a hidden name, then rename over it, which replaces it
+    // atomically. Between the two the name is recorded, so a second signal removes it.
+    for (int attempt = 0; err == EEXIST && attempt < 100; ++attempt) {
+        const std::string hidden = hiddenName(m_target);
+        {
+            const SignalsBlocked blocked;
+            if (::linkat(AT_FDCWD, fdPath, AT_FDCWD, hidden.c_str(), AT_SYMLINK_FOLLOW) != 0) {
+                err = errno;
+                continue;
+            }
+            m_slot = recordTemp(hidden);
+        }
+        err = ::rename(hidden.c_str(), m_target.c_str()) == 0 ? 0 : errno;
+        if (err != 0) ::unlink(hidden.c_str());
+        forgetTemp(m_slot);
+        m_slot = -1;
+        if (err == 0) return;
+        break;
+    }
+    throw EngineError("Cannot write " + m_target + ": " + SystemErrorText(err));
 }
 
 }  // namespace tess

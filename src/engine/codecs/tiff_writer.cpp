@@ -589,7 +589,7 @@ void WriteTiff(const Image& image, WriterParams& params, const std::string& path
     const Plan plan = makePlan(image, params);
     RowSource source(image, plan);
 
-    SafeFile file(path);
+    SafeFile file(path, control.resultFile);
     // Little-endian, TIFF 6.0; the directory's offset is filled in at the end.
     const std::uint8_t header[8] = {'I', 'I', TIFF_VERSION_CLASSIC, 0, 0, 0, 0, 0};
     file.write(header, sizeof header);
