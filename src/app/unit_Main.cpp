@@ -1,27 +1,447 @@
 #include "app/unit_Main.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
+#include <QDesktopServices>
+#include <QFileInfo>
 #include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QIcon>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QShowEvent>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QStatusBar>
 #include <QStyle>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QUrl>
+#include <QVBoxLayout>
+#include <exception>
 
+#include "app/intake_sources.h"
+#include "app/log_view.h"
+#include "app/photo_list.h"
+#include "app/preview_pane.h"
+#include "app/properties_dialog.h"
+#include "app/task_panel.h"
+#include "app/unit_Insert.h"
+#include "app/worker.h"
+#include "intake/intake_rules.h"
 #include "options/settings_file.h"
+#include "processing/completion.h"
+#include "processing/log_sink.h"
+#include "processing/pipeline.h"
 
 namespace {
 
 const QString kAppTitle = QStringLiteral("Corvisk Tessarine");
+constexpr int kMinSidePx = 320;  // the list and the right side each keep this width
+
+// The editing keys that a focused text box keeps for itself.
+bool IsEditingKey(const QKeySequence& key) {
+    static const QList<QKeySequence> keys = {
+        QKeySequence(Qt::Key_Delete),        QKeySequence(Qt::Key_Backspace),
+        QKeySequence(Qt::CTRL | Qt::Key_V),  QKeySequence(Qt::CTRL | Qt::Key_C),
+        QKeySequence(Qt::CTRL | Qt::Key_X),  QKeySequence(Qt::CTRL | Qt::Key_A),
+        QKeySequence(Qt::CTRL | Qt::Key_Z)};
+    return keys.contains(key);
+}
+
+bool IsTextBox(const QWidget* widget) {
+    if (!widget) return false;
+    return widget->inherits("QLineEdit") || widget->inherits("QAbstractSpinBox") ||
+           (widget->inherits("QTextEdit") && !widget->property("readOnly").toBool()) ||
+           (widget->inherits("QPlainTextEdit") && !widget->property("readOnly").toBool());
+}
+
+QIcon ToolIcon(const char* themeName, const char* resource) {
+    return QIcon::fromTheme(QString::fromLatin1(themeName),
+                            QIcon(QStringLiteral(":/icons/") + QString::fromLatin1(resource)));
+}
 
 }  // namespace
 
 Tfrm_Main::Tfrm_Main(const QString& settingsPath, QWidget* parent)
     : QMainWindow(parent), m_settingsPath(settingsPath) {
+    Q_INIT_RESOURCE(icons);
     setObjectName(QStringLiteral("frm_Main"));
+    setWindowIcon(QIcon(QStringLiteral(":/icons/tessarine.svg")));
+
+    createActions();
+    createMenus();
+    createToolBar();
+
+    auto* status = new QStatusBar(this);
+    status->setObjectName(QStringLiteral("sts_Bar"));
+    status->setStyleSheet(QStringLiteral("QStatusBar::item { border: none; }"));
+    sts_Panel = new QLabel(status);
+    sts_Panel->setObjectName(QStringLiteral("sts_Panel"));
+    sts_Panel->setMinimumWidth(200);
+    status->addWidget(sts_Panel, 1);
+    setStatusBar(status);
+
+    m_pages = new QStackedWidget(this);
+    m_pages->setObjectName(QStringLiteral("pnl_Pages"));
+    createProjectPage();
+    createLogPage();
+    setCentralWidget(m_pages);
+
+    thr_Process = new Worker(this);
+    thr_Process->setObjectName(QStringLiteral("thr_Process"));
+    tmr_Elapsed = new QTimer(this);
+    tmr_Elapsed->setObjectName(QStringLiteral("tmr_Elapsed"));
+    tmr_Elapsed->setInterval(1000);
+    connect(tmr_Elapsed, &QTimer::timeout, this, &Tfrm_Main::tmr_ElapsedTimer);
+
+    // The worker's lines and positions arrive queued, in order; job start and the
+    // completion, on this thread, call straight through.
+    m_sink = new tess::QueuedLogSink(this);
+    connect(m_sink, &tess::QueuedLogSink::lineAppended, this, &Tfrm_Main::AppendLogLine);
+    connect(m_sink, &tess::QueuedLogSink::progressMaximumChanged, prg_Main,
+            &QProgressBar::setMaximum);
+    connect(m_sink, &tess::QueuedLogSink::progressPositionChanged, prg_Main,
+            &QProgressBar::setValue);
+
+    createShortcuts();
     FormCreate();
 }
 
-Tfrm_Main::~Tfrm_Main() = default;
+Tfrm_Main::~Tfrm_Main() {
+    // The run's body uses the workspace and the sink: it must have returned before they go.
+    if (thr_Process->isRunning()) tess::RequestCancel(m_cancelRequested, m_workspace);
+    thr_Process->wait();
+}
+
+// ---------------------------------------------------------------- building the window
+
+QAction* Tfrm_Main::addCommand(const QString& name, const QString& caption,
+                               const QKeySequence& key, void (Tfrm_Main::*handler)()) {
+    auto* action = new QAction(this);
+    action->setObjectName(name);
+    // The shortcut is shown beside the caption; the window dispatches it (FormShortCut).
+    action->setText(key.isEmpty() ? caption
+                                  : caption + u'\t' + key.toString(QKeySequence::NativeText));
+    action->setIconText(caption);
+    action->setProperty("shortcutKey", key);
+    if (!key.isEmpty()) m_shortcutActions.insert(key, action);
+    if (handler) {
+        // An error escaping a command is shown in the error box; the window carries on.
+        connect(action, &QAction::triggered, this, [this, handler] {
+            try {
+                (this->*handler)();
+            } catch (const std::exception& e) {
+                ShowError(QString::fromUtf8(e.what()));
+            }
+        });
+    }
+    return action;
+}
+
+void Tfrm_Main::createActions() {
+    New1 = addCommand(QStringLiteral("New1"), QStringLiteral("New"), QKeySequence(Qt::CTRL | Qt::Key_N),
+                      &Tfrm_Main::btn_NewClick);
+    Open1 = addCommand(QStringLiteral("Open1"), QStringLiteral("Open..."),
+                       QKeySequence(Qt::CTRL | Qt::Key_O), &Tfrm_Main::btn_OpenClick);
+    Save1 = addCommand(QStringLiteral("Save1"), QStringLiteral("Save"), QKeySequence(Qt::CTRL | Qt::Key_S),
+                       &Tfrm_Main::btn_SaveClick);
+    SaveAs1 = addCommand(QStringLiteral("SaveAs1"), QStringLiteral("Save As..."), {},
+                         &Tfrm_Main::SaveAs1Click);
+    Start1 = addCommand(QStringLiteral("Start1"), QStringLiteral("Process Photos"),
+                        QKeySequence(Qt::Key_F9), &Tfrm_Main::btn_StartClick);
+    Exit1 = addCommand(QStringLiteral("Exit1"), QStringLiteral("Exit"), {}, &Tfrm_Main::Exit1Click);
+    Paste1 = addCommand(QStringLiteral("Paste1"), QStringLiteral("Paste"),
+                        QKeySequence(Qt::CTRL | Qt::Key_V), &Tfrm_Main::Paste1Click);
+    SelectAll1 = addCommand(QStringLiteral("SelectAll1"), QStringLiteral("Select All"),
+                            QKeySequence(Qt::CTRL | Qt::Key_A), &Tfrm_Main::SelectAll1Click);
+    AddFolder1 = addCommand(QStringLiteral("AddFolder1"), QStringLiteral("Add Folder..."), {},
+                            &Tfrm_Main::btn_AddFolderClick);
+    Add1 = addCommand(QStringLiteral("Add1"), QStringLiteral("Add Photos..."),
+                      QKeySequence(Qt::CTRL | Qt::Key_D), &Tfrm_Main::btn_AddClick);
+    Remove1 = addCommand(QStringLiteral("Remove1"), QStringLiteral("Remove"), QKeySequence(Qt::Key_Delete),
+                         &Tfrm_Main::btn_RemoveClick);
+    Properties1 = addCommand(QStringLiteral("Properties1"), QStringLiteral("Properties..."),
+                             QKeySequence(Qt::Key_F4), &Tfrm_Main::Properties1Click);
+    OutputSettings1 = addCommand(QStringLiteral("OutputSettings1"), QStringLiteral("Output Settings..."),
+                                 QKeySequence(Qt::Key_F10), &Tfrm_Main::OutputSettings1Click);
+    Checkforupdateonstartup1 = addCommand(QStringLiteral("Checkforupdateonstartup1"),
+                                          QStringLiteral("Check for Update on Startup"), {}, nullptr);
+    Checkforupdateonstartup1->setCheckable(true);
+    Checkforupdateonstartup1->setChecked(true);
+    connect(Checkforupdateonstartup1, &QAction::toggled, this,
+            [this](bool on) { m_options.Update = on; });
+    RestoreDefaultSettings1 = addCommand(QStringLiteral("RestoreDefaultSettings1"),
+                                         QStringLiteral("Restore Default Settings"), {},
+                                         &Tfrm_Main::RestoreDefaultSettings1Click);
+    Help1 = addCommand(QStringLiteral("Help1"), QStringLiteral("Help"), QKeySequence(Qt::Key_F1),
+                       &Tfrm_Main::btn_HelpClick);
+    Checkforupdate1 = addCommand(QStringLiteral("Checkforupdate1"), QStringLiteral("Check for Update..."),
+                                 {}, &Tfrm_Main::Checkforupdate1Click);
+    About1 = addCommand(QStringLiteral("About1"), QStringLiteral("About..."), {}, &Tfrm_Main::About1Click);
+
+    // Toolbar pictures: the desktop theme's where it has a fitting one, ours otherwise.
+    New1->setIcon(ToolIcon("document-new", "new.svg"));
+    Open1->setIcon(ToolIcon("document-open", "open.svg"));
+    Save1->setIcon(ToolIcon("document-save", "save.svg"));
+    AddFolder1->setIcon(ToolIcon("folder-new", "add-folder.svg"));
+    Add1->setIcon(ToolIcon("list-add", "add-photos.svg"));
+    Remove1->setIcon(ToolIcon("list-remove", "remove.svg"));
+    Start1->setIcon(ToolIcon("media-playback-start", "process.svg"));
+    OutputSettings1->setIcon(ToolIcon("preferences-system", "output-settings.svg"));
+    Help1->setIcon(ToolIcon("help-contents", "help.svg"));
+
+    New1->setToolTip(QStringLiteral("New (Ctrl+N)"));
+    Open1->setToolTip(QStringLiteral("Open (Ctrl+O)"));
+    Save1->setToolTip(QStringLiteral("Save (Ctrl+S)"));
+    AddFolder1->setToolTip(QStringLiteral("Add Folder"));
+    Add1->setToolTip(QStringLiteral("Add Photos (Ctrl+D)"));
+    Remove1->setToolTip(QStringLiteral("Remove (Del)"));
+    Start1->setToolTip(QStringLiteral("Process Photos (F9)"));
+    OutputSettings1->setToolTip(QStringLiteral("Output Settings (F10)"));
+    Help1->setToolTip(QStringLiteral("Help (F1)"));
+}
+
+void Tfrm_Main::createMenus() {
+    tb_Menu = new QMenuBar(this);
+    tb_Menu->setObjectName(QStringLiteral("tb_Menu"));
+    setMenuBar(tb_Menu);
+
+    File1 = tb_Menu->addMenu(QStringLiteral("File"));
+    File1->setObjectName(QStringLiteral("File1"));
+    File1->addActions({New1, Open1});
+    File1->addSeparator();
+    File1->addActions({Save1, SaveAs1});
+    File1->addSeparator();
+    File1->addAction(Start1);
+    File1->addSeparator();
+    File1->addAction(Exit1);
+
+    Edit1 = tb_Menu->addMenu(QStringLiteral("Edit"));
+    Edit1->setObjectName(QStringLiteral("Edit1"));
+    Edit1->addActions({Paste1, SelectAll1});
+    Edit1->addSeparator();
+    Edit1->addActions({AddFolder1, Add1});
+    Edit1->addSeparator();
+    Edit1->addActions({Remove1, Properties1});
+    connect(Edit1, &QMenu::aboutToShow, this, &Tfrm_Main::Edit1Click);
+
+    Settings1 = tb_Menu->addMenu(QStringLiteral("Settings"));
+    Settings1->setObjectName(QStringLiteral("Settings1"));
+    Settings1->addAction(OutputSettings1);
+    Settings1->addSeparator();
+    Settings1->addAction(Checkforupdateonstartup1);
+    Settings1->addSeparator();
+    Settings1->addAction(RestoreDefaultSettings1);
+
+    Help3 = tb_Menu->addMenu(QStringLiteral("Help"));
+    Help3->setObjectName(QStringLiteral("Help3"));
+    Help3->addAction(Help1);
+    Help3->addSeparator();
+    Help3->addAction(Checkforupdate1);
+    Help3->addSeparator();
+    Help3->addAction(About1);
+
+    // The list's context menu shows the same commands as the Edit menu.
+    mnu_Popup = new QMenu(this);
+    mnu_Popup->setObjectName(QStringLiteral("mnu_Popup"));
+    mnu_Popup->addActions({Paste1, SelectAll1});
+    mnu_Popup->addSeparator();
+    mnu_Popup->addActions({AddFolder1, Add1});
+    mnu_Popup->addSeparator();
+    mnu_Popup->addActions({Remove1, Properties1});
+    connect(mnu_Popup, &QMenu::aboutToShow, this, &Tfrm_Main::mnu_PopupPopup);
+}
+
+void Tfrm_Main::createToolBar() {
+    tb_Main = new QToolBar(QStringLiteral("Toolbar"), this);
+    tb_Main->setObjectName(QStringLiteral("tb_Main"));
+    tb_Main->setMovable(false);
+    tb_Main->setFloatable(false);
+    tb_Main->setIconSize(QSize(24, 24));
+    tb_Main->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    tb_Main->setContextMenuPolicy(Qt::PreventContextMenu);
+    addToolBar(Qt::TopToolBarArea, tb_Main);
+
+    const struct {
+        QAction* action;
+        const char* name;
+    } buttons[] = {{New1, "btn_New"},         {Open1, "btn_Open"}, {Save1, "btn_Save"},
+                   {nullptr, nullptr},        {AddFolder1, "btn_AddFolder"},
+                   {Add1, "btn_Add"},         {Remove1, "btn_Remove"},
+                   {nullptr, nullptr},        {Start1, "btn_Start"},
+                   {OutputSettings1, "AdvToolBarButton1"},
+                   {nullptr, nullptr},        {Help1, "btn_Help"}};
+    for (const auto& b : buttons) {
+        if (!b.action) {
+            tb_Main->addSeparator();
+            continue;
+        }
+        tb_Main->addAction(b.action);
+        QWidget* button = tb_Main->widgetForAction(b.action);
+        button->setObjectName(QString::fromLatin1(b.name));
+        button->setAccessibleName(b.action->iconText());
+        button->setMinimumSize(32, 32);
+    }
+}
+
+void Tfrm_Main::createProjectPage() {
+    pnl_Project = new QWidget(m_pages);
+    pnl_Project->setObjectName(QStringLiteral("pnl_Project"));
+    auto* layout = new QHBoxLayout(pnl_Project);
+    layout->setContentsMargins(0, 0, 0, 0);
+
+    Splitter1 = new QSplitter(Qt::Horizontal, pnl_Project);
+    Splitter1->setObjectName(QStringLiteral("Splitter1"));
+    Splitter1->setChildrenCollapsible(false);
+    Splitter1->setHandleWidth(4);
+    layout->addWidget(Splitter1);
+
+    m_model = new PhotoListModel(this);
+    lw_Files = new PhotoListView(Splitter1);
+    lw_Files->setObjectName(QStringLiteral("lw_Files"));
+    lw_Files->setModel(m_model);
+    lw_Files->setMinimumWidth(kMinSidePx);
+    lw_Files->setAccessibleName(QStringLiteral("Photos"));
+    lw_Files->header()->resizeSection(PhotoListModel::NameColumn, 280);
+
+    pnl_Tip = new EmptyListTip(lw_Files);
+    lw_Files->installEventFilter(this);
+
+    pnl_Right = new QWidget(Splitter1);
+    pnl_Right->setObjectName(QStringLiteral("pnl_Right"));
+    pnl_Right->setMinimumWidth(kMinSidePx);
+    auto* right = new QVBoxLayout(pnl_Right);
+    right->setContentsMargins(0, 0, 0, 0);
+    right->setSpacing(0);
+    pnl_Preview = new PreviewPane(pnl_Right);
+    right->addWidget(pnl_Preview, 1);
+    pnl_Options = new TaskPanel(m_options, pnl_Right);
+    pnl_Options->setFixedHeight(336);
+    right->addWidget(pnl_Options);
+
+    Splitter1->addWidget(lw_Files);
+    Splitter1->addWidget(pnl_Right);
+    // The right side gives way first; the list narrows only when the right side is at
+    // its minimum, and neither side snaps shut.
+    Splitter1->setStretchFactor(0, 0);
+    Splitter1->setStretchFactor(1, 1);
+    Splitter1->setSizes({433, 355});
+    connect(Splitter1, &QSplitter::splitterMoved, this, &Tfrm_Main::Splitter1Moved);
+
+    connect(lw_Files->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &Tfrm_Main::lw_FilesChange);
+    connect(lw_Files->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            &Tfrm_Main::lw_FilesChange);
+    connect(m_model, &PhotoListModel::rowsArrived, this, &Tfrm_Main::lw_FilesChange);
+    connect(lw_Files, &PhotoListView::clickedAnywhere, this, &Tfrm_Main::lw_FilesClick);
+    connect(lw_Files, &PhotoListView::keyReleased, this, &Tfrm_Main::lw_FilesKeyUp);
+    connect(lw_Files, &PhotoListView::doubleClickedAnywhere, this, &Tfrm_Main::lw_FilesDblClick);
+    connect(lw_Files, &PhotoListView::namesDropped, this, &Tfrm_Main::drop_FilesDrop);
+    connect(pnl_Tip, &EmptyListTip::namesDropped, this, &Tfrm_Main::JamDropFiles1Drop);
+    connect(lw_Files, &QWidget::customContextMenuRequested, this, &Tfrm_Main::lw_FilesContextMenu);
+
+    m_pages->addWidget(pnl_Project);
+}
+
+void Tfrm_Main::createLogPage() {
+    pnl_Log = new QWidget(m_pages);
+    pnl_Log->setObjectName(QStringLiteral("pnl_Log"));
+    auto* layout = new QVBoxLayout(pnl_Log);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    log_Main = new LogView(pnl_Log);
+    log_Main->setObjectName(QStringLiteral("log_Main"));
+    log_Main->setAccessibleName(QStringLiteral("Process log"));
+    layout->addWidget(log_Main, 1);
+
+    auto* panel1 = new QWidget(pnl_Log);
+    panel1->setObjectName(QStringLiteral("Panel1"));
+    panel1->setFixedHeight(80);
+    auto* strip = new QVBoxLayout(panel1);
+    strip->setContentsMargins(8, 8, 8, 8);
+    strip->setSpacing(0);
+
+    auto* progress = new QWidget(panel1);
+    progress->setObjectName(QStringLiteral("pnl_Progress"));
+    progress->setFixedHeight(28);
+    auto* progressLayout = new QVBoxLayout(progress);
+    progressLayout->setContentsMargins(0, 0, 0, 0);
+    progressLayout->addStretch(1);
+    prg_Main = new QProgressBar(progress);
+    prg_Main->setObjectName(QStringLiteral("prg_Main"));
+    prg_Main->setFixedHeight(20);
+    prg_Main->setMinimum(0);
+    prg_Main->setMaximum(0 + 1);
+    prg_Main->setValue(0);
+    prg_Main->setTextVisible(false);
+    progressLayout->addWidget(prg_Main);
+    strip->addWidget(progress);
+
+    auto* process = new QWidget(panel1);
+    process->setObjectName(QStringLiteral("pnl_Process"));
+    process->setFixedHeight(36);
+    auto* buttons = new QHBoxLayout(process);
+    buttons->setContentsMargins(0, 8, 0, 0);
+    buttons->setSpacing(4);
+    auto makeButton = [process](const char* name, const char* caption) {
+        auto* b = new QPushButton(QString::fromLatin1(caption), process);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setMinimumSize(100, 25);
+        return b;
+    };
+    btn_OpenFolder = makeButton("btn_OpenFolder", "Open folder");
+    btn_Process = makeButton("btn_Process", "Advance");
+    btn_Cancel = makeButton("btn_Cancel", "Cancel");
+    buttons->addWidget(btn_OpenFolder);
+    buttons->addStretch(1);
+    buttons->addWidget(btn_Process);
+    buttons->addWidget(btn_Cancel);
+    strip->addWidget(process);
+    layout->addWidget(panel1);
+
+    connect(btn_OpenFolder, &QPushButton::clicked, this, &Tfrm_Main::btn_OpenFolderClick);
+    connect(btn_Process, &QPushButton::clicked, this, &Tfrm_Main::btn_ProcessClick);
+    connect(btn_Cancel, &QPushButton::clicked, this, &Tfrm_Main::btn_CancelClick);
+    // A main window has no default button of its own: Enter in the log presses it.
+    connect(log_Main, &LogView::enterPressed, this, [this] {
+        for (QPushButton* b : {btn_Cancel, btn_Process, btn_OpenFolder})
+            if (b->isDefault() && b->isEnabled()) {
+                b->click();
+                return;
+            }
+    });
+
+    m_pages->addWidget(pnl_Log);
+}
+
+void Tfrm_Main::createShortcuts() {
+    // One always-enabled shortcut per key: the key is consumed even when its command is
+    // disabled. A focused text box keeps the editing keys (it takes them as a shortcut
+    // override before any shortcut is looked at).
+    for (auto it = m_shortcutActions.cbegin(); it != m_shortcutActions.cend(); ++it) {
+        auto* shortcut = new QShortcut(it.key(), this);
+        shortcut->setContext(Qt::WindowShortcut);
+        shortcut->setAutoRepeat(false);
+        const QKeySequence key = it.key();
+        connect(shortcut, &QShortcut::activated, this, [this, key] { FormShortCut(key); });
+    }
+}
+
+// ---------------------------------------------------------------- window events
 
 void Tfrm_Main::FormCreate() {
     m_projectPath.clear();
@@ -32,23 +452,79 @@ void Tfrm_Main::FormCreate() {
         setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(),
                                         screen->availableGeometry()));
 
+    pnl_Tip->setText(QStringLiteral(
+        "To add photos use the Add button.\nYou can also drag photos from Windows Explorer."));
+    UpdateListState();
+    pnl_Preview->setTipVisible(true);
+    pnl_Preview->setWhiteBackground(false);
+    showProjectPage(true);
+
     // An unreadable file gives the defaults, like a missing one; the user learns
     // of it only if it cannot be written either, when the window closes.
     QString error;
     if (!tess::LoadSettings(m_settingsPath, m_options, &error)) qWarning("%s", qPrintable(error));
-    if (m_options.Output.isEmpty()) m_options.Output = tess::DefaultOutputFolder();
+    pnl_Options->ShowOptions();
+    Checkforupdateonstartup1->setChecked(m_options.Update);
+    if (pnl_Options->outputEdit()->text().isEmpty())
+        pnl_Options->outputEdit()->setText(tess::DefaultOutputFolder());
 }
 
 void Tfrm_Main::FormShow() {
     raise();
     activateWindow();
-    tess::UpdateTargetSize(m_options);  // cb_ResizeChange once, for the loaded preset
+    pnl_Options->cb_ResizeChange();  // the target size of the loaded preset
+    QCoreApplication::processEvents();  // the window paints before anything slow starts
+    if (!m_intakeNames.isEmpty()) RunIntake();
+    // The start-up update check is armed here, after the command-line intake.
+}
+
+void Tfrm_Main::FormResize() {
+    // The splitter keeps each side at least kMinSidePx wide; the tip over the list and
+    // the preview tip are centred on integer halves.
+    pnl_Tip->adjustSize();
+    pnl_Tip->move(lw_Files->width() / 2 - pnl_Tip->width() / 2,
+                  lw_Files->height() / 2 - pnl_Tip->height() / 2);
+}
+
+void Tfrm_Main::Splitter1Moved() {
+    FormResize();
+}
+
+void Tfrm_Main::FormShortCut(const QKeySequence& key) {
+    QAction* action = m_shortcutActions.value(key);
+    if (!action) return;
+    QWidget* focus = QApplication::focusWidget();
+    if (IsTextBox(focus) && IsEditingKey(key)) return;  // not reached: the box takes it
+
+    // Focus in the list: the context menu is searched first.
+    const bool inList = focus && (focus == lw_Files || lw_Files->isAncestorOf(focus));
+    if (inList && mnu_Popup->actions().contains(action)) {
+        mnu_PopupPopup();
+        if (mnu_Popup->isEnabled() && action->isEnabled()) action->trigger();
+        return;
+    }
+    for (QMenu* menu : {File1, Edit1, Settings1, Help3}) {
+        if (!menu->actions().contains(action)) continue;
+        if (menu == Edit1) Edit1Click();
+        if (tb_Menu->isEnabled() && menu->isEnabled() && action->isEnabled()) action->trigger();
+        return;
+    }
 }
 
 void Tfrm_Main::FormCloseQuery(bool& canClose) {
+    // Closing during a run cancels it: the photo in progress is cut short, no other
+    // starts, and the window is not torn down while the worker still uses it.
+    if (thr_Process->isRunning()) {
+        tess::RequestCancel(m_cancelRequested, m_workspace);
+        thr_Process->wait();
+    }
     QString error;
     canClose = tess::SaveSettings(m_settingsPath, m_options, &error);
     if (!canClose) ShowError(error);
+}
+
+void Tfrm_Main::Exit1Click() {
+    close();
 }
 
 void Tfrm_Main::ShowError(const QString& text) {
@@ -59,9 +535,11 @@ void Tfrm_Main::ShowError(const QString& text) {
 
 void Tfrm_Main::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
+    FormResize();
     if (event->spontaneous() || m_shownOnce) return;
     m_shownOnce = true;
-    FormShow();
+    // After the show has finished, so that the window is on screen when an intake starts.
+    QTimer::singleShot(0, this, &Tfrm_Main::FormShow);
 }
 
 void Tfrm_Main::closeEvent(QCloseEvent* event) {
@@ -71,4 +549,321 @@ void Tfrm_Main::closeEvent(QCloseEvent* event) {
         event->accept();
     else
         event->ignore();
+}
+
+void Tfrm_Main::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    FormResize();
+}
+
+bool Tfrm_Main::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == lw_Files && event->type() == QEvent::Resize) FormResize();
+    return QMainWindow::eventFilter(watched, event);
+}
+
+// ---------------------------------------------------------------- later commands
+
+void Tfrm_Main::btn_NewClick() {
+    // New project: filled in with the project-file commands.
+}
+
+void Tfrm_Main::btn_OpenClick() {
+    // Open a project file: filled in with the project-file commands.
+}
+
+void Tfrm_Main::btn_SaveClick() {
+    // Save the project file: filled in with the project-file commands.
+}
+
+void Tfrm_Main::SaveAs1Click() {
+    // Save the project under a new name: filled in with the project-file commands.
+}
+
+void Tfrm_Main::btn_HelpClick() {
+    // Open the manual: filled in with help and about.
+}
+
+void Tfrm_Main::About1Click() {
+    // The about box: filled in with help and about.
+}
+
+void Tfrm_Main::Checkforupdate1Click() {
+    // The manual update check: filled in with the update check.
+}
+
+void Tfrm_Main::OutputSettings1Click() {
+    // The output settings dialog on page "General": filled in with that dialog.
+}
+
+// ---------------------------------------------------------------- photo list
+
+QList<tess::PhotoItem> Tfrm_Main::photos() const {
+    return m_model->rows();
+}
+
+void Tfrm_Main::UpdateListState() {
+    const int n = m_model->rowCount();
+    const int k = lw_Files->selectedCount();
+    pnl_Tip->setVisible(n == 0);
+    Remove1->setEnabled(k > 0);
+    Properties1->setEnabled(k > 0);
+    Start1->setEnabled(n > 0);
+    btn_Process->setEnabled(n > 0);
+    SelectAll1->setEnabled(n > 0);
+    if (n == 0)
+        sts_Panel->clear();
+    else if (n == 1)
+        sts_Panel->setText(QStringLiteral("1 image"));
+    else
+        sts_Panel->setText(QString::number(n) + QStringLiteral(" images"));
+}
+
+void Tfrm_Main::lw_FilesChange() {
+    UpdateListState();
+    const int k = lw_Files->selectedCount();
+    if (k > 0)
+        sts_Panel->setText(sts_Panel->text() + QStringLiteral(" (") + QString::number(k) +
+                           QStringLiteral(" selected)"));
+}
+
+void Tfrm_Main::lw_FilesClick() {
+    const QList<int> selected = lw_Files->selectedRowNumbers();
+    if (selected.size() == 1) {
+        const QString path = m_model->row(selected.constFirst()).fullPath;
+        if (pnl_Preview->path() == path) return;  // already shown
+        pnl_Preview->setTipVisible(false);
+        pnl_Preview->setWhiteBackground(true);
+        pnl_Preview->setPath(path);
+        return;
+    }
+    if (!pnl_Preview->path().isEmpty()) ClearPreview();
+    const bool tip = pnl_Preview->path().isEmpty();
+    pnl_Preview->setTipVisible(tip);
+    if (tip) pnl_Preview->setWhiteBackground(false);
+}
+
+void Tfrm_Main::ClearPreview() {
+    pnl_Preview->clear();
+}
+
+void Tfrm_Main::lw_FilesKeyUp(int key) {
+    if (key == Qt::Key_Return || key == Qt::Key_Enter)
+        lw_FilesDblClick();
+    else
+        lw_FilesClick();
+}
+
+void Tfrm_Main::lw_FilesDblClick() {
+    const QList<int> selected = lw_Files->selectedRowNumbers();
+    if (selected.isEmpty()) return;
+    // The default application's result is not reported.
+    QDesktopServices::openUrl(QUrl::fromLocalFile(m_model->row(selected.constFirst()).fullPath));
+}
+
+void Tfrm_Main::btn_RemoveClick() {
+    const QList<int> selected = lw_Files->selectedRowNumbers();
+    if (selected.size() == m_model->rowCount())
+        m_model->clear();
+    else
+        m_model->removePhotos(selected);
+    UpdateListState();
+    if (lw_Files->selectedCount() == 0 && !pnl_Preview->path().isEmpty()) ClearPreview();
+    lw_FilesClick();
+}
+
+void Tfrm_Main::SelectAll1Click() {
+    lw_Files->selectAll();
+    if (lw_Files->selectedCount() != 1 && !pnl_Preview->path().isEmpty()) ClearPreview();
+    // The background stays as it was: white after a preview, button face before.
+    pnl_Preview->setTipVisible(pnl_Preview->path().isEmpty());
+}
+
+void Tfrm_Main::Properties1Click() {
+    const QList<int> selected = lw_Files->selectedRowNumbers();
+    if (selected.isEmpty()) return;
+    const QString path = m_model->row(selected.constFirst()).fullPath;
+    if (!tess::IsExistingFile(path)) return;
+    ShowPhotoProperties(path, this);
+}
+
+void Tfrm_Main::Edit1Click() {
+    Paste1->setEnabled(tess::app::HasLocalPaths(QApplication::clipboard()->mimeData()));
+}
+
+void Tfrm_Main::mnu_PopupPopup() {
+    Paste1->setEnabled(tess::app::HasLocalPaths(QApplication::clipboard()->mimeData()));
+}
+
+void Tfrm_Main::lw_FilesContextMenu(const QPoint& pos) {
+    mnu_Popup->popup(lw_Files->viewport()->mapToGlobal(pos));
+}
+
+// ---------------------------------------------------------------- intake
+
+void Tfrm_Main::RunIntake() {
+    if (m_intakeRunning) return;
+    m_intakeRunning = true;
+    {
+        Tfrm_Insert dialog(m_intakeNames, [this] { return m_model->fullPaths(); }, this);
+        connect(&dialog, &Tfrm_Insert::rowsAdded, m_model, &PhotoListModel::insertPhotos);
+        dialog.exec();
+    }
+    QCoreApplication::processEvents();
+    m_intakeRunning = false;
+    activateWindow();  // the keyboard comes back from the closed dialog
+    lw_Files->setFocus();
+    m_intakeNames.clear();
+    UpdateListState();
+}
+
+void Tfrm_Main::btn_AddClick() {
+    const QStringList files = tess::app::AskPhotoFiles(this);
+    if (files.isEmpty()) return;
+    m_intakeNames = files;
+    RunIntake();
+}
+
+void Tfrm_Main::btn_AddFolderClick() {
+    const QString folder = tess::app::AskPhotoFolder(this);
+    if (folder.isEmpty()) return;
+    m_intakeNames = {folder};
+    RunIntake();
+}
+
+void Tfrm_Main::Paste1Click() {
+    if (m_intakeRunning) return;
+    m_intakeNames = tess::app::ReadClipboardFiles();
+    RunIntake();
+}
+
+void Tfrm_Main::drop_FilesDrop(const QStringList& paths) {
+    if (m_intakeRunning) return;  // a drop never changes the names of a running intake
+    m_intakeNames = paths;
+    RunIntake();
+}
+
+void Tfrm_Main::JamDropFiles1Drop(const QStringList& paths) {
+    drop_FilesDrop(paths);
+}
+
+// ---------------------------------------------------------------- task panel command
+
+void Tfrm_Main::RestoreDefaultSettings1Click() {
+    QMessageBox box(QMessageBox::Question, kAppTitle,
+                    QStringLiteral("Are you sure you want to restore default settings?"),
+                    QMessageBox::Yes | QMessageBox::No, this);
+    if (box.exec() != QMessageBox::Yes) return;
+    tess::RestoreDefaults(m_options);
+    pnl_Options->ShowOptions();
+    Checkforupdateonstartup1->setChecked(m_options.Update);
+    pnl_Options->cb_ResizeChange();
+}
+
+// ---------------------------------------------------------------- run and log page
+
+bool Tfrm_Main::isProcessing() const {
+    return thr_Process->isRunning();
+}
+
+void Tfrm_Main::showProjectPage(bool project) {
+    m_pages->setCurrentWidget(project ? pnl_Project : pnl_Log);
+    FormResize();
+}
+
+void Tfrm_Main::setCommandsEnabled(bool enabled) {
+    tb_Main->setEnabled(enabled);
+    tb_Menu->setEnabled(enabled);
+    File1->setEnabled(enabled);
+    Edit1->setEnabled(enabled);
+    Settings1->setEnabled(enabled);
+    Help1->setEnabled(enabled);
+}
+
+void Tfrm_Main::setRunButtonsFinished() {
+    btn_OpenFolder->setEnabled(true);
+    btn_Process->setEnabled(true);
+    btn_Process->setDefault(true);
+    btn_Cancel->setDefault(false);
+    btn_Cancel->setEnabled(false);
+}
+
+void Tfrm_Main::btn_StartClick() {
+    if (thr_Process->isRunning()) return;
+    if (!tess::HasTask(m_options)) {
+        QMessageBox box(QMessageBox::Warning, QStringLiteral("Warning"),
+                        QString::fromLatin1(tess::kNoTaskMessage), QMessageBox::Ok, this);
+        box.exec();
+        return;
+    }
+    lw_Files->clearSelection();
+    lw_FilesClick();
+
+    showProjectPage(false);
+    btn_OpenFolder->setEnabled(false);
+    btn_Cancel->setEnabled(true);
+    btn_Cancel->setDefault(true);
+    btn_Process->setDefault(false);
+    btn_Process->setEnabled(false);
+
+    log_Main->setFocus();
+    log_Main->clearLines();
+    prg_Main->setValue(0);
+
+    switch (tess::StartJob(m_options, m_model->rows(), *m_sink, m_snapshot)) {
+        case tess::JobStartStatus::Started:
+            break;
+        case tess::JobStartStatus::NoTask:
+            return;  // checked above
+        case tess::JobStartStatus::FolderTextEmpty:
+            ShowError(QString::fromLatin1(tess::kEmptyFolderError));
+            setRunButtonsFinished();
+            return;
+        case tess::JobStartStatus::FolderNotMade:
+            setRunButtonsFinished();
+            return;
+    }
+
+    setCommandsEnabled(false);
+    m_elapsedSeconds = 0;
+    tmr_Elapsed->start();
+    prg_Main->setMaximum(std::max<qsizetype>(1, m_snapshot.Photos.size()));
+    tess::ClearCancel(m_cancelRequested, m_workspace);
+    thr_Process->start(
+        [this] { tess::RunPipeline(m_snapshot, m_workspace, m_cancelRequested, *m_sink); },
+        [this] { thr_ProcessTerminate(); });
+}
+
+void Tfrm_Main::AppendLogLine(const QString& text, int colour, const QString& reason) {
+    log_Main->appendLine(text, static_cast<tess::LogColour>(colour), reason);
+}
+
+void Tfrm_Main::tmr_ElapsedTimer() {
+    ++m_elapsedSeconds;
+}
+
+void Tfrm_Main::btn_CancelClick() {
+    tess::RequestCancel(m_cancelRequested, m_workspace);
+}
+
+void Tfrm_Main::thr_ProcessTerminate() {
+    tmr_Elapsed->stop();
+    tess::CompleteRun(m_cancelRequested.load(), m_elapsedSeconds,
+                      static_cast<int>(m_snapshot.Photos.size()), *m_sink);
+    setRunButtonsFinished();
+}
+
+void Tfrm_Main::btn_ProcessClick() {
+    setCommandsEnabled(true);
+    showProjectPage(true);
+}
+
+void Tfrm_Main::btn_OpenFolderClick() {
+    const QString folder = pnl_Options->outputEdit()->text();
+    if (tess::IsExistingFolder(folder)) {
+        QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+        return;
+    }
+    QMessageBox box(QMessageBox::Information, QStringLiteral("Warning"),
+                    QStringLiteral("Unable to open the directory."), QMessageBox::Ok, this);
+    box.exec();
 }

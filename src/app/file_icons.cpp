@@ -1,0 +1,21 @@
+#include "app/file_icons.h"
+
+#include <QFileIconProvider>
+#include <QHash>
+#include <QMimeDatabase>
+
+QIcon FileTypeIcon(const QString& displayName) {
+    static QHash<QString, QIcon> cache;
+    const qsizetype dot = displayName.lastIndexOf(u'.');
+    const QString key = dot < 0 ? QString() : displayName.mid(dot).toLower();
+    const auto it = cache.constFind(key);
+    if (it != cache.constEnd()) return *it;
+
+    static const QMimeDatabase db;
+    const QMimeType type = db.mimeTypeForFile(displayName, QMimeDatabase::MatchExtension);
+    QIcon icon = QIcon::fromTheme(type.iconName());
+    if (icon.isNull()) icon = QIcon::fromTheme(type.genericIconName());
+    if (icon.isNull()) icon = QFileIconProvider().icon(QFileIconProvider::File);
+    cache.insert(key, icon);
+    return icon;
+}

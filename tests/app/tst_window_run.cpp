@@ -1,0 +1,281 @@
+// A run from the window, offscreen: the log page, its lines and colours, progress, the
+// buttons of each state, Cancel, Advance, Open folder and closing during a run.
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDesktopServices>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QToolBar>
+#include <QUrl>
+#include <QtTest>
+
+#include "app/log_view.h"
+#include "app/window_fixture.h"
+#include "options/settings_file.h"
+
+using fixture::find;
+
+namespace {
+
+
+struct Line {
+    QString text;
+    tess::LogColour colour;
+};
+
+QList<Line> logLines(const QWidget* window) {
+    QList<Line> out;
+    const LogModel& model = find<LogView>(window, "log_Main")->lines();
+    for (int i = 0; i < model.rowCount(); ++i) out.append({model.line(i).text, model.line(i).colour});
+    return out;
+}
+
+QStringList logTexts(const QWidget* window) {
+    QStringList out;
+    for (const Line& l : logLines(window)) out.append(l.text);
+    return out;
+}
+
+QByteArray settingsFor(const QString& output, const QByteArray& extra = {}) {
+    // The first of two equal keys is the one read: extra goes first.
+    return "[General]\n" + extra + "Output=" + output.toUtf8() +
+           "\nResize=1\nResizeItem=0\nConvert=1\nConvertItem=1\n";
+}
+
+}  // namespace
+
+class TestWindowRun : public QObject {
+    Q_OBJECT
+
+  private Q_SLOTS:
+    void initTestCase() {
+        qputenv("HOME", m_home.path().toUtf8());
+        qputenv("XDG_CONFIG_HOME", m_home.filePath("config").toUtf8());
+        for (const char* name : {"b.jpg", "a.png", "c.bmp"})
+            QVERIFY(fixture::writePhoto(m_photos.filePath(name), 500, 400));
+        QVERIFY(fixture::writeFile(m_photos.filePath("d.jpg"), "not a photo"));
+    }
+
+    void aRunOfAFewPhotos() {
+        QTemporaryDir dir;
+        const QString out = dir.filePath("out");
+        fixture::Window w(dir.path(), settingsFor(out));
+        w.add(photos());
+        w.select({1});
+
+        find<QAction>(w.get(), "Start1")->trigger();
+        QVERIFY(find(w.get(), "pnl_Log")->isVisible());
+        QVERIFY(!find(w.get(), "pnl_Project")->isVisible());
+        QCOMPARE(w.list()->selectionModel()->selectedRows().size(), 0);
+        for (const char* name : {"tb_Main", "tb_Menu"}) QVERIFY(!find(w.get(), name)->isEnabled());
+        for (const char* name : {"File1", "Edit1", "Settings1"})
+            QVERIFY(!find<QMenu>(w.get(), name)->isEnabled());
+        QVERIFY(!find<QAction>(w.get(), "Help1")->isEnabled());
+
+        auto* advance = find<QPushButton>(w.get(), "btn_Process");
+        auto* cancel = find<QPushButton>(w.get(), "btn_Cancel");
+        auto* openFolder = find<QPushButton>(w.get(), "btn_OpenFolder");
+        QTRY_VERIFY_WITH_TIMEOUT(advance->isEnabled(), 20000);
+        QVERIFY(advance->isDefault());
+        QVERIFY(!cancel->isEnabled());
+        QVERIFY(!cancel->isDefault());
+        QVERIFY(openFolder->isEnabled());
+        QVERIFY(!find(w.get(), "tb_Main")->isEnabled());  // only Advance gives them back
+
+        const QList<Line> lines = logLines(w.get());
+        QStringList texts;
+        for (const Line& l : lines) texts.append(l.text);
+        QCOMPARE(texts.mid(0, 6),
+                 QStringList({"Tasks:", " - Resize images", " - Convert to PNG",
+                              "Looking for directory " + out + "... Not found",
+                              "Creating output directory " + out + "... OK", "Process started..."}));
+        QCOMPARE(texts.mid(6, 4), QStringList({"[01] Processing a.png... OK", "[02] Processing b.jpg... OK",
+                                               "[03] Processing c.bmp... OK",
+                                               "[04] Processing d.jpg... Error"}));
+        QVERIFY(texts.last().startsWith("Done in "));
+        QCOMPARE(lines[3].colour, tess::LogColour::Red);
+        QCOMPARE(lines[4].colour, tess::LogColour::Green);
+        QCOMPARE(lines[6].colour, tess::LogColour::Green);
+        QCOMPARE(lines[9].colour, tess::LogColour::Red);
+        QCOMPARE(lines.last().colour, tess::LogColour::Black);
+        auto* progress = find<QProgressBar>(w.get(), "prg_Main");
+        QCOMPARE(progress->maximum(), 4);
+        QCOMPARE(progress->value(), 4);
+        QVERIFY(QFile::exists(out + "/b.png"));
+        // The newest line is scrolled into view.
+        auto* log = find<LogView>(w.get(), "log_Main");
+        QTRY_VERIFY(log->visualRect(log->model()->index(log->lineCount() - 1, 0)).bottom() <=
+                    log->viewport()->height());
+
+        // Open folder: the output folder; after it went, the warning box.
+        fixture::UrlRecorder opened;
+        openFolder->click();
+        QCOMPARE(opened.urls, QList<QUrl>{QUrl::fromLocalFile(out)});
+        QVERIFY(QDir(out).removeRecursively());
+        fixture::BoxWatcher boxes;
+        openFolder->click();
+        QCOMPARE(boxes.seen.count, 1);
+        QCOMPARE(boxes.seen.title, QStringLiteral("Warning"));
+        QCOMPARE(boxes.seen.text, QStringLiteral("Unable to open the directory."));
+        QCOMPARE(boxes.seen.icon, QMessageBox::Information);
+
+        // Advance, also by Enter in the log (it is the default button now): back to the
+        // project page with everything given back.
+        log->setFocus();
+        QTest::keyClick(log, Qt::Key_Return);
+        QVERIFY(find(w.get(), "pnl_Project")->isVisible());
+        for (const char* name : {"tb_Main", "tb_Menu"}) QVERIFY(find(w.get(), name)->isEnabled());
+        for (const char* name : {"File1", "Edit1", "Settings1"})
+            QVERIFY(find<QMenu>(w.get(), name)->isEnabled());
+        QVERIFY(find<QAction>(w.get(), "Help1")->isEnabled());
+        QCOMPARE(w.names().size(), 4);
+        QCOMPARE(w.status(), QStringLiteral("4 images"));
+    }
+
+    void aFailedPhotoShowsItsReasonAsTheTooltip() {
+        QTemporaryDir dir;
+        fixture::Window w(dir.path(), settingsFor(dir.path()));
+        w.add({m_photos.filePath("d.jpg")});
+        find<QAction>(w.get(), "Start1")->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(find(w.get(), "btn_Process")->isEnabled(), 20000);
+        auto* log = find<LogView>(w.get(), "log_Main");
+        int row = -1;
+        for (int i = 0; i < log->lineCount(); ++i)
+            if (log->lines().line(i).text.endsWith("... Error")) row = i;
+        QVERIFY(row >= 0);
+        const QString tip = log->model()->index(row, 0).data(Qt::ToolTipRole).toString();
+        QCOMPARE(tip, log->lines().line(row).reason);
+        // Lines of success carry none.
+        QVERIFY(log->model()->index(0, 0).data(Qt::ToolTipRole).isNull());
+    }
+
+    void startsThatStopBeforeTheWorker_data() {
+        QTest::addColumn<QByteArray>("extra");
+        QTest::addColumn<QString>("output");  // "<file>": an existing file
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<QString>("box");
+        QTest::newRow("no task") << QByteArray("Resize=0\nConvert=0\n") << "out" << QStringList{}
+                                 << "Warning|Select at least one task: resize, convert, rename or add watermark.";
+        QTest::newRow("folder not creatable") << QByteArray() << "<file>"
+                                              << QStringList{"Tasks:", " - Resize images", " - Convert to PNG",
+                                                             "Looking for directory <file>... Not found",
+                                                             "Creating output directory <file>... Error", "Done."}
+                                              << "";
+        QTest::newRow("empty folder text") << QByteArray() << ""
+                                           << QStringList{"Tasks:", " - Resize images", " - Convert to PNG",
+                                                          "Looking for directory ... Not found"}
+                                           << "Corvisk Tessarine|Unable to create directory.";
+    }
+
+    void startsThatStopBeforeTheWorker() {
+        QFETCH(QByteArray, extra);
+        QFETCH(QString, output);
+        QFETCH(QStringList, lines);
+        QFETCH(QString, box);
+        QTemporaryDir dir;
+        const QString file = dir.filePath("a-file");
+        QVERIFY(fixture::writeFile(file, "x"));
+        if (output == "<file>") output = file;
+        fixture::Window w(dir.path(), settingsFor(output, extra));
+        find<QLineEdit>(w.get(), "txt_Output")->setText(output);
+        w.add({m_photos.filePath("a.png")});
+
+        fixture::BoxWatcher boxes;
+        find<QAction>(w.get(), "Start1")->trigger();
+        QCOMPARE(boxes.seen.count, box.isEmpty() ? 0 : 1);
+        if (!box.isEmpty()) QCOMPARE(boxes.seen.title + '|' + boxes.seen.text, box);
+        QVERIFY(!w->isProcessing());
+        if (lines.isEmpty()) {
+            QVERIFY(find(w.get(), "pnl_Project")->isVisible());
+            return;
+        }
+        lines.replaceInStrings("<file>", file);
+        QCOMPARE(logTexts(w.get()), lines);
+        // The finished buttons; toolbars and menus stay enabled.
+        QVERIFY(find(w.get(), "btn_Process")->isEnabled());
+        QVERIFY(find(w.get(), "btn_OpenFolder")->isEnabled());
+        QVERIFY(!find(w.get(), "btn_Cancel")->isEnabled());
+        QVERIFY(find(w.get(), "tb_Main")->isEnabled());
+    }
+
+    void cancelDuringARun() {
+        QTemporaryDir dir;
+        // Enough large photos that the run is still going when Cancel is pressed.
+        QTemporaryDir big;
+        QStringList names;
+        for (int i = 0; i < 12; ++i) {
+            const QString path = big.filePath(QString("p%1.png").arg(i, 2, 10, QChar('0')));
+            QVERIFY(fixture::writePhoto(path, 2400, 1800));
+            names.append(path);
+        }
+        fixture::Window w(dir.path(), settingsFor(dir.filePath("out"), "ResizeItem=7\n"));
+        w.add(names);
+        find<QAction>(w.get(), "Start1")->trigger();
+        auto* log = find<LogView>(w.get(), "log_Main");
+        QTRY_VERIFY_WITH_TIMEOUT(log->plainText().contains("[01] Processing"), 20000);
+        find<QPushButton>(w.get(), "btn_Cancel")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(find(w.get(), "btn_Process")->isEnabled(), 20000);
+        const QStringList texts = logTexts(w.get());
+        QCOMPARE(texts.at(texts.size() - 2), QStringLiteral("Process cancelled..."));
+        QCOMPARE(logLines(w.get()).at(texts.size() - 2).colour, tess::LogColour::Red);
+        QVERIFY(texts.last().startsWith("Done in "));
+        int photoLines = 0;
+        for (const QString& t : texts) photoLines += t.contains("] Processing ") ? 1 : 0;
+        QVERIFY(photoLines < 12);
+        auto* progress = find<QProgressBar>(w.get(), "prg_Main");
+        QCOMPARE(progress->value(), progress->maximum());  // filled by the completion
+    }
+
+    void closingDuringARunCancelsWaitsAndSaves() {
+        QTemporaryDir dir;
+        QTemporaryDir big;
+        QStringList names;
+        for (int i = 0; i < 12; ++i) {
+            const QString path = big.filePath(QString("p%1.png").arg(i));
+            QVERIFY(fixture::writePhoto(path, 2400, 1800));
+            names.append(path);
+        }
+        const QString settings = dir.filePath("tessarine.ini");
+        auto w = std::make_unique<fixture::Window>(dir.path(), settingsFor(dir.filePath("out"), "ResizeItem=7\n"));
+        w->add(names);
+        find<QCheckBox>(w->get(), "chk_Rename")->setChecked(true);
+        find<QAction>(w->get(), "Start1")->trigger();
+        QVERIFY((*w)->isProcessing());
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(w->get()->close());
+        QVERIFY(clock.elapsed() < 10000);
+        tess::JobOptions saved;
+        QVERIFY(tess::LoadSettings(settings, saved));
+        QVERIFY(saved.Rename);
+        w.reset();  // destroyed with its completion still queued: nothing runs after it
+        QCoreApplication::processEvents();
+        int written = 0;
+        for (int i = 0; i < 12; ++i) written += QFile::exists(dir.filePath(QString("out/p%1.png").arg(i))) ? 1 : 0;
+        QVERIFY(written < 12);
+        // No temporary file is left behind in the output folder.
+        for (const QString& f : QDir(dir.filePath("out")).entryList(QDir::Files))
+            QVERIFY2(f.endsWith(".png"), qPrintable(f));
+    }
+
+  private:
+    QStringList photos() const {
+        QStringList out;
+        for (const char* n : {"b.jpg", "a.png", "c.bmp", "d.jpg"}) out.append(m_photos.filePath(n));
+        return out;
+    }
+    QTemporaryDir m_home;
+    QTemporaryDir m_photos;
+};
+
+QTEST_MAIN(TestWindowRun)
+#include "tst_window_run.moc"
+#include "moc_window_fixture.cpp"
