@@ -11,6 +11,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     tess::ExifSummary summary;
     if (tess::ParseExif(data, size, summary)) {
         if (summary.orientation < 0 || summary.orientation > 8) fuzzing::Fail("orientation");
+        if (summary.resolutionUnit < 1 || summary.resolutionUnit > 3) fuzzing::Fail("unit");
+        if (summary.isoSpeed < 0 || summary.pixelWidth < 0 || summary.pixelHeight < 0) {
+            fuzzing::Fail("a count below zero");
+        }
     }
     const std::vector<std::uint8_t> iptc = tess::IptcFromPhotoshopResources(data, size);
     if (iptc.size() > size) fuzzing::Fail("IPTC larger than its resources");

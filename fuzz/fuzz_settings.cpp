@@ -1,7 +1,9 @@
 // The settings file: the input is read as the file, written back, and read again.
-// Properties: what was read comes back the same (read -> write -> read is a fixed point,
-// and a second write changes no byte), and lines the program does not own (comments,
-// other sections, text that is no entry) are kept byte for byte and in order.
+// Properties: what was read comes back the same (read -> write -> read is a fixed point:
+// the same options, but for what a line cannot hold, a carriage return inside a value,
+// which is written as a blank; then exactly, and a second write changes no byte), and
+// lines the program does not own (comments, other sections, text that is no entry) are
+// kept byte for byte and in order.
 
 #include <QByteArray>
 #include <QFile>
@@ -76,9 +78,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QByteArray written = readFile(path);
     tess::JobOptions second;
     if (!tess::LoadSettings(path, second)) fuzzing::Fail("the written file does not read");
-    if (!(second == first)) fuzzing::Fail("read -> write -> read changed an option");
+    if (tess::SettingsText(second) != tess::SettingsText(first)) {
+        fuzzing::Fail("read -> write -> read changed an option");
+    }
     if (!tess::SaveSettings(path, second)) fuzzing::Fail("the second write failed");
     if (readFile(path) != written) fuzzing::Fail("a second write changed the file");
+    tess::JobOptions third;
+    if (!tess::LoadSettings(path, third) || !(third == second)) {
+        fuzzing::Fail("the written file is no fixed point");
+    }
     if (!isSubsequence(ownedByOthers(input), linesOf(written))) {
         fuzzing::Fail("a line the program does not own was changed or lost");
     }
