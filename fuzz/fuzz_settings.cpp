@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QList>
 #include <cstdint>
+#include <cstdio>
 
 #include "fuzz_input_file.h"
 #include "options/job_options.h"
@@ -82,7 +83,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fuzzing::Fail("read -> write -> read changed an option");
     }
     if (!tess::SaveSettings(path, second)) fuzzing::Fail("the second write failed");
-    if (readFile(path) != written) fuzzing::Fail("a second write changed the file");
+    if (const QByteArray again = readFile(path); again != written) {
+        std::fprintf(stderr, "first write:  %s\nsecond write: %s\n",
+                     written.toPercentEncoding(" =[];#").constData(),
+                     again.toPercentEncoding(" =[];#").constData());
+        fuzzing::Fail("a second write changed the file");
+    }
     tess::JobOptions third;
     if (!tess::LoadSettings(path, third) || !(third == second)) {
         fuzzing::Fail("the written file is no fixed point");
