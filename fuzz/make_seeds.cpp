@@ -71,6 +71,13 @@ int main(int argc, char** argv) {
         Put(dir, "gif", "frames.gif", fixtures::MakeGif(g));
         g.interlace = true, g.left = 4;
         Put(dir, "gif", "interlaced.gif", fixtures::MakeGif(g));
+        // A code table that fills and is never cleared.
+        fixtures::CodedGifSpec cg;
+        std::vector<std::uint8_t> symbols(static_cast<std::size_t>(cg.width) * cg.height);
+        for (std::size_t i = 0; i < symbols.size(); ++i)
+            symbols[i] = static_cast<std::uint8_t>(i * 7 % 16);
+        cg.codes = fixtures::LiteralGifCodes(symbols, cg.bits);
+        Put(dir, "gif", "full-table.gif", fixtures::MakeCodedGif(cg));
 
         const std::string tmp = (dir / "tmp.tif").string();
         fixtures::TiffSpec t;
@@ -101,6 +108,9 @@ int main(int argc, char** argv) {
             Put(dir, "j2k", "rgb.j2k", fixtures::ReadBytes(j2k));
         if (fixtures::MakeJpeg2000(jp2, 24, 16, true))
             Put(dir, "jp2", "grey.jp2", fixtures::ReadBytes(jp2));
+        if (fixtures::MakeJp2WithPalette(jp2, 24, 16, {{255, 0, 0}, {0, 0, 255}, {9, 99, 199}},
+                                         [](int x, int y) { return (x + y) % 3; }))
+            Put(dir, "jp2", "palette.jp2", fixtures::ReadBytes(jp2));
         fs::remove(j2k);
         fs::remove(jp2);
         fs::create_directories(dir / "j2k");

@@ -4,7 +4,9 @@
 #include <cstring>
 #include <exception>
 
+#include "engine/codecs/exif.h"
 #include "engine/codecs/image_reader.h"
+#include "engine/imaging/orient.h"
 #include "engine/imaging/resample.h"
 #include "engine/imaging/writer_params.h"
 
@@ -61,8 +63,10 @@ QImage DecodePreview(const QString& path, QSize box, tess::EngineControl& contro
         hint.wantedWidth = box.width();
         hint.wantedHeight = box.height();
         hint.jpegAutoReduce = true;
+        hint.uprightBox = true;
         tess::ReadImage(path.toStdString(), hint, params, control, image);
         if (image.empty() || control.aborted()) return {};
+        tess::OrientUpright(image, tess::ExifOrientation(params.Exif));
         const QSize fit = FitPreviewSize({image.width(), image.height()}, box);
         if (fit != QSize(image.width(), image.height()))
             tess::Resample(image, fit.width(), fit.height(), tess::rfBilinear, control);

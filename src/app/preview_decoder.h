@@ -4,7 +4,9 @@
 //
 // JPEGs decode at the largest DCT scale (1/2, 1/4, 1/8) that still leaves at least the
 // box in both directions; every format is then reduced to fit the box by area averaging
-// (the engine's rfBilinear), which keeps fine detail without aliasing.
+// (the engine's rfBilinear), which keeps fine detail without aliasing. The picture is
+// turned upright by its EXIF orientation, as file managers and viewers show it (and as
+// they show a result that kept its EXIF block when AutoRotate is off).
 //
 // Runs on any thread (the preview worker); keeps no state. Returns a null image when the
 // file cannot be decoded or control.abort was raised; never throws.

@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QIcon>
@@ -13,6 +14,8 @@
 #include <memory>
 
 #include "app/intake_sources.h"
+#include "app/unit_CustomSize.h"
+#include "app/unit_Settings.h"
 #include "options/resize_presets.h"
 
 namespace {
@@ -248,9 +251,24 @@ void TaskPanel::btn_TextOptionsClick() {
 }
 
 void TaskPanel::btn_ResizeClick() {
-    // The custom size dialog (Tfrm_Size) opens here, followed by cb_ResizeChange().
+    bool accepted = false;
+    {
+        Tfrm_Size dialog(m_options, window());
+        accepted = dialog.exec() == QDialog::Accepted;
+    }
+    if (accepted) {  // the custom size was stored and chosen
+        cb_Resize->setItemText(tess::kCustomPresetIndex,
+                               tess::ResizePresetCaption(tess::kCustomPresetIndex, m_options));
+        cb_Resize->setCurrentIndex(tess::kCustomPresetIndex);
+    }
+    cb_ResizeChange();  // after Cancel too, from the unchanged choice
+    QCoreApplication::processEvents();
 }
 
 void TaskPanel::btn_OptionsClick() {
-    // The output settings dialog (Tfrm_Settings) opens here on the chosen format's page.
+    {
+        Tfrm_Settings dialog(m_options, Tfrm_Settings::PageOfFormat(m_options.ConvertItem), window());
+        dialog.exec();
+    }
+    QCoreApplication::processEvents();
 }

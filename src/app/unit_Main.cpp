@@ -36,15 +36,18 @@
 #include "app/log_view.h"
 #include "app/photo_list.h"
 #include "app/preview_pane.h"
+#include "app/project_dialogs.h"
 #include "app/properties_dialog.h"
 #include "app/task_panel.h"
 #include "app/unit_Insert.h"
+#include "app/unit_Settings.h"
 #include "app/worker.h"
 #include "intake/intake_rules.h"
 #include "options/settings_file.h"
 #include "processing/completion.h"
 #include "processing/log_sink.h"
 #include "processing/pipeline.h"
+#include "project/project_file.h"
 
 namespace {
 
@@ -564,19 +567,57 @@ bool Tfrm_Main::eventFilter(QObject* watched, QEvent* event) {
 // ---------------------------------------------------------------- later commands
 
 void Tfrm_Main::btn_NewClick() {
-    // New project: filled in with the project-file commands.
+    m_projectPath.clear();
+    setWindowTitle(tess::ProjectWindowTitle(m_projectPath));
+    m_model->clear();
+    UpdateListState();
+    lw_FilesClick();  // the preview refresh: nothing selected, so the tip shows
 }
 
 void Tfrm_Main::btn_OpenClick() {
-    // Open a project file: filled in with the project-file commands.
+    const QString path = m_projectDialogs.AskOpen(this);
+    if (path.isEmpty()) return;
+    if (!tess::IsExistingFile(path)) return;  // a missing name or a folder: nothing happens
+    m_model->clear();
+    ClearPreview();
+    lw_FilesClick();
+    m_intakeNames.clear();
+    QStringList lines;
+    QString error;
+    if (!tess::ReadProjectFile(path, lines, &error)) {
+        UpdateListState();  // the list was emptied
+        ShowError(error);
+        return;
+    }
+    m_intakeNames = lines;  // empty lines included: the intake ignores them
+    m_projectPath = path;
+    setWindowTitle(tess::ProjectWindowTitle(m_projectPath));
+    RunIntake();
 }
 
 void Tfrm_Main::btn_SaveClick() {
-    // Save the project file: filled in with the project-file commands.
+    if (m_projectPath.isEmpty()) {
+        SaveAs1Click();
+        return;
+    }
+    setWindowTitle(tess::ProjectWindowTitle(m_projectPath));
+    WriteProject();
 }
 
 void Tfrm_Main::SaveAs1Click() {
-    // Save the project under a new name: filled in with the project-file commands.
+    const QString path = m_projectDialogs.AskSave(this, m_projectPath);
+    if (path.isEmpty()) return;
+    // The title names the new file even when it cannot be written.
+    m_projectPath = path;
+    setWindowTitle(tess::ProjectWindowTitle(m_projectPath));
+    WriteProject();
+}
+
+void Tfrm_Main::WriteProject() {
+    QStringList paths;
+    for (const tess::PhotoItem& row : m_model->rows()) paths.append(row.fullPath);
+    QString error;
+    if (!tess::WriteProjectFile(m_projectPath, paths, &error)) ShowError(error);
 }
 
 void Tfrm_Main::btn_HelpClick() {
@@ -592,7 +633,11 @@ void Tfrm_Main::Checkforupdate1Click() {
 }
 
 void Tfrm_Main::OutputSettings1Click() {
-    // The output settings dialog on page "General": filled in with that dialog.
+    {
+        Tfrm_Settings dialog(m_options, Tfrm_Settings::General, this);
+        dialog.exec();
+    }
+    QCoreApplication::processEvents();
 }
 
 // ---------------------------------------------------------------- photo list

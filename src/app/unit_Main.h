@@ -22,6 +22,7 @@
 #include <QStringList>
 #include <atomic>
 
+#include "app/project_dialogs.h"
 #include "engine/imaging/workspace.h"
 #include "intake/photo_item.h"
 #include "options/job_options.h"
@@ -118,6 +119,8 @@ class Tfrm_Main : public QMainWindow {
     void btn_OpenClick();
     void btn_SaveClick();
     void SaveAs1Click();
+    // Writes the rows' full paths to the current project path; the error box on failure.
+    void WriteProject();
     // --- help, about and the update check: filled in with them
     void btn_HelpClick();
     void About1Click();
@@ -166,6 +169,7 @@ class Tfrm_Main : public QMainWindow {
     QStringList m_intakeNames;
     bool m_shownOnce = false;
     bool m_intakeRunning = false;
+    tess::app::ProjectDialogs m_projectDialogs;  // dlg_Open, dlg_Save and their remembered names
 
     // Commands; each object is named after its menu item.
     QAction* New1 = nullptr;

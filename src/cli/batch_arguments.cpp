@@ -141,6 +141,10 @@ bool parseFlag(const QString& arg, BatchArguments& out) {
         out.changes.push_back(setter([](JobOptions& o) { o.Rename = false; }));
     } else if (arg == u"--no-watermark") {
         out.changes.push_back(setter([](JobOptions& o) { o.Watermark = false; }));
+    } else if (arg == u"--auto-rotate") {
+        out.changes.push_back(setter([](JobOptions& o) { o.AutoRotate = true; }));
+    } else if (arg == u"--no-auto-rotate") {
+        out.changes.push_back(setter([](JobOptions& o) { o.AutoRotate = false; }));
     } else {
         return false;
     }
@@ -235,6 +239,9 @@ QString HelpText() {
         "  --watermark FILE | --no-watermark\n"
         "  --filter NAME        a resampling filter by its caption, ignoring case and\n"
         "                       blanks (lanczos3, bicubic, ...)\n"
+        "  --auto-rotate | --no-auto-rotate\n"
+        "                       turn photos upright as their EXIF orientation says, or\n"
+        "                       keep them as stored (the AutoRotate key)\n"
         "  --show-settings      print the effective options in settings-file form and exit\n"
         "  -q, --quiet          print only failed photos and the final line\n"
         "  --color=auto|always|never   colours of the log lines (NO_COLOR is honoured)\n"

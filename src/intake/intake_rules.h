@@ -2,11 +2,11 @@
 // The intake: names (files and folders) to photo rows, in two stages.
 //
 //  1. Search: every name that is an existing file is a candidate as given; every
-//     existing folder is searched recursively for the nine masks (without regard to
+//     existing folder is searched recursively for the eleven masks (without regard to
 //     case, hidden files and folders included, symbolic links to folders followed, each
 //     real folder entered once so that link loops end); anything else is dropped.
 //  2. Add: a candidate becomes a row when it is an existing file, its extension is one of
-//     the ten accepted ones and its path is not yet listed (the whole path text compared
+//     the twelve accepted ones and its path is not yet listed (the whole path text compared
 //     exactly: Linux paths are case-sensitive, so P.JPG and p.jpg are two photos). Its
 //     size text comes from the header probe; a file whose header cannot be read is still
 //     listed.
@@ -27,18 +27,16 @@
 
 namespace tess {
 
-// The nine search masks, "*" + each extension the format table marks as searched
+// The eleven search masks, "*" + each extension the format table marks as searched
 // (ExtensionUse::Searched), in the table's order: "*.jpg", "*.jpeg", "*.png", "*.gif",
-// "*.bmp", "*.tif", "*.j2k", "*.jp2", "*.ico" (the intake's fixed text "*.jpg; *.jpeg;
-// *.png; *.gif; *.bmp; *.tif; *.j2k; *.jp2; *.ico;" split at ";" and trimmed).
+// "*.bmp", "*.tif", "*.tiff", "*.j2k", "*.jp2", "*.jpx", "*.ico".
 const QStringList& SearchMasks();
 // True when the file name matches one of the masks, without regard to ASCII case.
 bool MatchesSearchMask(const QString& fileName);
 
-// The ten extensions the add stage accepts, upper case: the ones the format table lists
-// (ExtensionUse::Listed), in the table's order. As the intake states them: ".BMP", ".GIF",
-// ".JPG", ".JPE", ".JPEG", ".PNG", ".J2K", ".JP2", ".ICO", ".TIF" (".jpe" is accepted but
-// never searched for; ".tiff" is neither). Each of them has a keep-format writer.
+// The twelve extensions the add stage accepts, upper case: the ones the format table lists
+// (ExtensionUse::Listed), in the table's order: the eleven of the masks and ".JPE", which is
+// accepted but never searched for. Each of them has a keep-format writer.
 const QStringList& AcceptedExtensions();
 // True when the extension of the path's file name is one of them, ASCII case ignored.
 bool HasAcceptedExtension(const QString& path);

@@ -38,6 +38,7 @@ struct JobOptions {
     bool GIFInterlaced = false;  // interlaced GIF
     bool Huffman = false;        // JPEG with optimal Huffman tables
     bool UseOriginal = false;    // keep the source's format settings (format options not applied)
+    bool AutoRotate = true;      // turn photos upright as their EXIF orientation says
     qint16 ResizeFilter = 7;     // 0..13, ResizeFilterCaptions()
     qint16 JPEGQuality = 80;     // 0..100
     qint16 PNGFilter = 0;        // 0..2, PNGFilterCaptions()

@@ -26,9 +26,10 @@ struct SettingKey {
 };
 
 // The one table of keys, in the write order, which is also the layout of a
-// fresh file. Fields are independent of each other, so reading in this order
+// fresh file (a key added later goes last, so that older files gain it at the end
+// of their section). Fields are independent of each other, so reading in this order
 // gives the same record as any other.
-const std::array<SettingKey, 31> kKeys{{
+const std::array<SettingKey, 32> kKeys{{
     {kGeneral, "Output", &JobOptions::Output},
     {kGeneral, "ResizeItem", &JobOptions::ResizeItem},
     {kGeneral, "ConvertItem", &JobOptions::ConvertItem},
@@ -60,6 +61,7 @@ const std::array<SettingKey, 31> kKeys{{
     {kOutput, "Huffman", &JobOptions::Huffman},
     {kOutput, "TIFFCompression", &JobOptions::TIFFCompression},
     {kOutput, "RLE", &JobOptions::RLE},
+    {kOutput, "AutoRotate", &JobOptions::AutoRotate},
 }};
 
 constexpr qsizetype kMaxStringChars = 2047;

@@ -9,12 +9,15 @@
 #include <cerrno>
 #include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "engine/codecs/exif.h"
 #include "engine/codecs/image_reader.h"
 #include "engine/codecs/safe_file.h"
 #include "engine/imaging/compose.h"
 #include "engine/imaging/engine_error.h"
+#include "engine/imaging/orient.h"
 #include "engine/imaging/writer_values.h"
 #include "processing/listed_sources.h"
 #include "util/paths.h"
@@ -64,6 +67,39 @@ bool targetSizeUsable(const JobOptions& o) {
     return o.TargetWidth > 0 && o.TargetHeight > 0;
 }
 
+// The writer parameters every load starts from: the defaults, so that nothing of an
+// earlier photo (its colour space, density, GIF transparency...) reaches this one, and
+// the job's DCT method (unless UseOriginal), so that every JPEG of a job decodes alike.
+WriterParams loadParams(const JobSnapshot& snapshot) {
+    WriterParams params;
+    if (!snapshot.Options.UseOriginal) params.JpegDctMethod = snapshot.Writer.JpegDctMethod;
+    return params;
+}
+
+// What a load gave: the stored size, width and height swapped when the picture was
+// turned a quarter (so that the resize box applies to what a viewer shows), and the
+// orientation it was turned by (1 when it was not).
+struct UprightLoad {
+    LoadResult loaded;
+    int orientation = 1;
+};
+
+// Loads path into the current image from fresh parameters (loadParams), then turns the
+// pixels upright when the job asks for it.
+UprightLoad loadUpright(const JobSnapshot& snapshot, const std::string& path, LoadHint hint,
+                        WriterParams& params, Workspace& ws) {
+    params = loadParams(snapshot);
+    hint.uprightBox = snapshot.Options.AutoRotate;
+    UprightLoad result;
+    result.loaded = ReadImage(path, hint, params, ws.control, ws.currentImage());
+    if (!snapshot.Options.AutoRotate) return result;
+    result.orientation = ExifOrientation(params.Exif);
+    OrientUpright(ws.currentImage(), result.orientation);
+    if (OrientationSwapsSides(result.orientation))
+        std::swap(result.loaded.storedWidth, result.loaded.storedHeight);
+    return result;
+}
+
 void addWatermark(const JobSnapshot& snapshot, Workspace& ws) {
     const JobOptions& o = snapshot.Options;
     const int photoW = ws.layers()[0].image.width();
@@ -71,9 +107,8 @@ void addWatermark(const JobSnapshot& snapshot, Workspace& ws) {
     ws.AddLayer();
     // The watermark is read at full size (it is never scaled) and through its own
     // parameter set, so that its format fields and metadata do not become the photo's.
-    WriterParams watermarkParams = ws.params;
-    ReadImage(localPath(o.WatermarkPath), LoadHint{}, watermarkParams, ws.control,
-              ws.currentImage());
+    WriterParams watermarkParams;
+    loadUpright(snapshot, localPath(o.WatermarkPath), LoadHint{}, watermarkParams, ws);
     Layer& layer = ws.currentLayer();
     layer.opacity = std::clamp<int>(o.Opacity, 0, 255);
     int x = 0;
@@ -85,13 +120,28 @@ void addWatermark(const JobSnapshot& snapshot, Workspace& ws) {
     ws.MergeLayers();
 }
 
+// EXIF data that is written again describes the result: upright when the pixels were
+// turned, and the result's size when it is not the stored one.
+void updateExif(WriterParams& params, const UprightLoad& load, const Image& result) {
+    if (params.Exif.empty()) return;
+    ExifRewrite rewrite;
+    rewrite.upright = OrientationTurns(load.orientation);
+    if (rewrite.upright || result.width() != load.loaded.storedWidth ||
+        result.height() != load.loaded.storedHeight) {
+        rewrite.widthPx = result.width();
+        rewrite.heightPx = result.height();
+    }
+    RewriteExif(params.Exif, rewrite);
+}
+
 void processImage(const JobSnapshot& snapshot, int index, Workspace& ws) {
     const JobOptions& o = snapshot.Options;
     const SnapshotPhoto& photo = snapshot.Photos[index];
     ClearOnExit clear(ws);
     const bool resize = o.Resize && targetSizeUsable(o);
 
-    // 1-2. Load, JPEGs shrunk in the DCT domain as far as the target allows.
+    // 1-2. Load, JPEGs shrunk in the DCT domain as far as the target allows, from the
+    // default parameters, and turned upright.
     LoadHint hint;
     if (resize) {
         hint.wantedWidth = o.TargetWidth;
@@ -101,15 +151,15 @@ void processImage(const JobSnapshot& snapshot, int index, Workspace& ws) {
     // Only regular files are read: a pipe in the photo's place would block the reader.
     requireRegularFile(localPath(photo.fullPath));
     ws.setCurrent(0);
-    const LoadResult loaded =
-        ReadImage(localPath(photo.fullPath), hint, ws.params, ws.control, ws.currentImage());
+    const UprightLoad load = loadUpright(snapshot, localPath(photo.fullPath), hint, ws.params, ws);
 
     // 3. Writer parameters from the job.
     if (!o.UseOriginal) ApplyWriterValues(ws.params, snapshot.Writer);
 
-    // 4. Resize when larger than the target in a direction, judged on the stored size.
-    const int w0 = loaded.storedWidth;
-    const int h0 = loaded.storedHeight;
+    // 4. Resize when larger than the target in a direction, judged on the stored size
+    // (of the upright picture).
+    const int w0 = load.loaded.storedWidth;
+    const int h0 = load.loaded.storedHeight;
     if (resize && (o.TargetWidth < w0 || o.TargetHeight < h0)) {
         if (!o.Proportions) {
             ws.Resample(o.TargetWidth, o.TargetHeight, snapshot.Filter);
@@ -136,6 +186,7 @@ void processImage(const JobSnapshot& snapshot, int index, Workspace& ws) {
         return;
     }
     ws.setCurrent(0);
+    updateExif(ws.params, load, ws.currentImage());
     WriteImage(target.writer, ws.currentImage(), ws.params, localPath(target.path), ws.control);
 }
 

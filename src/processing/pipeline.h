@@ -1,10 +1,13 @@
 #pragma once
 // The per-photo pipeline: the body of the processing worker. For every photo of the
 // snapshot, in list order, one result in the output folder: a byte copy under its new
-// name (rename only), or the photo loaded, its writer parameters set from the job
+// name (rename only), or the photo loaded (from default writer parameters and with the
+// job's DCT method, so that no photo's result depends on the photos before it), turned
+// upright by its EXIF orientation (AutoRotate), its writer parameters set from the job
 // (unless UseOriginal), resized when larger than the target, watermarked, and written by
-// the chosen format's writer or by its own format's. One log line per photo, then the
-// progress position.
+// the chosen format's writer or by its own format's. EXIF data written again says
+// Orientation 1 when the pixels were turned and gives the result's pixel size. One log
+// line per photo, then the progress position.
 //
 // Every result, copies included, goes through a temporary file in the output folder that
 // is renamed over the target only when complete: a failed or cancelled photo leaves no
@@ -83,8 +86,8 @@ PhotoTarget TargetOf(const JobSnapshot& snapshot, int index);
 // The keep-format writer for a display name: the format its extension stands for among
 // the ones the intake lists (ExtensionUse::Listed in the format table, ASCII case
 // ignored), so that no listed photo ends "OK" without a result: ".JPG" JPEG ... ".JP2"
-// JPEG 2000, and ".jpe" / ".jpeg" by the JPEG writer under their own name. Unknown for
-// any other extension.
+// JPEG 2000, ".jpe" / ".jpeg" by the JPEG writer, ".tiff" by the TIFF writer and ".jpx"
+// by the JP2 writer, each under its own name. Unknown for any other extension.
 ImageFormat KeepFormatWriter(const QString& displayName);
 
 // Byte copy of source to target through a temporary file beside the target, the

@@ -189,12 +189,14 @@ class TestIntakeDialog : public QObject {
         const QString m = d + "/mixed";
         QTest::newRow("mixed folder")
             << QStringList{m} << QStringList{}
-            << QStringList{m + "/.e.gif", m + "/a.JPG", m + "/b.jpeg", m + "/sub/f.png"}
-            << QStringList{"2x1", "3x2", "5x4", "7x6"}
+            << QStringList{m + "/.e.gif", m + "/a.JPG", m + "/b.jpeg", m + "/c.tiff",
+                           m + "/sub/f.png"}
+            << QStringList{"2x1", "3x2", "5x4", "", "7x6"}  // c.tiff: a header only
             << QStringList{"Searching for photos... 1 found", "Searching for photos... 2 found",
                            "Searching for photos... 3 found", "Searching for photos... 4 found",
-                           "Adding images... 0 of 4", "Adding images... 1 of 4",
-                           "Adding images... 2 of 4", "Adding images... 3 of 4"};
+                           "Searching for photos... 5 found", "Adding images... 0 of 5",
+                           "Adding images... 1 of 5", "Adding images... 2 of 5",
+                           "Adding images... 3 of 5", "Adding images... 4 of 5"};
         QTest::newRow("empty names") << QStringList{} << QStringList{} << QStringList{}
                                      << QStringList{} << QStringList{};
         QTest::newRow("files named directly, twice, and a name naming nothing")

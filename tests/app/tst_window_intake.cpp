@@ -102,8 +102,8 @@ class TestWindowIntake : public QObject {
     void aFolderOfMixedFiles() {
         fixture::Window w(m_dir.path());
         w.add({m_photos.filePath("mixed")});
-        QCOMPARE(w.names(), QStringList({".e.gif", "a.JPG", "b.jpeg", "f.png"}));
-        QCOMPARE(w.status(), QStringLiteral("4 images"));
+        QCOMPARE(w.names(), QStringList({".e.gif", "a.JPG", "b.jpeg", "c.tiff", "f.png"}));
+        QCOMPARE(w.status(), QStringLiteral("5 images"));
         QVERIFY(!find(w.get(), "pnl_Tip")->isVisible());
     }
 
@@ -138,7 +138,7 @@ class TestWindowIntake : public QObject {
         // A folder and two photos at once: each photo once.
         drop(w.list()->viewport(), fileUrls({m_photos.filePath("mixed"), m_photos.filePath("x.png"),
                                              m_photos.filePath("y.bmp")}));
-        QCOMPARE(w.names(), QStringList({".e.gif", "a.JPG", "b.jpeg", "f.png", "x.png", "y.bmp"}));
+        QCOMPARE(w.names(), QStringList({".e.gif", "a.JPG", "b.jpeg", "c.tiff", "f.png", "x.png", "y.bmp"}));
     }
 
     // A drop that reaches the window while an intake runs starts no second intake and
@@ -156,7 +156,7 @@ class TestWindowIntake : public QObject {
         poll.start();
         w.add({m_photos.filePath("mixed")});
         QVERIFY(dropped);
-        QCOMPARE(w.names(), QStringList({".e.gif", "a.JPG", "b.jpeg", "f.png"}));
+        QCOMPARE(w.names(), QStringList({".e.gif", "a.JPG", "b.jpeg", "c.tiff", "f.png"}));
     }
 
     void pasteOfFilesAndOfText() {

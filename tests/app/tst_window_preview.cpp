@@ -11,6 +11,9 @@
 #include "app/preview_decoder.h"
 #include "app/preview_pane.h"
 #include "app/window_fixture.h"
+#include "engine/codecs/exif_fixture.h"
+#include "engine/codecs/image_writer.h"
+#include "engine/imaging/engine_control.h"
 
 using fixture::find;
 
@@ -166,6 +169,30 @@ class TestWindowPreview : public QObject {
         QFETCH(QSize, box);
         QFETCH(QSize, fit);
         QCOMPARE(FitPreviewSize(picture, box), fit);
+    }
+
+    // A camera photo stored sideways (80 x 40, EXIF orientation 6) previews upright: its
+    // left column, red, becomes the top row.
+    void aPhotoStoredSidewaysPreviewsUpright() {
+        tess::Image stored(80, 40, tess::PixelForm::Rgb24);
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 80; ++x) {
+                std::uint8_t* px = stored.row(y) + 3 * x;
+                px[0] = x < 20 ? 255 : 0;
+                px[1] = 0;
+                px[2] = x < 20 ? 0 : 255;
+            }
+        tess::WriterParams params;
+        params.Exif = fixtures::MakeExifBlock(true, {{TIFFTAG_ORIENTATION, TIFF_SHORT, 6}});
+        tess::EngineControl control;
+        const QString path = m_photos.filePath("sideways.jpg");
+        tess::WriteImage(tess::ImageFormat::Jpeg, stored, params, path.toStdString(), control);
+        const QImage shown = DecodePreview(path, QSize(400, 300), control);
+        QCOMPARE(shown.size(), QSize(40, 80));
+        const QColor top = shown.pixelColor(20, 5);
+        const QColor bottom = shown.pixelColor(20, 75);
+        QVERIFY2(top.red() > 200 && top.blue() < 60, qPrintable(top.name()));
+        QVERIFY2(bottom.blue() > 200 && bottom.red() < 60, qPrintable(bottom.name()));
     }
 
   private:

@@ -116,10 +116,11 @@ inline Image SolidImage(int w, int h, Rgb colour) {
     return img;
 }
 
-// Encodes image with the engine's writer for kind; fails the test when it throws.
-inline void WritePhoto(const QString& path, const Image& image, ImageFormat kind) {
+// Encodes image with the engine's writer for kind (with the given writer parameters);
+// fails the test when it throws.
+inline void WritePhoto(const QString& path, const Image& image, ImageFormat kind,
+                       WriterParams params = {}) {
     QDir().mkpath(QFileInfo(path).absolutePath());
-    WriterParams params;
     EngineControl control;
     try {
         WriteImage(kind, image, params, Local(path), control);

@@ -167,9 +167,29 @@ TEST_F(BatchCommand, ShowSettingsWithOddValuesNeverWritesTheFile) {
               "GIFInterlaced=0\n"
               "Huffman=0\n"
               "TIFFCompression=0\n"
-              "RLE=0\n");
+              "RLE=0\n"
+              "AutoRotate=1\n");
     EXPECT_EQ(ReadBytes(settings), text);
     EXPECT_FALSE(QFileInfo::exists(home + "/.config/tessarine/tessarine.ini"));
+}
+
+// The rotation flags set the AutoRotate key; the later one wins.
+TEST_F(BatchCommand, AutoRotateFlags) {
+    const struct {
+        QStringList flags;
+        const char* line;
+    } cases[] = {
+        {{}, "\nAutoRotate=1\n"},
+        {{"--no-auto-rotate"}, "\nAutoRotate=0\n"},
+        {{"--no-auto-rotate", "--auto-rotate"}, "\nAutoRotate=1\n"},
+        {{"--set", "AutoRotate=1", "--no-auto-rotate"}, "\nAutoRotate=0\n"},
+    };
+    for (const auto& c : cases) {
+        const Result r = run(c.flags + QStringList{"--show-settings"});
+        EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+        EXPECT_TRUE(r.out.contains(c.line)) << c.flags.join(' ').toStdString();
+    }
+    EXPECT_TRUE(run({"--help"}).out.contains("--auto-rotate | --no-auto-rotate"));
 }
 
 TEST_F(BatchCommand, RunLogsLikeTheWindowInDisplayNameOrder) {

@@ -42,14 +42,14 @@ struct Intake {
     }
 };
 
-TEST(IntakeRules, NineMasksAndTenExtensions) {
+TEST(IntakeRules, SearchMasksAndAcceptedExtensions) {
     EXPECT_EQ(SearchMasks(), (QStringList{"*.jpg", "*.jpeg", "*.png", "*.gif", "*.bmp", "*.tif",
-                                          "*.j2k", "*.jp2", "*.ico"}));
-    // The ten as the intake states them; the order is the format table's.
+                                          "*.tiff", "*.j2k", "*.jp2", "*.jpx", "*.ico"}));
+    // The twelve the intake takes in; the order is the format table's.
     QStringList accepted = AcceptedExtensions();
     accepted.sort();
-    QStringList stated = {".BMP", ".GIF", ".JPG", ".JPE", ".JPEG",
-                          ".PNG", ".J2K", ".JP2", ".ICO", ".TIF"};
+    QStringList stated = {".BMP", ".GIF", ".JPG", ".JPE", ".JPEG", ".PNG",
+                          ".J2K", ".JP2", ".JPX", ".ICO", ".TIF",  ".TIFF"};
     stated.sort();
     EXPECT_EQ(accepted, stated);
     struct Case {
@@ -58,7 +58,8 @@ TEST(IntakeRules, NineMasksAndTenExtensions) {
         bool accepted;
     } cases[] = {
         {"a.JPG", true, true},       {"b.jpeg", true, true},    {"x.jpe", false, true},
-        {"c.tiff", false, false},    {"c.TIF", true, true},     {"d.txt", false, false},
+        {"c.tiff", true, true},      {"c.TIF", true, true},     {"d.txt", false, false},
+        {"c.TIFF", true, true},      {"h.jpx", true, true},     {"h.JPX", true, true},
         {"e.Jp2", true, true},       {"f.j2K", true, true},     {"g.ico", true, true},
         {".jpg", true, true},        {"noext", false, false},   {"dir.jpg/name", false, false},
         {"a.jpg.txt", false, false}, {"a.txt.PNG", true, true}, {"a.jfif", false, false},
@@ -81,7 +82,8 @@ TEST(IntakeRules, FolderSearchAndAddStage) {
     }
     Intake intake;
     intake.run({d});
-    EXPECT_EQ(intake.names(), (QStringList{".e.gif", "a.JPG", "b.jpeg", "f.png", "g.bmp"}));
+    EXPECT_EQ(intake.names(),
+              (QStringList{".e.gif", "a.JPG", "b.jpeg", "c.tiff", "f.png", "g.bmp"}));
     // Folder results carry the folder's absolute path and one "/".
     for (const PhotoItem& row : intake.rows) {
         EXPECT_TRUE(row.fullPath.startsWith(d + "/")) << row.fullPath.toStdString();

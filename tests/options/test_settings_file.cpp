@@ -120,7 +120,7 @@ TEST_F(SettingsFileTest, EveryKeyIsReadFromItsSectionIntoItsField) {
         "Proportions=0\nProgressive=1\nInterlaced=1\nRLE=1\nGIFInterlaced=1\nHuffman=1\n"
         "Watermark=1\nUseOriginal=1\nWatermarkPath=/marks/logo.png\nLayerPosition=2\n"
         "MarginX=11\nMarginY=12\nResizeFilter=3\nPNGFilter=1\nJPEGQuality=55\nOpacity=77\n"
-        "Compression=4\nSmooth=13\nColorSpace=5\nDCT=2\nTIFFCompression=6\n"
+        "Compression=4\nSmooth=13\nColorSpace=5\nDCT=2\nTIFFCompression=6\nAutoRotate=0\n"
         "[General]\n"
         "CustomHeight=900\nCustomWidth=1700\nOutput=/out\nResizeItem=7\nConvertItem=4\n"
         "RenameText=trip\nResize=0\nConvert=0\nRename=1\nUpdate=0\n");
@@ -146,6 +146,7 @@ TEST_F(SettingsFileTest, EveryKeyIsReadFromItsSectionIntoItsField) {
     expected.ColorSpace = 5;
     expected.DCT = 2;
     expected.TIFFCompression = 6;
+    expected.AutoRotate = false;
     expected.CustomHeight = 900;
     expected.CustomWidth = 1700;
     expected.Output = "/out";
@@ -262,7 +263,8 @@ const char kFreshDefaults[] =
     "GIFInterlaced=0\n"
     "Huffman=0\n"
     "TIFFCompression=0\n"
-    "RLE=0\n";
+    "RLE=0\n"
+    "AutoRotate=1\n";
 
 TEST_F(SettingsFileTest, FreshFileHoldsEveryKeyInWriteOrder) {
     JobOptions options;
@@ -319,6 +321,7 @@ TEST_F(SettingsFileTest, ExistingFileIsEditedInPlace) {
               "Huffman=0\n"
               "TIFFCompression=0\n"
               "RLE=0\n"
+              "AutoRotate=1\n"
               "\n"
               "[Mine]\n"
               "a=b\n"

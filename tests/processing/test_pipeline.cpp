@@ -155,6 +155,9 @@ TEST(PipelineNames, TargetsAndWriters) {
         {"/p/i.ico", false, 0, false, "", 0, "i.ico", ImageFormat::Ico},
         {"/p/j.J2K", false, 0, false, "", 0, "j.J2K", ImageFormat::J2k},
         {"/p/j.jp2", false, 0, false, "", 0, "j.jp2", ImageFormat::Jp2},
+        {"/p/scan.tiff", false, 0, false, "", 0, "scan.tiff", ImageFormat::Tiff},
+        {"/p/scan.TIFF", true, 0, false, "", 0, "scan.jpg", ImageFormat::Jpeg},
+        {"/p/map.JPX", false, 0, false, "", 0, "map.JPX", ImageFormat::Jp2},
         {"/p/bad.JPG", true, 7, false, "", 0, "bad", ImageFormat::Unknown},
     };
     for (const Case& c : cases) {

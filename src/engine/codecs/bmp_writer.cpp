@@ -8,6 +8,7 @@
 #include "engine/codecs/rle_bmp.h"
 #include "engine/codecs/safe_file.h"
 #include "engine/codecs/writer_support.h"
+#include "engine/imaging/compose.h"
 #include "engine/imaging/engine_error.h"
 #include "engine/imaging/reduce_colors.h"
 
@@ -76,12 +77,16 @@ void putPalette(std::vector<std::uint8_t>& h, const std::vector<Rgb>& palette, i
 
 }  // namespace
 
-void WriteBmp(const Image& image, WriterParams& params, const std::string& path,
+void WriteBmp(const Image& source, WriterParams& params, const std::string& path,
               EngineControl& control) {
-    if (image.empty()) return;
+    if (source.empty()) return;
+    // BMP keeps no alpha (the fourth byte of a 32-bit file is always 255): transparency is
+    // composited over white first.
+    Image flattened;
+    const Image& image = FlattenedOverWhite(source, flattened);
     const int w = image.width();
     const int h = image.height();
-    const int bits = bmpBitsPerPixel(image, params);
+    const int bits = bmpBitsPerPixel(source, params);
     const bool rle = params.BmpCompression == TBmpCompression::RLE && (bits == 4 || bits == 8);
     const std::uint32_t compression = !rle ? kBiRgb : bits == 8 ? kBiRle8 : kBiRle4;
     const std::size_t stride = (static_cast<std::size_t>(w) * bits + 31) / 32 * 4;

@@ -139,17 +139,90 @@ void ForEachEntry(const TiffView& v, std::size_t off, F f) {
     }
 }
 
+// False unless data starts with a TIFF header; little tells its byte order.
+bool readByteOrder(const std::uint8_t* data, std::size_t size, bool& little) {
+    if (!data || size < 8) return false;
+    if (std::memcmp(data, "II*\0", 4) == 0) {
+        little = true;
+        return true;
+    }
+    if (std::memcmp(data, "MM\0*", 4) == 0) {
+        little = false;
+        return true;
+    }
+    return false;
+}
+
+// Writes single SHORT or LONG values into the entries of one block, in its byte order.
+class TiffPatcher {
+  public:
+    TiffPatcher(std::uint8_t* d, std::size_t n, bool little)
+        : m_d(d), m_view(d, n, little), m_le(little) {}
+    // Sets the entry (whose value sits in its own field) to value; false when it cannot
+    // hold one number or already holds this one.
+    bool set(const Entry& e, std::uint32_t value) {
+        if (e.count != 1 || (e.type != 3 && e.type != 4)) return false;
+        const std::size_t entry = e.valueOffset - 8;  // a single SHORT or LONG sits in it
+        const std::uint32_t old =
+            e.type == 3 ? m_view.u16(e.valueOffset) : m_view.u32(e.valueOffset);
+        if (old == value) return false;
+        if (e.type == 3 && value <= 0xFFFF) {
+            put(e.valueOffset, value, 2);
+        } else {
+            put(entry + 2, 4, 2);  // LONG
+            put(e.valueOffset, value, 4);
+        }
+        return true;
+    }
+
+  private:
+    void put(std::size_t off, std::uint32_t value, int bytes) {
+        for (int i = 0; i < bytes; ++i) {
+            const int shift = m_le ? 8 * i : 8 * (bytes - 1 - i);
+            m_d[off + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(value >> shift);
+        }
+    }
+    std::uint8_t* m_d;
+    TiffView m_view;
+    bool m_le;
+};
+
 }  // namespace
 
+int ExifOrientation(const std::vector<std::uint8_t>& exif) {
+    ExifSummary summary;
+    if (!ParseExif(exif.data(), exif.size(), summary)) return 1;
+    return summary.orientation >= 1 && summary.orientation <= 8 ? summary.orientation : 1;
+}
+
+bool RewriteExif(std::vector<std::uint8_t>& exif, const ExifRewrite& rewrite) {
+    bool little = false;
+    if (!readByteOrder(exif.data(), exif.size(), little)) return false;
+    const TiffView v(exif.data(), exif.size(), little);
+    TiffPatcher patch(exif.data(), exif.size(), little);
+    const bool sized = rewrite.widthPx > 0 && rewrite.heightPx > 0;
+    const auto width = static_cast<std::uint32_t>(rewrite.widthPx);
+    const auto height = static_cast<std::uint32_t>(rewrite.heightPx);
+    bool changed = false;
+    std::size_t exifIfd = 0;
+    ForEachEntry(v, v.u32(4), [&](const Entry& e) {
+        if (e.tag == 0x0112 && rewrite.upright) changed |= patch.set(e, 1);
+        if (e.tag == 0x0100 && sized) changed |= patch.set(e, width);
+        if (e.tag == 0x0101 && sized) changed |= patch.set(e, height);
+        if (e.tag == 0x8769) exifIfd = static_cast<std::size_t>(Number(v, e));
+    });
+    if (exifIfd != 0 && sized) {
+        ForEachEntry(v, exifIfd, [&](const Entry& e) {
+            if (e.tag == 0xA002) changed |= patch.set(e, width);
+            if (e.tag == 0xA003) changed |= patch.set(e, height);
+        });
+    }
+    return changed;
+}
+
 bool ParseExif(const std::uint8_t* data, std::size_t size, ExifSummary& out) {
-    if (!data || size < 8) return false;
-    bool little;
-    if (std::memcmp(data, "II*\0", 4) == 0)
-        little = true;
-    else if (std::memcmp(data, "MM\0*", 4) == 0)
-        little = false;
-    else
-        return false;
+    bool little = false;
+    if (!readByteOrder(data, size, little)) return false;
     const TiffView v(data, size, little);
     std::size_t exifIfd = 0;
     ForEachEntry(v, v.u32(4), [&](const Entry& e) {

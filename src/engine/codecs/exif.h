@@ -8,7 +8,9 @@
 // and whose work is bounded, no C++ exceptions escaping a third-party codec on hostile
 // input, and no further library in the engine's ring.
 //
-// Stateless and thread-safe. Parsing never throws; malformed parts are skipped.
+// Stateless and thread-safe. Parsing never throws; malformed parts are skipped. The one
+// change it makes to a block (RewriteExif) is in place: values of single SHORT or LONG
+// entries, so that every offset of the block stays valid.
 
 #include <cstddef>
 #include <cstdint>
@@ -45,6 +47,23 @@ struct ExifSummary {
 // data is the TIFF structure ("II*\0" or "MM\0*" header), without the "Exif\0\0" prefix.
 // False when the header is not a TIFF header; otherwise fills what it finds.
 bool ParseExif(const std::uint8_t* data, std::size_t size, ExifSummary& out);
+
+// The Orientation value of EXIF data (1..8); 1 when the data has none, cannot be read or
+// holds a value outside 1..8 (the picture is then taken as stored).
+int ExifOrientation(const std::vector<std::uint8_t>& exif);
+
+// What a result's EXIF data must say anew when it is written again.
+struct ExifRewrite {
+    bool upright = false;  // the pixels were turned upright: Orientation becomes 1
+    int widthPx = 0;       // > 0: the result's size, for PixelXDimension / PixelYDimension
+    int heightPx = 0;      // (EXIF sub-IFD) and ImageWidth / ImageLength of IFD0
+};
+
+// Rewrites the tags of `rewrite` that the data has (a tag it lacks is not added; the
+// thumbnail's IFD is not touched). Only single SHORT or LONG values are changed, in
+// place; a size beyond 65535 turns a SHORT entry into a LONG one, which fits the same
+// field. Data that is not TIFF-structured is left as it is. True when a byte changed.
+bool RewriteExif(std::vector<std::uint8_t>& exif, const ExifRewrite& rewrite);
 
 // The IPTC-IIM records of a Photoshop "8BIM" resource block (resource 0x0404), data being
 // the APP13 payload after its "Photoshop 3.0\0" signature. Empty when there are none.

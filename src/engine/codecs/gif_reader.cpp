@@ -1,6 +1,8 @@
-// GIF reading through giflib, record by record: the first image only (clipped to the
+// GIF reading, record by record through giflib: the first image only (clipped to the
 // logical screen, in palette form, its transparent index becoming the alpha plane), the
-// graphic control extension that precedes it, and every comment of the file.
+// graphic control extension that precedes it, and every comment of the file. The first
+// image's data is decoded by our own LZW decoder, which reads what giflib refuses (a full
+// code table without a clear code).
 
 #include <algorithm>
 #include <cstring>
@@ -8,6 +10,7 @@
 
 #include <gif_lib.h>
 
+#include "engine/codecs/gif_lzw_decoder.h"
 #include "engine/codecs/reader_private.h"
 #include "engine/imaging/limits.h"
 
@@ -81,16 +84,17 @@ bool SkipFrame(GifFileType* g) {
 }
 
 // The first image's canvas: its frame clipped to the screen (a screen of 0 means none was
-// given), its colour table, and an opaque alpha plane when an index is transparent.
+// given, and a frame wholly outside the screen is taken whole, as if none was given), its
+// colour table, and an opaque alpha plane when an index is transparent.
 Image MakeFirstImage(const ReadContext& ctx, const GifFileType* g, int trans) {
     const GifImageDesc& d = g->Image;
     const std::int64_t left = d.Left, top = d.Top, fw = d.Width, fh = d.Height;
     ctx.checkSize(fw, fh);
     const std::int64_t sw = g->SWidth > 0 ? g->SWidth : left + fw;
     const std::int64_t sh = g->SHeight > 0 ? g->SHeight : top + fh;
-    const std::int64_t cw = std::min(left + fw, sw) - left;
-    const std::int64_t ch = std::min(top + fh, sh) - top;
-    if (cw <= 0 || ch <= 0) ctx.fail("its first image lies outside its screen");
+    std::int64_t cw = std::min(left + fw, sw) - left;
+    std::int64_t ch = std::min(top + fh, sh) - top;
+    if (cw <= 0 || ch <= 0) cw = fw, ch = fh;
     Image img(static_cast<int>(cw), static_cast<int>(ch), PixelForm::Palette);
     const ColorMapObject* map = d.ColorMap ? d.ColorMap : g->SColorMap;
     if (map && map->Colors && map->ColorCount > 0) {
@@ -110,33 +114,60 @@ Image MakeFirstImage(const ReadContext& ctx, const GifFileType* g, int trans) {
     return img;
 }
 
-// The first image's rows, in interlace order when it is interlaced; rows and columns past
-// the canvas are decoded and dropped.
-void ReadFirstImageRows(const ReadContext& ctx, GifFileType* g, int trans, Image& img) {
+// The first image's coded data, decoded by our own LZW decoder into the frame's indices in
+// stored row order. Every pixel must be there: data that ends before the last pixel (the
+// file cut short, or an end code too early) fails the read like a truncated file of any
+// other format. Once the pixels are complete, a file that ends before the data's
+// terminator has lost nothing of the image and is read.
+std::vector<std::uint8_t> DecodeFirstImage(const ReadContext& ctx, GifFileType* g) {
+    const GifImageDesc& d = g->Image;
+    const std::int64_t fh = d.Height;
+    std::vector<std::uint8_t> frame(static_cast<std::size_t>(d.Width) *
+                                    static_cast<std::size_t>(d.Height));
+    int codeSize = 0;
+    GifByteType* block = nullptr;
+    if (DGifGetCode(g, &codeSize, &block) == GIF_ERROR)
+        ctx.fail("the file is damaged or truncated", GifText(g->Error));
+    if (!GifLzwDecoder::validCodeSize(codeSize))
+        ctx.fail("the file is damaged (its image data has no valid code size)");
+    GifLzwDecoder lzw(codeSize, frame.data(), frame.size());
+    RowProgress progress(*ctx.control, fh);
+    while (block) {
+        ctx.checkAbort();
+        if (!lzw.complete() && lzw.add(block + 1, block[0]) == GifLzwDecoder::Status::Damaged)
+            ctx.fail("the file is damaged (its image data holds an impossible code)");
+        progress.row(static_cast<std::int64_t>(lzw.produced() / std::max<std::size_t>(d.Width, 1)));
+        if (DGifGetCodeNext(g, &block) == GIF_ERROR) {
+            if (lzw.complete()) break;
+            ctx.fail("the file is truncated in its image data", GifText(g->Error));
+        }
+    }
+    if (!lzw.complete())
+        ctx.fail("the file is damaged (its image data ends before its last pixel)");
+    return frame;
+}
+
+// The first image's pixels onto its canvas, rows in interlace order when it is interlaced;
+// what lies outside the canvas is dropped.
+void PlaceFirstImage(const GifFileType* g, const std::vector<std::uint8_t>& frame, int trans,
+                     Image& img) {
     const GifImageDesc& d = g->Image;
     const std::int64_t fw = d.Width, fh = d.Height;
-    const std::int64_t cw = img.width(), ch = img.height();
-    std::vector<GifPixelType> line(static_cast<std::size_t>(fw));
+    const std::int64_t cw = std::min<std::int64_t>(img.width(), fw);
     static const int kStart[] = {0, 4, 2, 1}, kStep[] = {8, 8, 4, 2};
     const int passes = d.Interlace ? 4 : 1;
-    RowProgress progress(*ctx.control, fh);
-    std::int64_t done = 0;
+    std::int64_t stored = 0;
     for (int pass = 0; pass < passes; ++pass) {
         const int start = d.Interlace ? kStart[pass] : 0, step = d.Interlace ? kStep[pass] : 1;
-        for (std::int64_t y = start; y < fh; y += step) {
-            ctx.checkAbort();
-            if (DGifGetLine(g, line.data(), static_cast<int>(fw)) == GIF_ERROR)
-                ctx.fail("the file is damaged or truncated", GifText(g->Error));
-            if (y < ch) {
-                std::memcpy(img.row(static_cast<int>(y)), line.data(),
-                            static_cast<std::size_t>(cw));
-                if (img.hasAlpha()) {
-                    std::uint8_t* a = img.alphaRow(static_cast<int>(y));
-                    for (std::int64_t x = 0; x < cw; ++x)
-                        if (line[x] == trans) a[x] = 0;
-                }
+        for (std::int64_t y = start; y < fh; y += step, ++stored) {
+            if (y >= img.height()) continue;
+            const std::uint8_t* line = frame.data() + stored * fw;
+            std::memcpy(img.row(static_cast<int>(y)), line, static_cast<std::size_t>(cw));
+            if (img.hasAlpha()) {
+                std::uint8_t* a = img.alphaRow(static_cast<int>(y));
+                for (std::int64_t x = 0; x < cw; ++x)
+                    if (line[x] == trans) a[x] = 0;
             }
-            progress.row(++done);
         }
     }
     if (img.hasAlpha()) img.updateAlphaFull();
@@ -203,7 +234,7 @@ LoadResult ReadGif(const ReadContext& ctx, Image& image) {
         // 3. The first image.
         const int trans = w.haveGcb ? w.gcb.TransparentColor : NO_TRANSPARENT_COLOR;
         img = MakeFirstImage(ctx, w.g, trans);
-        ReadFirstImageRows(ctx, w.g, trans, img);
+        PlaceFirstImage(w.g, DecodeFirstImage(ctx, w.g), trans, img);
         // 4.
         RecordFirstImage(params, w, version, trans, img);
         BoundPaletteIndices(img);

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -65,16 +66,24 @@ class GifPixels {
         if (alpha) params.GifTransparent = true;
 
         palette.assign(static_cast<std::size_t>(entries), Rgb{});
-        if (blackAndWhite) {
-            m_bilevel = &image;
-            if (image.form() != PixelForm::Bilevel) {
-                m_bw = ToBlackAndWhite(image);
+        // Every pixel that is not fully opaque becomes transparent, so the visible ones are
+        // already what they would be over white and the image is used as it is.
+        const Image& opaque = image;
+        if (blackAndWhite) m_two = TwoColourPalette(opaque);
+        if (m_two) {
+            // Two colours other than black and white stay a palette of their own.
+            palette[0] = m_two->palette[0];
+            palette[1] = m_two->palette[1];
+        } else if (blackAndWhite) {
+            m_bilevel = &opaque;
+            if (opaque.form() != PixelForm::Bilevel) {
+                m_bw = ToBlackAndWhite(opaque);
                 m_bilevel = &m_bw;
             }
             palette[1] = Rgb{255, 255, 255};
         } else {
-            m_reduced = ReduceColors(image, colourEntries);
-            m_safeIndex = IndexMap(image, m_reduced.palette, colourEntries);
+            m_reduced = ReduceColors(opaque, colourEntries);
+            m_safeIndex = IndexMap(opaque, m_reduced.palette, colourEntries);
             std::copy_n(m_reduced.palette.begin(),
                         std::min<std::size_t>(m_reduced.palette.size(), colourEntries),
                         palette.begin());
@@ -90,7 +99,10 @@ class GifPixels {
     // Row y as one index a pixel; pixels not fully opaque take the reserved entry.
     void row(int y, std::uint8_t* out) const {
         const int w = m_image.width();
-        if (m_bilevel) {
+        if (m_two) {
+            const std::uint8_t* idx = m_two->indices.data() + static_cast<std::size_t>(y) * w;
+            std::copy(idx, idx + w, out);
+        } else if (m_bilevel) {
             const std::uint8_t* p = m_bilevel->row(y);
             for (int x = 0; x < w; ++x) out[x] = (p[x >> 3] >> (7 - (x & 7))) & 1;
         } else {
@@ -113,6 +125,7 @@ class GifPixels {
 
   private:
     const Image& m_image;
+    std::optional<TwoColours> m_two;
     Image m_bw;
     const Image* m_bilevel = nullptr;
     ReducedImage m_reduced;

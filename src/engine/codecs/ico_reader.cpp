@@ -20,8 +20,9 @@ struct IcoChoice {
 };
 
 // Looks at each entry's own header rather than trusting the directory, whose sizes and
-// depths are often wrong (0 for 256, 0 bits for PNG entries).
-bool SelectIcoEntry(std::FILE* f, IcoChoice& best) {
+// depths are often wrong (0 for 256, 0 bits for PNG entries). truncated (when given) tells
+// whether an entry's data runs past the end of the file.
+bool SelectIcoEntry(std::FILE* f, IcoChoice& best, bool* truncated = nullptr) {
     std::uint8_t head[6];
     if (!ReadExact(f, head, sizeof head) || Le16(head) != 0 || Le16(head + 2) != 1) return false;
     const int count = std::min<int>(Le16(head + 4), limits::kIcoMaxEntries);
@@ -36,7 +37,11 @@ bool SelectIcoEntry(std::FILE* f, IcoChoice& best) {
         IcoChoice c;
         c.offset = Le32(e + 12);
         c.size = Le32(e + 8);
-        if (fileSize < 0 || c.offset >= static_cast<std::uint64_t>(fileSize)) continue;
+        if (fileSize < 0) continue;
+        if (static_cast<std::uint64_t>(c.offset) + c.size > static_cast<std::uint64_t>(fileSize) &&
+            truncated)
+            *truncated = true;
+        if (c.offset >= static_cast<std::uint64_t>(fileSize)) continue;
         if (c.size > fileSize - c.offset) c.size = static_cast<std::uint32_t>(fileSize - c.offset);
         std::uint8_t h[40] = {};
         if (std::fseek(f, static_cast<long>(c.offset), SEEK_SET) != 0) continue;
@@ -72,7 +77,12 @@ bool SelectIcoEntry(std::FILE* f, IcoChoice& best) {
 
 LoadResult ReadIco(const ReadContext& ctx, Image& image) {
     IcoChoice c;
-    if (!SelectIcoEntry(ctx.file, c)) ctx.fail("the file is damaged or not an icon");
+    bool truncated = false;
+    const bool found = SelectIcoEntry(ctx.file, c, &truncated);
+    // An entry cut off by the end of the file would either be passed over (and a smaller
+    // one taken in its place) or lose its last rows: the file fails as a truncated one.
+    if (truncated) ctx.fail("the file is truncated (an entry's data runs past its end)");
+    if (!found) ctx.fail("the file is damaged or not an icon");
     ctx.checkSize(c.width, c.height);
     if (c.size == 0 || c.size > limits::kIcoMaxEntryBytes) ctx.fail("the icon entry is damaged");
     // The entry is decoded from memory through an ordinary stream, so that the PNG and

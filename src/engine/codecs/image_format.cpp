@@ -59,9 +59,11 @@ constexpr FormatExtension kJpegExt[] = {
 constexpr FormatExtension kPngExt[] = {{".png", U::Searched}};
 constexpr FormatExtension kGifExt[] = {{".gif", U::Searched}};
 constexpr FormatExtension kBmpExt[] = {{".bmp", U::Searched}, {".dib", U::Read}};
-constexpr FormatExtension kTiffExt[] = {{".tif", U::Searched}, {".tiff", U::Read}};
+constexpr FormatExtension kTiffExt[] = {{".tif", U::Searched}, {".tiff", U::Searched}};
 constexpr FormatExtension kJ2kExt[] = {{".j2k", U::Searched}, {".j2c", U::Read}, {".jpc", U::Read}};
-constexpr FormatExtension kJp2Ext[] = {{".jp2", U::Searched}};
+// ".jpx" (JPEG 2000 part 2) starts with the same signature box and OpenJPEG reads it as
+// a JP2 file; kept in its format, it is written as a JP2 file under its own name.
+constexpr FormatExtension kJp2Ext[] = {{".jp2", U::Searched}, {".jpx", U::Searched}};
 constexpr FormatExtension kIcoExt[] = {{".ico", U::Searched}};
 
 // The two JPEG 2000 forms share one coder; these pick the form.
@@ -87,7 +89,7 @@ void writeJp2(const Image& image, WriterParams& params, const std::string& path,
 }
 
 // In the order of the intake's masks: the searched extensions, read row by row, are the
-// masks "*.jpg; *.jpeg; *.png; *.gif; *.bmp; *.tif; *.j2k; *.jp2; *.ico".
+// masks "*.jpg; *.jpeg; *.png; *.gif; *.bmp; *.tif; *.tiff; *.j2k; *.jp2; *.jpx; *.ico".
 constexpr FormatEntry kFormats[] = {
     {ImageFormat::Jpeg, "JPEG", kJpegExt, isJpeg, detail::ReadJpeg, detail::ProbeJpeg, WriteJpeg},
     {ImageFormat::Png, "PNG", kPngExt, isPng, detail::ReadPng, detail::ProbePng, WritePng},

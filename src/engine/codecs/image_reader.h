@@ -30,10 +30,14 @@ namespace tess {
 // Before loading: a wanted size and the JPEG reduction mode. With jpegAutoReduce a JPEG
 // decodes at 1/s of its stored size, s the largest of 8, 4, 2 with stored width div s >=
 // wantedWidth and stored height div s >= wantedHeight, else 1. Other formats: full size.
+// With uprightBox the wanted size is that of the picture turned upright by its EXIF
+// orientation (orient.h): for orientations 5..8 the stored height is compared with
+// wantedWidth and the stored width with wantedHeight.
 struct LoadHint {
     int wantedWidth = 0;
     int wantedHeight = 0;
     bool jpegAutoReduce = false;
+    bool uprightBox = false;
 };
 
 struct LoadResult {

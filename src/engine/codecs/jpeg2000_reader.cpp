@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <initializer_list>
 #include <memory>
 #include <string>
 
@@ -58,6 +59,48 @@ std::uint8_t Clamp8(double v) {
     return static_cast<std::uint8_t>(std::clamp(v + 0.5, 0.0, 255.0));
 }
 
+// Walks the boxes of a .jp2 / .jpx file from the current position, into the header
+// superbox, up to the first box whose type is one of types; leaves f at its contents and
+// returns the type's index, or -1 when none comes or the boxes are damaged.
+int FindJp2Box(std::FILE* f, std::initializer_list<const char*> types) {
+    long end = -1;  // end of the superbox being walked, -1 for the file
+    for (int i = 0; i < 64; ++i) {
+        const long at = std::ftell(f);
+        std::uint8_t b[16];
+        if (at < 0 || (end >= 0 && at >= end) || !ReadExact(f, b, 8)) return -1;
+        std::uint64_t len = Be32(b);
+        long header = 8;
+        if (len == 1) {
+            if (!ReadExact(f, b + 8, 8)) return -1;
+            len = (static_cast<std::uint64_t>(Be32(b + 8)) << 32) | Be32(b + 12);
+            header = 16;
+        }
+        if (std::memcmp(b + 4, "jp2h", 4) == 0) {
+            end = len ? at + static_cast<long>(len) : -1;
+            continue;  // walk into it
+        }
+        int index = 0;
+        for (const char* t : types) {
+            if (std::memcmp(b + 4, t, 4) == 0) return index;
+            ++index;
+        }
+        if (len == 0 || len < static_cast<std::uint64_t>(header) || len > 0x7FFFFFFF) return -1;
+        if (std::fseek(f, at + static_cast<long>(len), SEEK_SET) != 0) return -1;
+    }
+    return -1;
+}
+
+// The number of channels a palette box (pclr) makes, 0 without one. OpenJPEG replaces
+// the indexed component by that many while it decodes, so the memory check must count
+// them before the decode allocates them. f is left anywhere.
+unsigned PaletteChannels(std::FILE* f) {
+    std::uint8_t d[3];  // entries (2 bytes), then channels
+    if (std::fseek(f, 0, SEEK_SET) != 0 || FindJp2Box(f, {"pclr", "jp2c"}) != 0 ||
+        !ReadExact(f, d, 3))
+        return 0;
+    return d[2];
+}
+
 }  // namespace
 
 LoadResult ReadJpeg2000(const ReadContext& ctx, Image& image, bool jp2) {
@@ -92,10 +135,16 @@ LoadResult ReadJpeg2000(const ReadContext& ctx, Image& image, bool jp2) {
     const std::int64_t w = static_cast<std::int64_t>(im->x1) - im->x0;
     const std::int64_t h = static_cast<std::int64_t>(im->y1) - im->y0;
     ctx.checkSize(w, h);
-    const unsigned n = im->numcomps;
-    if (n < 1 || n > 4)
-        ctx.fail("its " + std::to_string(n) + " components are more than this program reads");
-    if (static_cast<std::uint64_t>(w) * h * n * sizeof(OPJ_INT32) > limits::kJ2kMaxDecodedBytes)
+    // A palette box turns the indexed component into the palette's channels during the
+    // decode (OpenJPEG applies it when a component mapping box goes with it).
+    const unsigned paletteChannels = jp2 ? PaletteChannels(ctx.file) : 0;
+    const unsigned stored = im->numcomps;
+    const unsigned channels = paletteChannels ? paletteChannels : stored;
+    if (stored < 1 || stored > 4 || channels > 4)
+        ctx.fail("its " + std::to_string(std::max(stored, channels)) +
+                 " components are more than this program reads");
+    if (static_cast<std::uint64_t>(w) * h * (stored + paletteChannels) * sizeof(OPJ_INT32) >
+        limits::kJ2kMaxDecodedBytes)
         ctx.fail("the image needs more memory to decode than this program allows");
     ctx.checkAbort();
 
@@ -104,6 +153,10 @@ LoadResult ReadJpeg2000(const ReadContext& ctx, Image& image, bool jp2) {
         ctx.fail("the file is damaged or truncated", o.message);
     ctx.checkAbort();
     ctx.control->report(80);
+    // What the decode made of the components (a palette's colours replace its indices).
+    const unsigned n = im->numcomps;
+    if (n < 1 || n > 4)
+        ctx.fail("its " + std::to_string(n) + " components are more than this program reads");
 
     Plane planes[4];
     for (unsigned i = 0; i < n; ++i) {
@@ -170,37 +223,16 @@ bool ProbeCodestream(std::FILE* f, int& w, int& h) {
 
 bool ProbeJpeg2000(std::FILE* f, bool jp2, int& w, int& h) {
     if (!jp2) return ProbeCodestream(f, w, h);
-    // Boxes: the image header box inside jp2h, or failing that the code stream's SIZ.
-    long end = -1;  // end of the superbox being walked, -1 for the file
-    for (int i = 0; i < 64; ++i) {
-        const long at = std::ftell(f);
-        std::uint8_t b[16];
-        if (at < 0 || (end >= 0 && at >= end) || !ReadExact(f, b, 8)) return false;
-        std::uint64_t len = Be32(b);
-        long header = 8;
-        if (len == 1) {
-            if (!ReadExact(f, b + 8, 8)) return false;
-            len = (static_cast<std::uint64_t>(Be32(b + 8)) << 32) | Be32(b + 12);
-            header = 16;
-        }
-        if (std::memcmp(b + 4, "jp2h", 4) == 0) {
-            end = len ? at + static_cast<long>(len) : -1;
-            continue;  // walk into it
-        }
-        if (std::memcmp(b + 4, "ihdr", 4) == 0) {
-            std::uint8_t d[8];
-            if (!ReadExact(f, d, 8)) return false;
-            const std::uint32_t ph = Be32(d), pw = Be32(d + 4);
-            if (pw == 0 || ph == 0 || pw > 0x7FFFFFFF || ph > 0x7FFFFFFF) return false;
-            w = static_cast<int>(pw);
-            h = static_cast<int>(ph);
-            return true;
-        }
-        if (std::memcmp(b + 4, "jp2c", 4) == 0) return ProbeCodestream(f, w, h);
-        if (len == 0 || len < static_cast<std::uint64_t>(header) || len > 0x7FFFFFFF) return false;
-        if (std::fseek(f, at + static_cast<long>(len), SEEK_SET) != 0) return false;
-    }
-    return false;
+    // The image header box inside jp2h, or failing that the code stream's SIZ.
+    const int found = FindJp2Box(f, {"ihdr", "jp2c"});
+    if (found == 1) return ProbeCodestream(f, w, h);
+    std::uint8_t d[8];
+    if (found != 0 || !ReadExact(f, d, 8)) return false;
+    const std::uint32_t ph = Be32(d), pw = Be32(d + 4);
+    if (pw == 0 || ph == 0 || pw > 0x7FFFFFFF || ph > 0x7FFFFFFF) return false;
+    w = static_cast<int>(pw);
+    h = static_cast<int>(ph);
+    return true;
 }
 
 }  // namespace tess::detail

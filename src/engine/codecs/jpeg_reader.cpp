@@ -16,8 +16,10 @@
 #include "engine/codecs/exif.h"
 #include "engine/codecs/jpeg_error.h"
 #include "engine/codecs/reader_private.h"
+#include "engine/codecs/writer_support.h"
 #include "engine/imaging/engine_error.h"
 #include "engine/imaging/limits.h"
+#include "engine/imaging/orient.h"
 
 namespace tess::detail {
 
@@ -156,6 +158,7 @@ void RecordMarkers(const ReadContext& ctx, j_decompress_ptr cinfo) {
             params.Iptc = IptcFromPhotoshopResources(m.data.data() + 14, m.data.size() - 14);
         }
     }
+    params.IccProfile = IccFromJpegMarkers(params.JpegMarkers);
 }
 
 // CMYK as Adobe applications write it is stored inverted (0 = full ink); libjpeg hands it
@@ -229,8 +232,13 @@ void RecordHeader(const ReadContext& ctx, jpeg_decompress_struct& ci, bool cmyk)
 // Step 3: the reduction of the load hint and the DCT method.
 void SetDecoding(const ReadContext& ctx, jpeg_decompress_struct& ci) {
     ci.scale_num = 1;
+    // A box meant for the upright picture is turned with the photo: a quarter-turned
+    // JPEG's stored width is its upright height.
+    const bool turned =
+        ctx.hint.uprightBox && OrientationSwapsSides(ExifOrientation(ctx.params->Exif));
     ci.scale_denom =
-        static_cast<unsigned>(ScaleDenominator(ctx.hint, ci.image_width, ci.image_height));
+        static_cast<unsigned>(turned ? ScaleDenominator(ctx.hint, ci.image_height, ci.image_width)
+                                     : ScaleDenominator(ctx.hint, ci.image_width, ci.image_height));
     switch (ctx.params->JpegDctMethod) {
         case TJpegDctMethod::IFAST:
             ci.dct_method = JDCT_IFAST;

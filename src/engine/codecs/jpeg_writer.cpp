@@ -19,6 +19,7 @@
 #include "engine/codecs/jpeg_error.h"
 #include "engine/codecs/safe_file.h"
 #include "engine/codecs/writer_support.h"
+#include "engine/imaging/compose.h"
 #include "engine/imaging/engine_error.h"
 
 namespace tess {
@@ -47,6 +48,10 @@ bool IsXmp(const JpegMarker& m) {
 bool IsIcc(const JpegMarker& m) {
     return m.code == JPEG_APP0 + 2 && m.data.size() >= kIccHeaderSize + 2 &&
            StartsWith(m, kIccHeader, kIccHeaderSize);
+}
+// The multi-picture index of a camera JPEG.
+bool IsMpf(const JpegMarker& m) {
+    return m.code == JPEG_APP0 + 2 && StartsWith(m, "MPF", 4);
 }
 bool IsJfif(const JpegMarker& m) {
     return m.code == JPEG_APP0 && StartsWith(m, kJfifHeader, sizeof(kJfifHeader));
@@ -85,15 +90,55 @@ JpegMarker MakeIptcBlock(const std::vector<std::uint8_t>& iptc) {
                      r.size());
 }
 
+// The source's profile as APP2 chunks of at most 65519 bytes each (the block's limit less
+// the signature, sequence number and count), when it describes the output's colours.
+std::vector<JpegMarker> IccBlocks(const std::vector<std::uint8_t>& profile, IccSpace space) {
+    std::vector<JpegMarker> out;
+    if (!IccProfileFits(profile, space)) return out;
+    constexpr std::size_t kChunk = kMaxMarkerPayload - kIccHeaderSize - 2;
+    const std::size_t count = (profile.size() + kChunk - 1) / kChunk;
+    if (count > 255) return out;
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::size_t at = i * kChunk;
+        const std::size_t n = std::min(kChunk, profile.size() - at);
+        const std::uint8_t seqCount[2] = {static_cast<std::uint8_t>(i + 1),
+                                          static_cast<std::uint8_t>(count)};
+        JpegMarker m = MakeBlock(JPEG_APP0 + 2, kIccHeader, kIccHeaderSize, seqCount, 2);
+        m.data.insert(m.data.end(), profile.begin() + static_cast<std::ptrdiff_t>(at),
+                      profile.begin() + static_cast<std::ptrdiff_t>(at + n));
+        out.push_back(std::move(m));
+    }
+    return out;
+}
+
+// The colour profile: a JPEG source's own chunks stay as they are, unless they hold a
+// profile of another colour space than the output's (a CMYK profile over YCbCr samples
+// would make colour-managed viewers show wrong colours); a source of another format gets
+// its profile written as chunks. The MPF index goes: it points at a second picture behind
+// the first, which is not written.
+void UpdateProfileBlocks(std::vector<JpegMarker>& list, const WriterParams& params,
+                         IccSpace space) {
+    const bool hasChunks = std::any_of(list.begin(), list.end(), IsIcc);
+    const std::vector<std::uint8_t> profile = SourceIccProfile(params);
+    const bool wrongSpace = IccProfileOfOtherSpace(profile, space);
+    list.erase(
+        std::remove_if(list.begin(), list.end(),
+                       [&](const JpegMarker& m) { return IsMpf(m) || (wrongSpace && IsIcc(m)); }),
+        list.end());
+    if (hasChunks) return;
+    for (JpegMarker& m : IccBlocks(profile, space)) list.push_back(std::move(m));
+}
+
 // Brings params.JpegMarkers up to date with the parsed metadata, then returns the blocks
 // to write: sorted by marker code (stable), EXIF first among the APP1 blocks, ICC profile
 // chunks by sequence number ahead of other APP2 blocks. APP14 is left out because libjpeg
 // writes its own Adobe marker where the colour space needs one, and so is a source's
 // JFIF APP0: libjpeg writes JFIF itself where it applies, and a stale copy would carry
 // the old density and, in an RGB file, make decoders take the samples for YCbCr.
-std::vector<JpegMarker> MarkersToWrite(WriterParams& params) {
+std::vector<JpegMarker> MarkersToWrite(WriterParams& params, IccSpace space) {
     std::vector<JpegMarker>& list = params.JpegMarkers;
     const bool hadNoBlock = list.empty();
+    UpdateProfileBlocks(list, params, space);
     if (!params.Exif.empty() && params.Exif.size() + kExifHeaderSize <= kMaxMarkerPayload) {
         ReplaceOrAdd(list, IsExif,
                      MakeBlock(JPEG_APP0 + 1, kExifHeader, kExifHeaderSize, params.Exif.data(),
@@ -137,6 +182,7 @@ struct Setup {
     int height = 0;
     bool cmykInput = false;
     J_COLOR_SPACE outSpace = JCS_YCbCr;
+    unsigned densityUnit = 1;  // 1 dots per inch, 2 per centimetre
     unsigned xDensity = 300;
     unsigned yDensity = 300;
     J_DCT_METHOD dct = JDCT_ISLOW;
@@ -165,7 +211,7 @@ bool TrySetup(detail::JpegCompressObject& jpeg, const Setup& s) {
     ci.in_color_space = s.cmykInput ? JCS_CMYK : JCS_RGB;
     jpeg_set_defaults(&ci);
     jpeg_set_colorspace(&ci, s.outSpace);
-    ci.density_unit = 1;  // dots per inch
+    ci.density_unit = static_cast<UINT8>(s.densityUnit);
     ci.X_density = static_cast<UINT16>(s.xDensity);
     ci.Y_density = static_cast<UINT16>(s.yDensity);
     ci.dct_method = s.dct;
@@ -195,7 +241,7 @@ bool TryWriteMarker(detail::JpegCompressObject& jpeg, const JpegMarker& m) {
     throw EngineError(std::string("Cannot write the JPEG file: ") + c.err.message);
 }
 
-unsigned Density(double dpi) {
+unsigned DensityValue(double dpi) {
     const double rounded = dpi + 0.5;
     if (!(rounded >= 1)) return 300;  // 0 (and nonsense) means "not known"
     return rounded >= 65535 ? 65535u : static_cast<unsigned>(rounded);
@@ -224,8 +270,16 @@ Setup SetupFrom(const Image& image, const WriterParams& p) {
             s.outSpace = JCS_YCCK;
             break;
     }
-    s.xDensity = Density(p.ResolutionX);
-    s.yDensity = Density(p.ResolutionY);
+    // A density given in centimetres stays in centimetres; 0 (not known) gives 300 dpi.
+    const Density d = DensityOf(p.ResolutionX, p.ResolutionY);
+    if (d.centimetre && d.x < 65535 && d.y < 65535) {
+        s.densityUnit = 2;
+        s.xDensity = static_cast<unsigned>(d.x);
+        s.yDensity = static_cast<unsigned>(d.y);
+    } else {
+        s.xDensity = DensityValue(p.ResolutionX);
+        s.yDensity = DensityValue(p.ResolutionY);
+    }
     switch (p.JpegDctMethod) {
         case TJpegDctMethod::ISLOW:
             s.dct = JDCT_ISLOW;
@@ -279,16 +333,21 @@ void WriteJpeg(const Image& image, WriterParams& params, const std::string& path
                EngineControl& control) {
     if (image.empty()) return;
 
-    // 1. 24-bit RGB; the alpha channel is not used.
+    // 1. 24-bit RGB; JPEG has no alpha, so transparency is composited over white.
+    Image flattened;
+    const Image& opaque = FlattenedOverWhite(image, flattened);
     Image converted;
-    const Image* rgb = &image;
-    if (image.form() != PixelForm::Rgb24) {
-        converted = image.toRgb24();
+    const Image* rgb = &opaque;
+    if (opaque.form() != PixelForm::Rgb24) {
+        converted = opaque.toRgb24();
         rgb = &converted;
     }
     const Setup setup = SetupFrom(*rgb, params);
     // 9. (first half) the blocks to write, computed before anything touches the file.
-    const std::vector<JpegMarker> markers = MarkersToWrite(params);
+    const IccSpace space = setup.outSpace == JCS_GRAYSCALE ? IccSpace::Grey
+                           : setup.cmykInput               ? IccSpace::Cmyk
+                                                           : IccSpace::Rgb;
+    const std::vector<JpegMarker> markers = MarkersToWrite(params, space);
 
     SafeFile file(path, control.resultFile);
     detail::JpegCompressObject jpeg;  // destroyed before the file, which it writes to

@@ -189,6 +189,13 @@ void RecordChunks(const PngDecoder& d, WriterParams& params, int colorType, int 
     const bool physKnown =
         png_get_pHYs(d.png, d.info, &resX, &resY, &unit) && unit == PNG_RESOLUTION_METER;
     if (physKnown) RecordResolution(params, resX, resY, 0.0254);
+    png_charp iccName = nullptr;
+    int iccCompression = 0;
+    png_bytep icc = nullptr;
+    png_uint_32 iccLen = 0;
+    if (png_get_iCCP(d.png, d.info, &iccName, &iccCompression, &icc, &iccLen) && icc &&
+        iccLen <= limits::kMaxMetadataBytes)
+        params.IccProfile.assign(icc, icc + iccLen);
     png_uint_32 exifLen = 0;
     png_bytep exif = nullptr;
     if (png_get_eXIf_1(d.png, d.info, &exifLen, &exif) && exif && exifLen > 0) {

@@ -1,17 +1,24 @@
 // The PNG writer: libpng driven with the writer parameters. The colour type follows
 // SamplesPerPixel and BitsPerSample (what the source file was), not the pixel form the
 // image is in now:
-//   1 sample, 1 bit                       grey 1 bit, the black-and-white rule
+//   1 sample, 1 bit                       a palette of 1 bit for an image of two colours
+//                                         other than black and white, else grey 1 bit by
+//                                         the black-and-white rule
 //   1 sample, 8 bits (and 2, 4, 16)       grey 8 bits for a grey image, else a palette of
-//                                         256 entries; with partial transparency entry 0
-//                                         is PngBackground and transparent (tRNS)
+//                                         256 entries; with transparency that is only 0 or
+//                                         255, entry 0 is PngBackground and transparent
+//                                         (tRNS)
 //   3 or 4 samples                        RGB, or RGB with alpha for partial transparency
+// Alpha of other levels than 0 and 255 needs a real alpha channel whatever the source
+// was: grey with alpha for a grey image, else RGB with alpha. The source's colour profile
+// (iCCP) and EXIF data (eXIf) go along.
 
 #include <algorithm>
 #include <cmath>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,7 +34,7 @@ namespace tess {
 
 namespace {
 
-enum class Kind { Grey1, Grey8, Palette, Rgb, Rgba };
+enum class Kind { Grey1, Palette1, Grey8, GreyAlpha, Palette, Rgb, Rgba };
 
 bool EveryPixelGrey(const Image& image) {
     if (image.form() == PixelForm::Grey8 || image.form() == PixelForm::Bilevel) return true;
@@ -137,6 +144,8 @@ struct Setup {
     png_color_16 background{};
     png_text* texts = nullptr;
     int textCount = 0;
+    const std::vector<std::uint8_t>* icc = nullptr;   // written when set
+    const std::vector<std::uint8_t>* exif = nullptr;  // written when set
 };
 
 void ErrorFn(png_structp png, png_const_charp message);
@@ -179,6 +188,15 @@ class Writer {
             png_set_tRNS(m_png, m_info, &alpha0, 1, nullptr);
         }
         png_set_pHYs(m_png, m_info, s.xPpm, s.yPpm, PNG_RESOLUTION_METER);
+        if (s.icc) {
+            // A profile libpng finds fault with is dropped with a warning, not the file.
+            png_set_benign_errors(m_png, 1);
+            png_set_iCCP(m_png, m_info, "ICC profile", PNG_COMPRESSION_TYPE_BASE, s.icc->data(),
+                         static_cast<png_uint_32>(s.icc->size()));
+        }
+        if (s.exif)
+            png_set_eXIf_1(m_png, m_info, static_cast<png_uint_32>(s.exif->size()),
+                           const_cast<png_bytep>(s.exif->data()));
         png_set_filter(m_png, PNG_FILTER_TYPE_BASE, s.filter);
         png_color_16 background = s.background;
         png_set_bKGD(m_png, m_info, &background);
@@ -197,6 +215,9 @@ class Writer {
 
     bool tryFinish() {
         if (setjmp(png_jmpbuf(m_png))) return false;
+        // libpng 1.6 would write the eXIf chunk a second time after the image data, and
+        // PNG allows only one.
+        png_set_invalid(m_png, m_info, PNG_INFO_eXIf);
         png_write_end(m_png, m_info);
         return true;
     }
@@ -232,13 +253,17 @@ std::uint8_t NearestEntry(const std::vector<png_color>& palette, Rgb c) {
 }
 
 // Step 1: the image type from the writer parameters and the image. Depths other than 1
-// with one sample count as 8 (16 included: the engine holds 8 bits per sample). A grey
-// image with partial transparency has no row of its own and takes the palette with the
-// transparent entry, like a colour one.
-Kind KindFor(const Image& image, const WriterParams& params, bool partial) {
+// with one sample count as 8 (16 included: the engine holds 8 bits per sample). Alpha
+// that only switches pixels on and off fits the palette's transparent entry; alpha of
+// other levels does not, and takes grey with alpha or RGB with alpha.
+Kind KindFor(const Image& image, const WriterParams& params, bool partial,
+             const std::optional<TwoColours>& two) {
     if (params.SamplesPerPixel != 1) return partial ? Kind::Rgba : Kind::Rgb;
-    if (params.BitsPerSample == 1) return Kind::Grey1;
-    if (!partial && EveryPixelGrey(image)) return Kind::Grey8;
+    if (partial && HasGradedAlpha(image))
+        return EveryPixelGrey(image) ? Kind::GreyAlpha : Kind::Rgba;
+    if (partial) return Kind::Palette;
+    if (params.BitsPerSample == 1) return two ? Kind::Palette1 : Kind::Grey1;
+    if (EveryPixelGrey(image)) return Kind::Grey8;
     return Kind::Palette;
 }
 
@@ -247,8 +272,9 @@ Kind KindFor(const Image& image, const WriterParams& params, bool partial) {
 // stays where it is made for the whole write.
 class PngRows {
   public:
-    PngRows(const Image& image, Kind kind, bool partial, Rgb background, Setup& s)
-        : m_image(image), m_kind(kind) {
+    PngRows(const Image& image, Kind kind, bool partial, std::optional<TwoColours> two,
+            Rgb background, Setup& s)
+        : m_image(image), m_kind(kind), m_two(std::move(two)) {
         s.background.red = background.r;
         s.background.green = background.g;
         s.background.blue = background.b;
@@ -259,10 +285,22 @@ class PngRows {
                 m_bilevel = ToBlackAndWhite(image);
                 s.background.gray = Brightness(background) >= 128 ? 1 : 0;
                 break;
+            case Kind::Palette1:
+                s.colourType = PNG_COLOR_TYPE_PALETTE;
+                s.bitDepth = 1;
+                for (const Rgb& c : m_two->palette) m_palette.push_back(png_color{c.r, c.g, c.b});
+                s.palette = m_palette.data();
+                s.paletteSize = 2;
+                s.background.index = NearestEntry(m_palette, background);
+                m_buffer.resize((static_cast<std::size_t>(image.width()) + 7) / 8);
+                break;
             case Kind::Grey8:
-                s.colourType = PNG_COLOR_TYPE_GRAY;
+            case Kind::GreyAlpha:
+                s.colourType =
+                    kind == Kind::Grey8 ? PNG_COLOR_TYPE_GRAY : PNG_COLOR_TYPE_GRAY_ALPHA;
                 s.background.gray = static_cast<png_uint_16>(Brightness(background));
-                m_buffer.resize(static_cast<std::size_t>(image.width()));
+                m_buffer.resize(static_cast<std::size_t>(image.width()) *
+                                (kind == Kind::Grey8 ? 1 : 2));
                 break;
             case Kind::Palette:
                 makePalette(partial, background, s);
@@ -288,6 +326,22 @@ class PngRows {
         switch (m_kind) {
             case Kind::Grey1:
                 return m_bilevel.row(y);
+            case Kind::Palette1: {
+                std::fill(m_buffer.begin(), m_buffer.end(), 0);
+                const std::uint8_t* idx =
+                    m_two->indices.data() + static_cast<std::size_t>(y) * width;
+                for (int x = 0; x < width; ++x)
+                    if (idx[x]) m_buffer[static_cast<std::size_t>(x) >> 3] |= 0x80 >> (x & 7);
+                return m_buffer.data();
+            }
+            case Kind::GreyAlpha: {
+                const std::uint8_t* a = m_image.alphaRow(y);
+                for (int x = 0; x < width; ++x) {
+                    m_buffer[2 * static_cast<std::size_t>(x)] = m_image.pixel(x, y).r;
+                    m_buffer[2 * static_cast<std::size_t>(x) + 1] = a[x];
+                }
+                return m_buffer.data();
+            }
             case Kind::Grey8:
                 if (m_image.form() == PixelForm::Grey8) return m_image.row(y);
                 for (int x = 0; x < width; ++x)
@@ -343,6 +397,7 @@ class PngRows {
 
     const Image& m_image;
     Kind m_kind;
+    std::optional<TwoColours> m_two;    // Palette1
     Image m_bilevel;                    // Grey1
     Image m_rgbCopy;                    // Rgb/Rgba of a non-Rgb24 image
     const Image* m_rgb = &m_image;      // Rgb/Rgba
@@ -406,11 +461,18 @@ void WritePng(const Image& image, WriterParams& params, const std::string& path,
 
     // 1. The kind of image, its rows and colours.
     const bool partial = HasPartialAlpha(image);
-    const Kind kind = KindFor(image, params, partial);
+    std::optional<TwoColours> two;
+    if (!partial && params.SamplesPerPixel == 1 && params.BitsPerSample == 1)
+        two = TwoColourPalette(image);
+    const Kind kind = KindFor(image, params, partial, two);
     Setup s;
     s.width = image.width();
     s.height = image.height();
-    PngRows rows(image, kind, partial, params.PngBackground, s);
+    PngRows rows(image, kind, partial, std::move(two), params.PngBackground, s);
+    const bool grey = kind == Kind::Grey1 || kind == Kind::Grey8 || kind == Kind::GreyAlpha;
+    const std::vector<std::uint8_t> icc = SourceIccProfile(params);
+    if (IccProfileFits(icc, grey ? IccSpace::Grey : IccSpace::Rgb)) s.icc = &icc;
+    if (!params.Exif.empty()) s.exif = &params.Exif;
     // 2.-7.
     SetEncoding(params, s);
     PngTextChunks texts(params.PngTexts);

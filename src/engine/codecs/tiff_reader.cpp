@@ -118,6 +118,11 @@ void RecordDescriptive(TIFF* tif, WriterParams& p, std::uint16_t compression) {
     void* data = nullptr;
     if (TIFFGetField(tif, TIFFTAG_XMLPACKET, &n, &data) && data && n <= limits::kMaxMetadataBytes)
         p.Xmp.assign(static_cast<const char*>(data), n);
+    if (TIFFGetField(tif, TIFFTAG_ICCPROFILE, &n, &data) && data &&
+        n <= limits::kMaxMetadataBytes) {
+        const auto* b = static_cast<const std::uint8_t*>(data);
+        p.IccProfile.assign(b, b + n);
+    }
     // RichTIFFIPTC is declared as LONGs but holds the IIM bytes.
     if (TIFFGetField(tif, TIFFTAG_RICHTIFFIPTC, &n, &data) && data &&
         n <= limits::kMaxMetadataBytes / 4) {
@@ -148,6 +153,7 @@ struct RawLayout {
     std::uint16_t photometric = PHOTOMETRIC_MINISBLACK;
     int alphaSample = -1;  // index of the alpha sample, -1 without
     bool associated = false;
+    bool signedSamples = false;  // SampleFormat 2: two's complement, the middle is 0
 };
 
 // Delivers the decoded rows of a contiguous-planes image in order, from strips through
@@ -230,7 +236,10 @@ void ReadRaw(const ReadContext& ctx, TiffOwner& t, const RawLayout& l, Image& im
     RawRows rows(ctx, t, l, w, h);
     const bool minIsWhite = l.photometric == PHOTOMETRIC_MINISWHITE;
     const unsigned max = l.bps == 16 ? 65535u : (1u << l.bps) - 1;
-    auto sample = [&](const std::uint8_t* s, int x, int c) -> unsigned {
+    // Signed samples are offset by half the range (flipping the sign bit does it), so
+    // that the most negative value is black and the most positive white.
+    const unsigned signFlip = l.signedSamples ? (max + 1) / 2 : 0;
+    auto unsignedSample = [&](const std::uint8_t* s, int x, int c) -> unsigned {
         const std::size_t i = static_cast<std::size_t>(x) * l.spp + c;
         if (l.bps == 8) return s[i];
         if (l.bps == 16) {
@@ -240,6 +249,9 @@ void ReadRaw(const ReadContext& ctx, TiffOwner& t, const RawLayout& l, Image& im
         }
         const std::size_t bit = i * l.bps;
         return (s[bit / 8] >> (8 - l.bps - bit % 8)) & max;
+    };
+    auto sample = [&](const std::uint8_t* s, int x, int c) -> unsigned {
+        return unsignedSample(s, x, c) ^ signFlip;
     };
     auto to8 = [&](unsigned v) { return static_cast<unsigned>((v * 255u + max / 2) / max); };
     if (l.alphaSample >= 0) img.addAlpha();
@@ -419,6 +431,9 @@ TiffLayout ReadLayout(TIFF* tif) {
     l.raw.bps = bps;
     l.raw.spp = spp;
     l.raw.photometric = photometric;
+    std::uint16_t sampleFormat = SAMPLEFORMAT_UINT;
+    TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLEFORMAT, &sampleFormat);
+    l.raw.signedSamples = sampleFormat == SAMPLEFORMAT_INT && !palette;
     l.colourSamples = l.grey || photometric == PHOTOMETRIC_PALETTE ? 1
                       : photometric == PHOTOMETRIC_SEPARATED       ? 4
                                                                    : 3;

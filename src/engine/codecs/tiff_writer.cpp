@@ -20,6 +20,7 @@
 #include "engine/codecs/safe_file.h"
 #include "engine/codecs/tiff_jpeg.h"
 #include "engine/codecs/writer_support.h"
+#include "engine/imaging/compose.h"
 #include "engine/imaging/engine_error.h"
 #include "engine/imaging/reduce_colors.h"
 
@@ -29,7 +30,7 @@ namespace {
 
 using TC = TTiffCompression;
 
-enum class Layout { Bilevel, Grey, Palette, Rgb };
+enum class Layout { Bilevel, Grey, GreyAlpha, Palette, Rgb };
 
 constexpr std::size_t kStripBytes = 524288;
 
@@ -77,11 +78,38 @@ std::uint16_t codeOf(TC c) {
     return COMPRESSION_NONE;
 }
 
-Plan makePlan(const Image& image, WriterParams& params) {
+// Whether the file keeps the image's alpha: every layout but black and white and the
+// JPEG codings of colour takes an extra sample (grey and palette images are written
+// uncompressed, LZW, PackBits or Deflate anyway).
+bool keepsAlpha(const Image& image, const WriterParams& params) {
+    if (!HasPartialAlpha(image)) return false;
+    if (params.SamplesPerPixel == 1) return params.BitsPerSample != 1;
+    return !isJpeg(params.TiffCompression);
+}
+
+// The layouts of one sample: grey and palette images, and their codings.
+void planOneSample(Plan& p, WriterParams& params, TC asked) {
+    p.samples = 1;
+    p.photometric = p.layout == Layout::Grey ? PHOTOMETRIC_MINISBLACK : PHOTOMETRIC_PALETTE;
+    if (asked != TC::LZW && asked != TC::PACKBITS && asked != TC::DEFLATE) {
+        p.coding = TC::UNCOMPRESSED;
+        params.TiffCompression = TC::UNCOMPRESSED;  // recorded for later photos
+    }
+}
+
+// image is what the strips hold: the source, or the source over white when its alpha is
+// not kept (keepsAlpha).
+Plan makePlan(const Image& image, WriterParams& params, bool alpha) {
     Plan p;
     const TC asked = params.TiffCompression;
     p.coding = asked;
-    if (params.BitsPerSample == 1 && params.SamplesPerPixel == 1) {
+    if (params.BitsPerSample == 1 && params.SamplesPerPixel == 1 && TwoColourPalette(image)) {
+        // Two colours other than black and white are a palette of 1 bit, not black and
+        // white.
+        p.layout = Layout::Palette;
+        p.bits = 1;
+        planOneSample(p, params, asked);
+    } else if (params.BitsPerSample == 1 && params.SamplesPerPixel == 1) {
         // Black and white takes every coding but the JPEG ones, which have no 1-bit form.
         p.layout = Layout::Bilevel;
         p.bits = 1;
@@ -90,18 +118,27 @@ Plan makePlan(const Image& image, WriterParams& params) {
         p.photometric = isCcitt(p.coding) ? PHOTOMETRIC_MINISWHITE : PHOTOMETRIC_MINISBLACK;
     } else if (params.SamplesPerPixel == 1) {
         p.bits = params.BitsPerSample >= 2 && params.BitsPerSample <= 8 ? params.BitsPerSample : 8;
-        p.samples = 1;
         p.layout = IsGreyImage(image) ? Layout::Grey : Layout::Palette;
-        p.photometric = p.layout == Layout::Grey ? PHOTOMETRIC_MINISBLACK : PHOTOMETRIC_PALETTE;
-        if (asked != TC::LZW && asked != TC::PACKBITS && asked != TC::DEFLATE) {
-            p.coding = TC::UNCOMPRESSED;
-            params.TiffCompression = TC::UNCOMPRESSED;  // recorded for later photos
+        planOneSample(p, params, asked);
+        if (alpha) {
+            // A palette has no place for alpha: grey gets an extra sample, colour becomes
+            // RGB with alpha, both 8 bits.
+            p.bits = 8;
+            p.alpha = true;
+            if (p.layout == Layout::Grey) {
+                p.layout = Layout::GreyAlpha;
+                p.samples = 2;
+            } else {
+                p.layout = Layout::Rgb;
+                p.samples = 4;
+                p.photometric = PHOTOMETRIC_RGB;
+            }
         }
     } else {
         p.layout = Layout::Rgb;
         if (isCcitt(asked)) p.coding = TC::UNCOMPRESSED;  // not recorded
         // Alpha rides along in every lossless coding of RGB; JPEG has no place for it.
-        p.alpha = !isJpeg(p.coding) && HasPartialAlpha(image);
+        p.alpha = alpha;
         p.samples = p.alpha ? 4 : 3;
         // Old-style JPEG too: its stream is YCbCr, and libtiff takes an old-style JPEG
         // declared RGB for YCbCr anyway while other readers then show wrong colours.
@@ -142,6 +179,12 @@ class Directory {
         PutLe32(e.value, denominator);
         m_entries[tag] = std::move(e);
     }
+    // An entry whose little-endian value bytes are ready.
+    void raw(std::uint16_t tag, std::uint16_t type, std::uint32_t count,
+             std::vector<std::uint8_t> value) {
+        m_entries[tag] = Entry{type, count, std::move(value)};
+    }
+    bool empty() const { return m_entries.empty(); }
     void ascii(std::uint16_t tag, const std::string& text) {
         Entry e{TIFF_ASCII, 0, {}};
         e.value.assign(text.begin(), text.end());
@@ -194,6 +237,86 @@ class Directory {
     std::map<std::uint16_t, Entry> m_entries;  // sorted by tag, as TIFF requires
 };
 
+// Bytes of one element of a TIFF field type that swap as a unit (a rational is two
+// units); 0 for a type this writer does not know.
+std::size_t unitBytes(std::uint16_t type) {
+    switch (type) {
+        case TIFF_BYTE:
+        case TIFF_ASCII:
+        case TIFF_SBYTE:
+        case TIFF_UNDEFINED:
+            return 1;
+        case TIFF_SHORT:
+        case TIFF_SSHORT:
+            return 2;
+        case TIFF_LONG:
+        case TIFF_SLONG:
+        case TIFF_FLOAT:
+        case TIFF_RATIONAL:
+        case TIFF_SRATIONAL:
+        case TIFF_IFD:
+            return 4;
+        case TIFF_DOUBLE:
+            return 8;
+        default:
+            return 0;
+    }
+}
+
+// The EXIF or GPS directory of the source's EXIF data (the one IFD0's pointerTag points
+// at), its values turned little-endian, as a directory of this file. Every offset is
+// checked against the data; a directory further down (the interoperability one) is left
+// out, since its offset cannot be carried over. Empty when there is no such directory.
+Directory SubDirectoryOf(const std::vector<std::uint8_t>& exif, std::uint16_t pointerTag) {
+    Directory out;
+    const std::size_t size = exif.size();
+    if (size < 8) return out;
+    const bool big = exif[0] == 'M' && exif[1] == 'M';
+    if (!big && !(exif[0] == 'I' && exif[1] == 'I')) return out;
+    auto u16 = [&](std::size_t at) -> std::uint32_t {
+        return big ? (exif[at] << 8) | exif[at + 1] : exif[at] | (exif[at + 1] << 8);
+    };
+    auto u32 = [&](std::size_t at) -> std::uint32_t {
+        return big ? (u16(at) << 16) | u16(at + 2) : u16(at) | (u16(at + 2) << 16);
+    };
+    // The entries of the directory at `at`, or 0 when it does not fit.
+    auto entries = [&](std::size_t at) -> std::size_t {
+        if (at < 8 || at + 2 > size) return 0;
+        const std::size_t n = u16(at);
+        return at + 2 + 12 * n <= size ? n : 0;
+    };
+    const std::size_t ifd0 = u32(4);
+    std::size_t sub = 0;
+    for (std::size_t i = 0, n = entries(ifd0); i < n; ++i) {
+        const std::size_t e = ifd0 + 2 + 12 * i;
+        if (u16(e) == pointerTag) sub = u32(e + 8);
+    }
+    if (sub == 0 || sub == ifd0) return out;
+    for (std::size_t i = 0, n = entries(sub); i < n; ++i) {
+        const std::size_t e = sub + 2 + 12 * i;
+        const auto tag = static_cast<std::uint16_t>(u16(e));
+        const auto type = static_cast<std::uint16_t>(u16(e + 2));
+        const std::uint64_t count = u32(e + 4);
+        const std::size_t unit = unitBytes(type);
+        const bool twoUnits = type == TIFF_RATIONAL || type == TIFF_SRATIONAL;
+        const std::uint64_t bytes = count * unit * (twoUnits ? 2 : 1);
+        if (unit == 0 || count == 0 || bytes > size || type == TIFF_IFD ||
+            tag == TIFFTAG_INTEROPERABILITYIFD)
+            continue;
+        const std::size_t at = bytes <= 4 ? e + 8 : u32(e + 8);
+        if (at + bytes > size) continue;
+        std::vector<std::uint8_t> value(exif.begin() + static_cast<std::ptrdiff_t>(at),
+                                        exif.begin() + static_cast<std::ptrdiff_t>(at + bytes));
+        if (big && unit > 1) {
+            for (std::size_t k = 0; k < value.size(); k += unit)
+                std::reverse(value.begin() + static_cast<std::ptrdiff_t>(k),
+                             value.begin() + static_cast<std::ptrdiff_t>(k + unit));
+        }
+        out.raw(tag, type, static_cast<std::uint32_t>(count), std::move(value));
+    }
+    return out;
+}
+
 // A rational for a resolution or position given as a real number.
 std::pair<std::uint32_t, std::uint32_t> toRational(double v) {
     if (!(v > 0) || v > 4e9) return {0, 1};
@@ -245,11 +368,22 @@ class RowSource {
                     break;
                 }
                 const int n = 1 << plan.bits;
+                if (plan.layout == Layout::Palette && plan.bits == 1) {
+                    // The two colours as they are (colour reduction would give a grey
+                    // pair the grey ramp's black and mid-grey).
+                    if (auto two = TwoColourPalette(image)) {
+                        m_reduced.palette = std::move(two->palette);
+                        m_reduced.indices = std::move(two->indices);
+                        break;
+                    }
+                }
                 m_reduced = ReduceColors(*m_levels, n);
                 const auto safe = IndexMap(*m_levels, m_reduced.palette, n);
                 for (std::uint8_t& i : m_reduced.indices) i = safe[i];
                 break;
             }
+            case Layout::GreyAlpha:
+                break;
             case Layout::Rgb:
                 m_rgb.resize(static_cast<std::size_t>(w) * 3);
                 break;
@@ -268,6 +402,15 @@ class RowSource {
     void row(int y, std::uint8_t* out) {
         const int w = m_image.width();
         switch (m_plan.layout) {
+            case Layout::GreyAlpha: {
+                // Unassociated alpha (ExtraSamples 2): the grey levels as they are.
+                const std::uint8_t* a = m_image.alphaRow(y);
+                for (int x = 0; x < w; ++x) {
+                    out[2 * x] = m_image.pixel(x, y).r;
+                    out[2 * x + 1] = a[x];
+                }
+                return;
+            }
             case Layout::Bilevel:
                 std::memcpy(out, m_bilevel->row(y), m_rowBytes);
                 return;
@@ -490,16 +633,15 @@ Descriptive DescriptiveFrom(const WriterParams& params) {
         const double v = std::round(dpi);
         return static_cast<std::uint32_t>(v > 0 ? std::min(v, 4294967295.0) : 0.0);
     };
-    d.xRes = {wholeDpi(params.ResolutionX), 1};
-    d.yRes = {wholeDpi(params.ResolutionY), 1};
+    // The resolution is the one every writer uses (the reader already took the EXIF
+    // resolution where the file gave no other), in centimetres when it came so.
+    const Density density = DensityOf(params.ResolutionX, params.ResolutionY);
+    if (density.centimetre) d.unit = RESUNIT_CENTIMETER;
+    d.xRes = {wholeDpi(density.x), 1};
+    d.yRes = {wholeDpi(density.y), 1};
     ExifSummary exif;
     if (!params.Exif.empty() && ParseExif(params.Exif.data(), params.Exif.size(), exif)) {
         if (!exif.imageDescription.empty()) d.description = exif.imageDescription;
-        if (exif.xResolution > 0 && exif.yResolution > 0) {
-            d.xRes = toRational(exif.xResolution);
-            d.yRes = toRational(exif.yResolution);
-            d.unit = static_cast<unsigned>(std::clamp(exif.resolutionUnit, 1, 3));
-        }
     }
     return d;
 }
@@ -544,6 +686,38 @@ void AddDescriptiveTags(Directory& dir, const WriterParams& params) {
     }
 }
 
+// What the source's EXIF data says of the picture beyond the description: maker, model,
+// dates, author, orientation, and its EXIF and GPS directories, which are written before
+// the main directory.
+void AddExifTags(Directory& dir, SafeFile& file, const WriterParams& params) {
+    ExifSummary exif;
+    if (params.Exif.empty() || !ParseExif(params.Exif.data(), params.Exif.size(), exif)) return;
+    const std::pair<std::uint16_t, const std::string*> texts[] = {
+        {TIFFTAG_MAKE, &exif.make},         {TIFFTAG_MODEL, &exif.model},
+        {TIFFTAG_SOFTWARE, &exif.software}, {TIFFTAG_DATETIME, &exif.dateTime},
+        {TIFFTAG_ARTIST, &exif.artist},     {TIFFTAG_COPYRIGHT, &exif.copyright}};
+    for (const auto& [tag, text] : texts)
+        if (!text->empty()) dir.ascii(tag, *text);
+    if (exif.orientation >= 1 && exif.orientation <= 8)
+        dir.shorts(TIFFTAG_ORIENTATION, {static_cast<unsigned>(exif.orientation)});
+    for (const std::uint16_t pointer :
+         {std::uint16_t{TIFFTAG_EXIFIFD}, std::uint16_t{TIFFTAG_GPSIFD}}) {
+        Directory sub = SubDirectoryOf(params.Exif, pointer);
+        if (sub.empty()) continue;
+        dir.longs(pointer, {sub.write(file)});
+    }
+}
+
+// The source's colour profile, when it describes the colours the file holds.
+void AddIccProfile(Directory& dir, const Plan& plan, const WriterParams& params) {
+    const bool grey = plan.layout == Layout::Bilevel || plan.layout == Layout::Grey ||
+                      plan.layout == Layout::GreyAlpha;
+    std::vector<std::uint8_t> icc = SourceIccProfile(params);
+    if (!IccProfileFits(icc, grey ? IccSpace::Grey : IccSpace::Rgb)) return;
+    const auto n = static_cast<std::uint32_t>(icc.size());
+    dir.raw(TIFFTAG_ICCPROFILE, TIFF_UNDEFINED, n, std::move(icc));
+}
+
 // What the coding and the layout add: fax options, predictor, alpha, colour map, and the
 // interchange stream of old-style JPEG.
 void AddCodingTags(Directory& dir, const Plan& plan, const Strips& strips,
@@ -561,7 +735,11 @@ void AddCodingTags(Directory& dir, const Plan& plan, const Strips& strips,
         }
     }
     if (plan.predictor) dir.shorts(TIFFTAG_PREDICTOR, {PREDICTOR_HORIZONTAL});
-    if (plan.alpha) dir.shorts(TIFFTAG_EXTRASAMPLES, {EXTRASAMPLE_ASSOCALPHA});
+    if (plan.alpha) {
+        const unsigned kind =
+            plan.layout == Layout::GreyAlpha ? EXTRASAMPLE_UNASSALPHA : EXTRASAMPLE_ASSOCALPHA;
+        dir.shorts(TIFFTAG_EXTRASAMPLES, {kind});
+    }
     if (plan.layout == Layout::Palette) {
         const std::size_t n = std::size_t{1} << plan.bits;
         std::vector<std::uint16_t> map(3 * n, 0);
@@ -583,10 +761,15 @@ void AddCodingTags(Directory& dir, const Plan& plan, const Strips& strips,
 
 }  // namespace
 
-void WriteTiff(const Image& image, WriterParams& params, const std::string& path,
+void WriteTiff(const Image& original, WriterParams& params, const std::string& path,
                EngineControl& control) {
-    if (image.empty()) return;
-    const Plan plan = makePlan(image, params);
+    if (original.empty()) return;
+    // Where the file cannot keep the alpha (black and white, CCITT, JPEG), transparency
+    // is composited over white rather than dropped.
+    const bool alpha = keepsAlpha(original, params);
+    Image flattened;
+    const Image& image = alpha ? original : FlattenedOverWhite(original, flattened);
+    const Plan plan = makePlan(image, params, alpha);
     RowSource source(image, plan);
 
     SafeFile file(path, control.resultFile);
@@ -598,6 +781,8 @@ void WriteTiff(const Image& image, WriterParams& params, const std::string& path
     Directory dir;
     AddImageTags(dir, image, plan, strips);
     AddDescriptiveTags(dir, params);
+    AddExifTags(dir, file, params);
+    AddIccProfile(dir, plan, params);
     AddCodingTags(dir, plan, strips, source);
     const std::uint32_t directory = dir.write(file);
     std::vector<std::uint8_t> at;

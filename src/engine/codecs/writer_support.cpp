@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "engine/imaging/engine_error.h"
+#include "engine/imaging/reduce_colors.h"
 
 namespace tess {
 
@@ -115,6 +116,118 @@ std::int32_t PixelsPerMetre(double dpi) {
     const double ppm = std::round(dpi / 2.54 * 100.0);
     if (!(ppm > -2147483648.0 && ppm < 2147483647.0)) return 0;
     return static_cast<std::int32_t>(ppm);
+}
+
+Density DensityOf(double dpiX, double dpiY) {
+    auto whole = [](double v) { return std::fabs(v - std::round(v)) < 1e-6; };
+    Density d{dpiX, dpiY, false};
+    const double cx = dpiX / 2.54, cy = dpiY / 2.54;
+    if (dpiX > 0 && dpiY > 0 && whole(cx) && whole(cy) && !(whole(dpiX) && whole(dpiY))) {
+        d = Density{std::round(cx), std::round(cy), true};
+    }
+    return d;
+}
+
+std::optional<TwoColours> TwoColourPalette(const Image& image) {
+    if (image.form() == PixelForm::Bilevel || image.empty()) return std::nullopt;
+    auto blackOrWhite = [](Rgb c) { return c == Rgb{0, 0, 0} || c == Rgb{255, 255, 255}; };
+    TwoColours out;
+    const int w = image.width();
+    const auto n = static_cast<std::size_t>(w) * static_cast<std::size_t>(image.height());
+    out.indices.resize(n);
+    if (image.form() == PixelForm::Palette && image.palette().size() <= 2) {
+        out.palette = image.palette();
+        out.palette.resize(2, out.palette.empty() ? Rgb{} : out.palette.back());
+        for (int y = 0; y < image.height(); ++y) {
+            const std::uint8_t* p = image.row(y);
+            for (int x = 0; x < w; ++x)
+                out.indices[static_cast<std::size_t>(y) * w + x] = p[x] < 2 ? p[x] : 0;
+        }
+    } else {
+        std::vector<Rgb> seen;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < w; ++x) {
+                const Rgb c = image.pixel(x, y);
+                auto it = std::find(seen.begin(), seen.end(), c);
+                if (it == seen.end()) {
+                    if (seen.size() == 2) return std::nullopt;
+                    seen.push_back(c);
+                    it = seen.end() - 1;
+                }
+                out.indices[static_cast<std::size_t>(y) * w + x] =
+                    static_cast<std::uint8_t>(it - seen.begin());
+            }
+        }
+        if (seen.size() == 1) seen.push_back(seen[0]);
+        out.palette = seen;
+        if (Brightness(seen[1]) < Brightness(seen[0])) {
+            std::swap(out.palette[0], out.palette[1]);
+            for (std::uint8_t& i : out.indices) i ^= 1;
+        }
+    }
+    if (blackOrWhite(out.palette[0]) && blackOrWhite(out.palette[1])) return std::nullopt;
+    return out;
+}
+
+bool HasGradedAlpha(const Image& image) {
+    return std::any_of(image.alpha().begin(), image.alpha().end(),
+                       [](std::uint8_t a) { return a != 0 && a != 255; });
+}
+
+namespace {
+
+// The header is 128 bytes: its first word is the profile's size, bytes 16-19 its colour
+// space, bytes 36-39 the signature "acsp"; a tag count follows.
+bool IsIccProfile(const std::vector<std::uint8_t>& profile) {
+    if (profile.size() < 132) return false;
+    const std::uint32_t size = (std::uint32_t{profile[0]} << 24) |
+                               (std::uint32_t{profile[1]} << 16) |
+                               (std::uint32_t{profile[2]} << 8) | profile[3];
+    return size == profile.size() && std::memcmp(profile.data() + 36, "acsp", 4) == 0;
+}
+
+bool IccSpaceIs(const std::vector<std::uint8_t>& profile, IccSpace space) {
+    const char* want = space == IccSpace::Grey ? "GRAY" : space == IccSpace::Rgb ? "RGB " : "CMYK";
+    return std::memcmp(profile.data() + 16, want, 4) == 0;
+}
+
+}  // namespace
+
+bool IccProfileFits(const std::vector<std::uint8_t>& profile, IccSpace space) {
+    return IsIccProfile(profile) && IccSpaceIs(profile, space);
+}
+
+bool IccProfileOfOtherSpace(const std::vector<std::uint8_t>& profile, IccSpace space) {
+    return IsIccProfile(profile) && !IccSpaceIs(profile, space);
+}
+
+std::vector<std::uint8_t> IccFromJpegMarkers(const std::vector<JpegMarker>& markers) {
+    static constexpr char kSig[] = "ICC_PROFILE";   // with its NUL: 12 bytes
+    constexpr std::size_t kHead = sizeof kSig + 2;  // then sequence number and count
+    std::vector<const JpegMarker*> chunks;
+    int count = 0;
+    for (const JpegMarker& m : markers) {
+        if (m.code != 0xE2 || m.data.size() <= kHead ||
+            std::memcmp(m.data.data(), kSig, sizeof kSig) != 0)
+            continue;
+        const int seq = m.data[sizeof kSig];
+        const int total = m.data[sizeof kSig + 1];
+        if (seq < 1 || total < 1 || seq > total || (count && total != count)) return {};
+        count = total;
+        chunks.resize(static_cast<std::size_t>(count), nullptr);
+        if (chunks[static_cast<std::size_t>(seq - 1)]) return {};
+        chunks[static_cast<std::size_t>(seq - 1)] = &m;
+    }
+    std::vector<std::uint8_t> profile;
+    for (const JpegMarker* m : chunks) {
+        if (!m) return {};
+        profile.insert(profile.end(), m->data.begin() + kHead, m->data.end());
+    }
+    return profile;
+}
+
+std::vector<std::uint8_t> SourceIccProfile(const WriterParams& params) {
+    return params.IccProfile.empty() ? IccFromJpegMarkers(params.JpegMarkers) : params.IccProfile;
 }
 
 RowProgress::RowProgress(EngineControl& control, long long totalUnits)

@@ -8,11 +8,13 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "engine/codecs/safe_file.h"
 #include "engine/imaging/engine_control.h"
 #include "engine/imaging/image.h"
+#include "engine/imaging/writer_params.h"
 
 namespace tess {
 
@@ -48,6 +50,45 @@ std::array<std::uint8_t, 256> IndexMap(const Image& image, const std::vector<Rgb
 
 // Dots per inch to pixels per metre, rounded to the nearest whole number.
 std::int32_t PixelsPerMetre(double dpi);
+
+// A resolution as a file with a unit field stores it. The writer parameters hold dots per
+// inch; a density that is a whole number of dots per centimetre but not of dots per inch
+// (609 per centimetre is 1546.86 per inch) came in centimetres and is written back so, and
+// every format then says the same density.
+struct Density {
+    double x = 300;
+    double y = 300;
+    bool centimetre = false;
+};
+Density DensityOf(double dpiX, double dpiY);
+
+// The two colours of an image that has at most two and whose colours are not just black
+// and white: the palette a 1-bit writer keeps instead of turning it black and white. A
+// palette image keeps its own entries in their order, another the darker colour first;
+// indices holds one entry (0 or 1) a pixel. Empty for a black-and-white image, a bilevel
+// one and one of more than two colours.
+struct TwoColours {
+    std::vector<Rgb> palette;  // two entries
+    std::vector<std::uint8_t> indices;
+};
+std::optional<TwoColours> TwoColourPalette(const Image& image);
+
+// True when the alpha plane holds some level other than 0 and 255, which a single
+// transparent palette entry cannot carry.
+bool HasGradedAlpha(const Image& image);
+
+// ICC profiles. The colour space an output's pixels are in; a profile is written only when
+// its own colour space is that one (a CMYK profile does not describe RGB pixels).
+enum class IccSpace { Grey, Rgb, Cmyk };
+bool IccProfileFits(const std::vector<std::uint8_t>& profile, IccSpace space);
+// True when the data is a profile (its header checks out) of another colour space: a
+// profile that is not understood is neither fitting nor known to be wrong.
+bool IccProfileOfOtherSpace(const std::vector<std::uint8_t>& profile, IccSpace space);
+// The profile carried by a JPEG's APP2 "ICC_PROFILE" chunks, joined by sequence number;
+// empty when there is none or the chunks do not make up one profile.
+std::vector<std::uint8_t> IccFromJpegMarkers(const std::vector<JpegMarker>& markers);
+// The profile a writer should embed: IccProfile, else the one in the JPEG blocks.
+std::vector<std::uint8_t> SourceIccProfile(const WriterParams& params);
 
 // Per-row bookkeeping of a writer: after each unit of work it stops with EngineAborted
 // when the abort flag is raised and reports the percent done when it changed.

@@ -131,4 +131,32 @@ Image MergeLayerImages(const std::vector<Layer>& layers, Rgb background, bool en
     return canvas;
 }
 
+const Image& FlattenedOverWhite(const Image& image, Image& storage) {
+    if (!image.hasAlpha()) return image;
+    const auto& alpha = image.alpha();
+    if (std::all_of(alpha.begin(), alpha.end(), [](std::uint8_t a) { return a == 255; }))
+        return image;
+    const bool grey = image.form() == PixelForm::Grey8 || image.form() == PixelForm::Bilevel;
+    const int w = image.width();
+    storage = Image(w, image.height(), grey ? PixelForm::Grey8 : PixelForm::Rgb24);
+    auto over = [](int s, int a) {
+        return static_cast<std::uint8_t>((s * a + 255 * (255 - a) + 127) / 255);
+    };
+    for (int y = 0; y < image.height(); ++y) {
+        const std::uint8_t* a = image.alphaRow(y);
+        std::uint8_t* d = storage.row(y);
+        for (int x = 0; x < w; ++x) {
+            const Rgb c = image.pixel(x, y);
+            if (grey) {
+                d[x] = over(c.r, a[x]);
+            } else {
+                d[3 * x] = over(c.r, a[x]);
+                d[3 * x + 1] = over(c.g, a[x]);
+                d[3 * x + 2] = over(c.b, a[x]);
+            }
+        }
+    }
+    return storage;
+}
+
 }  // namespace tess

@@ -23,4 +23,11 @@ void PlaceLayer(int position, int marginX, int marginY, int photoW, int photoH, 
 // Throws EngineError when the canvas would exceed the engine's limits.
 Image MergeLayerImages(const std::vector<Layer>& layers, Rgb background, bool enableAlpha);
 
+// For a writer that cannot store the alpha plane: the image composited over white, so that
+// transparent areas come out white instead of showing the colours hidden under them. Each
+// channel becomes (s a + 255 (255 - a) + 127) / 255. Returns the image itself when it has
+// no pixel below full opacity; otherwise fills `storage` (Grey8 for a grey or bilevel
+// image, Rgb24 else, no alpha) and returns it.
+const Image& FlattenedOverWhite(const Image& image, Image& storage);
+
 }  // namespace tess

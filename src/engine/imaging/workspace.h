@@ -2,7 +2,8 @@
 // The invisible image workspace a run loads into, processes and writes from: an
 // ordered list of layers (layer 0 the photo), the current layer, the background colour,
 // the writer parameters and the engine control (abort flag, progress, threads).
-// It lives as long as its owner and is never reset between photos or jobs.
+// It lives as long as its owner; the pipeline gives the writer parameters their defaults
+// again before every load (writer_params.h).
 //
 // Not thread-safe: one worker uses it at a time; only control.abort may be written
 // from another thread while it works.

@@ -1,8 +1,10 @@
 #pragma once
 // The writer parameters: the record that tells a writer how to encode, filled by the
 // readers with what a file says about its own format and by the job options (unless
-// UseOriginal is on). It belongs to the workspace and is never reset between photos or
-// jobs; loading a photo clears only the metadata fields (clearMetadata()).
+// UseOriginal is on). It belongs to the workspace. The pipeline starts every photo (and
+// every watermark) from a default-constructed record, so that a result never depends on
+// the photos before it: what a file does not say is the default, never an earlier photo's
+// value. ReadImage itself clears only the metadata fields (clearMetadata()).
 
 #include <cstdint>
 #include <string>
@@ -81,6 +83,8 @@ struct WriterParams {
     std::vector<std::uint8_t> Exif;  // the TIFF-structured EXIF data, without "Exif\0\0"
     std::string Xmp;                 // the XMP packet
     std::vector<std::uint8_t> Iptc;  // IPTC-IIM records (the 8BIM 0x0404 resource payload)
+    // The source's colour profile, whole (JPEG APP2 chunks joined, PNG iCCP, TIFF 34675).
+    std::vector<std::uint8_t> IccProfile;
 
     // Descriptive texts a TIFF source carried, written back by the TIFF writer; empty or
     // zero when absent. ImageDescription may also come from EXIF data.
@@ -109,6 +113,7 @@ struct WriterParams {
         Exif.clear();
         Xmp.clear();
         Iptc.clear();
+        IccProfile.clear();
     }
 
     friend bool operator==(const WriterParams&, const WriterParams&) = default;

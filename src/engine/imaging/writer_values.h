@@ -19,7 +19,7 @@ struct WriterValues {
     TJpegDctMethod JpegDctMethod = TJpegDctMethod::ISLOW;
     TTiffCompression TiffCompression = TTiffCompression::UNCOMPRESSED;
     // False for "No change" (item 0) and negative items: the colour space the photo's
-    // reader recorded (or an earlier photo left) stays.
+    // reader recorded stays (YCbCr, the default, for a source that records none).
     bool SetJpegColorSpace = false;
     TJpegColorSpace JpegColorSpace = TJpegColorSpace::RGB;
     bool PngInterlaced = false;

@@ -4,6 +4,7 @@
 // OpenJPEG) or, for BMP and ICO, byte by byte, so that the readers are checked against
 // encoders other than ours.
 
+#include <algorithm>
 #include <array>
 #include <csetjmp>
 #include <cstdint>
@@ -13,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -172,9 +174,10 @@ struct PngSpec {
     int colorType = PNG_COLOR_TYPE_RGB;
     int bitDepth = 8;
     bool interlace = false;
-    int paletteSize = 16;        // palette images
-    std::vector<png_byte> trns;  // palette: alpha per entry; grey/RGB: see trnsColour
-    bool trnsColour = false;     // grey/RGB: mark the sample value of pixel (0, 0)
+    int paletteSize = 16;            // palette images
+    std::vector<png_color> palette;  // palette images: these entries instead of the ramp
+    std::vector<png_byte> trns;      // palette: alpha per entry; grey/RGB: see trnsColour
+    bool trnsColour = false;         // grey/RGB: mark the sample value of pixel (0, 0)
     std::vector<std::pair<std::string, std::string>> texts;  // tEXt
     std::string itxtKey, itxtText;                           // one iTXt (UTF-8)
     bool background = false;
@@ -225,7 +228,9 @@ inline Bytes MakePng(const PngSpec& s) {
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     std::vector<png_color> pal;
     if (s.colorType == PNG_COLOR_TYPE_PALETTE) {
-        for (int i = 0; i < s.paletteSize; ++i) pal.push_back(PngPaletteEntry(i));
+        for (int i = 0; i < s.paletteSize; ++i)
+            pal.push_back(i < static_cast<int>(s.palette.size()) ? s.palette[i]
+                                                                 : PngPaletteEntry(i));
         png_set_PLTE(p, info, pal.data(), s.paletteSize);
         if (!s.trns.empty())
             png_set_tRNS(p, info, s.trns.data(), static_cast<int>(s.trns.size()), nullptr);
@@ -309,6 +314,7 @@ struct GifSpec {
     std::vector<std::string> comments;  // one extension, one sub-block each
     bool commentAfterImage = true;
     bool secondFrame = false;
+    std::vector<GifColorType> palette;  // these entries first, instead of GifEntry's
 };
 
 inline int GifIndex(const GifSpec& s, int x, int y) {
@@ -331,7 +337,8 @@ inline Bytes MakeGif(const GifSpec& s) {
     GifFileType* g = EGifOpen(&out, GifFixtureWrite, &err);
     if (!g) throw std::runtime_error("giflib failed making a fixture");
     std::vector<GifColorType> colours;
-    for (int i = 0; i < (1 << s.bits); ++i) colours.push_back(GifEntry(i));
+    for (int i = 0; i < (1 << s.bits); ++i)
+        colours.push_back(i < static_cast<int>(s.palette.size()) ? s.palette[i] : GifEntry(i));
     ColorMapObject* map = GifMakeMapObject(1 << s.bits, colours.data());
     EGifSetGifVersion(g, true);
     auto check = [&](int rc) {
@@ -399,6 +406,8 @@ struct TiffSpec {
     float xpos = 0, ypos = 0;
     bool pageNumber = false;
     int page = 0, pages = 0;
+    int sampleFormat = SAMPLEFORMAT_UINT;                // SAMPLEFORMAT_INT: the samples are signed
+    std::vector<std::array<std::uint16_t, 3>> colorMap;  // palette: instead of TiffMapValue
 };
 
 // Sample c of pixel (x, y) at the fixture description's depth.
@@ -422,6 +431,7 @@ inline void MakeTiff(const std::string& path, const TiffSpec& s) {
     TIFFSetField(t, TIFFTAG_PHOTOMETRIC, s.photometric);
     TIFFSetField(t, TIFFTAG_COMPRESSION, s.compression);
     TIFFSetField(t, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    if (s.sampleFormat != SAMPLEFORMAT_UINT) TIFFSetField(t, TIFFTAG_SAMPLEFORMAT, s.sampleFormat);
     if (s.alpha) {
         std::uint16_t extra = EXTRASAMPLE_UNASSALPHA;
         TIFFSetField(t, TIFFTAG_EXTRASAMPLES, 1, &extra);
@@ -430,7 +440,9 @@ inline void MakeTiff(const std::string& path, const TiffSpec& s) {
     std::vector<std::uint16_t> map[3];
     if (s.photometric == PHOTOMETRIC_PALETTE) {
         for (int c = 0; c < 3; ++c)
-            for (int i = 0; i < (1 << s.bps); ++i) map[c].push_back(TiffMapValue(i, c));
+            for (int i = 0; i < (1 << s.bps); ++i)
+                map[c].push_back(i < static_cast<int>(s.colorMap.size()) ? s.colorMap[i][c]
+                                                                         : TiffMapValue(i, c));
         TIFFSetField(t, TIFFTAG_COLORMAP, map[0].data(), map[1].data(), map[2].data());
     }
     if (s.xres > 0) {
@@ -644,6 +656,164 @@ inline bool MakeJpeg2000(const std::string& path, int w, int h, bool grey) {
     const bool ok = std::system(cmd.c_str()) == 0;
     std::filesystem::remove(src);
     return ok;
+}
+
+// --- GIF coded here, byte by byte: the LZW codes are the caller's, so that streams
+// giflib's encoder never makes (a full table without a clear code, a bad code) can be
+// written.
+
+struct CodedGifSpec {
+    int screenW = 0, screenH = 0;  // 0: the image's size
+    int width = 100, height = 60;
+    int bits = 4;  // global colour table of 2^bits entries, and the minimum code size
+    std::vector<unsigned> codes;  // the whole stream, clear and end codes included
+};
+
+// Packs codes the way a GIF decoder reads them: the width starts at bits + 1, grows when
+// the code of the next width has been assigned, stays 12 once the table is full, and
+// starts again at a clear code.
+inline Bytes PackGifCodes(int minimumCodeSize, const std::vector<unsigned>& codes) {
+    const unsigned clear = 1u << minimumCodeSize;
+    unsigned width = static_cast<unsigned>(minimumCodeSize) + 1, next = clear + 2;
+    bool first = true;
+    Bytes out;
+    std::uint64_t bits = 0;
+    int count = 0;
+    for (unsigned c : codes) {
+        bits |= static_cast<std::uint64_t>(c) << count;
+        count += static_cast<int>(width);
+        while (count >= 8) {
+            out.push_back(static_cast<std::uint8_t>(bits));
+            bits >>= 8;
+            count -= 8;
+        }
+        if (c == clear) {
+            width = static_cast<unsigned>(minimumCodeSize) + 1, next = clear + 2, first = true;
+        } else if (first) {
+            first = false;
+        } else if (next < 4096) {
+            ++next;
+            if (next == (1u << width) && width < 12) ++width;
+        }
+    }
+    if (count > 0) out.push_back(static_cast<std::uint8_t>(bits));
+    return out;
+}
+
+// Every pixel as its own one-symbol code after one clear code, and no clear code again:
+// past 4096 - 2^bits - 2 pixels the decoder's table is full and stays so.
+inline std::vector<unsigned> LiteralGifCodes(const std::vector<std::uint8_t>& pixels, int bits) {
+    std::vector<unsigned> codes{1u << bits};
+    for (std::uint8_t p : pixels) codes.push_back(p);
+    codes.push_back((1u << bits) + 1);
+    return codes;
+}
+
+// The usual greedy LZW coding of the pixels, except that a full table is kept as it is
+// (no clear code is ever sent after the first), as some encoders do.
+inline std::vector<unsigned> GreedyGifCodesWithoutClear(const std::vector<std::uint8_t>& pixels,
+                                                        int bits) {
+    const unsigned clear = 1u << bits;
+    std::map<std::pair<unsigned, std::uint8_t>, unsigned> table;
+    unsigned next = clear + 2;
+    std::vector<unsigned> codes{clear};
+    long prefix = -1;
+    for (std::uint8_t p : pixels) {
+        if (prefix < 0) {
+            prefix = p;
+            continue;
+        }
+        const auto found = table.find({static_cast<unsigned>(prefix), p});
+        if (found != table.end()) {
+            prefix = found->second;
+            continue;
+        }
+        codes.push_back(static_cast<unsigned>(prefix));
+        if (next < 4096) table[{static_cast<unsigned>(prefix), p}] = next++;
+        prefix = p;
+    }
+    if (prefix >= 0) codes.push_back(static_cast<unsigned>(prefix));
+    codes.push_back(clear + 1);
+    return codes;
+}
+
+inline Bytes MakeCodedGif(const CodedGifSpec& s) {
+    Bytes b = {'G', 'I', 'F', '8', '9', 'a'};
+    Put16(b, static_cast<unsigned>(s.screenW ? s.screenW : s.width));
+    Put16(b, static_cast<unsigned>(s.screenH ? s.screenH : s.height));
+    b.push_back(static_cast<std::uint8_t>(0x80 | ((s.bits - 1) << 4) | (s.bits - 1)));
+    b.push_back(0), b.push_back(0);
+    for (int i = 0; i < (1 << s.bits); ++i) {
+        const GifColorType c = GifEntry(i);
+        b.push_back(c.Red), b.push_back(c.Green), b.push_back(c.Blue);
+    }
+    b.push_back(0x2C);
+    Put16(b, 0), Put16(b, 0);
+    Put16(b, static_cast<unsigned>(s.width)), Put16(b, static_cast<unsigned>(s.height));
+    b.push_back(0);
+    b.push_back(static_cast<std::uint8_t>(s.bits));
+    const Bytes data = PackGifCodes(s.bits, s.codes);
+    for (std::size_t at = 0; at < data.size(); at += 255) {
+        const std::size_t n = std::min<std::size_t>(255, data.size() - at);
+        b.push_back(static_cast<std::uint8_t>(n));
+        b.insert(b.end(), data.begin() + static_cast<long>(at),
+                 data.begin() + static_cast<long>(at + n));
+    }
+    b.push_back(0);
+    b.push_back(0x3B);
+    return b;
+}
+
+// --- A JPEG 2000 file with a palette: an 8-bit code stream of indices (through
+// opj_compress) in a .jp2 whose header has a palette box (pclr) and a component mapping
+// box (cmap) laid out by hand. Returns false when the tool is not installed.
+inline Bytes Jp2Box(const char* type, const Bytes& payload) {
+    Bytes b;
+    const auto n = static_cast<std::uint32_t>(payload.size() + 8);
+    for (int i = 3; i >= 0; --i) b.push_back(static_cast<std::uint8_t>(n >> (8 * i)));
+    b.insert(b.end(), type, type + 4);
+    b.insert(b.end(), payload.begin(), payload.end());
+    return b;
+}
+
+inline bool MakeJp2WithPalette(const std::string& path, int w, int h,
+                               const std::vector<std::array<std::uint8_t, 3>>& palette,
+                               const std::function<int(int, int)>& index) {
+    const std::string pgm = path + ".pgm", j2k = path + ".j2k";
+    {
+        std::ofstream out(pgm, std::ios::binary);
+        out << "P5\n" << w << " " << h << "\n255\n";
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) out.put(static_cast<char>(index(x, y)));
+    }
+    const std::string cmd = "opj_compress -n 2 -i '" + pgm + "' -o '" + j2k + "' > /dev/null 2>&1";
+    const bool ok = std::system(cmd.c_str()) == 0;
+    std::filesystem::remove(pgm);
+    if (!ok) return false;
+    const Bytes stream = ReadBytes(j2k);
+    std::filesystem::remove(j2k);
+    auto be32 = [](Bytes& b, std::uint32_t v) {
+        for (int i = 3; i >= 0; --i) b.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+    };
+    Bytes ihdr;
+    be32(ihdr, static_cast<std::uint32_t>(h)), be32(ihdr, static_cast<std::uint32_t>(w));
+    ihdr.insert(ihdr.end(), {0, 1, 7, 7, 0, 0});  // 1 component, 8 bits, JPEG 2000 coded
+    const Bytes colr = {1, 0, 0, 0, 0, 0, 16};    // enumerated: sRGB
+    Bytes pclr;
+    pclr.push_back(static_cast<std::uint8_t>(palette.size() >> 8));
+    pclr.push_back(static_cast<std::uint8_t>(palette.size()));
+    pclr.insert(pclr.end(), {3, 7, 7, 7});  // three channels of 8 bits
+    for (const auto& e : palette) pclr.insert(pclr.end(), e.begin(), e.end());
+    const Bytes cmap = {0, 0, 1, 0, 0, 0, 1, 1, 0, 0, 1, 2};  // component 0 through column i
+    Bytes header = Jp2Box("ihdr", ihdr);
+    for (const Bytes& box : {Jp2Box("colr", colr), Jp2Box("pclr", pclr), Jp2Box("cmap", cmap)})
+        header.insert(header.end(), box.begin(), box.end());
+    Bytes file = {0, 0, 0, 12, 'j', 'P', ' ', ' ', 0x0D, 0x0A, 0x87, 0x0A};
+    for (const Bytes& box : {Jp2Box("ftyp", {'j', 'p', '2', ' ', 0, 0, 0, 0, 'j', 'p', '2', ' '}),
+                             Jp2Box("jp2h", header), Jp2Box("jp2c", stream)})
+        file.insert(file.end(), box.begin(), box.end());
+    WriteBytes(path, file);
+    return true;
 }
 
 struct Source {  // a file's name (its extension matters) and bytes

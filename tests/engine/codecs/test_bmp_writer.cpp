@@ -168,8 +168,8 @@ TEST(BmpWriterTest, EveryDepthWithAndWithoutRleDecodesToTheSamePixels) {
             EXPECT_EQ(problem, "");
         }
 
-        Image expected = image;
-        expected.removeAlpha();  // BMP keeps no alpha: the fourth byte is 255
+        // BMP keeps no alpha (the fourth byte is 255): transparency is composited over white.
+        const Image expected = OverWhite(image);
         for (const bool pillow : {true, false}) {
             SCOPED_TRACE(pillow ? "Pillow" : "ImageMagick");
             // Pillow 9.4 reads an RLE4 absolute piece of n pixels as n / 2 bytes, one short

@@ -61,20 +61,21 @@ TEST(FormatTable, EveryFormatOnceEveryExtensionOnce) {
 
 TEST(FormatTable, ExtensionUses) {
     // With Convert off, the writer of each listed extension: the eight of the keep-format
-    // table, and ".jpe" / ".jpeg" (listed by the intake) by the JPEG writer.
+    // table, ".jpe" / ".jpeg" by the JPEG writer, ".tiff" by the TIFF writer and ".jpx"
+    // by the JP2 writer.
     const std::pair<const char*, ImageFormat> listed[] = {
-        {".JPG", ImageFormat::Jpeg}, {".PNG", ImageFormat::Png},  {".BMP", ImageFormat::Bmp},
-        {".GIF", ImageFormat::Gif},  {".TIF", ImageFormat::Tiff}, {".ICO", ImageFormat::Ico},
-        {".J2K", ImageFormat::J2k},  {".JP2", ImageFormat::Jp2},  {".JPE", ImageFormat::Jpeg},
-        {".JPEG", ImageFormat::Jpeg}};
+        {".JPG", ImageFormat::Jpeg},  {".PNG", ImageFormat::Png},   {".BMP", ImageFormat::Bmp},
+        {".GIF", ImageFormat::Gif},   {".TIF", ImageFormat::Tiff},  {".ICO", ImageFormat::Ico},
+        {".J2K", ImageFormat::J2k},   {".JP2", ImageFormat::Jp2},   {".JPE", ImageFormat::Jpeg},
+        {".JPEG", ImageFormat::Jpeg}, {".TIFF", ImageFormat::Tiff}, {".JPX", ImageFormat::Jp2}};
     for (const auto& [ext, format] : listed)
         EXPECT_EQ(FormatFromExtension(ext, ExtensionUse::Listed), format) << ext;
     EXPECT_EQ(ExtensionsUsedAs(ExtensionUse::Listed).size(), std::size(listed));
     EXPECT_EQ(ExtensionsUsedAs(ExtensionUse::Searched),
-              (std::set<std::string>{".JPG", ".JPEG", ".PNG", ".GIF", ".BMP", ".TIF", ".J2K",
-                                     ".JP2", ".ICO"}));
+              (std::set<std::string>{".JPG", ".JPEG", ".PNG", ".GIF", ".BMP", ".TIF", ".TIFF",
+                                     ".J2K", ".JP2", ".JPX", ".ICO"}));
     // Known to the reader, never listed nor written under their own name.
-    for (const char* ext : {".tiff", ".jfif", ".dib", ".j2c", ".jpc"}) {
+    for (const char* ext : {".jfif", ".dib", ".j2c", ".jpc"}) {
         EXPECT_NE(FormatFromExtension(ext), ImageFormat::Unknown) << ext;
         EXPECT_EQ(FormatFromExtension(ext, ExtensionUse::Listed), ImageFormat::Unknown) << ext;
     }

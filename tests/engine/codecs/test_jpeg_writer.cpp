@@ -205,17 +205,23 @@ TEST_F(JpegWriter, ProgressiveHuffmanDctAndSmoothingReachTheEncoder) {
     }
 }
 
-TEST_F(JpegWriter, OtherPixelFormsAreWrittenAsRgbAndAlphaIsDropped) {
+TEST_F(JpegWriter, OtherPixelFormsAreWrittenAsRgbAndTransparencyIsWhite) {
     Image pal(5, 3, PixelForm::Palette);
     pal.palette() = {{250, 10, 10}, {10, 250, 10}};
     for (int i = 0; i < 15; ++i) pal.pixels()[static_cast<std::size_t>(i)] = i % 2;
-    pal.addAlpha(0);
     WriterParams p;
     p.JpegColorSpace = TJpegColorSpace::RGB;
     p.JpegQuality = 100;
+    pal.addAlpha(255);
+    const DecodedJpeg opaque = write(pal, p);
+    ASSERT_TRUE(opaque.ok) << opaque.error;
+    EXPECT_LT(MeanError(opaque.pixels, RgbOf(pal)), 12.0);
+    // Wholly transparent: white, not the hidden colours.
+    pal.alpha().assign(pal.alpha().size(), 0);
+    pal.setAlphaFull(false);
     const DecodedJpeg d = write(pal, p);
     ASSERT_TRUE(d.ok) << d.error;
-    EXPECT_LT(MeanError(d.pixels, RgbOf(pal)), 12.0);
+    for (std::uint8_t v : d.pixels) EXPECT_GE(v, 250);
 
     Image bw(9, 2, PixelForm::Bilevel);
     bw.row(0)[0] = 0xFF;

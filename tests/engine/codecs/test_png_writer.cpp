@@ -36,6 +36,16 @@ Image GreyRamp(int w, int h) {
     return img;
 }
 
+// Left half transparent, right half opaque: alpha of only 0 and 255.
+Image WithBinaryAlpha(Image img) {
+    img.addAlpha(255);
+    for (int y = 0; y < img.height(); ++y) {
+        for (int x = 0; x < img.width() / 2; ++x) img.alphaRow(y)[x] = 0;
+    }
+    img.setAlphaFull(false);
+    return img;
+}
+
 // Left half transparent, right half opaque; one half-transparent pixel at (0, 0).
 Image WithPartialAlpha(Image img) {
     img.addAlpha(255);
@@ -63,15 +73,22 @@ TEST_F(PngWriter, ColourTypeFollowsSamplesAndBitsAndTheImage) {
     Image bilevel(10, 3, PixelForm::Bilevel);
     bilevel.row(1)[0] = 0xF0;
     const Case cases[] = {
-        {"1 bit", 1, 1, Glyph(), PNG_COLOR_TYPE_GRAY, 1, 0, 0},
+        {"1 bit, two colours", 1, 1, Glyph(), PNG_COLOR_TYPE_PALETTE, 1, 2, 0},
+        {"1 bit, black and white", 1, 1, bilevel, PNG_COLOR_TYPE_GRAY, 1, 0, 0},
+        {"1 bit, many greys", 1, 1, GreyRamp(9, 5), PNG_COLOR_TYPE_GRAY, 1, 0, 0},
         {"grey 8", 1, 8, GreyRamp(9, 5), PNG_COLOR_TYPE_GRAY, 8, 0, 0},
         {"grey 4 counts as 8", 1, 4, GreyRamp(9, 5), PNG_COLOR_TYPE_GRAY, 8, 0, 0},
         {"grey 16 counts as 8", 1, 16, GreyRamp(9, 5), PNG_COLOR_TYPE_GRAY, 8, 0, 0},
         {"colour, 1 sample", 1, 8, Glyph(), PNG_COLOR_TYPE_PALETTE, 8, 256, 0},
-        {"colour, partial alpha", 1, 8, WithPartialAlpha(Glyph()), PNG_COLOR_TYPE_PALETTE, 8, 256,
+        {"colour, alpha 0 or 255", 1, 8, WithBinaryAlpha(Glyph()), PNG_COLOR_TYPE_PALETTE, 8, 256,
          1},
-        {"grey, partial alpha", 1, 8, WithPartialAlpha(GreyRamp(9, 5)), PNG_COLOR_TYPE_PALETTE, 8,
+        {"grey, alpha 0 or 255", 1, 8, WithBinaryAlpha(GreyRamp(9, 5)), PNG_COLOR_TYPE_PALETTE, 8,
          256, 1},
+        {"colour, graded alpha", 1, 8, WithPartialAlpha(Glyph()), PNG_COLOR_TYPE_RGB_ALPHA, 8, 0,
+         0},
+        {"grey, graded alpha", 1, 8, WithPartialAlpha(GreyRamp(9, 5)), PNG_COLOR_TYPE_GRAY_ALPHA, 8,
+         0, 0},
+        {"1 bit, graded alpha", 1, 1, WithPartialAlpha(Glyph()), PNG_COLOR_TYPE_RGB_ALPHA, 8, 0, 0},
         {"rgb", 3, 8, Glyph(), PNG_COLOR_TYPE_RGB, 8, 0, 0},
         {"cmyk source", 4, 8, Glyph(), PNG_COLOR_TYPE_RGB, 8, 0, 0},
         {"rgb, opaque alpha plane", 3, 8, opaqueAlpha, PNG_COLOR_TYPE_RGB, 8, 0, 0},
@@ -112,12 +129,27 @@ TEST_F(PngWriter, PixelsOfEachColourType) {
     const DecodedPng dg = write(ramp, grey);
     EXPECT_EQ(dg.rows[2][4], ramp.row(2)[12]);
 
-    // Grey 1: the black-and-white rule; of the two colours the blue background is darker.
+    // 1 bit of two colours: a palette of the two, the darker (the blue background,
+    // brightness 60 against the red ink's 71) first.
     WriterParams bw = Depth(1, 1);
     const DecodedPng db = write(glyph, bw);
-    // (0, 0) is red ink (brightness 71), background blue (60): ink white.
+    ASSERT_EQ(db.palette.size(), 2u);
+    EXPECT_EQ((Rgb{db.palette[0].red, db.palette[0].green, db.palette[0].blue}),
+              glyph.pixel(8, 10));
+    EXPECT_EQ((Rgb{db.palette[1].red, db.palette[1].green, db.palette[1].blue}), glyph.pixel(0, 0));
     EXPECT_EQ(db.rows[0][0] & 0x80, 0x80);
     EXPECT_EQ(db.rows[10][1] & 0x80, 0x00);  // (8, 10) is background
+
+    // Grey with graded alpha: level and alpha, exact.
+    const Image greyAlpha = WithPartialAlpha(GreyRamp(9, 5));
+    const DecodedPng dga = write(greyAlpha, grey);
+    for (int y = 0; y < greyAlpha.height(); ++y) {
+        for (int x = 0; x < greyAlpha.width(); ++x) {
+            const auto& r = dga.rows[static_cast<std::size_t>(y)];
+            EXPECT_EQ(r[2 * static_cast<std::size_t>(x)], greyAlpha.row(y)[3 * x]);
+            EXPECT_EQ(r[2 * static_cast<std::size_t>(x) + 1], greyAlpha.alphaRow(y)[x]);
+        }
+    }
 
     // Palette of a two-colour image: its colours, then black padding to 256 entries.
     const DecodedPng dp = write(glyph, grey);
@@ -128,10 +160,10 @@ TEST_F(PngWriter, PixelsOfEachColourType) {
     EXPECT_EQ((Rgb{c1.red, c1.green, c1.blue}), glyph.pixel(8, 10));
 }
 
-TEST_F(PngWriter, PartialTransparencyTakesEntryZeroAsTheBackground) {
+TEST_F(PngWriter, AlphaOfOnlyNoneOrFullTakesEntryZeroAsTheBackground) {
     WriterParams p = Depth(1, 8);
     p.PngBackground = {1, 2, 3};
-    const Image img = WithPartialAlpha(Glyph());
+    const Image img = WithBinaryAlpha(Glyph());
     const DecodedPng d = write(img, p);
     ASSERT_TRUE(d.ok) << d.error;
     ASSERT_EQ(d.trns, std::vector<std::uint8_t>{0});

@@ -1,10 +1,13 @@
 // The bounded EXIF and Photoshop-resource parser: both byte orders, the EXIF sub-IFD, and
-// offsets or counts that point outside the block.
+// offsets or counts that point outside the block; the orientation, and the in-place
+// rewrite of the orientation and the pixel size.
 
 #include <gtest/gtest.h>
 
 #include "engine/codecs/exif.h"
+#include "engine/codecs/exif_fixture.h"
 #include "engine/codecs/reader_fixtures.h"
+#include "engine/codecs/reader_test.h"
 
 using namespace tess;
 using fixtures::Bytes;
@@ -98,4 +101,138 @@ TEST(ExifTest, IptcFromPhotoshopResources) {
     bad[16 + 11] = 0xFF;
     EXPECT_TRUE(IptcFromPhotoshopResources(bad.data(), bad.size()).empty());
     EXPECT_TRUE(IptcFromPhotoshopResources(nullptr, 0).empty());
+}
+
+TEST(ExifTest, OrientationIsOneUnlessTheBlockSaysTwoToEight) {
+    using fixtures::MakeExifBlock;
+    struct Case {
+        Bytes block;
+        int orientation;
+    } cases[] = {
+        {MakeExifBlock(true, {{TIFFTAG_ORIENTATION, TIFF_SHORT, 6}}), 6},
+        {MakeExifBlock(false, {{TIFFTAG_ORIENTATION, TIFF_SHORT, 8}}), 8},
+        {MakeExifBlock(true, {{TIFFTAG_ORIENTATION, TIFF_LONG, 3}}), 3},
+        {MakeExifBlock(true, {{TIFFTAG_ORIENTATION, TIFF_SHORT, 0}}), 1},
+        {MakeExifBlock(true, {{TIFFTAG_ORIENTATION, TIFF_SHORT, 9}}), 1},
+        {MakeExifBlock(true, {{TIFFTAG_IMAGEWIDTH, TIFF_SHORT, 9}}), 1},
+        // Only IFD0 speaks for the picture; the thumbnail's orientation is its own.
+        {MakeExifBlock(true, {}, {}, {{TIFFTAG_ORIENTATION, TIFF_SHORT, 6}}), 1},
+        {BigEndianExif(), 6},
+        {{}, 1},
+        {{'J', 'F', 'I', 'F', 0, 0, 0, 0}, 1},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ExifOrientation(c.block), c.orientation);
+}
+
+// The block after a rewrite: the same size, the named values changed and nothing else.
+TEST(ExifTest, RewriteSetsOrientationAndPixelSizeInPlace) {
+    using fixtures::MakeExifBlock;
+    for (bool little : {true, false}) {
+        auto camera = [&](std::uint32_t pixelWidth, std::uint16_t widthType) {
+            return MakeExifBlock(
+                little,
+                {{TIFFTAG_IMAGEWIDTH, TIFF_LONG, 4000},
+                 {TIFFTAG_IMAGELENGTH, TIFF_LONG, 3000},
+                 {TIFFTAG_ORIENTATION, TIFF_SHORT, 6}},
+                {{EXIFTAG_PIXELXDIMENSION, widthType, pixelWidth},
+                 {EXIFTAG_PIXELYDIMENSION, TIFF_LONG, 3000}},
+                {{TIFFTAG_ORIENTATION, TIFF_SHORT, 6}, {TIFFTAG_IMAGEWIDTH, TIFF_SHORT, 160}});
+        };
+        const Bytes source = camera(4000, TIFF_SHORT);
+        Bytes block = source;
+        ExifRewrite upright;
+        upright.upright = true;
+        upright.widthPx = 480;
+        upright.heightPx = 640;
+        EXPECT_TRUE(RewriteExif(block, upright));
+        const Bytes expected = MakeExifBlock(
+            little,
+            {{TIFFTAG_IMAGEWIDTH, TIFF_LONG, 480},
+             {TIFFTAG_IMAGELENGTH, TIFF_LONG, 640},
+             {TIFFTAG_ORIENTATION, TIFF_SHORT, 1}},
+            {{EXIFTAG_PIXELXDIMENSION, TIFF_SHORT, 480}, {EXIFTAG_PIXELYDIMENSION, TIFF_LONG, 640}},
+            {{TIFFTAG_ORIENTATION, TIFF_SHORT, 6}, {TIFFTAG_IMAGEWIDTH, TIFF_SHORT, 160}});
+        EXPECT_EQ(block, expected) << (little ? "II" : "MM");
+        // Once more: nothing left to change.
+        EXPECT_FALSE(RewriteExif(block, upright));
+
+        // A width beyond a SHORT makes that entry a LONG; the orientation is left alone.
+        block = source;
+        ExifRewrite wide;
+        wide.widthPx = 70000;
+        wide.heightPx = 20;
+        EXPECT_TRUE(RewriteExif(block, wide));
+        ExifSummary s;
+        ASSERT_TRUE(ParseExif(block.data(), block.size(), s));
+        EXPECT_EQ(s.pixelWidth, 70000);
+        EXPECT_EQ(s.pixelHeight, 20);
+        EXPECT_EQ(s.orientation, 6);
+        EXPECT_EQ(block.size(), source.size());
+
+        // Nothing asked: nothing changes.
+        block = source;
+        EXPECT_FALSE(RewriteExif(block, ExifRewrite{}));
+        EXPECT_EQ(block, source);
+    }
+}
+
+TEST(ExifTest, RewriteAddsNoTagAndLeavesOtherDataAlone) {
+    ExifRewrite all;
+    all.upright = true;
+    all.widthPx = 10;
+    all.heightPx = 20;
+    // No orientation and no size tags: nothing is added.
+    const Bytes plain = fixtures::MakeExif("Pier", 300, 150, 2);
+    Bytes block = plain;
+    EXPECT_FALSE(RewriteExif(block, all));
+    EXPECT_EQ(block, plain);
+    // Not TIFF-structured.
+    Bytes junk = {'J', 'F', 'I', 'F', 0, 0, 0, 0, 1, 2};
+    const Bytes junkBefore = junk;
+    EXPECT_FALSE(RewriteExif(junk, all));
+    EXPECT_EQ(junk, junkBefore);
+    // Every cut of a full block is rewritten without touching a byte past its end (the
+    // sanitizer builds check) and leaves the header and the entry counts as they were.
+    const Bytes full = fixtures::MakeExifBlock(
+        true, {{TIFFTAG_ORIENTATION, TIFF_SHORT, 6}},
+        {{EXIFTAG_PIXELXDIMENSION, TIFF_SHORT, 4000}, {EXIFTAG_PIXELYDIMENSION, TIFF_SHORT, 3000}});
+    for (std::size_t n = 0; n <= full.size(); ++n) {
+        Bytes cut(full.begin(), full.begin() + static_cast<std::ptrdiff_t>(n));
+        RewriteExif(cut, all);
+        ASSERT_EQ(cut.size(), n);
+        for (std::size_t i = 0; i < std::min<std::size_t>(n, 10); ++i) EXPECT_EQ(cut[i], full[i]);
+    }
+}
+
+// A box meant for the upright picture: a quarter-turned JPEG is reduced as far as its
+// upright size allows, no further (which would enlarge it again) and no less.
+struct ExifJpegTest : fixtures::ReaderTest {};
+TEST_F(ExifJpegTest, ReductionBoxFollowsTheOrientationWhenAskedTo) {
+    struct Case {
+        int orientation;
+        bool uprightBox;
+        int boxW, boxH;
+        int decodedW;  // of the stored 2400 x 1100
+    } cases[] = {
+        {6, true, 1024, 256, 2400}, {6, false, 1024, 256, 1200}, {1, true, 1024, 256, 1200},
+        {8, true, 256, 1024, 1200}, {8, false, 256, 1024, 2400}, {7, true, 1100, 300, 2400},
+    };
+    for (const Case& c : cases) {
+        fixtures::JpegSpec spec;
+        spec.width = 2400;
+        spec.height = 1100;
+        spec.quality = 50;
+        spec.markers = {{0xE1, fixtures::ExifApp1(fixtures::MakeExifBlock(
+                                   true, {{TIFFTAG_ORIENTATION, TIFF_SHORT,
+                                           static_cast<std::uint32_t>(c.orientation)}}))}};
+        const std::string path = put("turned.jpg", fixtures::MakeJpeg(spec));
+        LoadHint hint;
+        hint.wantedWidth = c.boxW;
+        hint.wantedHeight = c.boxH;
+        hint.jpegAutoReduce = true;
+        hint.uprightBox = c.uprightBox;
+        const LoadResult r = ReadImage(path, hint, params, control, image);
+        EXPECT_EQ(image.width(), c.decodedW) << c.orientation << " " << c.boxW << "x" << c.boxH;
+        EXPECT_EQ(r.storedWidth, 2400);
+    }
 }

@@ -312,7 +312,7 @@ TEST(TiffWriterTest, EachCompressionOnEachKindOfImageDecodesWithLibtiffAndPillow
         // libtiff, premultiplied where alpha is associated; JPEG codes close on average.
         const bool jpeg = IsJpegCode(c.expect.compression);
         Image expected = Expected(c.kind, image);
-        if (c.expect.samples != 4) expected.removeAlpha();
+        if (c.expect.samples != 4) expected = OverWhite(expected);  // alpha that is not kept
         const auto d = DecodeTiffRgba(path);
         ASSERT_TRUE(d.has_value());
         ASSERT_EQ(d->width, image.width());
@@ -470,7 +470,9 @@ TEST(TiffWriterTest, DescriptiveTagsComeFromTheParametersOrTheExifData) {
     EXPECT_EQ(tags.at(TIFFTAG_PAGENUMBER), "2 5");
 
     // EXIF data (little-endian TIFF structure): ImageDescription "exif text",
-    // XResolution 200/1, YResolution 100/1, ResolutionUnit 3.
+    // XResolution 200/1, YResolution 100/1, ResolutionUnit 3. The description is taken; the
+    // resolution is the parameters' one, which every other writer uses too (the reader
+    // took the EXIF resolution into it where the file said nothing else).
     std::vector<std::uint8_t> exif = {'I', 'I', 42, 0, 8, 0, 0, 0, 4, 0};
     auto put16 = [&](unsigned v) {
         exif.push_back(static_cast<std::uint8_t>(v));
@@ -492,9 +494,9 @@ TEST(TiffWriterTest, DescriptiveTagsComeFromTheParametersOrTheExifData) {
     WriteTiff(image, params, dir.file("e.tif"), control);
     tags = TiffDump(dir.file("e.tif"));
     EXPECT_EQ(tags.at(TIFFTAG_IMAGEDESCRIPTION), "exif text");
-    EXPECT_EQ(tags.at(TIFFTAG_XRESOLUTION), "200");
-    EXPECT_EQ(tags.at(TIFFTAG_YRESOLUTION), "100");
-    EXPECT_EQ(tags.at(TIFFTAG_RESOLUTIONUNIT), "3");
+    EXPECT_EQ(tags.at(TIFFTAG_XRESOLUTION), "72");
+    EXPECT_EQ(tags.at(TIFFTAG_YRESOLUTION), "150");
+    EXPECT_EQ(tags.at(TIFFTAG_RESOLUTIONUNIT), "2");
 }
 
 TEST(TiffWriterTest, SourceFormEdgeCases) {

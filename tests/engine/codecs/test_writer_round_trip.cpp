@@ -45,11 +45,20 @@ void PngColours(const DecodedPng& d, std::vector<Rgb>& colours, std::vector<int>
                     alpha.push_back(255);
                     break;
                 case PNG_COLOR_TYPE_PALETTE: {
-                    const png_color c = d.palette[row[x]];
+                    // Indices of fewer than 8 bits are packed leftmost first.
+                    const int bits = d.bitDepth;
+                    const int perByte = 8 / bits;
+                    const int index =
+                        (row[x / perByte] >> (8 - bits * (x % perByte + 1))) & ((1 << bits) - 1);
+                    const png_color c = d.palette[static_cast<std::size_t>(index)];
                     colours.push_back({c.red, c.green, c.blue});
-                    alpha.push_back(trns[row[x]]);
+                    alpha.push_back(trns[static_cast<std::size_t>(index)]);
                     break;
                 }
+                case PNG_COLOR_TYPE_GRAY_ALPHA:
+                    colours.push_back({row[2 * x], row[2 * x], row[2 * x]});
+                    alpha.push_back(row[2 * x + 1]);
+                    break;
                 case PNG_COLOR_TYPE_RGB:
                     colours.push_back({row[3 * x], row[3 * x + 1], row[3 * x + 2]});
                     alpha.push_back(255);
@@ -149,7 +158,7 @@ TEST_F(RoundTrip, EachSourceKindWrittenAsJpegAndPng) {
              s.bitDepth = 4;
              s.trns = {0, 255, 128};
          }),
-         P, 8, 256, 1, JCS_YCbCr, false},
+         RGBA, 8, 0, 0, JCS_YCbCr, false},  // alpha of 128: more than one transparent entry
         {"rgba.png", png([](PngSpec& s) { s.colorType = PNG_COLOR_TYPE_RGB_ALPHA; }), RGBA, 8, 0, 0,
          JCS_YCbCr, false},
         {"rgb16.png", png([](PngSpec& s) { s.bitDepth = 16; }), RGB, 8, 0, 0, JCS_YCbCr, false},
@@ -158,7 +167,7 @@ TEST_F(RoundTrip, EachSourceKindWrittenAsJpegAndPng) {
              s.bitDepth = 16;
          }),
          G, 8, 0, 0, JCS_YCbCr, false},
-        {"1bit.bmp", bmp(1), G, 1, 0, 0, JCS_YCbCr, false},
+        {"1bit.bmp", bmp(1), P, 1, 2, 0, JCS_YCbCr, false},  // two colours, not black and white
         {"4bit.bmp", bmp(4), P, 8, 256, 0, JCS_YCbCr, false},
         {"8bit.bmp", bmp(8), P, 8, 256, 0, JCS_YCbCr, false},
         {"16bit.bmp", bmp(16), RGB, 8, 0, 0, JCS_YCbCr, false},
@@ -230,7 +239,13 @@ TEST_F(RoundTrip, EachSourceKindWrittenAsJpegAndPng) {
         double sum = 0;
         for (int y = 0; y < kH; ++y) {
             for (int x = 0; x < kW; ++x) {
-                const Rgb e = image.pixel(x, y);
+                // JPEG has no alpha: transparency comes out composited over white.
+                const int a = image.hasAlpha() ? image.alphaRow(y)[x] : 255;
+                auto over = [a](int v) { return (v * a + 255 * (255 - a) + 127) / 255; };
+                const Rgb c = image.pixel(x, y);
+                const Rgb e{static_cast<std::uint8_t>(over(c.r)),
+                            static_cast<std::uint8_t>(over(c.g)),
+                            static_cast<std::uint8_t>(over(c.b))};
                 const std::size_t i = static_cast<std::size_t>(y) * kW + x;
                 if (j.components == 1) {
                     const double lum = 0.299 * e.r + 0.587 * e.g + 0.114 * e.b;

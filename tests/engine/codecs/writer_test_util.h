@@ -262,6 +262,23 @@ inline int RunIndexAt(const std::vector<int>& runs, int x, int colours) {
     return i % colours;
 }
 
+// The image composited over white, without alpha, as a writer that cannot store alpha
+// must show it: each channel (s a + 255 (255 - a) + 127) / 255.
+inline Image OverWhite(const Image& im) {
+    Image out(im.width(), im.height(), PixelForm::Rgb24);
+    for (int y = 0; y < im.height(); ++y) {
+        for (int x = 0; x < im.width(); ++x) {
+            const Rgb c = im.pixel(x, y);
+            const int a = im.hasAlpha() ? im.alphaRow(y)[x] : 255;
+            std::uint8_t* d = out.row(y) + 3 * x;
+            const int s[3] = {c.r, c.g, c.b};
+            for (int k = 0; k < 3; ++k)
+                d[k] = static_cast<std::uint8_t>((s[k] * a + 255 * (255 - a) + 127) / 255);
+        }
+    }
+    return out;
+}
+
 // Counts the pixels whose RGBA differs from the expected colour by more than tolerance.
 inline int CountDifferences(const Decoded& d, const Image& expected, int tolerance = 0,
                             bool compareAlpha = false) {

@@ -1,0 +1,87 @@
+#include "app/unit_CustomSize.h"
+
+#include <QBoxLayout>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+
+#include "app/dialog_parts.h"
+#include "options/resize_presets.h"
+
+Tfrm_Size::Tfrm_Size(tess::JobOptions& options, QWidget* owner)
+    : QDialog(owner), m_options(options) {
+    setObjectName(QStringLiteral("frm_Size"));
+    setWindowTitle(QStringLiteral("Edit custom size"));
+    setModal(true);
+
+    auto* outer = new QVBoxLayout(this);
+    outer->setSizeConstraint(QLayout::SetFixedSize);  // not resizable
+    auto* grid = new QGridLayout;
+    // Made in Tab order: width, height, OK, Cancel.
+    num_Width = MakeUpDown(QStringLiteral("num_Width"), QStringLiteral("txt_Width"), kMinSide,
+                           kMaxSide, this);
+    num_Height = MakeUpDown(QStringLiteral("num_Height"), QStringLiteral("txt_Height"), kMinSide,
+                            kMaxSide, this);
+    auto* widthLabel = new QLabel(QStringLiteral("Width:"), this);
+    widthLabel->setBuddy(num_Width);
+    auto* heightLabel = new QLabel(QStringLiteral("Height:"), this);
+    heightLabel->setBuddy(num_Height);
+    grid->addWidget(widthLabel, 0, 0);
+    grid->addWidget(heightLabel, 0, 2);
+    grid->addWidget(num_Width, 1, 0);
+    grid->addWidget(new QLabel(QStringLiteral("x"), this), 1, 1);
+    grid->addWidget(num_Height, 1, 2);
+    num_Width->setMinimumWidth(80);
+    num_Height->setMinimumWidth(80);
+    outer->addLayout(grid);
+
+    const OkCancelStrip strip = MakeOkCancelStrip(this);
+    outer->addLayout(strip.layout);
+
+    UpDownEdit(num_Width)->installEventFilter(this);
+    UpDownEdit(num_Height)->installEventFilter(this);
+    connect(strip.ok, &QPushButton::clicked, this, &Tfrm_Size::btn_OKClick);
+    // Esc and the close box reject the dialog too: neither changes anything.
+    connect(strip.cancel, &QPushButton::clicked, this, &Tfrm_Size::btn_CancelClick);
+}
+
+Tfrm_Size::~Tfrm_Size() = default;
+
+void Tfrm_Size::showEvent(QShowEvent* event) {
+    if (!event->spontaneous()) FormShow();
+    QDialog::showEvent(event);
+}
+
+void Tfrm_Size::FormShow() {
+    // A size from an edited settings file outside 16..6000 shows at the nearest end.
+    num_Width->setValue(m_options.CustomWidth);
+    num_Height->setValue(m_options.CustomHeight);
+}
+
+bool Tfrm_Size::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        const QString text = static_cast<QKeyEvent*>(event)->text();
+        if (!text.isEmpty() && !txt_WidthKeyPress(text.front())) return true;  // discarded
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+bool Tfrm_Size::txt_WidthKeyPress(QChar typed) const {
+    // Control characters (Backspace, Enter, Esc, Tab) are not typed text: they
+    // pass, so that Enter and Esc still reach the buttons.
+    if (typed >= u'0' && typed <= u'9') return true;
+    return typed.category() == QChar::Other_Control;
+}
+
+void Tfrm_Size::btn_OKClick() {
+    // The positions of the up-downs: the last valid number of each edit.
+    m_options.CustomWidth = num_Width->value();
+    m_options.CustomHeight = num_Height->value();
+    m_options.ResizeItem = tess::kCustomPresetIndex;
+    accept();
+}
+
+void Tfrm_Size::btn_CancelClick() { reject(); }

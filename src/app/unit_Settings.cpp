@@ -1,0 +1,264 @@
+#include "app/unit_Settings.h"
+
+#include <QBoxLayout>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <QSpinBox>
+#include <QTabWidget>
+
+#include "app/dialog_parts.h"
+
+namespace {
+
+QComboBox* makeList(const QString& name, const QStringList& items, QWidget* parent) {
+    auto* list = new QComboBox(parent);  // not editable: a drop-down list without typing
+    list->setObjectName(name);
+    list->addItems(items);
+    return list;
+}
+
+QCheckBox* makeCheck(const QString& name, const QString& caption, QWidget* parent) {
+    auto* check = new QCheckBox(caption, parent);
+    check->setObjectName(name);
+    return check;
+}
+
+QSlider* makeSlider(const QString& name, int maximum, QWidget* parent) {
+    auto* slider = new QSlider(Qt::Horizontal, parent);
+    slider->setObjectName(name);
+    slider->setRange(0, maximum);
+    slider->setTickPosition(QSlider::TicksBelow);
+    slider->setTickInterval(10);
+    return slider;
+}
+
+// A caption over its control, as one column entry of a page.
+void addLabelled(QBoxLayout* column, const QString& caption, QWidget* control) {
+    auto* label = new QLabel(caption, control->parentWidget());
+    label->setBuddy(control);
+    column->addWidget(label);
+    column->addWidget(control);
+}
+
+// A group with a centred value label over its slider.
+QGroupBox* sliderGroup(const QString& title, QLabel* value, QSlider* slider, QWidget* parent) {
+    auto* group = new QGroupBox(title, parent);
+    auto* layout = new QVBoxLayout(group);
+    value->setParent(group);
+    value->setAlignment(Qt::AlignCenter);
+    slider->setParent(group);
+    layout->addWidget(value);
+    layout->addWidget(slider);
+    return group;
+}
+
+// A list's index as the list shows it: an index outside the list selects nothing.
+void selectIndex(QComboBox* list, int index) {
+    list->setCurrentIndex(index >= 0 && index < list->count() ? index : -1);
+}
+
+QWidget* newPage(QTabWidget* pages, const QString& name, const QString& caption,
+                 QVBoxLayout** column) {
+    auto* page = new QWidget(pages);
+    page->setObjectName(name);
+    *column = new QVBoxLayout(page);
+    pages->addTab(page, caption);
+    return page;
+}
+
+}  // namespace
+
+Tfrm_Settings::Tfrm_Settings(tess::JobOptions& options, int page, QWidget* owner)
+    : QDialog(owner), m_options(options) {
+    setObjectName(QStringLiteral("frm_Settings"));
+    setWindowTitle(QStringLiteral("Output settings"));
+    setModal(true);
+    buildPages();
+    FormCreate();
+    PageControl1->setCurrentIndex(page >= 0 && page < kPageCount ? page : General);
+}
+
+Tfrm_Settings::~Tfrm_Settings() = default;
+
+void Tfrm_Settings::buildPages() {
+    auto* outer = new QVBoxLayout(this);
+    outer->setSizeConstraint(QLayout::SetFixedSize);  // not resizable
+    PageControl1 = new QTabWidget(this);
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    PageControl1->setMinimumSize(475, 290);
+    outer->addWidget(PageControl1);
+
+    // Controls are made top to bottom on each page, which is also their Tab order.
+    QVBoxLayout* column = nullptr;
+    QWidget* page = newPage(PageControl1, QStringLiteral("tab_General"),
+                            QStringLiteral("General"), &column);
+    chk_Proportions = makeCheck(QStringLiteral("chk_Proportions"),
+                                QStringLiteral("Keep proportions of source image"), page);
+    chk_Original = makeCheck(QStringLiteral("chk_Original"),
+                             QStringLiteral("Keep settings of source image"), page);
+    chk_AutoRotate = makeCheck(QStringLiteral("chk_AutoRotate"),
+                               QStringLiteral("Rotate photos upright (EXIF orientation)"), page);
+    cb_Filter = makeList(QStringLiteral("cb_Filter"), tess::ResizeFilterCaptions(), page);
+    column->addWidget(chk_Proportions);
+    column->addWidget(chk_Original);
+    column->addWidget(chk_AutoRotate);
+    addLabelled(column, QStringLiteral("Filter:"), cb_Filter);
+    column->addStretch();
+
+    page = newPage(PageControl1, QStringLiteral("tab_Watermark"), QStringLiteral("Watermark"),
+                   &column);
+    lbl_Opacity = new QLabel(page);
+    lbl_Opacity->setObjectName(QStringLiteral("lbl_Opacity"));
+    num_Opacity = makeSlider(QStringLiteral("num_Opacity"), 255, page);
+    column->addWidget(sliderGroup(QStringLiteral("Opacity"), lbl_Opacity, num_Opacity, page));
+    cb_Position = makeList(QStringLiteral("cb_Position"), tess::LayerPositionCaptions(), page);
+    addLabelled(column, QStringLiteral("Position:"), cb_Position);
+    num_X = MakeUpDown(QStringLiteral("num_X"), QStringLiteral("txt_X"), 0, 1000, page);
+    addLabelled(column, QStringLiteral("Margin X:"), num_X);
+    num_Y = MakeUpDown(QStringLiteral("num_Y"), QStringLiteral("txt_Y"), 0, 1000, page);
+    addLabelled(column, QStringLiteral("Margin Y:"), num_Y);
+    column->addStretch();
+
+    page = newPage(PageControl1, QStringLiteral("tab_JPEG"), QStringLiteral("JPEG"), &column);
+    lbl_Quality = new QLabel(page);
+    lbl_Quality->setObjectName(QStringLiteral("lbl_Quality"));
+    num_Quality = makeSlider(QStringLiteral("num_Quality"), 100, page);
+    column->addWidget(sliderGroup(QStringLiteral("Quality"), lbl_Quality, num_Quality, page));
+    cb_ColorSpace = makeList(QStringLiteral("cb_ColorSpace"), tess::ColorSpaceCaptions(), page);
+    addLabelled(column, QStringLiteral("Color space:"), cb_ColorSpace);
+    cb_DCT = makeList(QStringLiteral("cb_DCT"), tess::DCTCaptions(), page);
+    addLabelled(column, QStringLiteral("DCT method:"), cb_DCT);
+    num_Smooth = MakeUpDown(QStringLiteral("num_Smooth"), QStringLiteral("txt_Height"), 0, 100, page);
+    addLabelled(column, QStringLiteral("Smoothing:"), num_Smooth);
+    chk_Progressive = makeCheck(QStringLiteral("chk_Progressive"), QStringLiteral("Progressive"), page);
+    chk_Huffman = makeCheck(QStringLiteral("chk_Huffman"), QStringLiteral("Optimal Huffman"), page);
+    column->addWidget(chk_Progressive);
+    column->addWidget(chk_Huffman);
+    column->addStretch();
+
+    page = newPage(PageControl1, QStringLiteral("tab_PNG"), QStringLiteral("PNG"), &column);
+    chk_Interlaced = makeCheck(QStringLiteral("chk_Interlaced"), QStringLiteral("Interlaced"), page);
+    column->addWidget(chk_Interlaced);
+    cb_PNGFilter = makeList(QStringLiteral("cb_PNGFilter"), tess::PNGFilterCaptions(), page);
+    addLabelled(column, QStringLiteral("Filter:"), cb_PNGFilter);
+    cb_Compression = makeList(QStringLiteral("cb_Compression"), tess::CompressionCaptions(), page);
+    addLabelled(column, QStringLiteral("Compression:"), cb_Compression);
+    column->addStretch();
+
+    page = newPage(PageControl1, QStringLiteral("tab_BMP"), QStringLiteral("BMP"), &column);
+    column->addWidget(new QLabel(QStringLiteral("Compression:"), page));
+    RadioButton1 = new QRadioButton(QStringLiteral("Uncompressed"), page);
+    RadioButton1->setObjectName(QStringLiteral("RadioButton1"));
+    chk_RLE = new QRadioButton(QStringLiteral("RLE"), page);
+    chk_RLE->setObjectName(QStringLiteral("chk_RLE"));
+    auto* bmpChoice = new QButtonGroup(page);
+    bmpChoice->addButton(RadioButton1);
+    bmpChoice->addButton(chk_RLE);
+    column->addWidget(RadioButton1);
+    column->addWidget(chk_RLE);
+    column->addStretch();
+
+    page = newPage(PageControl1, QStringLiteral("tab_GIF"), QStringLiteral("GIF"), &column);
+    chk_GIFInterlaced = makeCheck(QStringLiteral("chk_GIFInterlaced"), QStringLiteral("Interlaced"), page);
+    column->addWidget(chk_GIFInterlaced);
+    column->addStretch();
+
+    page = newPage(PageControl1, QStringLiteral("tab_TIFF"), QStringLiteral("TIFF"), &column);
+    chk_TIFFCompression = makeList(QStringLiteral("chk_TIFFCompression"),
+                                   tess::TIFFCompressionCaptions(), page);
+    addLabelled(column, QStringLiteral("Compression:"), chk_TIFFCompression);
+    column->addStretch();
+
+    const OkCancelStrip strip = MakeOkCancelStrip(this);
+    outer->addLayout(strip.layout);
+
+    connect(num_Quality, &QSlider::valueChanged, this, &Tfrm_Settings::num_QualityChange);
+    connect(num_Opacity, &QSlider::valueChanged, this, &Tfrm_Settings::num_OpacityChange);
+    connect(strip.ok, &QPushButton::clicked, this, &Tfrm_Settings::btn_OKClick);
+    // Esc and the close box reject the dialog too: all three copy nothing.
+    connect(strip.cancel, &QPushButton::clicked, this, &Tfrm_Settings::btn_CancelClick);
+}
+
+void Tfrm_Settings::FormCreate() {
+    const tess::JobOptions& o = m_options;
+    chk_Proportions->setChecked(o.Proportions);
+    selectIndex(cb_Filter, o.ResizeFilter);
+    chk_Progressive->setChecked(o.Progressive);
+    num_Quality->setValue(o.JPEGQuality);  // a value outside the range shows at its nearest end
+    num_Opacity->setValue(o.Opacity);
+    chk_Interlaced->setChecked(o.Interlaced);
+    chk_GIFInterlaced->setChecked(o.GIFInterlaced);
+    selectIndex(cb_PNGFilter, o.PNGFilter);
+    selectIndex(cb_Compression, o.Compression);
+    (o.RLE ? chk_RLE : RadioButton1)->setChecked(true);
+    num_Smooth->setValue(o.Smooth);
+    chk_Huffman->setChecked(o.Huffman);
+    selectIndex(cb_ColorSpace, o.ColorSpace);
+    selectIndex(cb_DCT, o.DCT);
+    selectIndex(chk_TIFFCompression, o.TIFFCompression);
+    chk_Original->setChecked(o.UseOriginal);
+    chk_AutoRotate->setChecked(o.AutoRotate);
+    selectIndex(cb_Position, o.LayerPosition);
+    num_X->setValue(o.MarginX);
+    num_Y->setValue(o.MarginY);
+    // setValue() signals only a change, so a slider already at its value has not
+    // set its label yet.
+    num_QualityChange(num_Quality->value());
+    num_OpacityChange(num_Opacity->value());
+}
+
+int Tfrm_Settings::PageOfFormat(int convertItem) {
+    return convertItem >= tess::ConvertItems::JPEG && convertItem <= tess::ConvertItems::TIFF
+               ? convertItem + JPEG
+               : General;
+}
+
+QString Tfrm_Settings::QualityText(int position) {
+    const char* word = position <= 25   ? "Low"
+                       : position <= 50 ? "Medium"
+                       : position <= 75 ? "High"
+                       : position <= 90 ? "Very High"
+                                        : "Maximum";
+    return QStringLiteral("%1 (%2)").arg(QLatin1String(word)).arg(position);
+}
+
+void Tfrm_Settings::num_QualityChange(int position) { lbl_Quality->setText(QualityText(position)); }
+
+void Tfrm_Settings::num_OpacityChange(int position) { lbl_Opacity->setText(QString::number(position)); }
+
+void Tfrm_Settings::btn_OKClick() {
+    // Lists store their index unchanged, -1 when nothing is selected; sliders and
+    // up-downs their positions, which lie inside their ranges.
+    tess::JobOptions& o = m_options;
+    o.Proportions = chk_Proportions->isChecked();
+    o.ResizeFilter = static_cast<qint16>(cb_Filter->currentIndex());
+    o.PNGFilter = static_cast<qint16>(cb_PNGFilter->currentIndex());
+    o.Progressive = chk_Progressive->isChecked();
+    o.JPEGQuality = static_cast<qint16>(num_Quality->value());
+    o.Interlaced = chk_Interlaced->isChecked();
+    o.GIFInterlaced = chk_GIFInterlaced->isChecked();
+    o.Compression = static_cast<qint16>(cb_Compression->currentIndex());
+    o.RLE = chk_RLE->isChecked();
+    o.Smooth = static_cast<qint16>(num_Smooth->value());
+    o.Huffman = chk_Huffman->isChecked();
+    o.ColorSpace = static_cast<qint16>(cb_ColorSpace->currentIndex());
+    o.DCT = static_cast<qint16>(cb_DCT->currentIndex());
+    o.TIFFCompression = static_cast<qint16>(chk_TIFFCompression->currentIndex());
+    o.UseOriginal = chk_Original->isChecked();
+    o.AutoRotate = chk_AutoRotate->isChecked();
+    o.LayerPosition = static_cast<qint16>(cb_Position->currentIndex());
+    o.MarginX = static_cast<qint16>(num_X->value());
+    o.MarginY = static_cast<qint16>(num_Y->value());
+    o.Opacity = static_cast<qint16>(num_Opacity->value());
+    accept();
+}
+
+void Tfrm_Settings::btn_CancelClick() { reject(); }

@@ -1,0 +1,85 @@
+#pragma once
+// The modal dialog "Output settings" (frm_Settings): edits the output settings of
+// one JobOptions record, page by page (resizing, watermark, one page per format).
+//
+// The controls are filled from the record when the dialog is created; the record
+// is written only by OK (btn_OKClick). Cancel, Esc and the close box leave it as
+// it was. The record must outlive the dialog. UI thread only.
+
+#include <QDialog>
+#include <QString>
+
+#include "options/job_options.h"
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QRadioButton;
+class QSlider;
+class QSpinBox;
+class QTabWidget;
+
+class Tfrm_Settings : public QDialog {
+    Q_OBJECT
+
+  public:
+    // The pages by index, in the order they are shown.
+    enum Page { General = 0, Watermark = 1, JPEG = 2, PNG = 3, BMP = 4, GIF = 5, TIFF = 6 };
+    static constexpr int kPageCount = 7;
+
+    // page: the page shown first; General for an index outside 0..6.
+    // owner: the window the dialog is centred on (and modal to).
+    explicit Tfrm_Settings(tess::JobOptions& options, int page = General,
+                           QWidget* owner = nullptr);
+    ~Tfrm_Settings() override;
+
+    // The page of the format chosen in the task panel (ConvertItem 0..4 gives the
+    // JPEG .. TIFF page); General for an index that names no format.
+    static int PageOfFormat(int convertItem);
+
+    // "Low (0)" .. "Maximum (100)": the word for the slider position, then it in
+    // brackets.
+    static QString QualityText(int position);
+
+  private:
+    void buildPages();
+    void FormCreate();
+    void num_QualityChange(int position);
+    void num_OpacityChange(int position);
+    void btn_OKClick();
+    void btn_CancelClick();
+
+    tess::JobOptions& m_options;
+
+    QTabWidget* PageControl1 = nullptr;
+    // General
+    QCheckBox* chk_Proportions = nullptr;
+    QCheckBox* chk_Original = nullptr;
+    QCheckBox* chk_AutoRotate = nullptr;  // AutoRotate: turn photos upright after loading
+    QComboBox* cb_Filter = nullptr;
+    // Watermark
+    QLabel* lbl_Opacity = nullptr;
+    QSlider* num_Opacity = nullptr;
+    QComboBox* cb_Position = nullptr;
+    QSpinBox* num_X = nullptr;
+    QSpinBox* num_Y = nullptr;
+    // JPEG
+    QLabel* lbl_Quality = nullptr;
+    QSlider* num_Quality = nullptr;
+    QComboBox* cb_ColorSpace = nullptr;
+    QComboBox* cb_DCT = nullptr;
+    QSpinBox* num_Smooth = nullptr;
+    QCheckBox* chk_Progressive = nullptr;
+    QCheckBox* chk_Huffman = nullptr;
+    // PNG
+    QCheckBox* chk_Interlaced = nullptr;
+    QComboBox* cb_PNGFilter = nullptr;
+    QComboBox* cb_Compression = nullptr;
+    // BMP
+    QRadioButton* RadioButton1 = nullptr;
+    QRadioButton* chk_RLE = nullptr;
+    // GIF
+    QCheckBox* chk_GIFInterlaced = nullptr;
+    // TIFF
+    QComboBox* chk_TIFFCompression = nullptr;
+};
