@@ -56,9 +56,12 @@ void describe(const tess::Image& image, tess::WriterParams& p) {
 
 bool lossless(ImageFormat f, const tess::Image& image, const tess::WriterParams& p) {
     // Partial transparency in a one-sample PNG or a GIF is one transparent entry by the
-    // writers' rule: the colours are reduced to make room for it.
+    // writers' rule, and a BMP has none: it is composited over white. Either makes new
+    // colours, and a palette of 256 entries may no longer hold them all.
     const bool partial = image.hasAlpha() && !image.alphaFull();
-    if (partial && (f == ImageFormat::Gif || (f == ImageFormat::Png && p.SamplesPerPixel == 1))) {
+    const bool oneSample = p.SamplesPerPixel == 1;
+    if (partial && (f == ImageFormat::Gif || ((f == ImageFormat::Png || f == ImageFormat::Bmp) &&
+                                              oneSample))) {
         return false;
     }
     switch (f) {
