@@ -1,5 +1,6 @@
 #include <QApplication>
 
+#include "app/single_instance.h"
 #include "app/unit_Main.h"
 #include "options/settings_file.h"
 
@@ -9,14 +10,22 @@ int main(int argc, char** argv) {
     QApplication::setApplicationDisplayName(QStringLiteral("Corvisk Tessarine"));
     QApplication::setApplicationVersion(QStringLiteral(TESSARINE_VERSION));
 
-    Tfrm_Main window(tess::DefaultSettingsPath());
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.corvisk.Tessarine"));
 
     // Every non-empty argument is a name for the intake, in order; the shell has
     // already split them and removed the quotes.
     QStringList names = QApplication::arguments();
     names.removeFirst();
     names.removeAll(QString());
+
+    // A window of this user already runs: it takes the names, and this process is done.
+    if (!names.isEmpty() && SingleInstance::HandOver(names)) return 0;
+
+    Tfrm_Main window(tess::DefaultSettingsPath());
     window.setIntakeNames(names);
+    SingleInstance instance;
+    QObject::connect(&instance, &SingleInstance::namesReceived, &window, &Tfrm_Main::TakeHandedNames);
+    instance.Listen();
 
     window.show();
     return app.exec();

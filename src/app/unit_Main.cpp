@@ -32,6 +32,7 @@
 #include <QVBoxLayout>
 #include <exception>
 
+#include "app/help_command.h"
 #include "app/intake_sources.h"
 #include "app/log_view.h"
 #include "app/photo_list.h"
@@ -39,8 +40,11 @@
 #include "app/project_dialogs.h"
 #include "app/properties_dialog.h"
 #include "app/task_panel.h"
+#include "app/single_instance.h"
+#include "app/unit_About.h"
 #include "app/unit_Insert.h"
 #include "app/unit_Settings.h"
+#include "app/update_check.h"
 #include "app/worker.h"
 #include "intake/intake_rules.h"
 #include "options/settings_file.h"
@@ -477,8 +481,10 @@ void Tfrm_Main::FormShow() {
     activateWindow();
     pnl_Options->cb_ResizeChange();  // the target size of the loaded preset
     QCoreApplication::processEvents();  // the window paints before anything slow starts
-    if (!m_intakeNames.isEmpty()) RunIntake();
-    // The start-up update check is armed here, after the command-line intake.
+    // Names from the command line, a ".ctj" among them opening that project.
+    if (!m_intakeNames.isEmpty()) TakeHandedNames(std::exchange(m_intakeNames, {}));
+    // After the command-line intake: its dialog was modal.
+    if (Checkforupdateonstartup1->isChecked()) updateCheck()->ArmStartupCheck();
 }
 
 void Tfrm_Main::FormResize() {
@@ -548,6 +554,7 @@ void Tfrm_Main::showEvent(QShowEvent* event) {
 void Tfrm_Main::closeEvent(QCloseEvent* event) {
     bool canClose = true;
     FormCloseQuery(canClose);
+    if (canClose && m_updateCheck) m_updateCheck->Shutdown();  // waits; shows no result
     if (canClose)
         event->accept();
     else
@@ -577,6 +584,10 @@ void Tfrm_Main::btn_NewClick() {
 void Tfrm_Main::btn_OpenClick() {
     const QString path = m_projectDialogs.AskOpen(this);
     if (path.isEmpty()) return;
+    OpenProjectFile(path);
+}
+
+void Tfrm_Main::OpenProjectFile(const QString& path) {
     if (!tess::IsExistingFile(path)) return;  // a missing name or a folder: nothing happens
     m_model->clear();
     ClearPreview();
@@ -621,15 +632,53 @@ void Tfrm_Main::WriteProject() {
 }
 
 void Tfrm_Main::btn_HelpClick() {
-    // Open the manual: filled in with help and about.
+    OpenHelpFile(this);
 }
 
 void Tfrm_Main::About1Click() {
-    // The about box: filled in with help and about.
+    Tfrm_About about(this, updateCheck()->homePageAddress());
+    about.exec();
 }
 
 void Tfrm_Main::Checkforupdate1Click() {
-    // The manual update check: filled in with the update check.
+    updateCheck()->Checkforupdate1Click();
+}
+
+UpdateCheck* Tfrm_Main::updateCheck() {
+    if (!m_updateCheck) m_updateCheck = new UpdateCheck(this);
+    return m_updateCheck;
+}
+
+// ---------------------------------------------------------------- hand-over
+
+void Tfrm_Main::TakeHandedNames(const QStringList& names) {
+    if (isMinimized()) setWindowState(windowState() & ~Qt::WindowMinimized);
+    raise();
+    activateWindow();
+    m_handedNames += names;
+    if (!m_handedNamesTimer) {
+        // Looks again while the window is busy; a drop could not arrive then either.
+        m_handedNamesTimer = new QTimer(this);
+        m_handedNamesTimer->setInterval(250);
+        connect(m_handedNamesTimer, &QTimer::timeout, this, &Tfrm_Main::RunHandedNames);
+    }
+    RunHandedNames();
+}
+
+void Tfrm_Main::RunHandedNames() {
+    const bool busy = m_intakeRunning || isProcessing() || m_pages->currentWidget() != pnl_Project ||
+                      QApplication::activeModalWidget() != nullptr;
+    if (busy || m_handedNames.isEmpty()) {
+        if (busy && !m_handedNames.isEmpty())
+            m_handedNamesTimer->start();
+        else
+            m_handedNamesTimer->stop();
+        return;
+    }
+    m_handedNamesTimer->stop();
+    const HandedNames split = SplitHandedNames(std::exchange(m_handedNames, {}));
+    if (!split.project.isEmpty()) OpenProjectFile(split.project);
+    if (!split.names.isEmpty()) drop_FilesDrop(split.names);
 }
 
 void Tfrm_Main::OutputSettings1Click() {

@@ -1,0 +1,102 @@
+# Desktop integration, `cmake --install` and the Debian package (`cpack -G DEB`).
+#
+# Installs the two programs, the desktop entry, the application icon (SVG and PNGs
+# rendered from it with rsvg-convert), the MIME type of project files, the AppStream
+# metainfo, the manual and the man pages. The manual is also copied beside the
+# programs in the build tree, where the window looks for it first.
+
+include(GNUInstallDirs)
+
+set(TESSARINE_APP_ID org.corvisk.Tessarine)
+set(packaging_dir ${PROJECT_SOURCE_DIR}/packaging)
+set(generated_dir ${CMAKE_BINARY_DIR}/packaging)
+
+# --- the manual beside build/tessarine (copied again whenever it changes)
+configure_file(${PROJECT_SOURCE_DIR}/docs/tessarine.html ${CMAKE_BINARY_DIR}/tessarine.html COPYONLY)
+
+# --- files with the version or the home page in them
+configure_file(${packaging_dir}/${TESSARINE_APP_ID}.metainfo.xml.in
+    ${generated_dir}/${TESSARINE_APP_ID}.metainfo.xml @ONLY)
+configure_file(${packaging_dir}/changelog ${generated_dir}/changelog @ONLY)
+foreach(page tessarine.1 tessarine-batch.1)
+    configure_file(${packaging_dir}/${page} ${generated_dir}/man/${page} @ONLY)
+endforeach()
+
+# --- the application icon in the sizes desktops look for
+find_program(RSVG_CONVERT rsvg-convert)
+find_program(GZIP_PROGRAM gzip)
+set(TESSARINE_ICON_SIZES 16 22 24 32 48 64 128 256)
+set(icon_svg ${PROJECT_SOURCE_DIR}/src/app/icons/tessarine.svg)
+set(desktop_outputs)
+if(RSVG_CONVERT)
+    foreach(size IN LISTS TESSARINE_ICON_SIZES)
+        set(png ${generated_dir}/icons/${size}x${size}/${TESSARINE_APP_ID}.png)
+        add_custom_command(OUTPUT ${png}
+            COMMAND ${CMAKE_COMMAND} -E make_directory ${generated_dir}/icons/${size}x${size}
+            COMMAND ${RSVG_CONVERT} --width=${size} --height=${size} --keep-aspect-ratio
+                    --output=${png} ${icon_svg}
+            DEPENDS ${icon_svg}
+            COMMENT "Rendering the ${size}x${size} application icon" VERBATIM)
+        list(APPEND desktop_outputs ${png})
+        install(FILES ${png} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
+    endforeach()
+else()
+    message(WARNING "rsvg-convert not found (Debian package librsvg2-bin): "
+                    "only the scalable application icon is installed")
+endif()
+
+# --- man pages and the Debian changelog, compressed as Debian wants them (no time stamp)
+foreach(plain man/tessarine.1 man/tessarine-batch.1 changelog)
+    set(gz ${generated_dir}/${plain}.gz)
+    add_custom_command(OUTPUT ${gz}
+        COMMAND ${GZIP_PROGRAM} -9nkf ${generated_dir}/${plain}
+        DEPENDS ${generated_dir}/${plain}
+        COMMENT "Compressing ${plain}" VERBATIM)
+    list(APPEND desktop_outputs ${gz})
+endforeach()
+add_custom_target(desktop_files ALL DEPENDS ${desktop_outputs})
+
+# --- what `cmake --install` puts where
+install(TARGETS tessarine tessarine-batch RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES ${packaging_dir}/${TESSARINE_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${icon_svg} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps
+    RENAME ${TESSARINE_APP_ID}.svg)
+install(FILES ${packaging_dir}/${TESSARINE_APP_ID}.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages)
+install(FILES ${generated_dir}/${TESSARINE_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+install(FILES ${PROJECT_SOURCE_DIR}/docs/tessarine.html DESTINATION ${CMAKE_INSTALL_DATADIR}/tessarine)
+install(FILES ${generated_dir}/man/tessarine.1.gz ${generated_dir}/man/tessarine-batch.1.gz
+    DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${packaging_dir}/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES ${generated_dir}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+# --- the Debian package: tessarine_<version>_amd64.deb
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME tessarine)
+set(CPACK_PACKAGE_VENDOR Corvisk)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_CONTACT "Corvisk <tessarine@corvisk.example>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "batch photo processor: resize, convert, rename, watermark")
+# CPack puts the summary in front and indents each line; an empty line separates paragraphs.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
+"Corvisk Tessarine collects photos into a list and processes them in one
+run: it resizes them to a preset size, converts them to JPEG, PNG, BMP, GIF
+or TIFF, renames them to a base text and a running number, and lays a
+watermark image over them. Every result is written into one output folder.
+
+The package holds the window (tessarine) and the same batch without a
+window for scripts and servers (tessarine-batch).")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Loaded as plugins, so shlibdeps cannot see them: the SVG icon engine.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6svg6")
+# The browser for the manual and the home page is found through xdg-open.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+if(NOT TESSARINE_HOMEPAGE_URL STREQUAL "")
+    set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${TESSARINE_HOMEPAGE_URL})
+endif()
+include(CPack)

@@ -1,0 +1,22 @@
+#include "app/help_command.h"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QMessageBox>
+#include <QUrl>
+
+#include "update/help_file.h"
+
+void OpenHelpFile(QWidget* owner, const QString& executableFolder) {
+    const QString folder = executableFolder.isEmpty() ? QCoreApplication::applicationDirPath() : executableFolder;
+    const QString path = tess::FindHelpFile(folder);
+    if (!path.isEmpty()) {
+        // A file the browser cannot open gives no message of ours.
+        QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+        return;
+    }
+    QMessageBox box(QMessageBox::Information, QStringLiteral("Information"),
+                    QStringLiteral("The help file is not found. Please re-install the program."),
+                    QMessageBox::Ok, owner);
+    box.exec();
+}

@@ -1,0 +1,110 @@
+// The files that make the program a desktop application: the desktop entry and the
+// AppStream metainfo pass their validators, the project type is known by its glob and its
+// mark, and the desktop entry offers every photo type the intake takes.
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QMimeDatabase>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include "intake/intake_rules.h"
+
+namespace {
+
+const QString kSource = QStringLiteral(TESSARINE_SOURCE_DIR);
+const QString kBinary = QStringLiteral(TESSARINE_BINARY_DIR);
+const QString kDesktopFile = kSource + QStringLiteral("/packaging/org.corvisk.Tessarine.desktop");
+const QString kMimeFile = kSource + QStringLiteral("/packaging/org.corvisk.Tessarine.xml");
+const QString kMetainfo = kBinary + QStringLiteral("/packaging/org.corvisk.Tessarine.metainfo.xml");
+
+struct ProgramRun {
+    int exitCode = -1;
+    QString output;
+};
+
+ProgramRun run(const QString& program, const QStringList& arguments) {
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(program, arguments);
+    ProgramRun result;
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit) {
+        result.output = program + QStringLiteral(" did not run: ") + process.errorString();
+        return result;
+    }
+    result.exitCode = process.exitCode();
+    result.output = QString::fromLocal8Bit(process.readAll());
+    return result;
+}
+
+// The validators come from Debian packages of scripts/debian-packages.txt.
+void requireProgram(const char* name) {
+    ASSERT_FALSE(QStandardPaths::findExecutable(QString::fromLatin1(name)).isEmpty())
+        << name << " is missing; install the packages of scripts/debian-packages.txt";
+}
+
+QStringList desktopMimeTypes() {
+    QFile file(kDesktopFile);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) return {};
+    const QRegularExpression line(QStringLiteral("^MimeType=(.*)$"), QRegularExpression::MultilineOption);
+    const QRegularExpressionMatch match = line.match(QString::fromUtf8(file.readAll()));
+    return match.hasMatch() ? match.captured(1).split(u';', Qt::SkipEmptyParts) : QStringList();
+}
+
+TEST(DesktopFilesTest, DesktopEntryValidates) {
+    requireProgram("desktop-file-validate");
+    const ProgramRun result = run(QStringLiteral("desktop-file-validate"), {kDesktopFile});
+    EXPECT_EQ(result.exitCode, 0) << result.output.toStdString();
+    // Hints and warnings are printed too; none are wanted.
+    EXPECT_EQ(result.output.trimmed(), QString()) << result.output.toStdString();
+}
+
+TEST(DesktopFilesTest, MetainfoValidates) {
+    requireProgram("appstreamcli");
+    ASSERT_TRUE(QFile::exists(kMetainfo)) << "configure the build first";
+    const ProgramRun result = run(QStringLiteral("appstreamcli"), {QStringLiteral("validate"), QStringLiteral("--no-net"), kMetainfo});
+    EXPECT_EQ(result.exitCode, 0) << result.output.toStdString();
+}
+
+TEST(DesktopFilesTest, EveryAcceptedPhotoTypeIsOffered) {
+    const QStringList offered = desktopMimeTypes();
+    ASSERT_FALSE(offered.isEmpty());
+    const QMimeDatabase mime;
+    for (const QString& extension : tess::AcceptedExtensions()) {
+        // Some extensions have more than one type by name (".jpx" is a JBuilder project
+        // too); one of them must be the offered image type.
+        QStringList types;
+        for (const QMimeType& type : mime.mimeTypesForFileName(QStringLiteral("photo") + extension.toLower()))
+            types.append(type.name());
+        bool found = false;
+        for (const QString& type : types) found = found || offered.contains(type);
+        EXPECT_TRUE(found) << extension.toStdString() << " is " << types.join(u',').toStdString();
+    }
+    EXPECT_TRUE(offered.contains(QStringLiteral("application/x-corvisk-tessarine-project")));
+}
+
+// The MIME package compiles, and a project is recognised by its name and, without one,
+// by the byte-order mark before its first path.
+TEST(DesktopFilesTest, ProjectTypeByGlobAndMark) {
+    requireProgram("update-mime-database");
+    QTemporaryDir data;
+    ASSERT_TRUE(QDir().mkpath(data.filePath("mime/packages")));
+    ASSERT_TRUE(QFile::copy(kMimeFile, data.filePath("mime/packages/org.corvisk.Tessarine.xml")));
+    const ProgramRun result = run(QStringLiteral("update-mime-database"), {data.filePath("mime")});
+    ASSERT_EQ(result.exitCode, 0) << result.output.toStdString();
+    // (It also says that the folder is not on the data path, which is as meant.)
+    EXPECT_FALSE(result.output.contains(QStringLiteral("rror"))) << result.output.toStdString();
+
+    QFile globs(data.filePath("mime/globs2"));
+    ASSERT_TRUE(globs.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(globs.readAll().contains(":application/x-corvisk-tessarine-project:*.ctj"));
+    QFile magic(data.filePath("mime/magic"));
+    ASSERT_TRUE(magic.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(magic.readAll().contains(QByteArray("\xff\xfe/\x00", 4)));
+}
+
+}  // namespace
