@@ -6,8 +6,9 @@
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    // No display name: X11 would append it to every title, so that "Warning" or
+    // "Select a directory containing photos." would read "... — Corvisk Tessarine".
     QApplication::setApplicationName(QStringLiteral("tessarine"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Corvisk Tessarine"));
     QApplication::setApplicationVersion(QStringLiteral(TESSARINE_VERSION));
 
     QGuiApplication::setDesktopFileName(QStringLiteral("org.corvisk.Tessarine"));

@@ -10,8 +10,11 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <QDir>
+#include <QFile>
 #include <QRegularExpression>
 #include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -65,12 +68,12 @@ TEST(SafeFileTemporaries, RemovedWhileInUseAndSlotsGivenBack) {
 
     // More files in use than the registry records: those beyond it work as before.
     std::vector<std::unique_ptr<SafeFile>> files;
-    for (int i = 0; i < 40; ++i) {
+    for (int i = 0; i < 140; ++i) {
         files.push_back(
             std::make_unique<SafeFile>(local(d + QStringLiteral("/%1.png").arg(i)), namedOnly()));
     }
     RemoveSafeFileTemporaries();
-    EXPECT_EQ(EntriesOf(d).size(), 40 - 32);
+    EXPECT_EQ(EntriesOf(d).size(), 140 - 128);
     files.clear();
     EXPECT_TRUE(EntriesOf(d).isEmpty());
 
@@ -205,11 +208,81 @@ TEST(CancelSignals, SecondSignalRemovesTheTemporaryFileAndEnds) {
                 };
                 ClearCancel(cancel, ws);
                 cli::InstallCancelSignals(cancel, ws);
-                RunPipeline(snapshot, ws, cancel, sink);
+                RunPipeline(snapshot, ws, cancel, sink, PipelineOptions{.photos = 1});
                 ::_exit(4);  // the writer never reported progress with its file present
             },
             ::testing::KilledBySignal(sig), "");
         EXPECT_EQ(EntriesOf(out), QStringList{"1.png"});
+    }
+}
+
+// Several photos at once: after line 1, later photos are being written or wait complete
+// for their turn as temporary files. The first signal cancels, the second removes every
+// one of them and ends the process: only photo 1's result is left.
+// A file of this process open in folder that has no name there (an unnamed temporary
+// file, which /proc shows as "folder/#inode (deleted)").
+bool hasUnnamedFileOpen(const QString& folder) {
+    const QByteArray prefix = QFile::encodeName(folder) + "/";
+    for (int fd = 0; fd < 1024; ++fd) {
+        char target[4096];
+        const std::string link = "/proc/self/fd/" + std::to_string(fd);
+        const ssize_t n = ::readlink(link.c_str(), target, sizeof target);
+        if (n <= 0) continue;
+        const QByteArray path(target, static_cast<int>(n));
+        if (path.startsWith(prefix) && path.endsWith(" (deleted)")) return true;
+    }
+    return false;
+}
+
+TEST(CancelSignals, SecondSignalRemovesEveryTemporaryFileOfTheRun) {
+    GTEST_FLAG_SET(death_test_style, "fast");
+    QTemporaryDir dir;
+    const QString out = dir.path() + "/out";
+    QDir().mkpath(out);
+    JobOptions o = DefaultJobOptions();
+    o.Resize = o.Rename = o.Watermark = false;
+    o.Convert = true;
+    o.ConvertItem = 1;  // PNG
+    o.Output = out;
+    QList<PhotoItem> rows;
+    for (int i = 1; i <= 12; ++i) {
+        const QString name = QStringLiteral("%1.bmp").arg(i);
+        const QString path = dir.path() + "/" + name;
+        WritePhoto(path, i == 1 ? 64 : 400, 300, ImageFormat::Bmp);
+        rows.append(PhotoItem{name, QString(), path});
+    }
+    const JobSnapshot snapshot = TakeSnapshot(o, rows);
+    // Named temporary files, and unnamed ones: these are held open until their turn (they
+    // could not be linked in otherwise) and vanish with the process.
+    for (const bool named : {true, false}) {
+        SCOPED_TRACE(named ? "named temporary files" : "unnamed temporary files");
+        EXPECT_EXIT(
+            {
+                Workspace ws;
+                ws.control.resultFile.allowUnnamed = !named;
+                std::atomic<bool> cancel{false};
+                RecordingSink sink;
+                sink.onProgressPosition = [&](int position) {
+                    if (position != 1) return;
+                    // The later photos go on meanwhile: wait until their files are there.
+                    auto inUse = [&] {
+                        return named ? hasHiddenEntry(out) : hasUnnamedFileOpen(out);
+                    };
+                    for (int i = 0; i < 10000 && !inUse(); ++i) ::usleep(1000);
+                    if (!inUse()) ::_exit(5);
+                    ::raise(SIGINT);
+                    if (!cancel.load()) ::_exit(3);
+                    ::raise(SIGINT);
+                    for (;;) ::pause();
+                };
+                ClearCancel(cancel, ws);
+                cli::InstallCancelSignals(cancel, ws);
+                RunPipeline(snapshot, ws, cancel, sink, PipelineOptions{.photos = 4});
+                ::_exit(4);
+            },
+            ::testing::KilledBySignal(SIGINT), "");
+        EXPECT_EQ(EntriesOf(out), QStringList{"1.png"});
+        QDir(out).remove(QStringLiteral("1.png"));
     }
 }
 

@@ -50,12 +50,12 @@ struct Outcome {
     QStringList reasons;
 };
 
-Outcome runPipeline(ListRun& r) {
+Outcome runPipeline(ListRun& r, const PipelineOptions& options = {}) {
     Workspace ws;
     std::atomic<bool> cancel{false};
     RecordingSink sink;
     ClearCancel(cancel, ws);
-    RunPipeline(r.snapshot(), ws, cancel, sink);
+    RunPipeline(r.snapshot(), ws, cancel, sink, options);
     Outcome out;
     for (const auto& l : sink.lines) {
         if (!l.text.startsWith('[')) continue;
@@ -247,6 +247,42 @@ TEST(ListedSources, ANewResultIsNoMoreReadableThanItsPhoto) {
         struct stat st {};
         ASSERT_EQ(::stat(QFile::encodeName(target).constData(), &st), 0);
         EXPECT_EQ(st.st_mode & 07777, c.want);
+    }
+    ::umask(mask);
+}
+
+// With several photos at once each photo's result takes its own photo's bits, converted
+// and copied, and held back for its turn.
+TEST(ListedSources, EachPhotoOfARunAtOnceTakesItsOwnPhotosBits) {
+    const mode_t modes[] = {0600, 0640, 0644, 0600, 0660, 0644, 0600, 0640};
+    const mode_t mask = ::umask(022);
+    for (const bool copy : {false, true}) {
+        SCOPED_TRACE(copy ? "copied" : "converted");
+        ListRun r;
+        const QString out = r.dir.path() + "/out";
+        QDir().mkpath(out);
+        r.o.Output = out;
+        int i = 0;
+        for (const mode_t mode : modes) {
+            const QString photo = r.addPhoto(QStringLiteral("p%1.bmp").arg(i++), 40, ImageFormat::Bmp);
+            ::chmod(QFile::encodeName(photo).constData(), mode);
+        }
+        if (copy) {
+            r.o.Rename = true;
+            r.o.RenameText = "q";
+        } else {
+            r.o.Convert = true;
+            r.o.ConvertItem = 1;
+        }
+        const Outcome got = runPipeline(r, PipelineOptions{.photos = 4});
+        EXPECT_EQ(got.reasons, QStringList(std::size(modes), QString()));
+        for (int n = 0; n < static_cast<int>(std::size(modes)); ++n) {
+            const QString target = out + (copy ? QStringLiteral("/q%1.bmp").arg(n + 1)
+                                               : QStringLiteral("/p%1.png").arg(n));
+            struct stat st {};
+            ASSERT_EQ(::stat(QFile::encodeName(target).constData(), &st), 0) << n;
+            EXPECT_EQ(st.st_mode & 07777, modes[n] & ~mode_t{022}) << n;
+        }
     }
     ::umask(mask);
 }

@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <sys/random.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -89,7 +90,7 @@ std::string hiddenName(const std::string& target) {
 // slot is Reserved by its owner and read only while it is Claimed by the remover, so a
 // reader never sees a path half rewritten.
 enum SlotState : int { kFree, kReserved, kInUse, kClaimed };
-constexpr int kSlotCount = 32;
+constexpr int kSlotCount = 128;  // every photo of a run in flight or waiting to commit
 constexpr std::size_t kSlotPathSize = 4096;  // PATH_MAX: longer paths cannot be created
 
 struct TempSlot {
@@ -99,6 +100,14 @@ struct TempSlot {
 static_assert(std::atomic<int>::is_always_lock_free);
 
 TempSlot g_tempSlots[kSlotCount];
+
+// Threads between creating a temporary file and recording it (signals blocked there, so a
+// remover on another thread waits for them instead).
+std::atomic<int> g_creating{0};
+static_assert(std::atomic<int>::is_always_lock_free);
+
+// The deferral in force on this thread, if any.
+thread_local std::vector<SafeFile>* t_deferred = nullptr;
 
 int recordTemp(const std::string& path) {
     if (path.size() >= kSlotPathSize) return -1;
@@ -145,10 +154,21 @@ class SignalsBlocked {
     sigset_t m_old;
 };
 
-}  // namespace
+// Around creating a file that a second signal must remove and recording its name: every
+// signal blocked on this thread (a handler here sees the file recorded or not yet made),
+// and the creation counted, so that a remover on another thread waits for it.
+class Creating {
+  public:
+    Creating() { g_creating.fetch_add(1, std::memory_order_acq_rel); }
+    ~Creating() { g_creating.fetch_sub(1, std::memory_order_acq_rel); }
+    Creating(const Creating&) = delete;
+    Creating& operator=(const Creating&) = delete;
 
-void RemoveSafeFileTemporaries() noexcept {
-    const int savedErrno = errno;
+  private:
+    const SignalsBlocked m_blocked;  // blocked first, counted after; the reverse on the way out
+};
+
+void removeRecorded() noexcept {
     for (TempSlot& slot : g_tempSlots) {
         int expected = kInUse;
         if (slot.state.compare_exchange_strong(expected, kClaimed, std::memory_order_acquire)) {
@@ -156,6 +176,20 @@ void RemoveSafeFileTemporaries() noexcept {
             slot.state.store(kInUse, std::memory_order_release);
         }
     }
+}
+
+}  // namespace
+
+void RemoveSafeFileTemporaries() noexcept {
+    const int savedErrno = errno;
+    removeRecorded();
+    // A file being created on another thread is recorded a few system calls later; wait
+    // for it (at most about 100 ms), then remove what was recorded meanwhile.
+    for (int i = 0; i < 1000 && g_creating.load(std::memory_order_acquire) > 0; ++i) {
+        const struct timespec pause = {0, 100000};
+        ::nanosleep(&pause, nullptr);
+    }
+    removeRecorded();
     errno = savedErrno;
 }
 
@@ -176,7 +210,7 @@ SafeFile::SafeFile(const std::string& targetPath, const ResultFileRules& rules)
         // Not supported here (or refused: the named form then says why).
         std::string pattern = folder + "/." + nameOf(targetPath) + ".XXXXXX";
         {
-            const SignalsBlocked blocked;
+            const Creating creating;
             fd = ::mkstemp(pattern.data());
             err = errno;
             if (fd >= 0) m_slot = recordTemp(pattern);
@@ -199,6 +233,20 @@ SafeFile::SafeFile(const std::string& targetPath, const ResultFileRules& rules)
     }
 }
 
+SafeFile::SafeFile(SafeFile&& other) noexcept
+    : m_target(std::move(other.m_target)),
+      m_tempPath(std::move(other.m_tempPath)),
+      m_rules(std::move(other.m_rules)),
+      m_unnamed(other.m_unnamed),
+      m_stream(other.m_stream),
+      m_committed(other.m_committed),
+      m_slot(other.m_slot),
+      m_held(other.m_held) {
+    other.m_tempPath.clear();
+    other.m_stream = nullptr;
+    other.m_slot = -1;
+}
+
 SafeFile::~SafeFile() {
     if (m_stream) std::fclose(m_stream);
     if (!m_committed && !m_unnamed && !m_tempPath.empty()) ::unlink(m_tempPath.c_str());
@@ -213,7 +261,20 @@ void SafeFile::write(const void* data, std::size_t size) {
     }
 }
 
+void SafeFile::sync() {
+    if (std::fflush(m_stream) != 0 || ::fsync(::fileno(m_stream)) != 0) {
+        const int err = errno;
+        throw EngineError("Cannot write " + m_target + ": " + SystemErrorText(err));
+    }
+}
+
 void SafeFile::commit() {
+    if (t_deferred && !m_held) {
+        sync();
+        m_held = true;
+        t_deferred->push_back(std::move(*this));
+        return;
+    }
     std::FILE* s = m_stream;
     int err = 0;
     if (std::fflush(s) != 0 || ::fsync(::fileno(s)) != 0) err = errno;
@@ -249,7 +310,7 @@ void SafeFile::placeUnnamed(int fd) {
     for (int attempt = 0; err == EEXIST && attempt < 100; ++attempt) {
         const std::string hidden = hiddenName(m_target);
         {
-            const SignalsBlocked blocked;
+            const Creating creating;
             if (::linkat(AT_FDCWD, fdPath, AT_FDCWD, hidden.c_str(), AT_SYMLINK_FOLLOW) != 0) {
                 err = errno;
                 continue;
@@ -264,6 +325,14 @@ void SafeFile::placeUnnamed(int fd) {
         break;
     }
     throw EngineError("Cannot write " + m_target + ": " + SystemErrorText(err));
+}
+
+SafeFileDeferral::SafeFileDeferral(std::vector<SafeFile>& held) : m_previous(t_deferred) {
+    t_deferred = &held;
+}
+
+SafeFileDeferral::~SafeFileDeferral() {
+    t_deferred = m_previous;
 }
 
 }  // namespace tess
