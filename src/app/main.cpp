@@ -1,16 +1,13 @@
 #include <QApplication>
 
+#include "app/application_identity.h"
 #include "app/single_instance.h"
 #include "app/unit_Main.h"
 #include "options/settings_file.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("tessarine"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Corvisk Tessarine"));
-    QApplication::setApplicationVersion(QStringLiteral(TESSARINE_VERSION));
-
-    QGuiApplication::setDesktopFileName(QStringLiteral("org.corvisk.Tessarine"));
+    SetUpApplicationIdentity();
 
     // Every non-empty argument is a name for the intake, in order; the shell has
     // already split them and removed the quotes.
