@@ -224,6 +224,8 @@ void Tfrm_Main::createActions() {
 void Tfrm_Main::createMenus() {
     tb_Menu = new QMenuBar(this);
     tb_Menu->setObjectName(QStringLiteral("tb_Menu"));
+    // Both rows are locked in place: no right-click menu that would hide the toolbar.
+    tb_Menu->setContextMenuPolicy(Qt::PreventContextMenu);
     setMenuBar(tb_Menu);
 
     File1 = tb_Menu->addMenu(QStringLiteral("File"));
