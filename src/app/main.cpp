@@ -1,6 +1,7 @@
 #include <QApplication>
 
 #include "app/application_identity.h"
+#include "app/dialog_parts.h"
 #include "app/single_instance.h"
 #include "app/unit_Main.h"
 #include "options/settings_file.h"
@@ -8,6 +9,7 @@
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     SetUpApplicationIdentity();
+    InstallDialogCentring(&app);
 
     // Every non-empty argument is a name for the intake, in order; the shell has
     // already split them and removed the quotes.

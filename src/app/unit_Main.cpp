@@ -594,11 +594,11 @@ void Tfrm_Main::OpenProjectFile(const QString& path) {
     m_model->clear();
     ClearPreview();
     lw_FilesClick();
+    UpdateListState();  // the emptied list, also while the intake runs or the error shows
     m_intakeNames.clear();
     QStringList lines;
     QString error;
     if (!tess::ReadProjectFile(path, lines, &error)) {
-        UpdateListState();  // the list was emptied
         ShowError(error);
         return;
     }
