@@ -169,6 +169,23 @@ std::optional<TwoColours> TwoColourPalette(const Image& image) {
     return out;
 }
 
+Image ToPalette(const Image& image, const std::vector<Rgb>& palette) {
+    Image out(image.width(), image.height(), PixelForm::Palette);
+    out.palette() = palette;
+    const int count = static_cast<int>(palette.size());
+    for (int y = 0; y < image.height(); ++y) {
+        std::uint8_t* row = out.row(y);
+        for (int x = 0; x < image.width(); ++x)
+            row[x] = static_cast<std::uint8_t>(NearestIndex(palette, count, image.pixel(x, y)));
+    }
+    if (image.hasAlpha()) {
+        out.addAlpha();
+        out.alpha() = image.alpha();
+        out.setAlphaFull(image.alphaFull());
+    }
+    return out;
+}
+
 bool HasGradedAlpha(const Image& image) {
     return std::any_of(image.alpha().begin(), image.alpha().end(),
                        [](std::uint8_t a) { return a != 0 && a != 255; });

@@ -73,6 +73,11 @@ struct TwoColours {
 };
 std::optional<TwoColours> TwoColourPalette(const Image& image);
 
+// The image as a palette image of exactly the given colours, each pixel taking the nearest
+// (alpha kept): how a photo read from a 1-bit palette returns to its two colours after a
+// resize or a watermark gave it others.
+Image ToPalette(const Image& image, const std::vector<Rgb>& palette);
+
 // True when the alpha plane holds some level other than 0 and 255, which a single
 // transparent palette entry cannot carry.
 bool HasGradedAlpha(const Image& image);
