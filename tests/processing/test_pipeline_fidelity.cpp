@@ -322,9 +322,12 @@ TEST(PipelineFidelity, OneBitPaletteKeepsItsColoursAfterResizeAndWatermark) {
         bool resize;
         bool watermark;
     } cases[] = {
-        {ConvertItems::PNG, "two.png", true, false},   {ConvertItems::BMP, "two.bmp", true, false},
-        {ConvertItems::GIF, "two.gif", true, false},   {ConvertItems::TIFF, "two.tif", true, false},
-        {-1, "two.png", true, false},                  {ConvertItems::PNG, "two.png", false, true},
+        {ConvertItems::PNG, "two.png", true, false},
+        {ConvertItems::BMP, "two.bmp", true, false},
+        {ConvertItems::GIF, "two.gif", true, false},
+        {ConvertItems::TIFF, "two.tif", true, false},
+        {-1, "two.png", true, false},
+        {ConvertItems::PNG, "two.png", false, true},
         {ConvertItems::TIFF, "two.tif", false, true},
     };
     for (const Case& c : cases) {

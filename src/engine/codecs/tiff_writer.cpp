@@ -312,6 +312,14 @@ Directory SubDirectoryOf(const std::vector<std::uint8_t>& exif, std::uint16_t po
                 std::reverse(value.begin() + static_cast<std::ptrdiff_t>(k),
                              value.begin() + static_cast<std::ptrdiff_t>(k + unit));
         }
+        // EXIF lets the pixel size be SHORT or LONG, but libtiff (and every reader over it)
+        // drops a SHORT one with a warning; LONG keeps it readable everywhere.
+        if (pointerTag == TIFFTAG_EXIFIFD && type == TIFF_SHORT && count == 1 &&
+            (tag == EXIFTAG_PIXELXDIMENSION || tag == EXIFTAG_PIXELYDIMENSION)) {
+            value.resize(4, 0);
+            out.raw(tag, TIFF_LONG, 1, std::move(value));
+            continue;
+        }
         out.raw(tag, type, static_cast<std::uint32_t>(count), std::move(value));
     }
     return out;

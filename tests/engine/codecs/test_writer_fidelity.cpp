@@ -11,6 +11,7 @@
 
 #include "engine/codecs/image_reader.h"
 #include "engine/codecs/image_writer.h"
+#include "exif_fixture.h"
 #include "reader_fixtures.h"
 #include "writer_test_util.h"
 
@@ -429,6 +430,40 @@ TEST(WriterFidelity, CameraMetadataTellsTheTruthInEveryFormat) {
             EXPECT_NE(check->find("iCCP"), std::string::npos);
             EXPECT_NE(check->find("eXIf"), std::string::npos);
         }
+    }
+}
+
+// EXIF lets a camera give its pixel size as SHORT or LONG; libtiff, and every reader over
+// it, drops a SHORT one from a TIFF's EXIF directory, so the TIFF writer puts LONG.
+TEST(WriterFidelity, TiffExifPixelSizeIsReadByLibtiff) {
+    if (!HaveCommand("tiffinfo")) GTEST_SKIP() << "tiffinfo is not installed";
+    TempDir dir;
+    struct Case {
+        bool little;
+        std::uint16_t type;
+    };
+    for (const Case c : {Case{true, TIFF_SHORT}, Case{false, TIFF_SHORT}, Case{true, TIFF_LONG},
+                         Case{false, TIFF_LONG}}) {
+        SCOPED_TRACE(std::string(c.little ? "II" : "MM") +
+                     (c.type == TIFF_SHORT ? " SHORT" : " LONG"));
+        WriterParams params;
+        params.Exif = fixtures::MakeExifBlock(c.little, {{TIFFTAG_ORIENTATION, TIFF_SHORT, 1}},
+                                              {{EXIFTAG_PIXELXDIMENSION, c.type, 21},
+                                               {EXIFTAG_PIXELYDIMENSION, c.type, 9},
+                                               {EXIFTAG_ISOSPEEDRATINGS, TIFF_SHORT, 400}});
+        EngineControl control;
+        const std::string out = dir.file("exif.tif");
+        WriteTiff(MakeRgb(21, 9,
+                          [](int x, int y) {
+                              return Rgb{std::uint8_t(x * 10), std::uint8_t(y * 20), 9};
+                          }),
+                  params, out, control);
+        const auto report = RunCommand("tiffinfo " + Quote(out) + " 2>&1");
+        ASSERT_TRUE(report.has_value());
+        EXPECT_EQ(report->find("Wrong data type"), std::string::npos) << *report;
+        EXPECT_NE(report->find("PixelXDimension: 21"), std::string::npos) << *report;
+        EXPECT_NE(report->find("PixelYDimension: 9"), std::string::npos) << *report;
+        EXPECT_NE(report->find("ISOSpeedRatings: 400"), std::string::npos) << *report;
     }
 }
 
