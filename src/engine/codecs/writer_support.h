@@ -8,6 +8,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -33,6 +34,10 @@ void RowToRgb(const Image& image, int y, std::uint8_t* rgb);
 // True when the image has an alpha plane in which some pixel is not fully opaque. The
 // plane is scanned rather than the full flag trusted, so a stale flag cannot drop alpha.
 bool HasPartialAlpha(const Image& image);
+
+// True when the palette entries that the pixels of a palette image use (an index beyond
+// the palette counts as black) all hold.
+bool EveryUsedEntry(const Image& image, const std::function<bool(Rgb)>& holds);
 
 // True when every pixel has equal red, green and blue, whatever the form (a palette
 // image counts by the entries its pixels use).

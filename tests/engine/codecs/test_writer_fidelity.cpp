@@ -433,6 +433,66 @@ TEST(WriterFidelity, CameraMetadataTellsTheTruthInEveryFormat) {
     }
 }
 
+// Grey TIFFs of fewer than 8 bits: levels the depth holds come back level for level, others
+// take the nearest sample, and a grey palette of levels the depth does not hold (a 2-bit
+// GIF of the four darkest greys) stays a palette instead of turning black.
+TEST(WriterFidelity, LowDepthGreyTiffKeepsItsLevels) {
+    TESS_REQUIRE_PILLOW();
+    TempDir dir;
+    struct Case {
+        const char* name;
+        int bits;
+        Image image;
+        const char* pillowMode;
+        std::vector<std::uint8_t> shown;  // the levels of x = 0..15 as decoders show them
+    };
+    const auto ramp = [](int step) {
+        return MakeGrey(16, 3, [step](int x, int) { return static_cast<std::uint8_t>(x * step); });
+    };
+    std::vector<Rgb> darkest;
+    for (std::uint8_t v = 0; v < 4; ++v) darkest.push_back({v, v, v});
+    const Case cases[] = {
+        {"4-bit ramp",
+         4,
+         ramp(17),
+         "L",
+         {0, 17, 34, 51, 68, 85, 102, 119, 136, 153, 170, 187, 204, 221, 238, 255}},
+        {"2-bit levels",
+         2,
+         MakeGrey(16, 3, [](int x, int) { return std::uint8_t(x % 4 * 85); }),
+         "L",
+         {0, 85, 170, 255, 0, 85, 170, 255, 0, 85, 170, 255, 0, 85, 170, 255}},
+        {"4-bit, levels between samples",
+         4,
+         ramp(16),
+         "L",
+         {0, 17, 34, 51, 68, 85, 102, 119, 136, 136, 153, 170, 187, 204, 221, 238}},
+        {"2-bit palette of the darkest greys",
+         2,
+         MakePalette(16, 3, darkest, [](int x, int) { return x % 4; }),
+         "P",
+         {0, 1, 2, 3, 0, 1, 2, 3, 0, 1, 2, 3, 0, 1, 2, 3}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriterParams params;
+        params.SamplesPerPixel = 1;
+        params.BitsPerSample = c.bits;
+        EngineControl control;
+        const std::string path = dir.file("grey.tif");
+        WriteTiff(c.image, params, path, control);
+        EXPECT_EQ(PillowInfo(path)["mode"], c.pillowMode);
+        for (const bool pillow : {true, false}) {
+            SCOPED_TRACE(pillow ? "Pillow" : "ImageMagick");
+            const auto d = pillow ? DecodeWithPillow(path) : DecodeWithMagick(path);
+            ASSERT_TRUE(d.has_value());
+            std::vector<std::uint8_t> shown;
+            for (int x = 0; x < 16; ++x) shown.push_back(d->at(x, 1)[0]);
+            EXPECT_EQ(shown, c.shown);
+        }
+    }
+}
+
 // EXIF lets a camera give its pixel size as SHORT or LONG; libtiff, and every reader over
 // it, drops a SHORT one from a TIFF's EXIF directory, so the TIFF writer puts LONG.
 TEST(WriterFidelity, TiffExifPixelSizeIsReadByLibtiff) {
