@@ -10,14 +10,25 @@
 # peak resident memory and the ratios to tessarine-batch,
 # checks the targets, then does the same for progressive JPEGs, and times a 10,000-file
 # intake (header probe only) against identify -ping.
+# Then several photos at once: the standard job on 36 photos (the set six times, as hard
+# links) with every core, against tessarine-batch --photos 1, vipsthumbnail one process a
+# photo through xargs -P <cores> (and GNU parallel when installed) and ImageMagick mogrify
+# with its own threads; on the machine's cores and on two (taskset -c 0,1).
 #
 #   bench/compare.sh [PHOTO-FOLDER]
+#   bench/compare.sh --photos-at-once [PHOTO-FOLDER]   (only the last part)
 #
 # Without a folder it generates, once, a deterministic set of photo-like JPEGs of 12 to
 # 24 megapixels in $TESSARINE_BENCH_CACHE (default build/bench-photos). The tools it needs
 # are installed with apt-get when missing. TESSARINE_BATCH names the binary to time
 # (default: build/tessarine-batch, built when missing).
 set -euo pipefail
+
+only_at_once=0
+if [ "${1:-}" = "--photos-at-once" ]; then
+    only_at_once=1
+    shift
+fi
 
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(dirname "$here")
@@ -36,6 +47,7 @@ need_pkgs=()
 command -v vipsthumbnail >/dev/null || need_pkgs+=(libvips-tools)
 command -v gm >/dev/null || need_pkgs+=(graphicsmagick)
 [ -x /usr/bin/convert-im6.q16 ] || need_pkgs+=(imagemagick)
+command -v taskset >/dev/null || need_pkgs+=(util-linux)
 command -v djpeg >/dev/null || need_pkgs+=(libjpeg-turbo-progs)
 [ -x /usr/bin/time ] || need_pkgs+=(time)
 "$PY" -c 'import PIL' 2>/dev/null || need_pkgs+=(python3-pil)
@@ -48,6 +60,7 @@ fi
 # ImageMagick 6 by its own name: a wrapper of the same name may sit earlier on PATH.
 IM=/usr/bin/convert-im6.q16
 IDENTIFY=/usr/bin/identify-im6.q16
+MOGRIFY=/usr/bin/mogrify-im6.q16
 
 if [ ! -x "$batch" ]; then
     echo "Building tessarine-batch..." >&2
@@ -381,12 +394,103 @@ report_set() {
         "${M[tessarine]} <= $LIMIT_KB"
 }
 
+# --- several photos at once --------------------------------------------------------------
+# The standard job on at least 32 photos: the set's photos repeated under new names (hard
+# links, or copies across file systems), so that every tool decodes every one.
+make_many() {
+    local from=$1 to=$2 k f
+    rm -rf "$to"
+    mkdir -p "$to"
+    local src=("$from"/*.jpg)
+    k=0
+    while [ $((k * ${#src[@]})) -lt 32 ]; do
+        for f in "${src[@]}"; do
+            ln "$f" "$to/$k-$(basename "$f")" 2>/dev/null || cp "$f" "$to/$k-$(basename "$f")"
+        done
+        k=$((k + 1))
+    done
+}
+
+pass_at_once() {  # pass_at_once PHOTOS-OPTION...: tessarine-batch over $dir
+    XDG_CONFIG_HOME=$work/cfg run_peak $pin "$batch" --no-progress "$@" \
+        --resize ${TW}x${TH} --filter lanczos3 --format jpeg --set JPEGQuality=$QUALITY \
+        --set Proportions=1 --set UseOriginal=0 --no-rename --no-watermark -o "$out" "$dir"
+}
+pass_xargs_vips() {
+    printf '%s\0' "${photos[@]}" >"$work/list0"
+    run_peak $pin xargs -0 -n 1 -P "$cores" -a "$work/list0" \
+        vipsthumbnail -s ${TW}x${TH} -o "$out/%s.jpg[Q=$QUALITY]"
+}
+pass_parallel_vips() {
+    printf '%s\n' "${photos[@]}" >"$work/list"
+    run_peak $pin parallel -j "$cores" -a "$work/list" \
+        vipsthumbnail -s ${TW}x${TH} -o "$out/%s.jpg[Q=$QUALITY]" {}
+}
+pass_mogrify() {
+    run_peak $pin "$MOGRIFY" -path "$out" -define jpeg:size=$((TW * 2))x$((TH * 2)) \
+        -filter Lanczos -resize ${TW}x${TH} -quality $QUALITY "${photos[@]}"
+}
+
+at_once_set() {  # at_once_set FOLDER LABEL PIN...
+    local from=$1 label=$2
+    shift 2
+    pin="$*"
+    dir=$work/many-photos
+    make_many "$from" "$dir"
+    photos=("$dir"/*.jpg)
+    n=${#photos[@]}
+    out=$work/out
+    cores=$($pin nproc)
+    measure many pass_at_once
+    measure one pass_at_once --photos 1
+    measure xargs pass_xargs_vips
+    if command -v parallel >/dev/null; then measure parallel pass_parallel_vips; fi
+    measure mogrify pass_mogrify
+    local budget_kb
+    budget_kb=$(awk '/MemAvailable/ { m = $2 / 2; if (m > 4194304) m = 4194304; print int(m) }' /proc/meminfo)
+    [ -n "${TESSARINE_MEMORY_MB:-}" ] && budget_kb=$((TESSARINE_MEMORY_MB * 1024))
+
+    echo
+    echo "== $label, $cores cores${pin:+ ($pin)}: $n photos, fit within ${TW}x${TH}, Lanczos3, JPEG quality $QUALITY"
+    printf '%-40s %10s %10s %12s\n' tool "s/photo" "peak MB" "x N=$cores"
+    row() {
+        printf '%-40s %10.4f %10.1f %12.2f\n' "$1" "${T[$2]}" "$(echo "${M[$2]} / 1024" | bc -l)" \
+            "$(echo "${T[$2]} / ${T[many]}" | bc -l)"
+    }
+    row "tessarine-batch (N=$cores photos at once)" many
+    row "tessarine-batch --photos 1" one
+    row "xargs -P $cores vipsthumbnail" xargs
+    if command -v parallel >/dev/null; then row "parallel -j $cores vipsthumbnail" parallel; fi
+    row "mogrify (its own threads)" mogrify
+    local want
+    if [ "$cores" -eq 2 ]; then want=1.7; else want=$(echo "m = 0.6 * $cores; if (m > 8) m = 8; m" | bc -l); fi
+    local check_t
+    check_t() {
+        if [ "$(echo "$2" | bc -l)" = 1 ]; then echo "  PASS  $1"; else echo "  FAIL  $1"; fi
+    }
+    echo "Targets:"
+    check_t "$(printf 'N=%d at least %.1f x faster than --photos 1 (%.2f x)' "$cores" "$want" \
+        "$(echo "${T[one]} / ${T[many]}" | bc -l)")" "${T[many]} * $want <= ${T[one]}"
+    if [ "$cores" -ge 8 ]; then
+        check_t "$(printf 'at most 0.5 x xargs -P %d vipsthumbnail (%.2f x)' "$cores" \
+            "$(echo "${T[many]} / ${T[xargs]}" | bc -l)")" "${T[many]} <= 0.5 * ${T[xargs]}"
+    fi
+    check_t "peak memory ${M[many]} kB within the budget of $budget_kb kB" "${M[many]} <= $budget_kb"
+}
+
 echo "CPU: $(nproc) cores; $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //')"
 echo "Load average before the runs: $(cut -d" " -f1-3 /proc/loadavg) (other work on the machine slows every tool)"
+if [ "$only_at_once" = 0 ]; then
+    for i in "${!sets[@]}"; do
+        measure_set "${sets[$i]}"
+        report_set "${labels[$i]}"
+    done
+fi
 for i in "${!sets[@]}"; do
-    measure_set "${sets[$i]}"
-    report_set "${labels[$i]}"
+    at_once_set "${sets[$i]}" "${labels[$i]}"
+    at_once_set "${sets[$i]}" "${labels[$i]}" taskset -c 0,1
 done
+[ "$only_at_once" = 1 ] && exit 0
 
 # --- intake of 10,000 files --------------------------------------------------------------
 echo

@@ -226,6 +226,8 @@ QFileDialog* CreatePhotoFilesDialog(QWidget* parent) {
         auto* preview = new PhotoPreview(dialog);
         grid->addWidget(preview, 1, grid->columnCount(), 1, 1);
         QObject::connect(dialog, &QFileDialog::currentChanged, preview, &PhotoPreview::showFile);
+        // Wider by the preview, so that the file list keeps its columns readable.
+        dialog->resize(dialog->sizeHint().expandedTo(QSize(800, 440)));
     }
     return dialog;
 }

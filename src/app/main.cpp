@@ -1,16 +1,19 @@
 #include <QApplication>
 
+#include "app/dialog_parts.h"
 #include "app/single_instance.h"
 #include "app/unit_Main.h"
 #include "options/settings_file.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    // No display name: X11 would append it to every title, so that "Warning" or
+    // "Select a directory containing photos." would read "... — Corvisk Tessarine".
     QApplication::setApplicationName(QStringLiteral("tessarine"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Corvisk Tessarine"));
     QApplication::setApplicationVersion(QStringLiteral(TESSARINE_VERSION));
 
     QGuiApplication::setDesktopFileName(QStringLiteral("org.corvisk.Tessarine"));
+    InstallDialogCentring(&app);
 
     // Every non-empty argument is a name for the intake, in order; the shell has
     // already split them and removed the quotes.

@@ -152,6 +152,12 @@ PhotoListView::PhotoListView(QWidget* parent) : QTreeView(parent) {
     header()->setSectionsClickable(false);
     header()->setSectionsMovable(false);
     header()->setStretchLastSection(true);
+    // The stretched last section never gets narrower than its size at the start.
+    header()->setDefaultSectionSize(sizeColumnMinPx());
+    // A width set from outside (or by dragging the divider) is the one "Name" returns to.
+    connect(header(), &QHeaderView::sectionResized, this, [this](int section, int, int size) {
+        if (section == PhotoListModel::NameColumn && !m_fitting) m_nameWidthPx = size;
+    });
 
     // The selection stays visible when the list loses the focus.
     QPalette pal = palette();
@@ -211,9 +217,51 @@ void PhotoListView::dropEvent(QDropEvent* event) {
     if (!paths.isEmpty()) Q_EMIT namesDropped(paths);
 }
 
+bool PhotoListView::event(QEvent* event) {
+    // A menu shortcut takes the press before keyPressEvent would see it; its release
+    // still counts (Del, Ctrl+A and the arrows all refresh the preview on release).
+    if (event->type() == QEvent::ShortcutOverride) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (!key->isAutoRepeat()) m_keysDown.insert(key->key());
+    }
+    return QTreeView::event(event);
+}
+
+void PhotoListView::focusOutEvent(QFocusEvent* event) {
+    m_keysDown.clear();
+    QTreeView::focusOutEvent(event);
+}
+
+void PhotoListView::keyPressEvent(QKeyEvent* event) {
+    if (!event->isAutoRepeat()) m_keysDown.insert(event->key());
+    QTreeView::keyPressEvent(event);
+}
+
 void PhotoListView::keyReleaseEvent(QKeyEvent* event) {
     QTreeView::keyReleaseEvent(event);
-    if (!event->isAutoRepeat()) Q_EMIT keyReleased(event->key());
+    if (!event->isAutoRepeat() && m_keysDown.remove(event->key())) Q_EMIT keyReleased(event->key());
+}
+
+bool PhotoListView::viewportEvent(QEvent* event) {
+    const bool handled = QTreeView::viewportEvent(event);
+    // Also when the vertical scroll bar comes or goes.
+    if (event->type() == QEvent::Resize) fitNameColumn();
+    return handled;
+}
+
+int PhotoListView::sizeColumnMinPx() const {
+    // Room for the caption and for a size such as 10000x10000.
+    return std::max(header()->sectionSizeHint(PhotoListModel::SizeColumn),
+                    fontMetrics().horizontalAdvance(QStringLiteral("00000x00000")) + 12);
+}
+
+void PhotoListView::fitNameColumn() {
+    const int room = viewport()->width() - sizeColumnMinPx();
+    const int width = std::max(header()->minimumSectionSize(), std::min(m_nameWidthPx, room));
+    if (width == header()->sectionSize(PhotoListModel::NameColumn)) return;
+    m_fitting = true;
+    header()->resizeSection(PhotoListModel::NameColumn, width);
+    m_fitting = false;
 }
 
 void PhotoListView::mouseDoubleClickEvent(QMouseEvent* event) {

@@ -63,8 +63,10 @@ class PhotoListModel : public QAbstractTableModel {
 
 // The report view: columns "Name" (280 wide) and "Photo Size" (the rest), headers that
 // cannot be clicked, whole-row multi-selection that stays visible without the focus, no
-// in-place editing. Drops of local files and folders are offered as namesDropped; the
-// rest of the behaviour (context menu, Enter, double-click) is the window's.
+// in-place editing. When the list is too narrow for both, "Name" gives way (its texts are
+// elided) so that the sizes stay readable; it takes its width back as the list widens.
+// Drops of local files and folders are offered as namesDropped; the rest of the behaviour
+// (context menu, Enter, double-click) is the window's.
 class PhotoListView : public QTreeView {
     Q_OBJECT
 
@@ -77,7 +79,9 @@ class PhotoListView : public QTreeView {
 
   Q_SIGNALS:
     void namesDropped(const QStringList& paths);
-    // A key was released over the list (lw_FilesKeyUp).
+    // A key pressed while the list had the focus was released (lw_FilesKeyUp). The
+    // release of a key pressed elsewhere (Enter closing a dialog or a message box over
+    // the list) is not offered: it would open the selected photo.
     void keyReleased(int key);
     // A click anywhere in the list, also below the last row (lw_FilesClick).
     void clickedAnywhere();
@@ -85,12 +89,24 @@ class PhotoListView : public QTreeView {
     void doubleClickedAnywhere();
 
   protected:
+    bool event(QEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
+
+  private:
+    int sizeColumnMinPx() const;
+    void fitNameColumn();
+
+    QSet<int> m_keysDown;      // pressed while the list had the focus, not yet released
+    int m_nameWidthPx = 280;   // the width "Name" takes when there is room
+    bool m_fitting = false;    // the view itself is resizing "Name"
 };
 
 // The empty-list tip pnl_Tip: a small white panel over the middle of the list with its

@@ -33,9 +33,12 @@ QFileDialog* createDialog(QWidget* parent, const QString& name, QFileDialog::Acc
     dialog->setDefaultSuffix(QString::fromLatin1(kProjectExtension));
     // Replacing an existing file is confirmed: QFileDialog asks unless told not to.
     dialog->setOption(QFileDialog::DontConfirmOverwrite, false);
-    // The folder of the proposed name, else the user's documents.
+    // The folder of the proposed name, else the user's documents, else the home
+    // folder (never the folder the program happened to start in).
     if (name.isEmpty()) {
-        dialog->setDirectory(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+        const QString documents =
+            QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        dialog->setDirectory(QFileInfo(documents).isDir() ? documents : QDir::homePath());
     } else {
         const QFileInfo info(name);
         dialog->setDirectory(info.absolutePath());

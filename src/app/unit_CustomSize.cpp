@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSpacerItem>
 #include <QSpinBox>
 
 #include "app/dialog_parts.h"
@@ -37,6 +38,10 @@ Tfrm_Size::Tfrm_Size(tess::JobOptions& options, QWidget* owner)
     num_Width->setMinimumWidth(80);
     num_Height->setMinimumWidth(80);
     outer->addLayout(grid);
+    // Wide enough for the caption "Edit custom size" beside the title bar's buttons.
+    const QMargins margins = outer->contentsMargins();
+    outer->addSpacerItem(new QSpacerItem(kMinClientWidth - margins.left() - margins.right(), 0,
+                                         QSizePolicy::Fixed, QSizePolicy::Fixed));
 
     const OkCancelStrip strip = MakeOkCancelStrip(this);
     outer->addLayout(strip.layout);
@@ -59,6 +64,8 @@ void Tfrm_Size::FormShow() {
     // A size from an edited settings file outside 16..6000 shows at the nearest end.
     num_Width->setValue(m_options.CustomWidth);
     num_Height->setValue(m_options.CustomHeight);
+    // As in any dialog, the first edit's text is selected: typing replaces it.
+    UpDownEdit(num_Width)->selectAll();
 }
 
 bool Tfrm_Size::eventFilter(QObject* watched, QEvent* event) {
@@ -77,7 +84,10 @@ bool Tfrm_Size::txt_WidthKeyPress(QChar typed) const {
 }
 
 void Tfrm_Size::btn_OKClick() {
-    // The positions of the up-downs: the last valid number of each edit.
+    // The positions of the up-downs: each edit's number when it lies in the range,
+    // else the position its up-down held before.
+    num_Width->interpretText();
+    num_Height->interpretText();
     m_options.CustomWidth = num_Width->value();
     m_options.CustomHeight = num_Height->value();
     m_options.ResizeItem = tess::kCustomPresetIndex;

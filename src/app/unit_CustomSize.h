@@ -20,6 +20,7 @@ class Tfrm_Size : public QDialog {
   public:
     static constexpr int kMinSide = 16;
     static constexpr int kMaxSide = 6000;
+    static constexpr int kMinClientWidth = 224;
 
     explicit Tfrm_Size(tess::JobOptions& options, QWidget* owner = nullptr);
     ~Tfrm_Size() override;

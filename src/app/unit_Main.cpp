@@ -224,6 +224,8 @@ void Tfrm_Main::createActions() {
 void Tfrm_Main::createMenus() {
     tb_Menu = new QMenuBar(this);
     tb_Menu->setObjectName(QStringLiteral("tb_Menu"));
+    // Both rows are locked in place: no right-click menu that would hide the toolbar.
+    tb_Menu->setContextMenuPolicy(Qt::PreventContextMenu);
     setMenuBar(tb_Menu);
 
     File1 = tb_Menu->addMenu(QStringLiteral("File"));
@@ -592,11 +594,11 @@ void Tfrm_Main::OpenProjectFile(const QString& path) {
     m_model->clear();
     ClearPreview();
     lw_FilesClick();
+    UpdateListState();  // the emptied list, also while the intake runs or the error shows
     m_intakeNames.clear();
     QStringList lines;
     QString error;
     if (!tess::ReadProjectFile(path, lines, &error)) {
-        UpdateListState();  // the list was emptied
         ShowError(error);
         return;
     }

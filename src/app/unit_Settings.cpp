@@ -237,6 +237,7 @@ void Tfrm_Settings::num_OpacityChange(int position) { lbl_Opacity->setText(QStri
 void Tfrm_Settings::btn_OKClick() {
     // Lists store their index unchanged, -1 when nothing is selected; sliders and
     // up-downs their positions, which lie inside their ranges.
+    for (QSpinBox* upDown : {num_Smooth, num_X, num_Y}) upDown->interpretText();
     tess::JobOptions& o = m_options;
     o.Proportions = chk_Proportions->isChecked();
     o.ResizeFilter = static_cast<qint16>(cb_Filter->currentIndex());

@@ -5,6 +5,7 @@
 #include "options/job_options.h"
 #include "options/resize_presets.h"
 #include "options/settings_file.h"
+#include "processing/pipeline.h"
 
 namespace tess::cli {
 
@@ -23,7 +24,7 @@ const QStringList& valueOptions() {
         QStringLiteral("--settings"), QStringLiteral("--set"),           QStringLiteral("--output"),
         QStringLiteral("--resize"),   QStringLiteral("--resize-preset"), QStringLiteral("--format"),
         QStringLiteral("--rename"),   QStringLiteral("--watermark"),     QStringLiteral("--filter"),
-        QStringLiteral("--color")};
+        QStringLiteral("--color"),    QStringLiteral("--photos")};
     return names;
 }
 
@@ -108,6 +109,13 @@ bool parseValueOption(const QString& name, const QString& value, BatchArguments&
         if (index < 0) return bad(QStringLiteral("expected a filter such as lanczos3 or bicubic"));
         out.changes.push_back(
             setter([index](JobOptions& o) { o.ResizeFilter = static_cast<qint16>(index); }));
+    } else if (name == u"--photos") {
+        bool ok = false;
+        const int n = value.toInt(&ok);
+        if (!ok || n < 1 || n > kMaxPhotosAtOnce) {
+            return bad(QStringLiteral("expected a number of photos from 1 to %1").arg(kMaxPhotosAtOnce));
+        }
+        out.photos = n;
     } else if (name == u"--color") {
         if (value == u"auto") {
             out.color = ColorMode::Auto;
@@ -242,6 +250,8 @@ QString HelpText() {
         "  --auto-rotate | --no-auto-rotate\n"
         "                       turn photos upright as their EXIF orientation says, or\n"
         "                       keep them as stored (the AutoRotate key)\n"
+        "  --photos N           work on N photos at once (default: TESSARINE_PHOTOS, else\n"
+        "                       one per core); 1 is one photo after another\n"
         "  --show-settings      print the effective options in settings-file form and exit\n"
         "  -q, --quiet          print only failed photos and the final line\n"
         "  --color=auto|always|never   colours of the log lines (NO_COLOR is honoured)\n"
@@ -250,7 +260,10 @@ QString HelpText() {
         "      --version        the version\n"
         "\n"
         "Options apply in the order given, after the settings file. The settings file is\n"
-        "never written. TESSARINE_THREADS=N limits the threads used inside one photo.\n"
+        "never written. TESSARINE_THREADS=N limits the threads used inside one photo (they\n"
+        "are shared out among the photos at once). A photo starts only while the photos in\n"
+        "progress leave room for it in the memory budget: TESSARINE_MEMORY_MB, else half of\n"
+        "the memory available at the start, at most 4096 MB; one photo always runs.\n"
         "Exit status: 0 when every photo ended OK, 1 when a photo failed, the run was\n"
         "cancelled or could not start, 2 for a usage error.\n");
 }

@@ -22,6 +22,7 @@ struct BatchArguments {
     bool progress = true;
     ColorMode color = ColorMode::Auto;
     QString settingsPath;  // empty: the user's settings file
+    int photos = 0;        // --photos N: photos worked on at once; 0: TESSARINE_PHOTOS or cores
     // One change per option, in command-line order. Returns false with an error text
     // (naming the option) for a value that cannot be applied.
     std::vector<std::function<bool(JobOptions&, QString& error)>> changes;

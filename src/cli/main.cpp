@@ -76,6 +76,36 @@ bool engineThreads(int& threads) {
     return ok && threads >= 0;
 }
 
+// TESSARINE_PHOTOS and TESSARINE_MEMORY_MB: a whole number from 1, or unset (0). Returns
+// false for anything else.
+bool positiveEnvironmentValue(const char* name, qint64 maximum, qint64& value) {
+    value = 0;
+    const QByteArray text = qgetenv(name);
+    if (text.isEmpty()) return true;
+    bool ok = false;
+    value = text.toLongLong(&ok);
+    return ok && value >= 1 && value <= maximum;
+}
+
+// How many photos at once and the memory budget: --photos, then the environment (the
+// pipeline reads it too; here a bad value is a usage error instead of being ignored).
+ExitCode pipelineOptions(const tess::cli::BatchArguments& args, tess::PipelineOptions& out) {
+    qint64 photos = 0;
+    if (!positiveEnvironmentValue("TESSARINE_PHOTOS", tess::kMaxPhotosAtOnce, photos)) {
+        return usageError(QStringLiteral("bad value '%1' for TESSARINE_PHOTOS (expected 1 to %2)")
+                              .arg(QString::fromLocal8Bit(qgetenv("TESSARINE_PHOTOS")))
+                              .arg(tess::kMaxPhotosAtOnce));
+    }
+    qint64 megabytes = 0;
+    if (!positiveEnvironmentValue("TESSARINE_MEMORY_MB", qint64{1} << 40, megabytes)) {
+        return usageError(QStringLiteral("bad value '%1' for TESSARINE_MEMORY_MB (expected megabytes, from 1)")
+                              .arg(QString::fromLocal8Bit(qgetenv("TESSARINE_MEMORY_MB"))));
+    }
+    out.photos = args.photos > 0 ? args.photos : static_cast<int>(photos);
+    out.memoryBudgetBytes = megabytes * (qint64{1} << 20);
+    return std::nullopt;
+}
+
 // --help and --version answer without reading anything else.
 ExitCode answerInformational(const tess::cli::BatchArguments& args) {
     if (args.help) {
@@ -157,11 +187,11 @@ ExitCode startJob(const tess::JobOptions& options, const QList<tess::PhotoItem>&
 
 // The photos, then the completion lines.
 int runJob(const tess::JobSnapshot& snapshot, tess::Workspace& workspace,
-           tess::cli::TerminalSink& sink) {
+           tess::cli::TerminalSink& sink, const tess::PipelineOptions& pipeline) {
     QElapsedTimer clock;
     clock.start();
     const tess::RunOutcome outcome =
-        tess::RunPipeline(snapshot, workspace, g_cancelRequested, sink);
+        tess::RunPipeline(snapshot, workspace, g_cancelRequested, sink, pipeline);
     tess::CompleteRun(outcome.cancelled, static_cast<int>(clock.elapsed() / 1000),
                       static_cast<int>(snapshot.Photos.size()), sink);
     sink.finish();
@@ -169,12 +199,13 @@ int runJob(const tess::JobSnapshot& snapshot, tess::Workspace& workspace,
 }
 
 // Everything after the command line was read: intake, job start and the run.
-int process(const tess::cli::BatchArguments& args, const tess::JobOptions& options, int threads) {
+int process(const tess::cli::BatchArguments& args, const tess::JobOptions& options, int threads,
+            const tess::PipelineOptions& pipeline) {
     tess::Workspace workspace;
     workspace.control.threads = threads;
     tess::ClearCancel(g_cancelRequested, workspace);
-    // Ctrl+C or SIGTERM cancels; a second one ends at once, removing the temporary file of
-    // the result being written.
+    // Ctrl+C or SIGTERM cancels; a second one ends at once, removing the temporary files of
+    // the results being written or waiting for their turn.
     tess::cli::InstallCancelSignals(g_cancelRequested, workspace);
     // Over a file size limit (ulimit -f) a write fails with EFBIG and that photo fails,
     // instead of the process being killed with a temporary file left behind.
@@ -195,7 +226,7 @@ int process(const tess::cli::BatchArguments& args, const tess::JobOptions& optio
     }
     tess::JobSnapshot snapshot;
     if (const ExitCode code = startJob(options, rows, sink, snapshot)) return *code;
-    return runJob(snapshot, workspace, sink);
+    return runJob(snapshot, workspace, sink, pipeline);
 }
 
 }  // namespace
@@ -215,6 +246,9 @@ int main(int argc, char** argv) {
                               .arg(QString::fromLocal8Bit(qgetenv("TESSARINE_THREADS"))));
     }
 
+    tess::PipelineOptions pipeline;
+    if (const ExitCode code = pipelineOptions(args, pipeline)) return *code;
+
     tess::JobOptions options;
     if (const ExitCode code = loadOptions(args, options)) return *code;
     if (args.showSettings) {
@@ -226,5 +260,5 @@ int main(int argc, char** argv) {
         printError(QString::fromLatin1(tess::kNoTaskMessage));
         return kExitFailed;
     }
-    return process(args, options, threads);
+    return process(args, options, threads, pipeline);
 }

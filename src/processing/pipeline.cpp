@@ -1,14 +1,17 @@
 #include "processing/pipeline.h"
 
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <QFile>
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <new>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -19,6 +22,7 @@
 #include "engine/imaging/engine_error.h"
 #include "engine/imaging/orient.h"
 #include "engine/imaging/writer_values.h"
+#include "processing/photo_pool.h"
 #include "util/paths.h"
 
 namespace tess {
@@ -119,6 +123,17 @@ void addWatermark(const JobSnapshot& snapshot, Workspace& ws) {
     ws.MergeLayers();
 }
 
+// JPEGs shrunk in the DCT domain as far as the target allows.
+LoadHint loadHintOf(const JobOptions& o) {
+    LoadHint hint;
+    if (o.Resize && targetSizeUsable(o)) {
+        hint.wantedWidth = o.TargetWidth;
+        hint.wantedHeight = o.TargetHeight;
+        hint.jpegAutoReduce = true;
+    }
+    return hint;
+}
+
 // EXIF data that is written again describes the result: upright when the pixels were
 // turned, and the result's size when it is not the stored one.
 void updateExif(WriterParams& params, const UprightLoad& load, const Image& result) {
@@ -141,12 +156,7 @@ void processImage(const JobSnapshot& snapshot, int index, Workspace& ws) {
 
     // 1-2. Load, JPEGs shrunk in the DCT domain as far as the target allows, from the
     // default parameters, and turned upright.
-    LoadHint hint;
-    if (resize) {
-        hint.wantedWidth = o.TargetWidth;
-        hint.wantedHeight = o.TargetHeight;
-        hint.jpegAutoReduce = true;
-    }
+    const LoadHint hint = loadHintOf(o);
     // Only regular files are read: a pipe in the photo's place would block the reader.
     requireRegularFile(localPath(photo.fullPath));
     ws.setCurrent(0);
@@ -278,15 +288,19 @@ void CopyPhotoFile(const QString& source, const QString& target, EngineControl& 
         if (got == 0) break;
         out.write(buffer.data(), static_cast<std::size_t>(got));
     }
+    // A copy keeps the source's modification time, as file copies do. Set on the written
+    // file before it is put in place (a rename keeps it), so that a result held back for
+    // its turn carries it too.
+    if (std::fflush(out.stream()) == 0) {
+        const struct timespec times[2] = {srcStat.st_atim, srcStat.st_mtim};
+        ::futimens(::fileno(out.stream()), times);
+    }
     out.commit();
-    // A copy keeps the source's modification time, as file copies do.
-    const struct timespec times[2] = {srcStat.st_atim, srcStat.st_mtim};
-    ::utimensat(AT_FDCWD, dst.c_str(), times, 0);
 }
 
-QString PhotoFailureReason(const JobSnapshot& snapshot, int index, Workspace& workspace) {
+QString StepFailureReason(const std::function<void()>& step) {
     try {
-        ProcessPhoto(snapshot, index, workspace);
+        step();
         return {};
     } catch (const std::bad_alloc&) {
         // A photo that needs more memory than the machine gives.
@@ -300,6 +314,10 @@ QString PhotoFailureReason(const JobSnapshot& snapshot, int index, Workspace& wo
     return QStringLiteral("An unexpected error stopped this photo");
 }
 
+QString PhotoFailureReason(const JobSnapshot& snapshot, int index, Workspace& workspace) {
+    return StepFailureReason([&] { ProcessPhoto(snapshot, index, workspace); });
+}
+
 void ProcessPhoto(const JobSnapshot& snapshot, int index, Workspace& workspace) {
     if (UsesCopyPath(snapshot.Options)) {
         const PhotoTarget target = TargetOf(snapshot, index);
@@ -309,27 +327,114 @@ void ProcessPhoto(const JobSnapshot& snapshot, int index, Workspace& workspace) 
     processImage(snapshot, index, workspace);
 }
 
-RunOutcome RunPipeline(const JobSnapshot& snapshot, Workspace& workspace,
-                       std::atomic<bool>& cancelRequested, LogSink& sink) {
+void ReportPhoto(const JobSnapshot& snapshot, int index, const QString& reason, LogSink& sink,
+                 RunOutcome& outcome) {
+    const int n = index + 1;
+    const bool ok = reason.isEmpty();
+    ++outcome.processed;
+    if (!ok) ++outcome.failed;
+    sink.appendLogLine(PhotoLogLine(n, snapshot.Photos[index].displayName, ok),
+                       ok ? LogColour::Green : LogColour::Red, reason);
+    sink.setProgressPosition(n);
+}
+
+std::int64_t PhotoMemoryBytes(const JobSnapshot& snapshot, int index) {
+    const JobOptions& o = snapshot.Options;
+    if (UsesCopyPath(o)) return 0;
+    constexpr std::int64_t kBytesPerPixel = 8;
+    std::int64_t bytes = 0;
+    int w = 0;
+    int h = 0;
+    LoadHint hint = loadHintOf(o);
+    hint.uprightBox = o.AutoRotate;
+    std::int64_t decoderBytes = 0;
+    if (ProbeLoadSize(localPath(snapshot.Photos[index].fullPath), hint, w, h, &decoderBytes))
+        bytes += kBytesPerPixel * w * h + decoderBytes;
+    if (o.Watermark && ProbeLoadSize(localPath(o.WatermarkPath), LoadHint{}, w, h, &decoderBytes))
+        bytes += kBytesPerPixel * w * h + decoderBytes;
+    return bytes;
+}
+
+namespace {
+
+int positiveEnvironmentNumber(const char* name) {
+    bool ok = false;
+    const int value = qEnvironmentVariableIntValue(name, &ok);
+    return ok && value > 0 ? value : 0;
+}
+
+// MemAvailable of /proc/meminfo in bytes; 0 when unknown.
+std::int64_t memoryAvailableBytes() {
+    std::int64_t kib = 0;
+    if (std::FILE* f = std::fopen("/proc/meminfo", "re")) {
+        char line[256];
+        long long value = 0;
+        while (std::fgets(line, sizeof line, f)) {
+            if (std::sscanf(line, "MemAvailable: %lld kB", &value) == 1) {
+                kib = value;
+                break;
+            }
+        }
+        std::fclose(f);
+    }
+    return kib * 1024;
+}
+
+}  // namespace
+
+// The run of today: one photo after another on the caller's workspace and thread.
+RunOutcome RunOneAtATime(const JobSnapshot& snapshot, Workspace& workspace,
+                         std::atomic<bool>& cancelRequested, LogSink& sink) {
     RunOutcome outcome;
-    sink.appendLogLine(QStringLiteral("Process started..."), LogColour::Black);
     const int count = static_cast<int>(snapshot.Photos.size());
-    sink.setProgressMaximum(count);
     for (int index = 0; index < count && !cancelRequested.load(); ++index) {
-        const int n = index + 1;
-        const QString& name = snapshot.Photos[index].displayName;
-        sink.photoStarted(n, name);
+        sink.photoStarted(index + 1, snapshot.Photos[index].displayName);
         // A failure fails this photo only; the workspace was cleared on the way out.
-        const QString reason = PhotoFailureReason(snapshot, index, workspace);
-        const bool ok = reason.isEmpty();
-        ++outcome.processed;
-        if (!ok) ++outcome.failed;
-        sink.appendLogLine(PhotoLogLine(n, name, ok), ok ? LogColour::Green : LogColour::Red,
-                           reason);
-        sink.setProgressPosition(n);
+        ReportPhoto(snapshot, index, PhotoFailureReason(snapshot, index, workspace), sink,
+                    outcome);
     }
     outcome.cancelled = cancelRequested.load();
     return outcome;
+}
+
+int AvailableCores() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (::sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0)
+        return CPU_COUNT(&set);
+    return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+}
+
+int PhotosAtOnce(const PipelineOptions& options) {
+    int photos = options.photos;
+    if (photos <= 0) photos = positiveEnvironmentNumber("TESSARINE_PHOTOS");
+    if (photos <= 0) photos = AvailableCores();
+    return std::clamp(photos, 1, kMaxPhotosAtOnce);
+}
+
+std::int64_t MemoryBudgetBytes(const PipelineOptions& options) {
+    constexpr std::int64_t kMiB = std::int64_t{1} << 20;
+    constexpr std::int64_t kDefaultCap = std::int64_t{4} << 30;
+    std::int64_t bytes = options.memoryBudgetBytes;
+    if (bytes <= 0) bytes = positiveEnvironmentNumber("TESSARINE_MEMORY_MB") * kMiB;
+    if (bytes <= 0) {
+        const std::int64_t available = memoryAvailableBytes();
+        // Without /proc: the cap, which the one-photo rule keeps safe on a small machine.
+        bytes = available > 0 ? std::min(available / 2, kDefaultCap) : kDefaultCap;
+    }
+    return std::max(bytes, kMiB);
+}
+
+RunOutcome RunPipeline(const JobSnapshot& snapshot, Workspace& workspace,
+                       std::atomic<bool>& cancelRequested, LogSink& sink,
+                       const PipelineOptions& options) {
+    sink.appendLogLine(QStringLiteral("Process started..."), LogColour::Black);
+    const int count = static_cast<int>(snapshot.Photos.size());
+    sink.setProgressMaximum(count);
+    const int photos = std::min(PhotosAtOnce(options), count);
+    if (photos <= 1) return RunOneAtATime(snapshot, workspace, cancelRequested, sink);
+    return RunPhotoPool(snapshot, workspace, cancelRequested, sink, photos,
+                        MemoryBudgetBytes(options));
 }
 
 }  // namespace tess

@@ -13,9 +13,18 @@
 // is renamed over the target only when complete: a failed or cancelled photo leaves no
 // partial file, and a result that replaces its own source replaces it only on success.
 //
-// Threads: RunPipeline runs on one worker. It reads only the snapshot, the workspace
-// (which nothing else may use meanwhile) and CancelRequested; RequestCancel may be called
-// from any thread (and from a signal handler: it only stores to lock-free atomics).
+// Several photos at once: RunPipeline works on up to PhotosAtOnce photos together, each
+// on a workspace of its own, and gives the same files and the same sink calls as the
+// one-at-a-time run: results are put in place in list order (a photo's file replaces its
+// target only after every earlier photo was put in place or failed), a photo whose
+// source, target or watermark is an earlier photo's target waits for that photo before it
+// starts, and the sink hears every photo in list order, as it is put in place.
+//
+// Threads: RunPipeline runs on one worker, which makes every sink call and puts every
+// result in place; the photos beside it run on threads of its own, with every signal
+// blocked. It reads only the snapshot, the workspace (which nothing else may use
+// meanwhile) and CancelRequested; RequestCancel may be called from any thread (and from a
+// signal handler: it only stores to lock-free atomics).
 // The cancel flags belong to the owner of the run: it lowers them with ClearCancel before
 // it starts the worker; the pipeline and the engine never lower them.
 // The window runs RunPipeline in its worker with a QueuedLogSink whose signals are
@@ -24,6 +33,8 @@
 
 #include <QString>
 #include <atomic>
+#include <cstdint>
+#include <functional>
 
 #include "engine/codecs/image_writer.h"
 #include "engine/imaging/workspace.h"
@@ -48,14 +59,52 @@ struct RunOutcome {
     bool cancelled = false;
 };
 
+// How many photos a run works on at once and the memory they may hold.
+struct PipelineOptions {
+    // Photos at once; 0: TESSARINE_PHOTOS when it is a number from 1, else AvailableCores.
+    // 1 is the one-at-a-time run, on the caller's workspace and thread.
+    int photos = 0;
+    // The memory budget in bytes; 0: TESSARINE_MEMORY_MB when it is a number from 1, else
+    // half of the memory available at the start (MemAvailable), at most 4 GB. A photo
+    // starts only when its PhotoMemoryBytes fit in what the photos in progress leave of
+    // it; one photo always runs, however large.
+    std::int64_t memoryBudgetBytes = 0;
+};
+
+// The values of PipelineOptions after the environment and the machine: at least 1, at
+// most kMaxPhotosAtOnce photos; a budget of at least 1 MB.
+inline constexpr int kMaxPhotosAtOnce = 64;
+// The cores this process may run on (its CPU affinity, as taskset sets it).
+int AvailableCores();
+int PhotosAtOnce(const PipelineOptions& options);
+std::int64_t MemoryBudgetBytes(const PipelineOptions& options);
+
 // The run: "Process started...", sets the progress maximum, then photo after photo as
 // long as CancelRequested is clear (tested before each photo; a cancel raised before the
 // run starts no photo). Every photo is guarded on its own: a failure (bad_alloc
 // included) fails that photo only, and its "... Error" line carries the reason
 // (PhotoFailureReason) beside it. Lists longer than the 16-bit photo index of older
 // versions are processed whole.
+// With several photos at once, a cancel ends the first photo in progress in list order
+// as in the one-at-a-time run (it gets its line); the later ones already begun are
+// aborted, leave no file and get no line, and no photo starts. The engine's own threads
+// inside one photo (workspace.control.threads, 0 = every core) are shared out among the
+// photos in progress; workspace.control.progress is called for one-at-a-time runs only.
 RunOutcome RunPipeline(const JobSnapshot& snapshot, Workspace& workspace,
-                       std::atomic<bool>& cancelRequested, LogSink& sink);
+                       std::atomic<bool>& cancelRequested, LogSink& sink,
+                       const PipelineOptions& options = {});
+
+// What photo `index` is counted at against the memory budget: 8 bytes a pixel of the
+// image as it will be loaded (from the header, at the JPEG's DCT scale; the image with an
+// alpha plane and the resampler's working copy), the decoder's own (a progressive JPEG's
+// coefficients, 2 bytes each at the stored size), and the same for the watermark. 0 for
+// the copy path and for a file whose header cannot be read (it fails at once).
+std::int64_t PhotoMemoryBytes(const JobSnapshot& snapshot, int index);
+
+// Puts the sink calls of a photo that ended: its line (with the reason when it failed)
+// and the progress position.
+void ReportPhoto(const JobSnapshot& snapshot, int index, const QString& reason, LogSink& sink,
+                 RunOutcome& outcome);
 
 // The steps of photo `index` (n = index + 1). Returns normally when it finished; throws
 // (EngineError, EngineAborted, std::exception) when a step failed. Clears the workspace
@@ -65,6 +114,9 @@ void ProcessPhoto(const JobSnapshot& snapshot, int index, Workspace& workspace);
 // Runs photo `index` (ProcessPhoto) and says why it failed: empty when it finished, else
 // one sentence (the engine's message, "Not enough memory" for bad_alloc, the cancel).
 QString PhotoFailureReason(const JobSnapshot& snapshot, int index, Workspace& workspace);
+
+// Runs step and says why it failed, as PhotoFailureReason does: empty when it returned.
+QString StepFailureReason(const std::function<void()>& step);
 
 // "[07] Processing a.jpg... OK"; n written with at least two digits.
 QString PhotoLogLine(int n, const QString& displayName, bool ok);

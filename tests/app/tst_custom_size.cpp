@@ -7,6 +7,7 @@
 #include <QSpinBox>
 #include <QtTest>
 
+#include "app/dialog_parts.h"
 #include "app/dialog_test_support.h"
 
 #include "app/unit_CustomSize.h"
@@ -38,6 +39,9 @@ class TestCustomSize : public QObject {
         QCOMPARE(dialog.windowTitle(), QStringLiteral("Edit custom size"));
         QCOMPARE(child<QLineEdit>(dialog, "txt_Width")->text(), QStringLiteral("1280"));
         QCOMPARE(child<QLineEdit>(dialog, "txt_Height")->text(), QStringLiteral("1024"));
+        // The width has the focus with its text selected, so typing replaces it.
+        QCOMPARE(QApplication::focusWidget(), child<QSpinBox>(dialog, "num_Width"));
+        QCOMPARE(child<QLineEdit>(dialog, "txt_Width")->selectedText(), QStringLiteral("1280"));
         QTest::mouseClick(child<QPushButton>(dialog, "btn_OK"), Qt::LeftButton);
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
         QCOMPARE(options.ResizeItem, tess::kCustomPresetIndex);
@@ -56,13 +60,13 @@ class TestCustomSize : public QObject {
         QTest::addColumn<int>("width");
         QTest::addColumn<QString>("shown");
         QTest::newRow("1600 typed") << "1600" << false << 1600 << "1600";
-        // The edit holds 900 before the last 0 arrives: 900 is the last valid number.
-        QTest::newRow("9000 typed") << "9000" << false << 900 << "900";
+        // The edit holds 9000, outside the range: the up-down keeps what it held before.
+        QTest::newRow("9000 typed") << "9000" << false << 1280 << "9000";
         QTest::newRow("letters and a minus sign typed") << "a-b+ .x" << false << 1280 << "";
         QTest::newRow("digits among letters typed") << "2a0-0x0" << false << 2000 << "2000";
         QTest::newRow("9 typed: below the range") << "9" << false << 1280 << "9";
         QTest::newRow("nothing left") << "" << false << 1280 << "";
-        QTest::newRow("9000 pasted") << "9000" << true << 1280 << "";
+        QTest::newRow("9000 pasted") << "9000" << true << 1280 << "9000";
         QTest::newRow("letters pasted") << "12ab" << true << 1280 << "";
         QTest::newRow("3000 pasted") << "3000" << true << 3000 << "3000";
     }
@@ -85,12 +89,31 @@ class TestCustomSize : public QObject {
             typeInto(edit, typed);
         }
         QCOMPARE(edit->text(), shown);
-        typeInto(child<QLineEdit>(dialog, "txt_Height"), "1200");
-        QTest::mouseClick(child<QPushButton>(dialog, "btn_OK"), Qt::LeftButton);
+        QLineEdit* height = child<QLineEdit>(dialog, "txt_Height");
+        typeInto(height, "1200");
+        QTest::keyClick(height, Qt::Key_Return);  // Enter is OK, from the other edit
         QCOMPARE(options.CustomWidth, width);
         QCOMPARE(options.CustomHeight, 1200);
         QCOMPARE(tess::ResizePresetCaption(tess::kCustomPresetIndex, options),
                  QStringLiteral("%1x1200 (Custom size)").arg(width));
+    }
+
+    // Leaving an edit reads it: a number outside the range gives way to the
+    // up-down's position; OK reads an edit that still has the focus.
+    void leavingOrOkReadsTheEdit() {
+        tess::JobOptions options = tess::DefaultJobOptions();
+        Tfrm_Size dialog(options);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QLineEdit* width = child<QLineEdit>(dialog, "txt_Width");
+        QLineEdit* height = child<QLineEdit>(dialog, "txt_Height");
+        typeInto(width, "9000");
+        QTest::keyClick(width, Qt::Key_Tab);
+        QCOMPARE(width->text(), QStringLiteral("1280"));
+        typeInto(height, "700");
+        child<QPushButton>(dialog, "btn_OK")->click();  // the focus stays in the height edit
+        QCOMPARE(options.CustomWidth, 1280);
+        QCOMPARE(options.CustomHeight, 700);
     }
 
     void backspaceEdits() {
@@ -143,6 +166,28 @@ class TestCustomSize : public QObject {
         QVERIFY(options == before);
     }
 
+    // Where a dialog's client area goes so that its frame is centred on the owner's
+    // frame, with a window manager's frame of 1, 20, 1, 5 pixels.
+    void centredFrameOnFrame_data() {
+        QTest::addColumn<QRect>("owner");
+        QTest::addColumn<QRect>("screen");
+        QTest::addColumn<QPoint>("client");
+        QTest::newRow("in the middle") << QRect(243, 65, 794, 755) << QRect(0, 0, 1280, 900)
+                                       << QPoint(243 + (794 - 226) / 2 + 1, 65 + (755 - 118) / 2 + 20);
+        QTest::newRow("owner off the left and top edges: kept on the screen")
+            << QRect(-400, -300, 500, 400) << QRect(0, 0, 1280, 900) << QPoint(1, 20);
+        QTest::newRow("owner beyond the bottom right")
+            << QRect(1200, 850, 500, 400) << QRect(0, 0, 1280, 900)
+            << QPoint(1280 - 226 + 1, 900 - 118 + 20);
+    }
+
+    void centredFrameOnFrame() {
+        QFETCH(QRect, owner);
+        QFETCH(QRect, screen);
+        QFETCH(QPoint, client);
+        QCOMPARE(CentredOnOwner(owner, QMargins(1, 20, 1, 5), QSize(224, 93), screen), client);
+    }
+
     void fixedSizeCentredOnItsOwnerTabTopToBottom() {
         QWidget owner;
         owner.setGeometry(50, 60, 800, 600);
@@ -153,6 +198,8 @@ class TestCustomSize : public QObject {
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         QCOMPARE(dialog.minimumSize(), dialog.maximumSize());
+        // Room for the caption in the title bar.
+        QVERIFY(dialog.width() >= Tfrm_Size::kMinClientWidth);
         QVERIFY(qAbs(dialog.frameGeometry().center().x() - owner.frameGeometry().center().x()) <= 2);
         QVERIFY(qAbs(dialog.frameGeometry().center().y() - owner.frameGeometry().center().y()) <= 2);
         // The up-down holds the focus for its edit.

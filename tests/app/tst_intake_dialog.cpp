@@ -17,6 +17,8 @@
 #include <QSvgRenderer>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QTreeView>
+#include <QHeaderView>
 #include <QtTest>
 #include <memory>
 
@@ -417,6 +419,17 @@ class TestIntakeDialog : public QObject {
         QVERIFY(!labels[0]->pixmap().isNull());
         Q_EMIT dialog->currentChanged(m_dir.filePath("mixed/d.txt"));
         QTRY_VERIFY(labels[1]->text().isEmpty());
+    }
+
+    // Beside the preview the file list still shows its four columns uncut.
+    void thePhotoFilesDialogOpensWideEnough() {
+        const std::unique_ptr<QFileDialog> dialog(tess::app::CreatePhotoFilesDialog(nullptr));
+        dialog->setDirectory(m_dir.path());
+        dialog->show();
+        QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+        auto* files = dialog->findChild<QTreeView*>("treeView");
+        QVERIFY(files);
+        QTRY_VERIFY(files->header()->length() <= files->viewport()->width());
     }
 
     void thePhotoFolderDialog() {

@@ -11,17 +11,20 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFile>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPointer>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QTreeView>
 #include <QUrl>
 #include <QtTest>
 
@@ -328,6 +331,35 @@ class TestMainWindow : public QObject {
         QVERIFY(propertiesShown);
     }
 
+    // Enter that closes a dialog over the list is pressed in the dialog; its release,
+    // which reaches the list, must not open the selected photo. Keys pressed in the list
+    // still act on release, also those a menu shortcut took (Del refreshes the preview).
+    void onlyKeysPressedInTheListActOnRelease() {
+        QTemporaryDir dir;
+        fixture::Window w(dir.path());
+        w.add(allPhotos());
+        w.select({1});
+        w.list()->setFocus();
+        fixture::UrlRecorder opened;
+        QTimer::singleShot(50, [] {
+            if (QWidget* d = QApplication::activeModalWidget()) QTest::keyPress(d, Qt::Key_Return);
+        });
+        QTest::keyClick(w.list(), Qt::Key_F4);  // Properties; Enter closes it on its press
+        QVERIFY(!QApplication::activeModalWidget());
+        QApplication::setActiveWindow(w.get());  // no window manager hands it back
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        w.list()->setFocus();
+        QTest::keyRelease(w.list(), Qt::Key_Return);
+        QVERIFY(opened.urls.isEmpty());
+        QTest::keyClick(w.list(), Qt::Key_Return);
+        QCOMPARE(opened.urls, QList<QUrl>{QUrl::fromLocalFile(m_photos.filePath("B.png"))});
+
+        QSignalSpy released(w.list(), SIGNAL(keyReleased(int)));
+        QTest::keyClick(w.list(), Qt::Key_Delete);
+        QCOMPARE(released.size(), 1);
+        QCOMPARE(w.names().size(), 4);
+    }
+
     void pasteFollowsTheClipboard() {
         QTemporaryDir dir;
         fixture::Window w(dir.path());
@@ -494,6 +526,43 @@ class TestMainWindow : public QObject {
         auto* tip = find(w.get(), "pnl_Tip");
         QCOMPARE(tip->x(), w.list()->width() / 2 - tip->width() / 2);
         QCOMPARE(tip->y(), w.list()->height() / 2 - tip->height() / 2);
+    }
+
+    // At the smallest window the list is 320 wide: "Name" gives way so that "Photo Size"
+    // stays readable without a horizontal scroll bar, and takes its 280 back on widening.
+    void bothColumnsFitTheNarrowestList() {
+        QTemporaryDir dir;
+        fixture::Window w(dir.path());
+        w.add(allPhotos());
+        auto* list = qobject_cast<QTreeView*>(w.list());
+        QHeaderView* header = list->header();
+        w->resize(640, 480);
+        QTRY_COMPARE(list->width(), 320);
+        QTRY_VERIFY(header->sectionSize(1) >= header->sectionSizeHint(1));
+        QCOMPARE(header->sectionSize(1) >= list->fontMetrics().horizontalAdvance("10000x10000"), true);
+        QTRY_COMPARE(list->horizontalScrollBar()->maximum(), 0);  // nothing to scroll to
+        QVERIFY(header->sectionSize(0) < 280);
+        w->resize(900, 600);
+        QTRY_COMPARE(header->sectionSize(0), 280);
+        // Removing every row resets the list; "Name" stays 280 wide.
+        w.select({0, 1, 2, 3, 4});
+        find<QAction>(w.get(), "Remove1")->trigger();
+        w.add(allPhotos());
+        QTRY_COMPARE(header->sectionSize(0), 280);
+    }
+
+    // The menu row and the toolbar row are locked: a right-click offers no menu that
+    // would hide the toolbar.
+    void theToolbarCannotBeHidden() {
+        QTemporaryDir dir;
+        fixture::Window w(dir.path());
+        for (QWidget* row : {find<QWidget>(w.get(), "tb_Menu"), find<QWidget>(w.get(), "tb_Main")}) {
+            const QPoint at(row->width() - 5, row->height() / 2);
+            QContextMenuEvent click(QContextMenuEvent::Mouse, at, row->mapToGlobal(at));
+            QApplication::sendEvent(row, &click);
+            for (QWidget* top : QApplication::topLevelWidgets())
+                QVERIFY2(!(qobject_cast<QMenu*>(top) && top->isVisible()), qPrintable(row->objectName()));
+        }
     }
 
     // The Properties dialog's rows: the file's, then what its header says.

@@ -8,6 +8,7 @@
 #include <QFileDialog>
 #include <QFile>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -134,6 +135,22 @@ class TestProjectCommands : public QObject {
         trigger("Open1");
         QVERIFY(m_window->photos().isEmpty());
         QCOMPARE(m_window->windowTitle(), "empty.ctj - " + kTitle);
+    }
+
+    // Open empties the list before the intake fills it again: the status bar says so
+    // at once rather than still counting the rows that are gone.
+    void openShowsTheEmptiedListWhileTheIntakeRuns() {
+        list({m_photos.filePath("a.png")});
+        QCOMPARE(child<QLabel>(*m_window, "sts_Panel")->text(), QStringLiteral("1 image"));
+        m_openAnswer = m_dir.filePath("two.ctj");
+        QVERIFY(tess::WriteProjectFile(m_openAnswer, {m_photos.filePath("B.png"), m_photos.filePath("c.png")}));
+        QString duringIntake = QStringLiteral("<not seen>");
+        QTimer::singleShot(0, m_window, [this, &duringIntake] {
+            duringIntake = child<QLabel>(*m_window, "sts_Panel")->text();
+        });
+        trigger("Open1");
+        QCOMPARE(duringIntake, QString());
+        QCOMPARE(child<QLabel>(*m_window, "sts_Panel")->text(), QStringLiteral("2 images"));
     }
 
     void openOfANameThatIsNoFileChangesNothing_data() {

@@ -109,6 +109,43 @@ class TestSettingsDialog : public QObject {
         QCOMPARE(options.Smooth, qint16(90));
     }
 
+    // Text typed into an up-down's edit, then Enter (OK) while the edit has the focus.
+    void upDownEditsStoreTheirLastValidPosition_data() {
+        QTest::addColumn<QString>("edit");
+        QTest::addColumn<QString>("upDown");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("stored");
+        QTest::newRow("margin inside the range") << "txt_X" << "num_X" << "250" << 250;
+        QTest::newRow("margin beyond the range") << "txt_Y" << "num_Y" << "5000" << 7;
+        QTest::newRow("margin emptied") << "txt_X" << "num_X" << "" << 7;
+        QTest::newRow("smoothing beyond the range") << "txt_Height" << "num_Smooth" << "150" << 7;
+        QTest::newRow("smoothing with letters") << "txt_Height" << "num_Smooth" << "4x2" << 42;
+    }
+
+    void upDownEditsStoreTheirLastValidPosition() {
+        QFETCH(QString, edit);
+        QFETCH(QString, upDown);
+        QFETCH(QString, typed);
+        QFETCH(int, stored);
+        tess::JobOptions options = tess::DefaultJobOptions();
+        options.MarginX = options.MarginY = options.Smooth = 7;
+        Tfrm_Settings dialog(options, Tfrm_Settings::General);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QLineEdit* line = dialog.findChild<QLineEdit*>(edit);
+        QVERIFY(line);
+        line->setFocus();
+        line->selectAll();
+        QTest::keyClick(line, Qt::Key_Delete);
+        QTest::keyClicks(line, typed);
+        QTest::keyClick(line, Qt::Key_Return);
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QCOMPARE(dialog.findChild<QSpinBox*>(upDown)->value(), stored);
+        const int values[] = {options.MarginX, options.MarginY, options.Smooth};
+        const int which = upDown == QLatin1String("num_X") ? 0 : upDown == QLatin1String("num_Y") ? 1 : 2;
+        QCOMPARE(values[which], stored);
+    }
+
     void qualityLabel_data() {
         QTest::addColumn<int>("quality");
         QTest::addColumn<QString>("label");
@@ -277,19 +314,40 @@ class TestSettingsDialog : public QObject {
         QVERIFY(qAbs(dialog.frameGeometry().center().y() - owner.frameGeometry().center().y()) <= 2);
     }
 
+    void tabGoesTopToBottom_data() {
+        QTest::addColumn<int>("page");
+        QTest::addColumn<QStringList>("order");
+        QTest::newRow("General") << int(Tfrm_Settings::General)
+                                 << QStringList{"chk_Proportions", "chk_Original", "chk_AutoRotate",
+                                                "cb_Filter", "btn_OK", "btn_Cancel"};
+        QTest::newRow("Watermark") << int(Tfrm_Settings::Watermark)
+                                   << QStringList{"num_Opacity", "cb_Position", "num_X", "num_Y",
+                                                  "btn_OK", "btn_Cancel"};
+        QTest::newRow("JPEG") << int(Tfrm_Settings::JPEG)
+                              << QStringList{"num_Quality", "cb_ColorSpace", "cb_DCT", "num_Smooth",
+                                             "chk_Progressive", "chk_Huffman", "btn_OK", "btn_Cancel"};
+        QTest::newRow("PNG") << int(Tfrm_Settings::PNG)
+                             << QStringList{"chk_Interlaced", "cb_PNGFilter", "cb_Compression",
+                                            "btn_OK", "btn_Cancel"};
+        QTest::newRow("TIFF") << int(Tfrm_Settings::TIFF)
+                              << QStringList{"chk_TIFFCompression", "btn_OK", "btn_Cancel"};
+    }
+
+    // From the first control of a page, Tab walks the page top to bottom, then the buttons.
     void tabGoesTopToBottom() {
+        QFETCH(int, page);
+        QFETCH(QStringList, order);
         tess::JobOptions options;
-        Tfrm_Settings dialog(options, Tfrm_Settings::JPEG);
+        Tfrm_Settings dialog(options, page);
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-        child<QSlider>(dialog, "num_Quality")->setFocus();
-        QStringList order;
-        for (int i = 0; i < 8; ++i) {
-            order << QApplication::focusWidget()->objectName();
+        dialog.findChild<QWidget*>(order.constFirst())->setFocus();
+        QStringList seen;
+        for (qsizetype i = 0; i < order.size(); ++i) {
+            seen << QApplication::focusWidget()->objectName();
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         }
-        QCOMPARE(order, (QStringList{"num_Quality", "cb_ColorSpace", "cb_DCT", "num_Smooth",
-                                     "chk_Progressive", "chk_Huffman", "btn_OK", "btn_Cancel"}));
+        QCOMPARE(seen, order);
     }
 };
 

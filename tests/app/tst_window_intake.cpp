@@ -5,11 +5,13 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDropEvent>
+#include <QEvent>
 #include <QMimeData>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QUrl>
+#include <functional>
 #include <QtTest>
 
 #include "app/intake_sources.h"
@@ -39,39 +41,58 @@ void drop(QWidget* target, QMimeData* data) {
     delete data;
 }
 
+// Runs an action once, synchronously, when a widget of type W is first shown.
+template <typename W>
+class OnShowOf : public QObject {
+  public:
+    explicit OnShowOf(std::function<void(W*)> action) : m_action(std::move(action)) {
+        qApp->installEventFilter(this);
+    }
+    ~OnShowOf() override { qApp->removeEventFilter(this); }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        W* widget = event->type() == QEvent::Show ? qobject_cast<W*>(watched) : nullptr;
+        if (m_action && widget) {
+            const std::function<void(W*)> action = std::move(m_action);
+            m_action = nullptr;
+            action(widget);
+        }
+        return false;
+    }
+
+  private:
+    std::function<void(W*)> m_action;
+};
+
 // Clicks "Abort" of the intake dialog once its label first shows a text starting with
 // prefix, or, for an empty prefix, once its first rows have reached the list; notes how
 // many rows the list held then.
 class AbortWhen : public QObject {
   public:
-    AbortWhen(const QString& prefix, const Tfrm_Main* window) {
-        m_timer.setInterval(1);
-        QObject::connect(&m_timer, &QTimer::timeout, [this, prefix, window] {
-            auto* dialog = qobject_cast<Tfrm_Insert*>(QApplication::activeModalWidget());
-            if (!dialog || m_hooked) return;
-            m_hooked = true;
-            auto abortNow = [this, dialog, window] {
-                if (aborted) return;
-                aborted = true;
-                rowsAtAbort = static_cast<int>(window->photos().size());
-                dialog->findChild<QPushButton*>("Button1")->click();
-            };
-            if (prefix.isEmpty())  // once the first rows have reached the list
-                QObject::connect(dialog, &Tfrm_Insert::rowsAdded, dialog, abortNow, Qt::QueuedConnection);
-            else
-                QObject::connect(dialog, &Tfrm_Insert::progressShown, dialog,
-                                 [prefix, abortNow](const QString& t) {
-                                     if (t.startsWith(prefix)) abortNow();
-                                 });
-        });
-        m_timer.start();
-    }
+    // Hooked as the dialog shows, before either stage can have ended.
+    AbortWhen(const QString& prefix, const Tfrm_Main* window)
+        : m_onShow([this, prefix, window](Tfrm_Insert* dialog) {
+              auto abortNow = [this, dialog, window] {
+                  if (aborted) return;
+                  aborted = true;
+                  rowsAtAbort = static_cast<int>(window->photos().size());
+                  dialog->findChild<QPushButton*>("Button1")->click();
+              };
+              if (prefix.isEmpty())  // once the first rows have reached the list
+                  QObject::connect(dialog, &Tfrm_Insert::rowsAdded, dialog, abortNow,
+                                   Qt::QueuedConnection);
+              else
+                  QObject::connect(dialog, &Tfrm_Insert::progressShown, dialog,
+                                   [prefix, abortNow](const QString& t) {
+                                       if (t.startsWith(prefix)) abortNow();
+                                   });
+          }) {}
     bool aborted = false;
     int rowsAtAbort = -1;
 
   private:
-    QTimer m_timer;
-    bool m_hooked = false;
+    OnShowOf<Tfrm_Insert> m_onShow;
 };
 
 }  // namespace
@@ -145,15 +166,13 @@ class TestWindowIntake : public QObject {
     // does not change the names of the running one.
     void aDropDuringAnIntakeIsIgnored() {
         fixture::Window w(m_dir.path());
+        // The drop comes as the intake dialog shows: before either stage can have ended,
+        // since their end handlers are queued behind this event.
         bool dropped = false;
-        QTimer poll;
-        poll.setInterval(1);
-        QObject::connect(&poll, &QTimer::timeout, [&] {
-            if (dropped || !qobject_cast<Tfrm_Insert*>(QApplication::activeModalWidget())) return;
+        OnShowOf<Tfrm_Insert> onShow([&](Tfrm_Insert*) {
             dropped = true;
             drop(w.list()->viewport(), fileUrls({m_photos.filePath("x.png")}));
         });
-        poll.start();
         w.add({m_photos.filePath("mixed")});
         QVERIFY(dropped);
         QCOMPARE(w.names(), QStringList({".e.gif", "a.JPG", "b.jpeg", "c.tiff", "f.png"}));

@@ -74,6 +74,8 @@ TEST_F(BatchCommand, UsageErrorsNameTheOption) {
         {{"--set", "JPEGQuality", "x"}, "--set"},
         {{"--color=sometimes", "x"}, "--color"},
         {{"--filter", "sharpest", "x"}, "--filter"},
+        {{"--photos", "0", "x"}, "--photos"},
+        {{"--photos=lots", "x"}, "--photos"},
         {{"x", "-o"}, "-o"},
         {{"--settings", "/no/such/file.ini", "x"}, "--settings"},
         {{}, "PATH"},
@@ -394,15 +396,64 @@ TEST_F(BatchCommand, SigintCancelsBetweenPhotos) {
     }
 }
 
-TEST_F(BatchCommand, BadThreadCountIsAUsageError) {
+TEST_F(BatchCommand, BadEnvironmentValuesAreUsageErrors) {
+    const char* const cases[][2] = {
+        {"TESSARINE_THREADS", "many"},
+        {"TESSARINE_PHOTOS", "0"},
+        {"TESSARINE_PHOTOS", "four"},
+        {"TESSARINE_MEMORY_MB", "-5"},
+    };
+    for (const auto& c : cases) {
+        QProcess p;
+        QProcessEnvironment env = environment();
+        env.insert(c[0], c[1]);
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(TESSARINE_BINARY_DIR "/tessarine-batch"), {dir.path()});
+        ASSERT_TRUE(p.waitForFinished(30000));
+        EXPECT_EQ(p.exitCode(), 2) << c[0] << "=" << c[1];
+        EXPECT_TRUE(p.readAllStandardError().contains(c[0])) << c[0];
+    }
+}
+
+// The same photos with one and with several at once, by option and by environment: the
+// same log and the same files.
+TEST_F(BatchCommand, PhotosAtOnceGiveTheSameLogAndFiles) {
+    const QString in = dir.path() + "/in";
+    for (int i = 0; i < 9; ++i) {
+        testing::WritePhoto(in + QStringLiteral("/%1.jpg").arg(i), 500 + 50 * i, 400,
+                            ImageFormat::Jpeg);
+    }
+    WriteBytes(in + "/broken.jpg", QByteArray("\xFF\xD8\xFF not a photo", 16));
+    auto outputs = [](const QString& folder) {
+        QStringList files;
+        for (const QString& name : testing::EntriesOf(folder))
+            files.append(name + ":" + QString::number(qHash(ReadBytes(folder + "/" + name))));
+        return files;
+    };
+    // The log without its last line (the time taken).
+    auto logOf = [](const QString& out) { return out.left(out.lastIndexOf("Done in ")); };
+    const QStringList base = {"--no-progress", "--rename", "r", "--resize-preset", "3",
+                              "--format", "png", in};
+    const Result one = run(QStringList{"--photos", "1", "-o", dir.path() + "/one"} + base);
+    EXPECT_EQ(one.exitCode, 1);  // the broken photo
+    ASSERT_EQ(one.out.count("] Processing "), 10) << one.out.toStdString();
+    ASSERT_TRUE(one.out.contains("Processing broken.jpg... Error")) << one.out.toStdString();
+    const Result many = run(QStringList{"--photos=5", "-o", dir.path() + "/many"} + base);
+    EXPECT_EQ(logOf(many.out).replace("/many", "/one"), logOf(one.out));
+    EXPECT_EQ(QString(many.err).replace("/many", "/one"), one.err);
+    EXPECT_EQ(outputs(dir.path() + "/many"), outputs(dir.path() + "/one"));
+
     QProcess p;
     QProcessEnvironment env = environment();
-    env.insert("TESSARINE_THREADS", "many");
+    env.insert("TESSARINE_PHOTOS", "3");
+    env.insert("TESSARINE_MEMORY_MB", "1");
     p.setProcessEnvironment(env);
-    p.start(QStringLiteral(TESSARINE_BINARY_DIR "/tessarine-batch"), {dir.path()});
-    ASSERT_TRUE(p.waitForFinished(30000));
-    EXPECT_EQ(p.exitCode(), 2);
-    EXPECT_TRUE(p.readAllStandardError().contains("TESSARINE_THREADS"));
+    p.start(QStringLiteral(TESSARINE_BINARY_DIR "/tessarine-batch"),
+            QStringList{"-o", dir.path() + "/env"} + base);
+    ASSERT_TRUE(p.waitForFinished(60000));
+    EXPECT_EQ(logOf(QString::fromUtf8(p.readAllStandardOutput())).replace("/env", "/one"),
+              logOf(one.out));
+    EXPECT_EQ(outputs(dir.path() + "/env"), outputs(dir.path() + "/one"));
 }
 
 }  // namespace

@@ -56,11 +56,11 @@ TEST(SafeFileTemporaries, RemovedWhileInUseAndSlotsGivenBack) {
 
     // More files in use than the registry records: those beyond it work as before.
     std::vector<std::unique_ptr<SafeFile>> files;
-    for (int i = 0; i < 40; ++i) {
+    for (int i = 0; i < 140; ++i) {
         files.push_back(std::make_unique<SafeFile>(local(d + QStringLiteral("/%1.png").arg(i))));
     }
     RemoveSafeFileTemporaries();
-    EXPECT_EQ(EntriesOf(d).size(), 40 - 32);
+    EXPECT_EQ(EntriesOf(d).size(), 140 - 128);
     files.clear();
     EXPECT_TRUE(EntriesOf(d).isEmpty());
 
@@ -150,12 +150,57 @@ TEST(CancelSignals, SecondSignalRemovesTheTemporaryFileAndEnds) {
                 };
                 ClearCancel(cancel, ws);
                 cli::InstallCancelSignals(cancel, ws);
-                RunPipeline(snapshot, ws, cancel, sink);
+                RunPipeline(snapshot, ws, cancel, sink, PipelineOptions{.photos = 1});
                 ::_exit(4);  // the writer never reported progress with its file present
             },
             ::testing::KilledBySignal(SIGINT), "");
         EXPECT_EQ(EntriesOf(out), QStringList{"1.png"});
     }
+}
+
+// Several photos at once: after line 1, later photos are being written or wait complete
+// for their turn as temporary files. The first signal cancels, the second removes every
+// one of them and ends the process: only photo 1's result is left.
+TEST(CancelSignals, SecondSignalRemovesEveryTemporaryFileOfTheRun) {
+    GTEST_FLAG_SET(death_test_style, "fast");
+    QTemporaryDir dir;
+    const QString out = dir.path() + "/out";
+    QDir().mkpath(out);
+    JobOptions o = DefaultJobOptions();
+    o.Resize = o.Rename = o.Watermark = false;
+    o.Convert = true;
+    o.ConvertItem = 1;  // PNG
+    o.Output = out;
+    QList<PhotoItem> rows;
+    for (int i = 1; i <= 12; ++i) {
+        const QString name = QStringLiteral("%1.bmp").arg(i);
+        const QString path = dir.path() + "/" + name;
+        WritePhoto(path, i == 1 ? 64 : 400, 300, ImageFormat::Bmp);
+        rows.append(PhotoItem{name, QString(), path});
+    }
+    const JobSnapshot snapshot = TakeSnapshot(o, rows);
+    EXPECT_EXIT(
+        {
+            Workspace ws;
+            std::atomic<bool> cancel{false};
+            RecordingSink sink;
+            sink.onProgressPosition = [&](int position) {
+                if (position != 1) return;
+                // The later photos go on meanwhile: wait until their files are there.
+                for (int i = 0; i < 10000 && !hasHiddenEntry(out); ++i) ::usleep(1000);
+                if (!hasHiddenEntry(out)) ::_exit(5);
+                ::raise(SIGINT);
+                if (!cancel.load()) ::_exit(3);
+                ::raise(SIGINT);
+                for (;;) ::pause();
+            };
+            ClearCancel(cancel, ws);
+            cli::InstallCancelSignals(cancel, ws);
+            RunPipeline(snapshot, ws, cancel, sink, PipelineOptions{.photos = 4});
+            ::_exit(4);
+        },
+        ::testing::KilledBySignal(SIGINT), "");
+    EXPECT_EQ(EntriesOf(out), QStringList{"1.png"});
 }
 
 }  // namespace

@@ -72,6 +72,9 @@ struct Job {
     std::atomic<bool> cancel{false};
     RecordingSink sink;
     RunOutcome outcome;
+    // One photo at a time: the cases below hook into its one workspace and its order of
+    // work; test_parallel_pipeline compares runs of several photos at once against it.
+    PipelineOptions pipeline{.photos = 1};
     std::shared_ptr<void> guard;  // whatever a case keeps in place while the job runs
 
     Job() {
@@ -98,7 +101,7 @@ struct Job {
         return TakeSnapshot(o, rows);
     }
     RunOutcome run() {
-        outcome = RunPipeline(snapshot(), ws, cancel, sink);
+        outcome = RunPipeline(snapshot(), ws, cancel, sink, pipeline);
         return outcome;
     }
     QStringList photoLines() const {
@@ -311,7 +314,7 @@ TEST(PipelineImage, ResizeTable) {
         for (int k = 0; k < static_cast<int>(std::size(cases)); ++k) {
             if (cases[k].proportions == proportions) part.Photos.append(s.Photos[k]);
         }
-        RunPipeline(part, job.ws, job.cancel, job.sink);
+        RunPipeline(part, job.ws, job.cancel, job.sink, job.pipeline);
     }
     for (int k = 0; k < static_cast<int>(std::size(cases)); ++k) {
         const auto [w, h] = SizeOf(job.out + QStringLiteral("/p%1.jpg").arg(k));

@@ -1,5 +1,6 @@
 #include "engine/codecs/image_reader.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -160,8 +161,14 @@ LoadResult ReadImage(const std::string& path, const LoadHint& hint, WriterParams
 }
 
 bool ProbeImageSize(const std::string& path, int& widthPx, int& heightPx) noexcept {
+    return ProbeLoadSize(path, LoadHint{}, widthPx, heightPx);
+}
+
+bool ProbeLoadSize(const std::string& path, const LoadHint& hint, int& widthPx, int& heightPx,
+                   std::int64_t* decoderBytes) noexcept {
     using namespace detail;
     try {
+        if (decoderBytes) *decoderBytes = 0;
         FilePtr file = openRegularFile(path);
         if (!file) return false;
         const ImageFormat content = sniffFormat(file.get());
@@ -175,6 +182,22 @@ bool ProbeImageSize(const std::string& path, int& widthPx, int& heightPx) noexce
         // Only the side limit applies: a JPEG beyond the pixel limit may still load reduced.
         if (!ok || w <= 0 || h <= 0 || w > limits::kMaxSidePx || h > limits::kMaxSidePx)
             return false;
+        if (content == ImageFormat::Jpeg) {
+            // libjpeg's scaled size: the stored size divided by s, rounded up.
+            const auto uw = static_cast<unsigned>(w);
+            const auto uh = static_cast<unsigned>(h);
+            // With uprightBox the scale depends on the EXIF orientation, which the header
+            // probe does not read: the finer of the two scales, so the size is never less.
+            int s = ScaleDenominator(hint, uw, uh);
+            if (hint.uprightBox) s = std::min(s, ScaleDenominator(hint, uh, uw));
+            w = (w + s - 1) / s;
+            h = (h + s - 1) / s;
+            JpegFrame frame;
+            if (decoderBytes && std::fseek(file.get(), 0, SEEK_SET) == 0 &&
+                ProbeJpegFrame(file.get(), frame) && frame.progressive) {
+                *decoderBytes = frame.coefficientBytes;
+            }
+        }
         widthPx = w;
         heightPx = h;
         return true;

@@ -18,6 +18,7 @@
 //  - JPEG 2000: Grey8 for one or two components, else Rgb24; a last extra component as
 //    alpha.
 
+#include <cstdint>
 #include <string>
 
 #include "engine/codecs/image_format.h"
@@ -62,5 +63,13 @@ LoadResult ReadImage(const std::string& path, const LoadHint& hint, WriterParams
 // the extension stands for (a disagreement counts as unreadable). Never throws; false
 // when the file cannot be read.
 bool ProbeImageSize(const std::string& path, int& widthPx, int& heightPx) noexcept;
+
+// The size ReadImage will give under hint, from the header alone: the stored size, a
+// JPEG's reduced by the hint's DCT scale (with uprightBox, the finer of the scales for
+// the two orientations: never less than the read gives). decoderBytes, when given: the
+// memory the decoder holds besides the image (a progressive JPEG's coefficients, at
+// the stored size), else 0. Same rules and failures as ProbeImageSize.
+bool ProbeLoadSize(const std::string& path, const LoadHint& hint, int& widthPx, int& heightPx,
+                   std::int64_t* decoderBytes = nullptr) noexcept;
 
 }  // namespace tess

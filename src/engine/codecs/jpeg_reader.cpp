@@ -3,6 +3,7 @@
 // libjpeg's fatal errors jump back into one of the short try* frames below (see
 // jpeg_error.h), which hold only trivial locals and return false. Their callers throw.
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -22,6 +23,18 @@
 #include "engine/imaging/orient.h"
 
 namespace tess::detail {
+
+// The reduction of the load hint: the largest of 8, 4, 2 that still leaves the wanted
+// size in both directions; the resampling filter does the rest.
+int ScaleDenominator(const LoadHint& hint, unsigned w, unsigned h) {
+    if (!hint.jpegAutoReduce) return 1;
+    for (int s : {8, 4, 2}) {
+        if (static_cast<std::int64_t>(w / s) >= hint.wantedWidth &&
+            static_cast<std::int64_t>(h / s) >= hint.wantedHeight)
+            return s;
+    }
+    return 1;
+}
 
 namespace {
 
@@ -115,18 +128,6 @@ bool TryFinish(JpegDecoder& d) {
     if (setjmp(d.jpeg.err.jump)) return false;
     jpeg_finish_decompress(&d.jpeg.cinfo);
     return true;
-}
-
-// The reduction of the load hint: the largest of 8, 4, 2 that still leaves the wanted
-// size in both directions; the resampling filter does the rest.
-int ScaleDenominator(const LoadHint& hint, unsigned w, unsigned h) {
-    if (!hint.jpegAutoReduce) return 1;
-    for (int s : {8, 4, 2}) {
-        if (static_cast<std::int64_t>(w / s) >= hint.wantedWidth &&
-            static_cast<std::int64_t>(h / s) >= hint.wantedHeight)
-            return s;
-    }
-    return 1;
 }
 
 bool StartsWith(const std::vector<std::uint8_t>& d, const char* sig, std::size_t n) {
@@ -313,7 +314,7 @@ LoadResult ReadJpeg(const ReadContext& ctx, Image& image) {
 
 namespace tess::detail {
 
-bool ProbeJpeg(std::FILE* f, int& w, int& h) {
+bool ProbeJpegFrame(std::FILE* f, JpegFrame& frame) {
     // Walk the marker segments up to the first frame header, seeking over the others so
     // that a large EXIF block costs nothing.
     std::uint8_t b[2];
@@ -337,15 +338,44 @@ bool ProbeJpeg(std::FILE* f, int& w, int& h) {
         const bool sof =
             marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
         if (sof) {
-            std::uint8_t s[5];
-            if (segment < 7 || !ReadExact(f, s, 5)) return false;
-            h = Be16(s + 1);
-            w = Be16(s + 3);
-            return w > 0 && h > 0;
+            std::uint8_t s[6];
+            if (segment < 8 || !ReadExact(f, s, 6)) return false;
+            frame.heightPx = Be16(s + 1);
+            frame.widthPx = Be16(s + 3);
+            frame.progressive = (marker & 0x03) == 0x02;  // SOF2, SOF6, SOF10, SOF14
+            // The components' sampling, for the size of the coefficient image.
+            const int components = s[5];
+            std::uint8_t comp[3 * 255];
+            frame.coefficientBytes = 0;
+            if (components > 0 && segment >= 8 + 3 * components &&
+                ReadExact(f, comp, static_cast<std::size_t>(3 * components))) {
+                int hMax = 1, vMax = 1;
+                for (int k = 0; k < components; ++k) {
+                    hMax = std::max(hMax, comp[3 * k + 1] >> 4);
+                    vMax = std::max(vMax, comp[3 * k + 1] & 0x0F);
+                }
+                for (int k = 0; k < components; ++k) {
+                    const std::int64_t cw = (std::int64_t{frame.widthPx} * std::max(1, comp[3 * k + 1] >> 4) +
+                                             hMax - 1) / hMax;
+                    const std::int64_t ch = (std::int64_t{frame.heightPx} *
+                                                 std::max(1, comp[3 * k + 1] & 0x0F) + vMax - 1) / vMax;
+                    // Whole 8 x 8 blocks of 2-byte coefficients.
+                    frame.coefficientBytes += ((cw + 7) / 8) * ((ch + 7) / 8) * 64 * 2;
+                }
+            }
+            return frame.widthPx > 0 && frame.heightPx > 0;
         }
         if (std::fseek(f, segment - 2, SEEK_CUR) != 0) return false;
     }
     return false;
+}
+
+bool ProbeJpeg(std::FILE* f, int& w, int& h) {
+    JpegFrame frame;
+    if (!ProbeJpegFrame(f, frame)) return false;
+    w = frame.widthPx;
+    h = frame.heightPx;
+    return true;
 }
 
 }  // namespace tess::detail

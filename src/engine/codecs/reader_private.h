@@ -18,6 +18,9 @@ struct FileCloser {
 };
 using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 
+// The JPEG reader's reduction for a stored size under a load hint: 1, 2, 4 or 8.
+int ScaleDenominator(const LoadHint& hint, unsigned w, unsigned h);
+
 // One read in progress. file is positioned at the start of the data the reader decodes
 // (the whole file, or an icon's entry opened from memory).
 struct ReadContext {
@@ -101,6 +104,15 @@ LoadResult ReadJpeg2000(const ReadContext& ctx, Image& image, bool jp2);
 // Header probes: width and height from the first bytes of f (positioned at 0). Never
 // throw; false when the header is not readable.
 bool ProbeJpeg(std::FILE* f, int& w, int& h);
+// What the frame header of a JPEG says: the stored size, whether it is progressive (then
+// the decoder keeps the whole coefficient image, coefficientBytes, while it reads).
+struct JpegFrame {
+    int widthPx = 0;
+    int heightPx = 0;
+    bool progressive = false;
+    std::int64_t coefficientBytes = 0;
+};
+bool ProbeJpegFrame(std::FILE* f, JpegFrame& frame);
 bool ProbePng(std::FILE* f, int& w, int& h);
 bool ProbeBmp(std::FILE* f, int& w, int& h);
 bool ProbeGif(std::FILE* f, int& w, int& h);

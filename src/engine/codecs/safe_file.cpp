@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -59,7 +60,7 @@ mode_t creationMode(const std::string& target) {
 // slot is Reserved by its owner and read only while it is Claimed by the remover, so a
 // reader never sees a path half rewritten.
 enum SlotState : int { kFree, kReserved, kInUse, kClaimed };
-constexpr int kSlotCount = 32;
+constexpr int kSlotCount = 128;  // every photo of a run in flight or waiting to commit
 constexpr std::size_t kSlotPathSize = 4096;  // PATH_MAX: longer paths cannot be created
 
 struct TempSlot {
@@ -69,6 +70,14 @@ struct TempSlot {
 static_assert(std::atomic<int>::is_always_lock_free);
 
 TempSlot g_tempSlots[kSlotCount];
+
+// Threads between creating a temporary file and recording it (signals blocked there, so a
+// remover on another thread waits for them instead).
+std::atomic<int> g_creating{0};
+static_assert(std::atomic<int>::is_always_lock_free);
+
+// The deferral in force on this thread, if any.
+thread_local std::vector<SafeFile>* t_deferred = nullptr;
 
 int recordTemp(const std::string& path) {
     if (path.size() >= kSlotPathSize) return -1;
@@ -115,10 +124,7 @@ class SignalsBlocked {
     sigset_t m_old;
 };
 
-}  // namespace
-
-void RemoveSafeFileTemporaries() noexcept {
-    const int savedErrno = errno;
+void removeRecorded() noexcept {
     for (TempSlot& slot : g_tempSlots) {
         int expected = kInUse;
         if (slot.state.compare_exchange_strong(expected, kClaimed, std::memory_order_acquire)) {
@@ -126,6 +132,20 @@ void RemoveSafeFileTemporaries() noexcept {
             slot.state.store(kInUse, std::memory_order_release);
         }
     }
+}
+
+}  // namespace
+
+void RemoveSafeFileTemporaries() noexcept {
+    const int savedErrno = errno;
+    removeRecorded();
+    // A file being created on another thread is recorded a few system calls later; wait
+    // for it (at most about 100 ms), then remove what was recorded meanwhile.
+    for (int i = 0; i < 1000 && g_creating.load(std::memory_order_acquire) > 0; ++i) {
+        const struct timespec pause = {0, 100000};
+        ::nanosleep(&pause, nullptr);
+    }
+    removeRecorded();
     errno = savedErrno;
 }
 
@@ -136,9 +156,11 @@ SafeFile::SafeFile(const std::string& targetPath) : m_target(targetPath) {
     int err = 0;
     {
         const SignalsBlocked blocked;
+        g_creating.fetch_add(1, std::memory_order_acq_rel);
         fd = ::mkstemp(pattern.data());
         err = errno;
         if (fd >= 0) m_slot = recordTemp(pattern);
+        g_creating.fetch_sub(1, std::memory_order_acq_rel);
     }
     if (fd < 0) {
         throw EngineError("Cannot create the temporary file for " + nameOf(targetPath) + " in " +
@@ -157,6 +179,18 @@ SafeFile::SafeFile(const std::string& targetPath) : m_target(targetPath) {
     }
 }
 
+SafeFile::SafeFile(SafeFile&& other) noexcept
+    : m_target(std::move(other.m_target)),
+      m_tempPath(std::move(other.m_tempPath)),
+      m_stream(other.m_stream),
+      m_committed(other.m_committed),
+      m_slot(other.m_slot),
+      m_held(other.m_held) {
+    other.m_tempPath.clear();
+    other.m_stream = nullptr;
+    other.m_slot = -1;
+}
+
 SafeFile::~SafeFile() {
     if (m_stream) std::fclose(m_stream);
     if (!m_committed && !m_tempPath.empty()) ::unlink(m_tempPath.c_str());
@@ -171,7 +205,20 @@ void SafeFile::write(const void* data, std::size_t size) {
     }
 }
 
+void SafeFile::sync() {
+    if (std::fflush(m_stream) != 0 || ::fsync(::fileno(m_stream)) != 0) {
+        const int err = errno;
+        throw EngineError("Cannot write " + m_target + ": " + SystemErrorText(err));
+    }
+}
+
 void SafeFile::commit() {
+    if (t_deferred && !m_held) {
+        sync();
+        m_held = true;
+        t_deferred->push_back(std::move(*this));
+        return;
+    }
     std::FILE* s = m_stream;
     m_stream = nullptr;
     int err = 0;
@@ -184,6 +231,14 @@ void SafeFile::commit() {
     m_committed = true;
     forgetTemp(m_slot);
     m_slot = -1;
+}
+
+SafeFileDeferral::SafeFileDeferral(std::vector<SafeFile>& held) : m_previous(t_deferred) {
+    t_deferred = &held;
+}
+
+SafeFileDeferral::~SafeFileDeferral() {
+    t_deferred = m_previous;
 }
 
 }  // namespace tess

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace tess {
 
@@ -15,21 +16,46 @@ class SafeFile {
     ~SafeFile();
     SafeFile(const SafeFile&) = delete;
     SafeFile& operator=(const SafeFile&) = delete;
+    // Takes over the temporary file; other is left empty (its destructor does nothing).
+    SafeFile(SafeFile&& other) noexcept;
+    SafeFile& operator=(SafeFile&&) = delete;
 
     std::FILE* stream() { return m_stream; }
     const std::string& tempPath() const { return m_tempPath; }
     // Writes all bytes or throws EngineError.
     void write(const void* data, std::size_t size);
     // Flushes, syncs, closes and renames over the target. Throws EngineError on failure
-    // (the temporary file is then removed and the target untouched).
+    // (the temporary file is then removed and the target untouched). Under a
+    // SafeFileDeferral on this thread it only flushes and syncs (throwing as above) and
+    // hands the complete file to the deferral; that file's own commit() puts it in place.
     void commit();
 
   private:
+    friend class SafeFileDeferral;
+    void sync();
+
     std::string m_target;
     std::string m_tempPath;
     std::FILE* m_stream = nullptr;
     bool m_committed = false;
     int m_slot = -1;  // in the registry of temporary files in use; -1 when not recorded
+    bool m_held = false;  // handed to a deferral: its commit() is the real one
+};
+
+// Complete but not yet in place: while one lives, every SafeFile committed on this
+// thread is synced and moved into `held` instead of being renamed, so that its owner can
+// put the results in place later, in an order of its own (commit()), or drop them (the
+// destructor removes them). Held files stay recorded as temporary files in use. One per
+// thread at a time; the files may be committed or destroyed on any thread.
+class SafeFileDeferral {
+  public:
+    explicit SafeFileDeferral(std::vector<SafeFile>& held);
+    ~SafeFileDeferral();
+    SafeFileDeferral(const SafeFileDeferral&) = delete;
+    SafeFileDeferral& operator=(const SafeFileDeferral&) = delete;
+
+  private:
+    std::vector<SafeFile>* m_previous;
 };
 
 // Removes every temporary file of a SafeFile that is in use in this process (created and
@@ -38,8 +64,9 @@ class SafeFile {
 // other threads create, commit or destroy SafeFiles. The SafeFiles stay usable; a commit
 // after it fails. A thread's SafeFile is recorded with all signals blocked on that
 // thread, so a handler running on the creating thread sees the file either recorded or
-// not yet made. At most 32 files are recorded at a time; one beyond them (or with a path
-// longer than PATH_MAX) works as before but is not removed here.
+// not yet made; a file another thread is creating at that moment is waited for briefly
+// and removed as well. At most 128 files are recorded at a time; one beyond them (or with
+// a path longer than PATH_MAX) works as before but is not removed here.
 void RemoveSafeFileTemporaries() noexcept;
 
 }  // namespace tess

@@ -18,11 +18,17 @@ struct EngineControl {
     std::atomic<bool> abort{false};
     std::function<void(int percent)> progress;  // may be empty
     int threads = 0;                            // threads an operation may use; 0 = all cores
+    // A second flag that aborts as well, owned by someone else (null: none): a photo
+    // worked on beside others stops on the run's own flag as on its own.
+    const std::atomic<bool>* alsoAbort = nullptr;
 
     void report(int percent) const {
         if (progress) progress(percent);
     }
-    bool aborted() const { return abort.load(std::memory_order_relaxed); }
+    bool aborted() const {
+        return abort.load(std::memory_order_relaxed) ||
+               (alsoAbort && alsoAbort->load(std::memory_order_relaxed));
+    }
     int effectiveThreads() const;  // threads, or the core count when 0
 };
 

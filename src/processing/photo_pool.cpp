@@ -1,0 +1,315 @@
+#include "processing/photo_pool.h"
+
+#include <pthread.h>
+#include <signal.h>
+#include <sys/stat.h>
+
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "engine/codecs/safe_file.h"
+
+namespace tess {
+
+namespace {
+
+// A path as the file system resolves its folder: the same file named through another
+// spelling of the folder ("a/../b", a link to the folder) gives the same key.
+QString pathKey(const QString& path) {
+    const QFileInfo info(path);
+    QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
+    if (folder.isEmpty()) folder = info.absolutePath();
+    return folder + u'/' + info.fileName();
+}
+
+using FileId = std::pair<dev_t, ino_t>;
+constexpr FileId kNoFile{0, 0};  // no file has inode 0
+
+// The file a path names now (links followed); kNoFile when there is none.
+FileId fileIdOf(const QString& path) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0) return kNoFile;
+    return FileId{st.st_dev, st.st_ino};
+}
+
+// Blocks the asynchronous signals on this thread for its lifetime; threads started
+// meanwhile inherit the mask, so that a signal is always handled by the run's own thread
+// (the one that installed the handlers), never in the middle of a photo's file creation.
+class AsyncSignalsBlocked {
+  public:
+    AsyncSignalsBlocked() {
+        sigset_t set;
+        sigfillset(&set);
+        for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP}) sigdelset(&set, sig);
+        ::pthread_sigmask(SIG_BLOCK, &set, &m_old);
+    }
+    ~AsyncSignalsBlocked() { ::pthread_sigmask(SIG_SETMASK, &m_old, nullptr); }
+    AsyncSignalsBlocked(const AsyncSignalsBlocked&) = delete;
+    AsyncSignalsBlocked& operator=(const AsyncSignalsBlocked&) = delete;
+
+  private:
+    sigset_t m_old;
+};
+
+// The run's threads and what they share. The run's own thread (run()) hands out the
+// photos in list order, puts their results in place and makes every sink call; the
+// threads of the pool work on one photo each at a time.
+class PhotoPool {
+  public:
+    PhotoPool(const JobSnapshot& snapshot, Workspace& workspace, std::atomic<bool>& cancel,
+              int photos, std::int64_t budget)
+        : m_snapshot(snapshot),
+          m_caller(workspace),
+          m_params(workspace.params),
+          m_cancel(cancel),
+          m_count(static_cast<int>(snapshot.Photos.size())),
+          m_photos(photos),
+          // Results held back for their turn are temporary files too: bounded, so that
+          // a second cancel signal can remove every one of them.
+          m_window(std::min(2 * photos, 96)),
+          m_budget(budget),
+          m_baseThreads(workspace.control.threads > 0 ? workspace.control.threads
+                                                      : AvailableCores()),
+          m_dependencies(PhotoDependencies(snapshot)),
+          m_state(static_cast<std::size_t>(m_count)) {}
+
+    ~PhotoPool() { stop(); }
+    PhotoPool(const PhotoPool&) = delete;
+    PhotoPool& operator=(const PhotoPool&) = delete;
+
+    // Starts the threads; false when not even one could start.
+    bool start() {
+        const AsyncSignalsBlocked blocked;
+        for (int i = 0; i < m_photos; ++i) {
+            try {
+                m_threads.emplace_back([this] { work(); });
+            } catch (const std::exception&) {
+                break;  // fewer threads: the queue waits for those that run
+            }
+        }
+        return !m_threads.empty();
+    }
+
+    RunOutcome run(LogSink& sink) {
+        RunOutcome outcome;
+        for (int index = 0; index < m_count && !m_cancel.load(); ++index) {
+            sink.photoStarted(index + 1, m_snapshot.Photos[index].displayName);
+            QString reason;
+            std::vector<SafeFile> held;
+            {
+                std::unique_lock<std::mutex> lock(m_mutex);
+                for (;;) {
+                    handOutLocked(index);
+                    if (m_state[index].stage == Stage::Done) break;
+                    m_photoDone.wait(lock);
+                }
+                reason = std::move(m_state[index].reason);
+                held = std::move(m_state[index].held);
+            }
+            // Its turn: every earlier photo is in place or failed.
+            if (reason.isEmpty()) {
+                reason = StepFailureReason([&] {
+                    for (SafeFile& file : held) file.commit();
+                });
+            }
+            held.clear();
+            {
+                const std::lock_guard<std::mutex> lock(m_mutex);
+                m_committed = index + 1;
+            }
+            ReportPhoto(m_snapshot, index, reason, sink, outcome);
+        }
+        outcome.cancelled = m_cancel.load();
+        stop();
+        return outcome;
+    }
+
+  private:
+    enum class Stage { Waiting, Queued, Working, Done };
+
+    struct Photo {
+        Stage stage = Stage::Waiting;
+        std::optional<std::int64_t> charge;  // against the budget, from its header
+        int threads = 1;
+        EngineControl* control = nullptr;  // while Working: the photo's own
+        QString reason;                    // when Done: empty if it finished
+        std::vector<SafeFile> held;        // when Done: its results, not yet in place
+    };
+
+    // Hands out photos in list order while they may start: `current` (the photo the run
+    // waits for) always; a later one only without a cancel, with a thread's share free,
+    // within the window of held results, after the photo it depends on is in place, and
+    // when its memory fits (or nothing else is in progress).
+    void handOutLocked(int current) {
+        while (m_next < m_count) {
+            const int index = m_next;
+            if (index > current) {
+                if (m_cancel.load() || m_inFlight >= m_photos || index - current >= m_window ||
+                    m_dependencies[index] >= m_committed) {
+                    return;
+                }
+            }
+            Photo& photo = m_state[index];
+            if (!photo.charge) photo.charge = PhotoMemoryBytes(m_snapshot, index);
+            if (m_inFlight > 0 && m_memoryInUse + *photo.charge > m_budget) return;
+            // The engine's threads shared out among the photos that will run beside it.
+            const int sharing = std::min(m_photos, m_count - index);
+            photo.threads = std::max(1, m_baseThreads / sharing);
+            photo.stage = Stage::Queued;
+            m_memoryInUse += *photo.charge;
+            ++m_inFlight;
+            ++m_next;
+            m_queue.push_back(index);
+            m_workReady.notify_one();
+        }
+    }
+
+    void work() {
+        for (;;) {
+            int index = -1;
+            int threads = 1;
+            {
+                std::unique_lock<std::mutex> lock(m_mutex);
+                m_workReady.wait(lock, [this] { return m_stopping || !m_queue.empty(); });
+                if (m_stopping) return;
+                index = m_queue.front();
+                m_queue.pop_front();
+                threads = m_state[index].threads;
+            }
+            std::vector<SafeFile> held;
+            QString reason = StepFailureReason([&] { process(index, threads, held); });
+            if (!reason.isEmpty()) held.clear();  // a failed photo leaves no file
+            {
+                const std::lock_guard<std::mutex> lock(m_mutex);
+                Photo& photo = m_state[index];
+                photo.reason = std::move(reason);
+                photo.held = std::move(held);
+                photo.stage = Stage::Done;
+                m_memoryInUse -= photo.charge.value_or(0);
+                --m_inFlight;
+            }
+            m_photoDone.notify_all();
+        }
+    }
+
+    // One photo on a workspace of its own, which is gone (and its memory with it) before
+    // the photo is reported done. Throws what ProcessPhoto throws.
+    void process(int index, int threads, std::vector<SafeFile>& held) {
+        Workspace ws;
+        ws.background = m_caller.background;
+        ws.EnableAlphaChannel = m_caller.EnableAlphaChannel;
+        ws.params = m_params;
+        ws.control.threads = threads;
+        ws.control.alsoAbort = &m_caller.control.abort;
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_state[index].stage = Stage::Working;
+            m_state[index].control = &ws.control;
+            if (m_stopping) ws.control.abort.store(true);
+        }
+        struct Forget {
+            PhotoPool* pool;
+            int index;
+            ~Forget() {
+                const std::lock_guard<std::mutex> lock(pool->m_mutex);
+                pool->m_state[index].control = nullptr;
+            }
+        } forget{this, index};
+        const SafeFileDeferral defer(held);
+        ProcessPhoto(m_snapshot, index, ws);
+    }
+
+    // Aborts the photos in progress, drops the ones not begun, waits for the threads;
+    // results not put in place are removed.
+    void stop() {
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            if (m_stopping && m_threads.empty()) return;
+            m_stopping = true;
+            m_queue.clear();
+            for (Photo& photo : m_state) {
+                if (photo.control) photo.control->abort.store(true);
+            }
+        }
+        m_workReady.notify_all();
+        for (std::thread& t : m_threads) t.join();
+        m_threads.clear();
+        m_state.clear();
+    }
+
+    const JobSnapshot& m_snapshot;
+    Workspace& m_caller;
+    const WriterParams m_params;  // the caller's, as the run began
+    std::atomic<bool>& m_cancel;
+    const int m_count;
+    const int m_photos;
+    const int m_window;
+    const std::int64_t m_budget;
+    const int m_baseThreads;
+    const std::vector<int> m_dependencies;
+
+    std::mutex m_mutex;  // guards everything below
+    std::condition_variable m_workReady;
+    std::condition_variable m_photoDone;
+    std::vector<Photo> m_state;
+    std::deque<int> m_queue;
+    bool m_stopping = false;
+    int m_next = 0;       // the next photo to hand out
+    int m_committed = 0;  // photos before this one are in place or failed
+    int m_inFlight = 0;   // queued or working
+    std::int64_t m_memoryInUse = 0;
+    std::vector<std::thread> m_threads;
+};
+
+}  // namespace
+
+std::vector<int> PhotoDependencies(const JobSnapshot& snapshot) {
+    const JobOptions& o = snapshot.Options;
+    const int count = static_cast<int>(snapshot.Photos.size());
+    std::vector<int> dependencies(static_cast<std::size_t>(count), -1);
+    QHash<QString, int> lastByPath;
+    std::map<FileId, int> lastById;
+    const bool watermark = o.Watermark && !o.WatermarkPath.isEmpty();
+    const QString watermarkKey = watermark ? pathKey(o.WatermarkPath) : QString();
+    const FileId watermarkId = watermark ? fileIdOf(o.WatermarkPath) : kNoFile;
+    for (int index = 0; index < count; ++index) {
+        int& dependency = dependencies[static_cast<std::size_t>(index)];
+        auto after = [&](const QString& key, const FileId& id) {
+            dependency = std::max(dependency, lastByPath.value(key, -1));
+            if (id != kNoFile) {
+                const auto it = lastById.find(id);
+                if (it != lastById.end()) dependency = std::max(dependency, it->second);
+            }
+        };
+        const QString& source = snapshot.Photos[index].fullPath;
+        const QString target = TargetOf(snapshot, index).path;
+        const QString targetKey = pathKey(target);
+        const FileId targetId = fileIdOf(target);
+        after(pathKey(source), fileIdOf(source));
+        after(targetKey, targetId);
+        if (watermark) after(watermarkKey, watermarkId);
+        lastByPath.insert(targetKey, index);
+        if (targetId != kNoFile) lastById[targetId] = index;
+    }
+    return dependencies;
+}
+
+RunOutcome RunPhotoPool(const JobSnapshot& snapshot, Workspace& workspace,
+                        std::atomic<bool>& cancelRequested, LogSink& sink, int photos,
+                        std::int64_t memoryBudgetBytes) {
+    PhotoPool pool(snapshot, workspace, cancelRequested, photos, memoryBudgetBytes);
+    if (!pool.start()) return RunOneAtATime(snapshot, workspace, cancelRequested, sink);
+    return pool.run(sink);
+}
+
+}  // namespace tess
