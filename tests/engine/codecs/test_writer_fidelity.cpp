@@ -433,17 +433,20 @@ TEST(WriterFidelity, CameraMetadataTellsTheTruthInEveryFormat) {
     }
 }
 
-// Grey TIFFs of fewer than 8 bits: levels the depth holds come back level for level, others
-// take the nearest sample, and a grey palette of levels the depth does not hold (a 2-bit
-// GIF of the four darkest greys) stays a palette instead of turning black.
-TEST(WriterFidelity, LowDepthGreyTiffKeepsItsLevels) {
+// Grey photos of fewer than 8 bits: in TIFF, levels the depth holds come back level for
+// level, others take the nearest sample, and a grey palette of levels the depth does not
+// hold (a 2-bit GIF of the four darkest greys) stays a palette instead of turning black;
+// the palette writers keep levels that fit their palette as they are.
+TEST(WriterFidelity, LowDepthGreyKeepsItsLevels) {
     TESS_REQUIRE_PILLOW();
     TempDir dir;
     struct Case {
         const char* name;
+        WriteFn write;
+        const char* ext;
         int bits;
         Image image;
-        const char* pillowMode;
+        const char* pillowMode;           // unchecked when null
         std::vector<std::uint8_t> shown;  // the levels of x = 0..15 as decoders show them
     };
     const auto ramp = [](int step) {
@@ -452,25 +455,54 @@ TEST(WriterFidelity, LowDepthGreyTiffKeepsItsLevels) {
     std::vector<Rgb> darkest;
     for (std::uint8_t v = 0; v < 4; ++v) darkest.push_back({v, v, v});
     const Case cases[] = {
-        {"4-bit ramp",
+        {"TIFF 4-bit ramp",
+         WriteTiff,
+         "tif",
          4,
          ramp(17),
          "L",
          {0, 17, 34, 51, 68, 85, 102, 119, 136, 153, 170, 187, 204, 221, 238, 255}},
-        {"2-bit levels",
+        {"TIFF 2-bit levels",
+         WriteTiff,
+         "tif",
          2,
          MakeGrey(16, 3, [](int x, int) { return std::uint8_t(x % 4 * 85); }),
          "L",
          {0, 85, 170, 255, 0, 85, 170, 255, 0, 85, 170, 255, 0, 85, 170, 255}},
-        {"4-bit, levels between samples",
+        {"TIFF 4-bit, levels between samples",
+         WriteTiff,
+         "tif",
          4,
          ramp(16),
          "L",
          {0, 17, 34, 51, 68, 85, 102, 119, 136, 136, 153, 170, 187, 204, 221, 238}},
-        {"2-bit palette of the darkest greys",
+        {"TIFF 2-bit palette of the darkest greys",
+         WriteTiff,
+         "tif",
          2,
          MakePalette(16, 3, darkest, [](int x, int) { return x % 4; }),
          "P",
+         {0, 1, 2, 3, 0, 1, 2, 3, 0, 1, 2, 3, 0, 1, 2, 3}},
+        {"BMP 4-bit ramp",
+         WriteBmp,
+         "bmp",
+         4,
+         ramp(17),
+         nullptr,
+         {0, 17, 34, 51, 68, 85, 102, 119, 136, 153, 170, 187, 204, 221, 238, 255}},
+        {"GIF 4-bit ramp",
+         WriteGif,
+         "gif",
+         4,
+         ramp(17),
+         nullptr,
+         {0, 17, 34, 51, 68, 85, 102, 119, 136, 153, 170, 187, 204, 221, 238, 255}},
+        {"GIF 2-bit of the darkest greys",
+         WriteGif,
+         "gif",
+         2,
+         MakeGrey(16, 3, [](int x, int) { return std::uint8_t(x % 4); }),
+         nullptr,
          {0, 1, 2, 3, 0, 1, 2, 3, 0, 1, 2, 3, 0, 1, 2, 3}},
     };
     for (const Case& c : cases) {
@@ -479,9 +511,11 @@ TEST(WriterFidelity, LowDepthGreyTiffKeepsItsLevels) {
         params.SamplesPerPixel = 1;
         params.BitsPerSample = c.bits;
         EngineControl control;
-        const std::string path = dir.file("grey.tif");
-        WriteTiff(c.image, params, path, control);
-        EXPECT_EQ(PillowInfo(path)["mode"], c.pillowMode);
+        const std::string path = dir.file(std::string("grey.") + c.ext);
+        c.write(c.image, params, path, control);
+        if (c.pillowMode) {
+            EXPECT_EQ(PillowInfo(path)["mode"], c.pillowMode);
+        }
         for (const bool pillow : {true, false}) {
             SCOPED_TRACE(pillow ? "Pillow" : "ImageMagick");
             const auto d = pillow ? DecodeWithPillow(path) : DecodeWithMagick(path);
