@@ -1,6 +1,7 @@
 // Writes the fuzz targets' seed files: small valid files of every format made by the test
 // fixtures, into <dir>/<format>/ and all of them into <dir>/all/ (the probe's seeds, each
-// prefixed with the byte that picks its extension).
+// prefixed with the byte that picks its extension); and into <dir>/exif/ the EXIF
+// parser's own input.
 
 #include <cstdio>
 #include <filesystem>
@@ -114,6 +115,15 @@ int main(int argc, char** argv) {
         fs::remove(jp2);
         fs::create_directories(dir / "j2k");
         fs::create_directories(dir / "jp2");
+
+        // The EXIF parser's own input (TIFF-structured, as after "Exif\0\0"), and
+        // Photoshop resources holding IPTC records, for fuzz_exif.
+        fs::create_directories(dir / "exif");
+        fixtures::WriteBytes((dir / "exif" / "little-endian.exif").string(),
+                             fixtures::MakeExif("seed", 72, 72, 2));
+        const Bytes resources = {'8', 'B', 'I', 'M', 0x04, 0x04, 0, 0, 0, 0, 0, 9,
+                                 0x1C, 2, 120, 0, 4, 's', 'e', 'e', 'd', 0};
+        fixtures::WriteBytes((dir / "exif" / "photoshop-iptc.8bim").string(), resources);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "fuzz_make_seeds: %s\n", e.what());
         return 1;

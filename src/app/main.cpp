@@ -1,5 +1,6 @@
 #include <QApplication>
 
+#include "app/application_identity.h"
 #include "app/dialog_parts.h"
 #include "app/single_instance.h"
 #include "app/unit_Main.h"
@@ -7,12 +8,7 @@
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    // No display name: X11 would append it to every title, so that "Warning" or
-    // "Select a directory containing photos." would read "... — Corvisk Tessarine".
-    QApplication::setApplicationName(QStringLiteral("tessarine"));
-    QApplication::setApplicationVersion(QStringLiteral(TESSARINE_VERSION));
-
-    QGuiApplication::setDesktopFileName(QStringLiteral("org.corvisk.Tessarine"));
+    SetUpApplicationIdentity();
     InstallDialogCentring(&app);
 
     // Every non-empty argument is a name for the intake, in order; the shell has

@@ -15,8 +15,9 @@ namespace {
 const QByteArray kAnswer = "ok\n";
 const QByteArray kEnd = "\n\n";
 
-// The peer must run as this user; the folder and socket modes already keep others out,
-// and this holds even where a runtime folder is missing and the socket lies in /tmp.
+// The peer must run as this user, on either end; the folder and socket modes already keep
+// others out, and this holds even where a runtime folder is missing and the socket lies
+// in /tmp.
 bool peerIsThisUser(const QLocalSocket* socket) {
     ucred credentials{};
     socklen_t length = sizeof credentials;
@@ -64,6 +65,8 @@ bool SingleInstance::HandOver(const QStringList& names, const QString& serverNam
     QLocalSocket socket;
     socket.connectToServer(serverName);
     if (!socket.waitForConnected(int(deadline.remainingTime()))) return false;
+    // A socket of another user (one put in /tmp under our name) gets no names of ours.
+    if (!peerIsThisUser(&socket)) return false;
     socket.write(message);
     QByteArray answer;
     while (!answer.contains('\n')) {

@@ -41,7 +41,8 @@ class SingleInstance : public QObject {
 
     // Sends the names (relative ones made absolute against the working folder) to the
     // window listening on serverName. True when that window took them; false when none
-    // listens, it did not answer in time, or a name holds a line feed.
+    // listens, it did not answer in time, a name holds a line feed, or the socket belongs
+    // to another user (nothing is sent then).
     static bool HandOver(const QStringList& names, const QString& serverName = DefaultServerName(),
                          int timeoutMs = kHandOverTimeoutMs);
 

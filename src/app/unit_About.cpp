@@ -65,7 +65,8 @@ Tfrm_About::Tfrm_About(QWidget* owner, const QString& homePageAddress)
     TntRichEdit1->setAcceptRichText(false);
     TntRichEdit1->setPlainText(AboutText());
     TntRichEdit1->setMinimumSize(401, 145);
-    TntRichEdit1->setFrameStyle(QFrame::Box | QFrame::Plain);
+    // The style's own thin frame, as its other text boxes have, not a black box.
+    TntRichEdit1->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
     TntRichEdit1->setLineWidth(1);
     TntRichEdit1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     // The dialog's own background, so the panel reads as part of the box.

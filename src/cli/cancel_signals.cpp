@@ -45,9 +45,12 @@ void InstallCancelSignals(std::atomic<bool>& cancelRequested, Workspace& workspa
     sigemptyset(&sa.sa_mask);
     sigaddset(&sa.sa_mask, SIGINT);
     sigaddset(&sa.sa_mask, SIGTERM);
+    sigaddset(&sa.sa_mask, SIGHUP);
     sa.sa_flags = SA_RESTART;
     ::sigaction(SIGINT, &sa, nullptr);
     ::sigaction(SIGTERM, &sa, nullptr);
+    // The terminal closing: a run left in it is cancelled like one stopped by Ctrl+C.
+    ::sigaction(SIGHUP, &sa, nullptr);
 }
 
 int CancelSignalCount() {

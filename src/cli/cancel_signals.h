@@ -1,5 +1,6 @@
 #pragma once
-// Cancel by signal, for a run without a window: SIGINT and SIGTERM. The first signal is
+// Cancel by signal, for a run without a window: SIGINT, SIGTERM and SIGHUP (the terminal
+// closed). The first signal is
 // RequestCancel (the photo in progress is aborted, no further photo starts). A second one
 // removes the temporary file of the result being written (RemoveSafeFileTemporaries) and
 // ends the process at once by the signal's default action.

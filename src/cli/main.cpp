@@ -25,6 +25,7 @@
 #include "options/settings_file.h"
 #include "processing/completion.h"
 #include "processing/job_start.h"
+#include "processing/listed_sources.h"
 #include "processing/pipeline.h"
 
 namespace {
@@ -33,7 +34,7 @@ constexpr int kExitOk = 0;
 constexpr int kExitFailed = 1;
 constexpr int kExitUsage = 2;
 
-// Lowered once before the intake; raised by the first SIGINT or SIGTERM. It is the
+// Lowered once before the intake; raised by the first SIGINT, SIGTERM or SIGHUP. It is the
 // intake's abort flag and the run's CancelRequested, so a signal at any moment cancels.
 std::atomic<bool> g_cancelRequested{false};
 
@@ -185,6 +186,16 @@ ExitCode startJob(const tess::JobOptions& options, const QList<tess::PhotoItem>&
     return kExitFailed;
 }
 
+// Rows whose results go to one file: the later one wins, which a script may not expect.
+void warnSharedTargets(const tess::JobSnapshot& snapshot) {
+    for (const tess::SharedTarget& pair : tess::SharedTargets(snapshot)) {
+        printError(QStringLiteral("warning: %1 and %2 are both written to %3; the result of "
+                                  "the later one replaces the other")
+                       .arg(snapshot.Photos[pair.earlier].fullPath,
+                            snapshot.Photos[pair.later].fullPath, pair.path));
+    }
+}
+
 // The photos, then the completion lines.
 int runJob(const tess::JobSnapshot& snapshot, tess::Workspace& workspace,
            tess::cli::TerminalSink& sink, const tess::PipelineOptions& pipeline) {
@@ -204,8 +215,8 @@ int process(const tess::cli::BatchArguments& args, const tess::JobOptions& optio
     tess::Workspace workspace;
     workspace.control.threads = threads;
     tess::ClearCancel(g_cancelRequested, workspace);
-    // Ctrl+C or SIGTERM cancels; a second one ends at once, removing the temporary files of
-    // the results being written or waiting for their turn.
+    // Ctrl+C, SIGTERM or SIGHUP cancels; a second one ends at once, removing the temporary
+    // files of the results being written or waiting for their turn.
     tess::cli::InstallCancelSignals(g_cancelRequested, workspace);
     // Over a file size limit (ulimit -f) a write fails with EFBIG and that photo fails,
     // instead of the process being killed with a temporary file left behind.
@@ -226,6 +237,7 @@ int process(const tess::cli::BatchArguments& args, const tess::JobOptions& optio
     }
     tess::JobSnapshot snapshot;
     if (const ExitCode code = startJob(options, rows, sink, snapshot)) return *code;
+    warnSharedTargets(snapshot);
     return runJob(snapshot, workspace, sink, pipeline);
 }
 

@@ -43,8 +43,13 @@ IniFile IniFile::fromText(const QByteArray& text) {
     QList<QByteArray> rows = body.split('\n');
     if (body.endsWith('\n')) rows.removeLast();  // the split leaves an empty tail
     if (!rows.isEmpty() && rows.front().endsWith('\r')) ini.m_eol = "\r\n";
+    // Only the line end the file is written with is taken off: a carriage return before
+    // the LF of an LF file stays part of its line (reading trims it anyway), so that every
+    // rewrite gives the same bytes, where taking one off each time would eat a line's
+    // returns one per save.
+    const bool crlf = ini.m_eol == "\r\n";
     for (QByteArray& row : rows) {
-        if (row.endsWith('\r')) row.chop(1);
+        if (crlf && row.endsWith('\r')) row.chop(1);
         ini.m_lines.append(parseLine(row));
     }
     return ini;

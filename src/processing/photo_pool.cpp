@@ -67,10 +67,12 @@ class AsyncSignalsBlocked {
 class PhotoPool {
   public:
     PhotoPool(const JobSnapshot& snapshot, Workspace& workspace, std::atomic<bool>& cancel,
-              int photos, std::int64_t budget)
+              ListedSources& sources, int photos, std::int64_t budget)
         : m_snapshot(snapshot),
           m_caller(workspace),
           m_params(workspace.params),
+          m_resultFile(workspace.control.resultFile),
+          m_sources(sources),
           m_cancel(cancel),
           m_count(static_cast<int>(snapshot.Photos.size())),
           m_photos(photos),
@@ -116,13 +118,16 @@ class PhotoPool {
                 reason = std::move(m_state[index].reason);
                 held = std::move(m_state[index].held);
             }
-            // Its turn: every earlier photo is in place or failed.
+            // Its turn: every earlier photo is in place or failed. Each file is checked
+            // against the list as it is put in place (its rules' beforeReplace).
             if (reason.isEmpty()) {
                 reason = StepFailureReason([&] {
                     for (SafeFile& file : held) file.commit();
                 });
             }
             held.clear();
+            // Done with: a later result may replace its file.
+            if (reason.isEmpty()) m_sources.release(index);
             {
                 const std::lock_guard<std::mutex> lock(m_mutex);
                 m_committed = index + 1;
@@ -209,6 +214,7 @@ class PhotoPool {
         ws.background = m_caller.background;
         ws.EnableAlphaChannel = m_caller.EnableAlphaChannel;
         ws.params = m_params;
+        ws.control.resultFile = PhotoResultRules(m_resultFile, m_snapshot, index, m_sources);
         ws.control.threads = threads;
         ws.control.alsoAbort = &m_caller.control.abort;
         {
@@ -250,6 +256,8 @@ class PhotoPool {
     const JobSnapshot& m_snapshot;
     Workspace& m_caller;
     const WriterParams m_params;  // the caller's, as the run began
+    const ResultFileRules m_resultFile;  // the same
+    ListedSources& m_sources;
     std::atomic<bool>& m_cancel;
     const int m_count;
     const int m_photos;
@@ -305,10 +313,10 @@ std::vector<int> PhotoDependencies(const JobSnapshot& snapshot) {
 }
 
 RunOutcome RunPhotoPool(const JobSnapshot& snapshot, Workspace& workspace,
-                        std::atomic<bool>& cancelRequested, LogSink& sink, int photos,
-                        std::int64_t memoryBudgetBytes) {
-    PhotoPool pool(snapshot, workspace, cancelRequested, photos, memoryBudgetBytes);
-    if (!pool.start()) return RunOneAtATime(snapshot, workspace, cancelRequested, sink);
+                        std::atomic<bool>& cancelRequested, LogSink& sink,
+                        ListedSources& sources, int photos, std::int64_t memoryBudgetBytes) {
+    PhotoPool pool(snapshot, workspace, cancelRequested, sources, photos, memoryBudgetBytes);
+    if (!pool.start()) return RunOneAtATime(snapshot, workspace, cancelRequested, sink, sources);
     return pool.run(sink);
 }
 

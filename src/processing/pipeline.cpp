@@ -22,6 +22,7 @@
 #include "engine/imaging/engine_error.h"
 #include "engine/imaging/orient.h"
 #include "engine/imaging/writer_values.h"
+#include "processing/listed_sources.h"
 #include "processing/photo_pool.h"
 #include "util/paths.h"
 
@@ -199,6 +200,22 @@ void processImage(const JobSnapshot& snapshot, int index, Workspace& ws) {
     WriteImage(target.writer, ws.currentImage(), ws.params, localPath(target.path), ws.control);
 }
 
+// For the length of a one-at-a-time run: the caller's result rules are set per photo, and
+// put back as they were afterwards.
+class ResultRulesKept {
+  public:
+    explicit ResultRulesKept(ResultFileRules& rules) : m_rules(rules), m_run(rules) {}
+    ~ResultRulesKept() { m_rules = m_run; }
+    ResultRulesKept(const ResultRulesKept&) = delete;
+    ResultRulesKept& operator=(const ResultRulesKept&) = delete;
+
+    const ResultFileRules& run() const { return m_run; }
+
+  private:
+    ResultFileRules& m_rules;
+    const ResultFileRules m_run;
+};
+
 }  // namespace
 
 void ClearCancel(std::atomic<bool>& cancelRequested, Workspace& workspace) {
@@ -275,7 +292,9 @@ void CopyPhotoFile(const QString& source, const QString& target, EngineControl& 
                           " onto itself: the result would replace the photo");
     }
 
-    SafeFile out(dst);
+    ResultFileRules rules = control.resultFile;
+    rules.newFileMode = static_cast<int>(srcStat.st_mode & 0666);  // no more readable
+    SafeFile out(dst, rules);
     std::vector<char> buffer(1 << 20);
     for (;;) {
         if (control.aborted()) throw EngineAborted();
@@ -316,6 +335,21 @@ QString StepFailureReason(const std::function<void()>& step) {
 
 QString PhotoFailureReason(const JobSnapshot& snapshot, int index, Workspace& workspace) {
     return StepFailureReason([&] { ProcessPhoto(snapshot, index, workspace); });
+}
+
+ResultFileRules PhotoResultRules(const ResultFileRules& run, const JobSnapshot& snapshot,
+                                 int index, const ListedSources& sources) {
+    ResultFileRules rules = run;
+    // A new result is no more readable than its own photo.
+    rules.newFileMode = ResultModeFor(snapshot.Photos[index].fullPath);
+    // Asked when the file is put in place (for a result held back for its turn, at that
+    // turn), so that it sees the list as a one-at-a-time run would.
+    rules.beforeReplace = [before = run.beforeReplace, &sources,
+                           index](const std::string& target) {
+        if (before) before(target);
+        sources.checkTarget(index, target);
+    };
+    return rules;
 }
 
 void ProcessPhoto(const JobSnapshot& snapshot, int index, Workspace& workspace) {
@@ -384,14 +418,19 @@ std::int64_t memoryAvailableBytes() {
 
 // The run of today: one photo after another on the caller's workspace and thread.
 RunOutcome RunOneAtATime(const JobSnapshot& snapshot, Workspace& workspace,
-                         std::atomic<bool>& cancelRequested, LogSink& sink) {
+                         std::atomic<bool>& cancelRequested, LogSink& sink,
+                         ListedSources& sources) {
     RunOutcome outcome;
+    const ResultRulesKept kept(workspace.control.resultFile);
     const int count = static_cast<int>(snapshot.Photos.size());
     for (int index = 0; index < count && !cancelRequested.load(); ++index) {
         sink.photoStarted(index + 1, snapshot.Photos[index].displayName);
+        workspace.control.resultFile = PhotoResultRules(kept.run(), snapshot, index, sources);
         // A failure fails this photo only; the workspace was cleared on the way out.
-        ReportPhoto(snapshot, index, PhotoFailureReason(snapshot, index, workspace), sink,
-                    outcome);
+        const QString reason = PhotoFailureReason(snapshot, index, workspace);
+        // Done with: a later result may replace its file.
+        if (reason.isEmpty()) sources.release(index);
+        ReportPhoto(snapshot, index, reason, sink, outcome);
     }
     outcome.cancelled = cancelRequested.load();
     return outcome;
@@ -431,9 +470,11 @@ RunOutcome RunPipeline(const JobSnapshot& snapshot, Workspace& workspace,
     sink.appendLogLine(QStringLiteral("Process started..."), LogColour::Black);
     const int count = static_cast<int>(snapshot.Photos.size());
     sink.setProgressMaximum(count);
+    // A result never replaces another photo of the list before that photo is done with.
+    ListedSources sources(snapshot);
     const int photos = std::min(PhotosAtOnce(options), count);
-    if (photos <= 1) return RunOneAtATime(snapshot, workspace, cancelRequested, sink);
-    return RunPhotoPool(snapshot, workspace, cancelRequested, sink, photos,
+    if (photos <= 1) return RunOneAtATime(snapshot, workspace, cancelRequested, sink, sources);
+    return RunPhotoPool(snapshot, workspace, cancelRequested, sink, sources, photos,
                         MemoryBudgetBytes(options));
 }
 

@@ -1,18 +1,26 @@
 // The about box and the Help command, offscreen.
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
+#include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTextEdit>
 #include <QtTest>
 
+#include "app/application_identity.h"
 #include "app/box_answerer.h"
 #include "app/help_command.h"
 #include "app/unit_About.h"
 #include "app/unit_Main.h"
+#include "app/unit_Settings.h"
+#include "options/job_options.h"
 #include "app/window_fixture.h"
 
 using tess::testing::BoxAnswerer;
@@ -162,6 +170,41 @@ class TestAbout : public QObject {
     void theBuildTreeHasTheManual() {
         const QString buildFolder = QCoreApplication::applicationDirPath() + QStringLiteral("/..");
         QVERIFY(QFileInfo(buildFolder + QStringLiteral("/tessarine.html")).isFile());
+    }
+
+    // The manual (its copy in the build tree) describes every setting of the output
+    // settings dialog, by its caption.
+    void theManualNamesEverySettingOfTheOutputSettings() {
+        QFile file(QCoreApplication::applicationDirPath() + QStringLiteral("/../tessarine.html"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString manual = QString::fromUtf8(file.readAll());
+        tess::JobOptions options;
+        Tfrm_Settings dialog(options);
+        QStringList captions;
+        auto* pages = dialog.findChild<QTabWidget*>();
+        QVERIFY(pages);
+        for (int i = 0; i < pages->count(); ++i) captions << pages->tabText(i);
+        for (auto* box : dialog.findChildren<QCheckBox*>()) captions << box->text();
+        for (auto* button : dialog.findChildren<QRadioButton*>()) captions << button->text();
+        for (auto* group : dialog.findChildren<QGroupBox*>()) captions << group->title();
+        for (auto* label : dialog.findChildren<QLabel*>())
+            if (label->text().endsWith(u':')) captions << label->text().chopped(1);
+        for (auto* list : dialog.findChildren<QComboBox*>())
+            for (int i = 0; i < list->count(); ++i)
+                captions << list->itemText(i).remove(QStringLiteral("(Default)")).trimmed();
+        QVERIFY(captions.contains(QStringLiteral("Keep proportions of source image")));
+        for (const QString& caption : captions)
+            QVERIFY2(manual.contains(caption, Qt::CaseInsensitive), qPrintable(caption + " is not in the manual"));
+    }
+
+    // The desktop would append a display name of the program to every caption, so that
+    // "Update" read "Update - Corvisk Tessarine".
+    void theBoxesKeepTheirOwnCaptions() {
+        const QString name = QCoreApplication::applicationName();
+        SetUpApplicationIdentity();
+        QCOMPARE(QGuiApplication::applicationDisplayName(), QCoreApplication::applicationName());
+        QCOMPARE(QGuiApplication::desktopFileName(), QStringLiteral("org.corvisk.Tessarine"));
+        QCoreApplication::setApplicationName(name);
     }
 };
 

@@ -4,6 +4,7 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -139,6 +140,49 @@ class TestSingleInstance : public QObject {
 
     void noWindowMeansStartNormally() {
         QVERIFY(!SingleInstance::HandOver({QStringLiteral("/a.jpg")}, socketPath("nobody"), 1000));
+    }
+
+    // Where the socket lies in a shared folder (/tmp, without a runtime folder), another
+    // user could listen under our name and answer as the window would: our names must not
+    // go to that user, and the caller starts its own window.
+    void aSocketOfAnotherUserGetsNoNames() {
+        if (geteuid() != 0) QSKIP("needs root to listen as another user");
+        QTemporaryDir shared(QDir::tempPath() + QStringLiteral("/tessarine-shared-XXXXXX"));
+        QVERIFY(shared.isValid());
+        QVERIFY(::chmod(QFile::encodeName(shared.path()).constData(), 01777) == 0);
+        const QByteArray path = QFile::encodeName(shared.filePath("squatted"));
+        int ready[2];
+        QCOMPARE(::pipe(ready), 0);
+        const pid_t child = ::fork();
+        QVERIFY(child >= 0);
+        if (child == 0) {
+            // As "nobody": listen, and answer the window's "ok" to whatever comes in.
+            if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(1);
+            const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+            sockaddr_un address{};
+            address.sun_family = AF_UNIX;
+            qstrncpy(address.sun_path, path.constData(), sizeof address.sun_path);
+            if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 || ::listen(fd, 4) != 0)
+                ::_exit(1);
+            (void)!::write(ready[1], "r", 1);
+            for (;;) {
+                const int peer = ::accept(fd, nullptr, nullptr);
+                if (peer < 0) ::_exit(0);
+                char buffer[4096];
+                (void)!::read(peer, buffer, sizeof buffer);
+                (void)!::write(peer, "ok\n", 3);
+                ::close(peer);
+            }
+        }
+        ::close(ready[1]);
+        char byte = 0;
+        const bool listening = ::read(ready[0], &byte, 1) == 1;
+        ::close(ready[0]);
+        const bool taken = listening && SingleInstance::HandOver({QStringLiteral("/a.jpg")}, QFile::decodeName(path), 2000);
+        ::kill(child, SIGKILL);
+        ::waitpid(child, nullptr, 0);
+        QVERIFY(listening);
+        QVERIFY(!taken);
     }
 
     void aNameWithALineFeedIsNotHandedOver() {

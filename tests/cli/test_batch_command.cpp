@@ -89,6 +89,24 @@ TEST_F(BatchCommand, UsageErrorsNameTheOption) {
     }
 }
 
+// Two photos of one name from two folders are written to one file: the later one's
+// result stays, and stderr says so for the pair before the run.
+TEST_F(BatchCommand, WarnsAboutRowsThatShareATarget) {
+    const QString a = dir.path() + "/a", b = dir.path() + "/b", out = dir.path() + "/out";
+    for (const QString& folder : {a, b}) QDir().mkpath(folder);
+    testing::WritePhoto(a + "/x.bmp", 6, 4, ImageFormat::Bmp);
+    testing::WritePhoto(b + "/x.bmp", 9, 4, ImageFormat::Bmp);
+    testing::WritePhoto(b + "/y.bmp", 5, 4, ImageFormat::Bmp);
+    const Result r = run({"-o", out, "--format", "png", "--no-resize", "--no-rename",
+                          "--no-watermark", a + "/x.bmp", b + "/x.bmp", b + "/y.bmp"});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const QString first = r.err.section('\n', 0, 0);
+    EXPECT_TRUE(first.contains("warning: ")) << r.err.toStdString();
+    EXPECT_TRUE(first.contains(out + "/x.png")) << r.err.toStdString();
+    EXPECT_EQ(r.err.count("warning"), 1) << r.err.toStdString();
+    EXPECT_EQ(testing::SizeOf(out + "/x.png"), std::make_pair(9, 4));
+}
+
 TEST_F(BatchCommand, HelpAndVersion) {
     const Result help = run({"--help"});
     EXPECT_EQ(help.exitCode, 0);

@@ -10,7 +10,11 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
 #include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -27,6 +31,7 @@ namespace {
 
 using testing::EntriesOf;
 using testing::RecordingSink;
+using testing::WriteBytes;
 using testing::WritePhoto;
 
 bool hasHiddenEntry(const QString& folder) {
@@ -40,11 +45,18 @@ std::string local(const QString& path) {
     return QFile::encodeName(path).toStdString();
 }
 
+// The named form: what a file system without unnamed files gets.
+ResultFileRules namedOnly() {
+    ResultFileRules rules;
+    rules.allowUnnamed = false;
+    return rules;
+}
+
 TEST(SafeFileTemporaries, RemovedWhileInUseAndSlotsGivenBack) {
     QTemporaryDir dir;
     const QString d = dir.path();
     {
-        SafeFile file(local(d + "/a.png"));
+        SafeFile file(local(d + "/a.png"), namedOnly());
         file.write("abc", 3);
         ASSERT_TRUE(hasHiddenEntry(d));
         RemoveSafeFileTemporaries();
@@ -57,7 +69,8 @@ TEST(SafeFileTemporaries, RemovedWhileInUseAndSlotsGivenBack) {
     // More files in use than the registry records: those beyond it work as before.
     std::vector<std::unique_ptr<SafeFile>> files;
     for (int i = 0; i < 140; ++i) {
-        files.push_back(std::make_unique<SafeFile>(local(d + QStringLiteral("/%1.png").arg(i))));
+        files.push_back(
+            std::make_unique<SafeFile>(local(d + QStringLiteral("/%1.png").arg(i)), namedOnly()));
     }
     RemoveSafeFileTemporaries();
     EXPECT_EQ(EntriesOf(d).size(), 140 - 128);
@@ -66,10 +79,10 @@ TEST(SafeFileTemporaries, RemovedWhileInUseAndSlotsGivenBack) {
 
     // Committed and destroyed files gave their slots back: a new one is recorded, and a
     // committed result is never touched.
-    SafeFile done(local(d + "/done.png"));
+    SafeFile done(local(d + "/done.png"), namedOnly());
     done.write("x", 1);
     done.commit();
-    SafeFile open(local(d + "/open.png"));
+    SafeFile open(local(d + "/open.png"), namedOnly());
     RemoveSafeFileTemporaries();
     EXPECT_EQ(EntriesOf(d), QStringList{"done.png"});
 }
@@ -101,13 +114,56 @@ TEST(CancelSignals, SignalBeforeTheRunCancelsIt) {
         ::testing::ExitedWithCode(0), "");
 }
 
-// Photo 2 of 3 is being written when Ctrl+C comes twice: photo 1's result stays, photo 2
-// leaves no temporary file, and the process ends by SIGINT. The signals reach the run's
+// Where unnamed files are made, a file in progress has no name, so even SIGKILL leaves
+// nothing in the folder; a finished one appears under the target's name only.
+TEST(SafeFileTemporaries, AnUnnamedFileLeavesNothingOnAKill) {
+    QTemporaryDir dir;
+    const QString d = dir.path();
+    {
+        SafeFile probe(local(d + "/probe.png"));
+        if (!probe.unnamed()) GTEST_SKIP() << "no unnamed files on this file system";
+    }
+    GTEST_FLAG_SET(death_test_style, "fast");
+    for (const bool exists : {false, true}) {
+        if (exists) WriteBytes(d + "/a.png", "old");
+        EXPECT_EXIT(
+            {
+                SafeFile file(local(d + "/a.png"));
+                file.write("partial", 7);
+                if (!EntriesOf(d).filter(QRegularExpression("^\\.")).isEmpty()) ::_exit(3);
+                ::raise(SIGKILL);
+            },
+            ::testing::KilledBySignal(SIGKILL), "");
+        EXPECT_EQ(EntriesOf(d), exists ? QStringList{"a.png"} : QStringList{});
+        SafeFile file(local(d + "/a.png"));
+        file.write("new", 3);
+        file.commit();
+        EXPECT_EQ(EntriesOf(d), QStringList{"a.png"});
+        EXPECT_EQ(testing::ReadBytes(d + "/a.png"), "new");
+        QFile::remove(d + "/a.png");
+    }
+}
+
+// Photo 2 of 3 is being written when a cancel signal comes twice: photo 1's result
+// stays, photo 2 leaves no temporary file (the named one is removed, an unnamed one has
+// nothing to remove), and the process ends by that signal. The signals reach the run's
 // own thread, or another thread (which passes them on).
 TEST(CancelSignals, SecondSignalRemovesTheTemporaryFileAndEnds) {
     GTEST_FLAG_SET(death_test_style, "fast");
-    for (const bool otherThread : {false, true}) {
-        SCOPED_TRACE(otherThread ? "signals on another thread" : "signals on the run's thread");
+    struct Case {
+        int sig;
+        bool otherThread;
+        bool named;
+    } cases[] = {
+        {SIGINT, false, true}, {SIGINT, true, true},   {SIGTERM, false, false},
+        {SIGHUP, false, true}, {SIGHUP, true, false},
+    };
+    for (const Case& c : cases) {
+        const bool otherThread = c.otherThread;
+        const int sig = c.sig;
+        SCOPED_TRACE(::testing::Message()
+                     << "signal " << sig << (otherThread ? " on another thread" : " on the run's thread")
+                     << (c.named ? ", named temporary file" : ", unnamed file"));
         QTemporaryDir dir;
         const QString out = dir.path() + "/out";
         QDir().mkpath(out);
@@ -131,15 +187,17 @@ TEST(CancelSignals, SecondSignalRemovesTheTemporaryFileAndEnds) {
                 RecordingSink sink;
                 int current = 0;
                 sink.onPhotoStarted = [&](int n) { current = n; };
-                const auto signal = [otherThread] {
+                const auto signal = [&] {
                     if (otherThread) {
-                        std::thread([] { ::pthread_kill(::pthread_self(), SIGINT); }).join();
+                        std::thread([&] { ::pthread_kill(::pthread_self(), sig); }).join();
                     } else {
-                        ::raise(SIGINT);
+                        ::raise(sig);
                     }
                 };
+                ws.control.resultFile.allowUnnamed = !c.named;
                 ws.control.progress = [&](int) {
-                    if (current != 2 || !hasHiddenEntry(out)) return;
+                    // Named: while the writer's file is there. Unnamed: while photo 2 runs.
+                    if (current != 2 || (c.named && !hasHiddenEntry(out))) return;
                     signal();
                     while (cli::CancelSignalCount() == 0) {
                     }
@@ -153,7 +211,7 @@ TEST(CancelSignals, SecondSignalRemovesTheTemporaryFileAndEnds) {
                 RunPipeline(snapshot, ws, cancel, sink, PipelineOptions{.photos = 1});
                 ::_exit(4);  // the writer never reported progress with its file present
             },
-            ::testing::KilledBySignal(SIGINT), "");
+            ::testing::KilledBySignal(sig), "");
         EXPECT_EQ(EntriesOf(out), QStringList{"1.png"});
     }
 }
@@ -161,6 +219,21 @@ TEST(CancelSignals, SecondSignalRemovesTheTemporaryFileAndEnds) {
 // Several photos at once: after line 1, later photos are being written or wait complete
 // for their turn as temporary files. The first signal cancels, the second removes every
 // one of them and ends the process: only photo 1's result is left.
+// A file of this process open in folder that has no name there (an unnamed temporary
+// file, which /proc shows as "folder/#inode (deleted)").
+bool hasUnnamedFileOpen(const QString& folder) {
+    const QByteArray prefix = QFile::encodeName(folder) + "/";
+    for (int fd = 0; fd < 1024; ++fd) {
+        char target[4096];
+        const std::string link = "/proc/self/fd/" + std::to_string(fd);
+        const ssize_t n = ::readlink(link.c_str(), target, sizeof target);
+        if (n <= 0) continue;
+        const QByteArray path(target, static_cast<int>(n));
+        if (path.startsWith(prefix) && path.endsWith(" (deleted)")) return true;
+    }
+    return false;
+}
+
 TEST(CancelSignals, SecondSignalRemovesEveryTemporaryFileOfTheRun) {
     GTEST_FLAG_SET(death_test_style, "fast");
     QTemporaryDir dir;
@@ -179,28 +252,38 @@ TEST(CancelSignals, SecondSignalRemovesEveryTemporaryFileOfTheRun) {
         rows.append(PhotoItem{name, QString(), path});
     }
     const JobSnapshot snapshot = TakeSnapshot(o, rows);
-    EXPECT_EXIT(
-        {
-            Workspace ws;
-            std::atomic<bool> cancel{false};
-            RecordingSink sink;
-            sink.onProgressPosition = [&](int position) {
-                if (position != 1) return;
-                // The later photos go on meanwhile: wait until their files are there.
-                for (int i = 0; i < 10000 && !hasHiddenEntry(out); ++i) ::usleep(1000);
-                if (!hasHiddenEntry(out)) ::_exit(5);
-                ::raise(SIGINT);
-                if (!cancel.load()) ::_exit(3);
-                ::raise(SIGINT);
-                for (;;) ::pause();
-            };
-            ClearCancel(cancel, ws);
-            cli::InstallCancelSignals(cancel, ws);
-            RunPipeline(snapshot, ws, cancel, sink, PipelineOptions{.photos = 4});
-            ::_exit(4);
-        },
-        ::testing::KilledBySignal(SIGINT), "");
-    EXPECT_EQ(EntriesOf(out), QStringList{"1.png"});
+    // Named temporary files, and unnamed ones: these are held open until their turn (they
+    // could not be linked in otherwise) and vanish with the process.
+    for (const bool named : {true, false}) {
+        SCOPED_TRACE(named ? "named temporary files" : "unnamed temporary files");
+        EXPECT_EXIT(
+            {
+                Workspace ws;
+                ws.control.resultFile.allowUnnamed = !named;
+                std::atomic<bool> cancel{false};
+                RecordingSink sink;
+                sink.onProgressPosition = [&](int position) {
+                    if (position != 1) return;
+                    // The later photos go on meanwhile: wait until their files are there.
+                    auto inUse = [&] {
+                        return named ? hasHiddenEntry(out) : hasUnnamedFileOpen(out);
+                    };
+                    for (int i = 0; i < 10000 && !inUse(); ++i) ::usleep(1000);
+                    if (!inUse()) ::_exit(5);
+                    ::raise(SIGINT);
+                    if (!cancel.load()) ::_exit(3);
+                    ::raise(SIGINT);
+                    for (;;) ::pause();
+                };
+                ClearCancel(cancel, ws);
+                cli::InstallCancelSignals(cancel, ws);
+                RunPipeline(snapshot, ws, cancel, sink, PipelineOptions{.photos = 4});
+                ::_exit(4);
+            },
+            ::testing::KilledBySignal(SIGINT), "");
+        EXPECT_EQ(EntriesOf(out), QStringList{"1.png"});
+        QDir(out).remove(QStringLiteral("1.png"));
+    }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <stdlib.h>
 
 #include <QDirIterator>
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <functional>
@@ -118,6 +119,18 @@ void ExpectSameRun(const RunRecord& one, const RunRecord& many) {
     for (const auto& [name, bytes] : one.files) {
         EXPECT_TRUE(many.files.at(name) == bytes) << "bytes differ: " << name.toStdString();
     }
+}
+
+void RenameInPlaceOfTwelve(ParallelJob& j) {
+    QStringList names;
+    for (int i = 1; i <= 12; ++i) names.append(QStringLiteral("img%1.png").arg(i));
+    std::sort(names.begin(), names.end());
+    for (const QString& name : names) {
+        j.row(j.photo("src/" + name, 20 + name.mid(3).toInt(), 30, ImageFormat::Png));
+    }
+    j.o.Output = j.src;
+    j.o.Rename = true;
+    j.o.RenameText = "img";
 }
 
 struct EquivalenceCase {
@@ -231,6 +244,16 @@ const EquivalenceCase kCases[] = {
          j.row(j.photo("src/6.jpg", 800, 300, ImageFormat::Jpeg));
          j.row(j.photo("src/7.jpg", 250, 250, ImageFormat::Jpeg));
      }},
+    // img1 .. img12 in the list's order (img1, img10, img11, img12, img2, ...), renamed in
+    // place to img + n: every result but the first would replace another photo of the list,
+    // checked as it is put in place, in list order.
+    {"rename in place over the list's own photos, image path",
+     [](ParallelJob& j) {
+         RenameInPlaceOfTwelve(j);
+         j.resize(64, 64);
+     }},
+    {"rename in place over the list's own photos, copy path",
+     [](ParallelJob& j) { RenameInPlaceOfTwelve(j); }},
     {"keep format of a folder onto itself",
      [](ParallelJob& j) {
          j.o.Output = j.src;

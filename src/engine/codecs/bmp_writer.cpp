@@ -117,7 +117,7 @@ void WriteBmp(const Image& source, WriterParams& params, const std::string& path
     }
     const std::uint32_t entries = bits <= 8 ? (1u << bits) : 0;
 
-    SafeFile file(path);
+    SafeFile file(path, control.resultFile);
     std::vector<std::uint8_t> head = headers(image, params, bits, compression, entries, 0);
     putPalette(head, palette, static_cast<int>(entries));
     file.write(head.data(), head.size());

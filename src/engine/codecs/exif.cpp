@@ -1,5 +1,6 @@
 #include "engine/codecs/exif.h"
 
+#include <climits>
 #include <cstring>
 
 namespace tess {
@@ -85,6 +86,16 @@ std::string Text(const TiffView& v, const Entry& e) {
     // Trailing blanks are padding in many cameras' fixed-size fields.
     while (n > 0 && p[n - 1] == ' ') --n;
     return std::string(p, n);
+}
+
+// A field's number as an int when it is a whole number in [lo, hi], else fallback: a
+// hostile file's 4294967295 or 1e-9 must neither overflow the conversion nor reach a
+// caller that trusts the field's range (an orientation of 9 rotates nothing).
+int WholeIn(double value, int lo, int hi, int fallback) {
+    if (!(value >= lo && value <= hi) || value != static_cast<double>(static_cast<int>(value))) {
+        return fallback;
+    }
+    return static_cast<int>(value);
 }
 
 double Number(const TiffView& v, const Entry& e) {
@@ -229,7 +240,7 @@ bool ParseExif(const std::uint8_t* data, std::size_t size, ExifSummary& out) {
                 out.model = Text(v, e);
                 break;
             case 0x0112:
-                out.orientation = static_cast<int>(Number(v, e));
+                out.orientation = WholeIn(Number(v, e), 1, 8, 0);
                 break;
             case 0x011A:
                 out.xResolution = Number(v, e);
@@ -241,7 +252,7 @@ bool ParseExif(const std::uint8_t* data, std::size_t size, ExifSummary& out) {
                 out.pageName = Text(v, e);
                 break;
             case 0x0128:
-                out.resolutionUnit = static_cast<int>(Number(v, e));
+                out.resolutionUnit = WholeIn(Number(v, e), 1, 3, 2);
                 break;
             case 0x0131:
                 out.software = Text(v, e);
@@ -272,7 +283,7 @@ bool ParseExif(const std::uint8_t* data, std::size_t size, ExifSummary& out) {
                     out.fNumber = Number(v, e);
                     break;
                 case 0x8827:
-                    out.isoSpeed = static_cast<int>(Number(v, e));
+                    out.isoSpeed = WholeIn(Number(v, e), 0, INT_MAX, 0);
                     break;
                 case 0x9003:
                     out.dateTimeOriginal = Text(v, e);
@@ -281,10 +292,10 @@ bool ParseExif(const std::uint8_t* data, std::size_t size, ExifSummary& out) {
                     out.focalLengthMm = Number(v, e);
                     break;
                 case 0xA002:
-                    out.pixelWidth = static_cast<int>(Number(v, e));
+                    out.pixelWidth = WholeIn(Number(v, e), 0, INT_MAX, 0);
                     break;
                 case 0xA003:
-                    out.pixelHeight = static_cast<int>(Number(v, e));
+                    out.pixelHeight = WholeIn(Number(v, e), 0, INT_MAX, 0);
                     break;
                 default:
                     break;

@@ -211,7 +211,7 @@ void WriteGif(const Image& image, WriterParams& params, const std::string& path,
     // 3. to 6.
     const int minimumCodeSize = std::max(pixels.bits, 2);
     const std::vector<std::uint8_t> head = GifHead(image, params, pixels, minimumCodeSize);
-    SafeFile file(path);
+    SafeFile file(path, control.resultFile);
     file.write(head.data(), head.size());
 
     // 6. Image data.

@@ -144,7 +144,7 @@ void WriteIco(const Image& image, WriterParams&, const std::string& path, Engine
     const int w = image.width(), h = image.height();
     const bool png = w > kLargestBmpEntry || h > kLargestBmpEntry;
 
-    SafeFile file(path);
+    SafeFile file(path, control.resultFile);
     auto directory = [&](std::uint32_t bytes) {
         std::vector<std::uint8_t> d;
         PutLe16(d, 0);

@@ -199,7 +199,7 @@ void WriteJpeg2000(const Image& image, WriterParams&, const std::string& path, b
     if (image.empty()) return;
     const Layout l = LayoutOf(image);
 
-    SafeFile file(path);
+    SafeFile file(path, control.resultFile);
     Sink sink;
     sink.stream = file.stream();
     sink.control = &control;

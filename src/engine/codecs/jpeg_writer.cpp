@@ -349,7 +349,7 @@ void WriteJpeg(const Image& image, WriterParams& params, const std::string& path
                                                            : IccSpace::Rgb;
     const std::vector<JpegMarker> markers = MarkersToWrite(params, space);
 
-    SafeFile file(path);
+    SafeFile file(path, control.resultFile);
     detail::JpegCompressObject jpeg;  // destroyed before the file, which it writes to
     if (!jpeg.tryCreate() || !TryUseFile(jpeg, file.stream()) || !TrySetup(jpeg, setup) ||
         !jpeg.tryStart())

@@ -4,7 +4,9 @@
 // the decoder's owner and longjmps back into one of the short try* frames below; they
 // hold only trivial locals and return false, and their callers throw.
 
+#include <climits>
 #include <csetjmp>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -38,9 +40,58 @@ void OnPngError(png_structp png, png_const_charp text) {
 
 void OnPngWarning(png_structp, png_const_charp) {}  // warnings do not stop a read
 
-bool TryReadInfo(PngDecoder& d, std::FILE* f) {
+// What libpng may read: the file up to the first ancillary chunk whose declared length
+// runs past the end of the file. libpng allocates a chunk's declared length before it
+// reads the bytes, so a few bytes claiming 2 GB would cost 2 GB; such a chunk is cut
+// off instead: before the image data the read fails, after it the photo loads without
+// the chunk.
+struct PngSource {
+    std::FILE* file = nullptr;
+    long position = 0;
+    long limit = LONG_MAX;
+    char message[96] = {};
+};
+
+// Walks the chunk headers from the signature on (at most one pass over the file, by
+// seeks) and sets source.limit at the first overlong ancillary chunk.
+void FindOverlongChunk(PngSource& source) {
+    std::FILE* f = source.file;
+    source.position = std::ftell(f);
+    if (source.position < 0 || std::fseek(f, 0, SEEK_END) != 0) return;
+    const long size = std::ftell(f);
+    long at = source.position + 8;  // after the signature
+    std::uint8_t head[8];
+    while (size >= 0 && at <= size - 8 && std::fseek(f, at, SEEK_SET) == 0 &&
+           std::fread(head, 1, sizeof head, f) == sizeof head) {
+        const std::uint32_t length = Be32(head);
+        const bool ancillary = (head[4] & 0x20) != 0;
+        if (ancillary && static_cast<long long>(length) > static_cast<long long>(size) - at - 12) {
+            source.limit = at;
+            std::snprintf(source.message, sizeof source.message,
+                          "the %.4s chunk claims %lu bytes, more than the file holds",
+                          reinterpret_cast<const char*>(head + 4),
+                          static_cast<unsigned long>(length));
+            break;
+        }
+        if (std::memcmp(head + 4, "IEND", 4) == 0) break;
+        at += 12 + static_cast<long>(length);
+    }
+    std::fseek(f, source.position, SEEK_SET);
+}
+
+void ReadPngBytes(png_structp png, png_bytep out, png_size_t n) {
+    auto* source = static_cast<PngSource*>(png_get_io_ptr(png));
+    if (static_cast<unsigned long long>(source->limit - source->position) < n) {
+        png_error(png, source->message);
+    }
+    const std::size_t got = std::fread(out, 1, n, source->file);
+    source->position += static_cast<long>(got);
+    if (got != n) png_error(png, "Read Error");
+}
+
+bool TryReadInfo(PngDecoder& d, PngSource* source) {
     if (setjmp(png_jmpbuf(d.png))) return false;
-    png_init_io(d.png, f);
+    png_set_read_fn(d.png, source, ReadPngBytes);
     png_set_user_limits(d.png, limits::kMaxSidePx, limits::kMaxSidePx);
     png_set_chunk_malloc_max(d.png, limits::kPngMaxChunkBytes);
     png_set_chunk_cache_max(d.png, limits::kPngMaxAncillaryChunks);
@@ -226,7 +277,10 @@ LoadResult ReadPng(const ReadContext& ctx, Image& image) {
     if (!d.png || !d.info) ctx.fail("the PNG decoder could not start");
 
     // 1. Header.
-    if (!TryReadInfo(d, ctx.file)) ctx.fail("the file is damaged or not a PNG file", d.message);
+    PngSource source;
+    source.file = ctx.file;
+    FindOverlongChunk(source);
+    if (!TryReadInfo(d, &source)) ctx.fail("the file is damaged or not a PNG file", d.message);
     png_uint_32 w32 = 0, h32 = 0;
     int bitDepth = 0, colorType = 0, interlace = 0;
     png_get_IHDR(d.png, d.info, &w32, &h32, &bitDepth, &colorType, &interlace, nullptr, nullptr);

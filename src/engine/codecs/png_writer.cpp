@@ -478,7 +478,7 @@ void WritePng(const Image& image, WriterParams& params, const std::string& path,
     PngTextChunks texts(params.PngTexts);
     texts.addTo(s);
 
-    SafeFile file(path);
+    SafeFile file(path, control.resultFile);
     Writer png;  // destroyed before the file, which it writes to
     if (!png.created()) throw EngineError("The PNG encoder could not start");
     int passes = 1;

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -10,6 +11,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 #include "engine/imaging/engine_error.h"
 
@@ -48,11 +50,39 @@ mode_t currentUmask() {
 }
 
 // The mode of the result: a file that is replaced keeps its own permissions (a private
-// photo stays private), a new one gets what a plain creat() would give.
-mode_t creationMode(const std::string& target) {
+// photo stays private), a new one gets the bits asked for (by default what a plain
+// creat() would give), masked by the umask.
+mode_t creationMode(const std::string& target, int newFileMode) {
     struct stat st {};
     if (::stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode)) return st.st_mode & 0777;
-    return 0666 & ~currentUmask();
+    const mode_t wanted = newFileMode >= 0 ? static_cast<mode_t>(newFileMode) & 0777 : 0666;
+    return wanted & ~currentUmask();
+}
+
+// An unnamed file is linked in through its /proc/self/fd entry, which needs no privilege
+// (linkat with AT_EMPTY_PATH would); without /proc the named form is used.
+bool unnamedFilesLinkable() {
+    return ::access("/proc/self/fd", X_OK) == 0;
+}
+
+// ".NAME." + six random letters or digits: the hidden name of a temporary file.
+std::string hiddenName(const std::string& target) {
+    static constexpr char kLetters[] =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    unsigned char random[6] = {};
+    if (::getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random)) {
+        // No entropy yet: the clock will do, the link retries on a clash.
+        struct timespec now {};
+        ::clock_gettime(CLOCK_MONOTONIC, &now);
+        const unsigned long seed = static_cast<unsigned long>(now.tv_nsec) ^
+                                   static_cast<unsigned long>(::getpid());
+        for (unsigned i = 0; i < sizeof random; ++i) {
+            random[i] = static_cast<unsigned char>(seed >> (i * 5));
+        }
+    }
+    std::string name = folderOf(target) + "/." + nameOf(target) + ".";
+    for (unsigned char r : random) name += kLetters[r % (sizeof kLetters - 1)];
+    return name;
 }
 
 // The registry of temporary files in use, read by RemoveSafeFileTemporaries from a signal
@@ -124,6 +154,20 @@ class SignalsBlocked {
     sigset_t m_old;
 };
 
+// Around creating a file that a second signal must remove and recording its name: every
+// signal blocked on this thread (a handler here sees the file recorded or not yet made),
+// and the creation counted, so that a remover on another thread waits for it.
+class Creating {
+  public:
+    Creating() { g_creating.fetch_add(1, std::memory_order_acq_rel); }
+    ~Creating() { g_creating.fetch_sub(1, std::memory_order_acq_rel); }
+    Creating(const Creating&) = delete;
+    Creating& operator=(const Creating&) = delete;
+
+  private:
+    const SignalsBlocked m_blocked;  // blocked first, counted after; the reverse on the way out
+};
+
 void removeRecorded() noexcept {
     for (TempSlot& slot : g_tempSlots) {
         int expected = kInUse;
@@ -149,30 +193,40 @@ void RemoveSafeFileTemporaries() noexcept {
     errno = savedErrno;
 }
 
-SafeFile::SafeFile(const std::string& targetPath) : m_target(targetPath) {
-    // Hidden, in the same folder so that rename() is atomic and cannot cross devices.
-    std::string pattern = folderOf(targetPath) + "/." + nameOf(targetPath) + ".XXXXXX";
+SafeFile::SafeFile(const std::string& targetPath, const ResultFileRules& rules)
+    : m_target(targetPath), m_rules(rules) {
+    // In the same folder, so that the link or rename is atomic and cannot cross devices.
+    const std::string folder = folderOf(targetPath);
     int fd = -1;
     int err = 0;
-    {
-        const SignalsBlocked blocked;
-        g_creating.fetch_add(1, std::memory_order_acq_rel);
-        fd = ::mkstemp(pattern.data());
-        err = errno;
-        if (fd >= 0) m_slot = recordTemp(pattern);
-        g_creating.fetch_sub(1, std::memory_order_acq_rel);
+    if (m_rules.allowUnnamed && unnamedFilesLinkable()) {
+        fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+        if (fd >= 0) {
+            m_unnamed = true;
+            m_tempPath = folder + "/(unnamed file for " + nameOf(targetPath) + ")";
+        }
     }
     if (fd < 0) {
-        throw EngineError("Cannot create the temporary file for " + nameOf(targetPath) + " in " +
-                          folderOf(targetPath) + ": " + SystemErrorText(err));
+        // Not supported here (or refused: the named form then says why).
+        std::string pattern = folder + "/." + nameOf(targetPath) + ".XXXXXX";
+        {
+            const Creating creating;
+            fd = ::mkstemp(pattern.data());
+            err = errno;
+            if (fd >= 0) m_slot = recordTemp(pattern);
+        }
+        if (fd < 0) {
+            throw EngineError("Cannot create the temporary file for " + nameOf(targetPath) +
+                              " in " + folder + ": " + SystemErrorText(err));
+        }
+        m_tempPath = pattern;
     }
-    ::fchmod(fd, creationMode(targetPath));
-    m_tempPath = pattern;
+    ::fchmod(fd, creationMode(targetPath, m_rules.newFileMode));
     m_stream = ::fdopen(fd, "wb");
     if (!m_stream) {
         err = errno;
         ::close(fd);
-        ::unlink(m_tempPath.c_str());
+        if (!m_unnamed) ::unlink(m_tempPath.c_str());
         forgetTemp(m_slot);
         throw EngineError("Cannot create the temporary file for " + nameOf(targetPath) + " in " +
                           folderOf(targetPath) + ": " + SystemErrorText(err));
@@ -182,6 +236,8 @@ SafeFile::SafeFile(const std::string& targetPath) : m_target(targetPath) {
 SafeFile::SafeFile(SafeFile&& other) noexcept
     : m_target(std::move(other.m_target)),
       m_tempPath(std::move(other.m_tempPath)),
+      m_rules(std::move(other.m_rules)),
+      m_unnamed(other.m_unnamed),
       m_stream(other.m_stream),
       m_committed(other.m_committed),
       m_slot(other.m_slot),
@@ -193,7 +249,7 @@ SafeFile::SafeFile(SafeFile&& other) noexcept
 
 SafeFile::~SafeFile() {
     if (m_stream) std::fclose(m_stream);
-    if (!m_committed && !m_tempPath.empty()) ::unlink(m_tempPath.c_str());
+    if (!m_committed && !m_unnamed && !m_tempPath.empty()) ::unlink(m_tempPath.c_str());
     forgetTemp(m_slot);
 }
 
@@ -220,17 +276,55 @@ void SafeFile::commit() {
         return;
     }
     std::FILE* s = m_stream;
-    m_stream = nullptr;
     int err = 0;
     if (std::fflush(s) != 0 || ::fsync(::fileno(s)) != 0) err = errno;
-    if (std::fclose(s) != 0 && err == 0) err = errno;
-    if (err == 0 && ::rename(m_tempPath.c_str(), m_target.c_str()) != 0) err = errno;
+    // Refused: the destructor closes and removes the temporary file.
+    if (err == 0 && m_rules.beforeReplace) m_rules.beforeReplace(m_target);
+    m_stream = nullptr;
+    if (err == 0 && m_unnamed) {
+        try {
+            placeUnnamed(::fileno(s));
+        } catch (...) {
+            std::fclose(s);
+            throw;
+        }
+    }
+    // An unnamed file is in place already, its bytes synced: its close cannot lose them.
+    if (std::fclose(s) != 0 && err == 0 && !m_unnamed) err = errno;
+    if (err == 0 && !m_unnamed && ::rename(m_tempPath.c_str(), m_target.c_str()) != 0) err = errno;
     if (err != 0) {
         throw EngineError("Cannot write " + m_target + ": " + SystemErrorText(err));
     }
     m_committed = true;
     forgetTemp(m_slot);
     m_slot = -1;
+}
+
+void SafeFile::placeUnnamed(int fd) {
+    char fdPath[64];
+    std::snprintf(fdPath, sizeof fdPath, "/proc/self/fd/%d", fd);
+    if (::linkat(AT_FDCWD, fdPath, AT_FDCWD, m_target.c_str(), AT_SYMLINK_FOLLOW) == 0) return;
+    int err = errno;
+    // The target exists: link under a hidden name, then rename over it, which replaces it
+    // atomically. Between the two the name is recorded, so a second signal removes it.
+    for (int attempt = 0; err == EEXIST && attempt < 100; ++attempt) {
+        const std::string hidden = hiddenName(m_target);
+        {
+            const Creating creating;
+            if (::linkat(AT_FDCWD, fdPath, AT_FDCWD, hidden.c_str(), AT_SYMLINK_FOLLOW) != 0) {
+                err = errno;
+                continue;
+            }
+            m_slot = recordTemp(hidden);
+        }
+        err = ::rename(hidden.c_str(), m_target.c_str()) == 0 ? 0 : errno;
+        if (err != 0) ::unlink(hidden.c_str());
+        forgetTemp(m_slot);
+        m_slot = -1;
+        if (err == 0) return;
+        break;
+    }
+    throw EngineError("Cannot write " + m_target + ": " + SystemErrorText(err));
 }
 
 SafeFileDeferral::SafeFileDeferral(std::vector<SafeFile>& held) : m_previous(t_deferred) {

@@ -1,18 +1,26 @@
 #pragma once
-// Safe writing: a file is written to a temporary file in the target's folder and renamed
-// over the target only by commit(), so that the target either keeps its old content or
+// Safe writing: a file is written to a temporary file in the target's folder and put in
+// the target's place only by commit(), so that the target either keeps its old content or
 // has the complete new one. Without commit() the destructor removes the temporary file.
+//
+// Where the file system allows it the temporary file is unnamed (O_TMPFILE): it has no
+// name until commit() links it in, so no kill, SIGKILL included, can leave it behind.
+// Elsewhere it is a hidden ".NAME.XXXXXX" file beside the target (XXXXXX six random
+// letters or digits), which a kill at the wrong moment may leave.
 
 #include <cstdio>
 #include <string>
 #include <vector>
+
+#include "engine/imaging/engine_control.h"
 
 namespace tess {
 
 class SafeFile {
   public:
     // Creates the temporary file beside target. Throws EngineError when it cannot.
-    explicit SafeFile(const std::string& targetPath);
+    // rules: the permission bits of a new target and the check before it is replaced.
+    explicit SafeFile(const std::string& targetPath, const ResultFileRules& rules = {});
     ~SafeFile();
     SafeFile(const SafeFile&) = delete;
     SafeFile& operator=(const SafeFile&) = delete;
@@ -21,21 +29,29 @@ class SafeFile {
     SafeFile& operator=(SafeFile&&) = delete;
 
     std::FILE* stream() { return m_stream; }
+    // The temporary file's path; for an unnamed one, its folder and what it is for.
     const std::string& tempPath() const { return m_tempPath; }
+    bool unnamed() const { return m_unnamed; }
     // Writes all bytes or throws EngineError.
     void write(const void* data, std::size_t size);
-    // Flushes, syncs, closes and renames over the target. Throws EngineError on failure
-    // (the temporary file is then removed and the target untouched). Under a
-    // SafeFileDeferral on this thread it only flushes and syncs (throwing as above) and
-    // hands the complete file to the deferral; that file's own commit() puts it in place.
+    // Flushes, syncs, asks rules.beforeReplace, then puts the file in the target's place
+    // (rename, or for an unnamed file a link: straight to the target when it does not
+    // exist, else under a hidden name renamed over it) and closes it. Throws EngineError
+    // on failure, or what beforeReplace threw; the temporary file is then removed and
+    // the target untouched. Under a SafeFileDeferral on this thread it only flushes and
+    // syncs (throwing as above) and hands the complete file, still open, to the
+    // deferral; that file's own commit() asks beforeReplace and puts it in place.
     void commit();
 
   private:
     friend class SafeFileDeferral;
     void sync();
+    void placeUnnamed(int fd);
 
     std::string m_target;
     std::string m_tempPath;
+    ResultFileRules m_rules;
+    bool m_unnamed = false;
     std::FILE* m_stream = nullptr;
     bool m_committed = false;
     int m_slot = -1;  // in the registry of temporary files in use; -1 when not recorded

@@ -815,7 +815,7 @@ void WriteTiff(const Image& original, WriterParams& params, const std::string& p
     const Plan plan = makePlan(image, params, alpha);
     RowSource source(image, plan);
 
-    SafeFile file(path);
+    SafeFile file(path, control.resultFile);
     // Little-endian, TIFF 6.0; the directory's offset is filled in at the end.
     const std::uint8_t header[8] = {'I', 'I', TIFF_VERSION_CLASSIC, 0, 0, 0, 0, 0};
     file.write(header, sizeof header);

@@ -11,8 +11,23 @@
 
 #include <atomic>
 #include <functional>
+#include <string>
 
 namespace tess {
+
+// How a result file (SafeFile) is created and put in place; the owner of a run sets it
+// per photo, the writers pass it on untouched.
+struct ResultFileRules {
+    // Permission bits of a file created new, before the umask: a result is no more
+    // readable than its source. -1: 0666, what a plain creat() gives. A replaced file
+    // keeps its own bits either way.
+    int newFileMode = -1;
+    // Called with the target's path just before the finished file replaces or creates
+    // it; throwing (EngineError) refuses the result, which is then removed. May be empty.
+    std::function<void(const std::string& targetPath)> beforeReplace;
+    // False: always a named temporary file, never an unnamed one (tests of the fallback).
+    bool allowUnnamed = true;
+};
 
 struct EngineControl {
     std::atomic<bool> abort{false};
@@ -21,6 +36,7 @@ struct EngineControl {
     // A second flag that aborts as well, owned by someone else (null: none): a photo
     // worked on beside others stops on the run's own flag as on its own.
     const std::atomic<bool>* alsoAbort = nullptr;
+    ResultFileRules resultFile;                 // for the files the writers create
 
     void report(int percent) const {
         if (progress) progress(percent);

@@ -5,6 +5,7 @@
 
 #include "engine/imaging/engine_error.h"
 #include "engine/imaging/limits.h"
+#include "engine/imaging/memory_check.h"
 
 namespace tess {
 
@@ -32,8 +33,16 @@ Image::Image(int widthPx, int heightPx, PixelForm form) : m_form(form) {
     m_width = widthPx;
     m_height = heightPx;
     m_stride = strideFor(widthPx, form);
+    const std::size_t bytes = m_stride * static_cast<std::size_t>(heightPx);
+    // Small images are left alone: the check reads a file and they always fit.
+    constexpr std::size_t kCheckedFromBytes = 64u << 20;
+    if (bytes >= kCheckedFromBytes) {
+        RequireMemory(bytes, AvailableMemoryBytes(),
+                      "an image of " + std::to_string(widthPx) + " x " +
+                          std::to_string(heightPx) + " pixels");
+    }
     try {
-        m_pixels.assign(m_stride * static_cast<std::size_t>(heightPx), 0);
+        m_pixels.assign(bytes, 0);
     } catch (const std::bad_alloc&) {
         throw EngineError("Not enough memory for an image of " + std::to_string(widthPx) + " x " +
                           std::to_string(heightPx) + " pixels");

@@ -41,21 +41,34 @@ constexpr double kRoundMagic = 6755399441055744.0;
 
 }  // namespace tess::resample_detail
 
+// gcc switches vectorisation per function; clang has no such attribute and vectorises
+// all three copies by itself, which gives the same bits (the loops are element-wise).
+#if defined(__clang__)
+#define TESS_AREA_SCALAR_ATTR static
+#define TESS_AREA_VECTOR_ATTR static
+#define TESS_AREA_AVX2_ATTR __attribute__((target("avx2"), unused)) static
+#else
+#define TESS_AREA_SCALAR_ATTR __attribute__((optimize("no-tree-vectorize"))) static
+#define TESS_AREA_VECTOR_ATTR __attribute__((optimize("tree-vectorize"))) static
+#define TESS_AREA_AVX2_ATTR \
+    __attribute__((target("avx2"), optimize("tree-vectorize"), unused)) static
+#endif
+
 #define TESS_AREA_NS tess::resample_detail::area_scalar
-#define TESS_AREA_ATTR __attribute__((optimize("no-tree-vectorize"))) static
+#define TESS_AREA_ATTR TESS_AREA_SCALAR_ATTR
 #include "engine/imaging/resample_area_loops.inc"
 #undef TESS_AREA_NS
 #undef TESS_AREA_ATTR
 
 #define TESS_AREA_NS tess::resample_detail::area_sse2
-#define TESS_AREA_ATTR __attribute__((optimize("tree-vectorize"))) static
+#define TESS_AREA_ATTR TESS_AREA_VECTOR_ATTR
 #include "engine/imaging/resample_area_loops.inc"
 #undef TESS_AREA_NS
 #undef TESS_AREA_ATTR
 
 #if defined(__x86_64__) || defined(__i386__)
 #define TESS_AREA_NS tess::resample_detail::area_avx2
-#define TESS_AREA_ATTR __attribute__((target("avx2"), optimize("tree-vectorize"), unused)) static
+#define TESS_AREA_ATTR TESS_AREA_AVX2_ATTR
 #include "engine/imaging/resample_area_loops.inc"
 #undef TESS_AREA_NS
 #undef TESS_AREA_ATTR

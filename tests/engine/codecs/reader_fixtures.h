@@ -769,6 +769,7 @@ inline Bytes MakeCodedGif(const CodedGifSpec& s) {
 // box (cmap) laid out by hand. Returns false when the tool is not installed.
 inline Bytes Jp2Box(const char* type, const Bytes& payload) {
     Bytes b;
+    b.reserve(payload.size() + 8);  // also keeps gcc 12's -O3 overflow warning quiet
     const auto n = static_cast<std::uint32_t>(payload.size() + 8);
     for (int i = 3; i >= 0; --i) b.push_back(static_cast<std::uint8_t>(n >> (8 * i)));
     b.insert(b.end(), type, type + 4);

@@ -236,7 +236,7 @@ TEST(GifWriterTest, TransparencyBitStaysSetAfterAnImageWithAlpha) {
     EXPECT_EQ(b[l.gce + 3] & 1, 1);
     const int index = b[l.gce + 6];
     const std::size_t entry = 13 + 3 * static_cast<std::size_t>(index);
-    EXPECT_EQ(Rgb(b[entry], b[entry + 1], b[entry + 2]), ColourNumber(3));
+    EXPECT_EQ((Rgb{b[entry], b[entry + 1], b[entry + 2]}), ColourNumber(3));
 }
 
 TEST(GifWriterTest, HeaderFieldsComeFromTheWriterParameters) {
@@ -257,7 +257,7 @@ TEST(GifWriterTest, HeaderFieldsComeFromTheWriterParameters) {
     EXPECT_EQ(std::string(b.begin(), b.begin() + 6), "GIF87a");
     const GifLayout l = Walk(b);
     const std::size_t bg = 13 + 3 * static_cast<std::size_t>(l.background);
-    EXPECT_EQ(Rgb(b[bg], b[bg + 1], b[bg + 2]), ColourNumber(2));
+    EXPECT_EQ((Rgb{b[bg], b[bg + 1], b[bg + 2]}), ColourNumber(2));
     EXPECT_EQ(b[l.gce + 3], 1 << 2);
     EXPECT_EQ(b[l.gce + 4] | b[l.gce + 5] << 8, 350);
     EXPECT_EQ(b[l.descriptor + 1], 3);

@@ -83,3 +83,35 @@ TEST_F(SafeFileTest, AReplacedFileKeepsItsPermissionsAndANewOneFollowsTheUmask) 
     ASSERT_EQ(::stat(fresh.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0644u);
 }
+
+// The check before the target is replaced or created: a refusal leaves the target as it
+// was and nothing beside it, in both forms of temporary file, over an old file or none.
+TEST_F(SafeFileTest, ARefusedResultLeavesTheTargetAndNoTemporary) {
+    for (const bool allowUnnamed : {true, false}) {
+        for (const bool exists : {true, false}) {
+            SCOPED_TRACE(std::string(allowUnnamed ? "unnamed" : "named") +
+                         (exists ? ", over a file" : ", new"));
+            const fs::path target = dir / "out.bin";
+            fs::remove(target);
+            if (exists) std::ofstream(target) << "old";
+            tess::ResultFileRules rules;
+            rules.allowUnnamed = allowUnnamed;
+            std::string asked;
+            rules.beforeReplace = [&](const std::string& path) {
+                asked = path;
+                throw tess::EngineError("refused");
+            };
+            {
+                SafeFile f(target.string(), rules);
+                f.write("new", 3);
+                EXPECT_THROW(f.commit(), tess::EngineError);
+            }
+            EXPECT_EQ(asked, target.string());
+            EXPECT_EQ(fs::exists(target), exists);
+            if (exists) {
+                EXPECT_EQ(slurp(target), "old");
+            }
+            EXPECT_EQ(entries(), exists ? 1u : 0u);
+        }
+    }
+}

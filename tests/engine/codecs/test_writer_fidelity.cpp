@@ -416,7 +416,8 @@ TEST(WriterFidelity, CameraMetadataTellsTheTruthInEveryFormat) {
         EXPECT_EQ(info["exposure"], "0.0040");
         EXPECT_EQ(info["iso"], "400");
         const auto bytes = ReadBytes(out);
-        EXPECT_EQ(std::search(bytes.begin(), bytes.end(), "MPF", "MPF" + 4), bytes.end())
+        const std::string_view mpf("MPF", 4);  // the identifier with its NUL
+        EXPECT_EQ(std::search(bytes.begin(), bytes.end(), mpf.begin(), mpf.end()), bytes.end())
             << "no MPF index without its second picture";
         if (HaveCommand("exiftool")) {
             const auto report = RunCommand("exiftool -a -warning -error -s " + Quote(out));

@@ -1,0 +1,41 @@
+// A chunk that claims more bytes than the file holds is never allocated: before the
+// image data the read fails, after it the photo loads without the chunk.
+
+#include <gtest/gtest.h>
+
+#include "engine/codecs/png_overlong_chunks.h"
+#include "engine/codecs/reader_test.h"
+#include "engine/imaging/engine_error.h"
+
+namespace fixtures {
+namespace {
+
+using PngChunkLimits = ReaderTest;
+
+TEST_F(PngChunkLimits, AnOverlongAncillaryChunkIsCutOff) {
+    for (const OverlongCase& c : OverlongChunkCases()) {
+        SCOPED_TRACE(c.name);
+        const std::string path = put("photo" + c.extension, c.bytes);
+        tess::WriterParams p;
+        tess::Image img;
+        if (c.loads) {
+            const tess::LoadResult r = ReadImage(path, {}, p, control, img);
+            EXPECT_EQ(r.storedWidth, 5);
+            EXPECT_EQ(img.width(), 5);
+            EXPECT_EQ(img.height(), 3);
+            EXPECT_TRUE(p.PngTexts.empty());
+        } else {
+            try {
+                ReadImage(path, {}, p, control, img);
+                ADD_FAILURE() << "expected an error";
+            } catch (const tess::EngineError& e) {
+                EXPECT_NE(std::string(e.what()).find("more than the file holds"),
+                          std::string::npos)
+                    << e.what();
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace fixtures
