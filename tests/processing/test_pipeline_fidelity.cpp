@@ -300,5 +300,64 @@ TEST(PipelineFidelity, TiffAndJpxSpellingsKeepTheirFormat) {
     EXPECT_EQ(SizeOf(f.out + "/map.jpx"), std::make_pair(50, 40));
 }
 
+// A 1-bit palette of two colours (not black and white) keeps them when a resize or a
+// watermark mixes its pixels: the 1-bit outputs come back to the two colours instead of
+// turning the photo black and white.
+TEST(PipelineFidelity, OneBitPaletteKeepsItsColoursAfterResizeAndWatermark) {
+    Folders f;
+    const Rgb red{220, 30, 30}, blue{30, 30, 220};
+    Image two(1000, 800, PixelForm::Palette);
+    two.palette() = {red, blue};
+    for (int y = 0; y < 800; ++y)
+        for (int x = 0; x < 1000; ++x) two.row(y)[x] = static_cast<std::uint8_t>((x / 3) % 2);
+    WriterParams oneBit;
+    oneBit.BitsPerSample = 1;
+    oneBit.SamplesPerPixel = 1;
+    WritePhoto(f.src + "/two.png", two, ImageFormat::Png, oneBit);
+    WritePhoto(f.dir.path() + "/logo.png", testing::SolidImage(300, 300, {0, 255, 0}),
+               ImageFormat::Png);
+    struct Case {
+        int convertItem;  // -1: keep the format
+        const char* result;
+        bool resize;
+        bool watermark;
+    } cases[] = {
+        {ConvertItems::PNG, "two.png", true, false},
+        {ConvertItems::BMP, "two.bmp", true, false},
+        {ConvertItems::GIF, "two.gif", true, false},
+        {ConvertItems::TIFF, "two.tif", true, false},
+        {-1, "two.png", true, false},
+        {ConvertItems::PNG, "two.png", false, true},
+        {ConvertItems::TIFF, "two.tif", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.result) + (c.resize ? " resized" : " watermarked"));
+        JobOptions o = DefaultJobOptions();
+        o.Output = f.out;
+        o.Resize = c.resize;
+        o.Convert = c.convertItem >= 0;
+        o.ConvertItem = std::max(c.convertItem, 0);
+        o.Watermark = c.watermark;
+        o.WatermarkPath = f.dir.path() + "/logo.png";
+        o.Opacity = 128;
+        Workspace ws;
+        ASSERT_TRUE(RunJob(o, f.src, {"two.png"}, ws));
+        const QString result = f.out + "/" + c.result;
+        const Image img = Decode(result);
+        ASSERT_FALSE(img.empty());
+        int reds = 0, blues = 0, others = 0;
+        for (int y = 0; y < img.height(); ++y) {
+            for (int x = 0; x < img.width(); ++x) {
+                const Rgb p = img.pixel(x, y);
+                (p == red ? reds : p == blue ? blues : others)++;
+            }
+        }
+        EXPECT_GT(reds, 0);
+        EXPECT_GT(blues, 0);
+        EXPECT_EQ(others, 0);
+        QFile::remove(result);
+    }
+}
+
 }  // namespace
 }  // namespace tess

@@ -12,6 +12,7 @@
 
 #include "engine/codecs/exif.h"
 #include "engine/codecs/reader_private.h"
+#include "engine/codecs/writer_support.h"
 #include "engine/imaging/engine_error.h"
 #include "engine/imaging/limits.h"
 
@@ -131,6 +132,7 @@ LoadResult ReadImage(const std::string& path, const LoadHint& hint, WriterParams
     // (header read, pixels damaged) or an aborted load must not hand its format fields
     // (colour space, progressive flag, depth...) on to the next photo's output.
     WriterParams recorded = params;
+    recorded.OneBitPalette.clear();
     ReadContext ctx;
     ctx.path = path;
     ctx.formatName = entry->name;
@@ -148,6 +150,10 @@ LoadResult ReadImage(const std::string& path, const LoadHint& hint, WriterParams
         throw EngineError("Cannot read " + path + ": not enough memory to decode it");
     }
     result.format = format;
+    if (recorded.BitsPerSample == 1 && recorded.SamplesPerPixel == 1 &&
+        decoded.form() == PixelForm::Palette && decoded.palette().size() == 2 &&
+        TwoColourPalette(decoded))
+        recorded.OneBitPalette = decoded.palette();
     params = std::move(recorded);
     image = std::move(decoded);
     control.report(100);

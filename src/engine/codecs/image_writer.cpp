@@ -1,12 +1,25 @@
 #include "engine/codecs/image_writer.h"
 
+#include "engine/codecs/writer_support.h"
+
 namespace tess {
 
 void WriteImage(ImageFormat format, const Image& image, WriterParams& params,
                 const std::string& path, EngineControl& control) {
     if (image.empty()) return;
     const FormatEntry* entry = FindFormat(format);
-    if (entry) entry->write(image, params, path, control);
+    if (!entry) return;
+    // A photo from a two-colour 1-bit palette that a resize or watermark gave other colours
+    // would be cut to black and white by the 1-bit writers; it returns to its own two.
+    const bool oneBit = format == ImageFormat::Png || format == ImageFormat::Bmp ||
+                        format == ImageFormat::Gif || format == ImageFormat::Tiff;
+    if (oneBit && params.BitsPerSample == 1 && params.SamplesPerPixel == 1 &&
+        params.OneBitPalette.size() == 2 && image.form() != PixelForm::Bilevel &&
+        !TwoColourPalette(image)) {
+        entry->write(ToPalette(image, params.OneBitPalette), params, path, control);
+        return;
+    }
+    entry->write(image, params, path, control);
 }
 
 }  // namespace tess

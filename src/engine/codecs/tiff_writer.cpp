@@ -87,6 +87,26 @@ bool keepsAlpha(const Image& image, const WriterParams& params) {
     return !isJpeg(params.TiffCompression);
 }
 
+// The grey sample of `bits` bits (BlackIsZero) nearest to a level, and the level it stands
+// for (k x 255 / (2^bits - 1), rounded).
+unsigned GreySample(unsigned level, int bits) {
+    const unsigned top = (1u << bits) - 1;
+    return (level * top + 127) / 255;
+}
+unsigned GreyOfSample(unsigned sample, int bits) {
+    const unsigned top = (1u << bits) - 1;
+    return (sample * 255 + top / 2) / top;
+}
+
+// Whether the grey palette's entries that pixels use are levels a grey sample of `bits`
+// bits holds exactly; a 2-bit GIF of the darkest four greys is not, and is kept as a
+// palette instead of being cut to black.
+bool GreyPaletteOnScale(const Image& image, int bits) {
+    if (image.form() != PixelForm::Palette || bits >= 8) return true;
+    return EveryUsedEntry(
+        image, [bits](Rgb c) { return GreyOfSample(GreySample(c.r, bits), bits) == c.r; });
+}
+
 // The layouts of one sample: grey and palette images, and their codings.
 void planOneSample(Plan& p, WriterParams& params, TC asked) {
     p.samples = 1;
@@ -118,7 +138,8 @@ Plan makePlan(const Image& image, WriterParams& params, bool alpha) {
         p.photometric = isCcitt(p.coding) ? PHOTOMETRIC_MINISWHITE : PHOTOMETRIC_MINISBLACK;
     } else if (params.SamplesPerPixel == 1) {
         p.bits = params.BitsPerSample >= 2 && params.BitsPerSample <= 8 ? params.BitsPerSample : 8;
-        p.layout = IsGreyImage(image) ? Layout::Grey : Layout::Palette;
+        p.layout = IsGreyImage(image) && GreyPaletteOnScale(image, p.bits) ? Layout::Grey
+                                                                           : Layout::Palette;
         planOneSample(p, params, asked);
         if (alpha) {
             // A palette has no place for alpha: grey gets an extra sample, colour becomes
@@ -312,6 +333,14 @@ Directory SubDirectoryOf(const std::vector<std::uint8_t>& exif, std::uint16_t po
                 std::reverse(value.begin() + static_cast<std::ptrdiff_t>(k),
                              value.begin() + static_cast<std::ptrdiff_t>(k + unit));
         }
+        // EXIF lets the pixel size be SHORT or LONG, but libtiff (and every reader over it)
+        // drops a SHORT one with a warning; LONG keeps it readable everywhere.
+        if (pointerTag == TIFFTAG_EXIFIFD && type == TIFF_SHORT && count == 1 &&
+            (tag == EXIFTAG_PIXELXDIMENSION || tag == EXIFTAG_PIXELYDIMENSION)) {
+            value.resize(4, 0);
+            out.raw(tag, TIFF_LONG, 1, std::move(value));
+            continue;
+        }
         out.raw(tag, type, static_cast<std::uint32_t>(count), std::move(value));
     }
     return out;
@@ -358,13 +387,27 @@ class RowSource {
                 // A palette image of grey colours is stored as grey levels, so its levels
                 // are taken first: colour reduction would keep its palette and indices.
                 m_levels = &image;
-                if (plan.layout == Layout::Grey && image.form() == PixelForm::Palette) {
+                if (plan.layout == Layout::Grey && image.form() != PixelForm::Grey8) {
                     m_greyCopy = GreyLevels(image);
                     m_levels = &m_greyCopy;
                 }
                 // An 8-bit grey image is its own grey ramp; no reduction needed.
                 if (plan.layout == Layout::Grey && plan.bits == 8 &&
                     m_levels->form() == PixelForm::Grey8) {
+                    break;
+                }
+                if (plan.layout == Layout::Grey) {
+                    // Each level to the nearest sample of the depth: a 4-bit grey source
+                    // comes back level for level.
+                    m_reduced.indices.resize(static_cast<std::size_t>(w) *
+                                             static_cast<std::size_t>(image.height()));
+                    for (int y = 0; y < image.height(); ++y) {
+                        const std::uint8_t* v = m_levels->row(y);
+                        std::uint8_t* d =
+                            m_reduced.indices.data() + static_cast<std::size_t>(y) * w;
+                        for (int x = 0; x < w; ++x)
+                            d[x] = static_cast<std::uint8_t>(GreySample(v[x], plan.bits));
+                    }
                     break;
                 }
                 const int n = 1 << plan.bits;

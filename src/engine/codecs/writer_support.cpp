@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 
 #include "engine/imaging/engine_error.h"
 #include "engine/imaging/reduce_colors.h"
@@ -49,25 +50,27 @@ bool HasPartialAlpha(const Image& image) {
     return false;
 }
 
+bool EveryUsedEntry(const Image& image, const std::function<bool(Rgb)>& holds) {
+    const auto& pal = image.palette();
+    std::array<bool, 256> seen{};
+    for (int y = 0; y < image.height(); ++y) {
+        const std::uint8_t* p = image.row(y);
+        for (int x = 0; x < image.width(); ++x) {
+            if (seen[p[x]]) continue;
+            seen[p[x]] = true;
+            if (!holds(p[x] < pal.size() ? pal[p[x]] : Rgb{})) return false;
+        }
+    }
+    return true;
+}
+
 bool IsGreyImage(const Image& image) {
     switch (image.form()) {
         case PixelForm::Grey8:
         case PixelForm::Bilevel:
             return true;
-        case PixelForm::Palette: {
-            const auto& pal = image.palette();
-            std::array<bool, 256> seen{};
-            for (int y = 0; y < image.height(); ++y) {
-                const std::uint8_t* p = image.row(y);
-                for (int x = 0; x < image.width(); ++x) {
-                    if (seen[p[x]]) continue;
-                    seen[p[x]] = true;
-                    const Rgb c = p[x] < pal.size() ? pal[p[x]] : Rgb{};
-                    if (c.r != c.g || c.g != c.b) return false;
-                }
-            }
-            return true;
-        }
+        case PixelForm::Palette:
+            return EveryUsedEntry(image, [](Rgb c) { return c.r == c.g && c.g == c.b; });
         case PixelForm::Rgb24:
             for (int y = 0; y < image.height(); ++y) {
                 const std::uint8_t* p = image.row(y);
@@ -166,6 +169,23 @@ std::optional<TwoColours> TwoColourPalette(const Image& image) {
         }
     }
     if (blackOrWhite(out.palette[0]) && blackOrWhite(out.palette[1])) return std::nullopt;
+    return out;
+}
+
+Image ToPalette(const Image& image, const std::vector<Rgb>& palette) {
+    Image out(image.width(), image.height(), PixelForm::Palette);
+    out.palette() = palette;
+    const int count = static_cast<int>(palette.size());
+    for (int y = 0; y < image.height(); ++y) {
+        std::uint8_t* row = out.row(y);
+        for (int x = 0; x < image.width(); ++x)
+            row[x] = static_cast<std::uint8_t>(NearestIndex(palette, count, image.pixel(x, y)));
+    }
+    if (image.hasAlpha()) {
+        out.addAlpha();
+        out.alpha() = image.alpha();
+        out.setAlphaFull(image.alphaFull());
+    }
     return out;
 }
 

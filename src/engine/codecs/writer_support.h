@@ -8,6 +8,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -33,6 +34,10 @@ void RowToRgb(const Image& image, int y, std::uint8_t* rgb);
 // True when the image has an alpha plane in which some pixel is not fully opaque. The
 // plane is scanned rather than the full flag trusted, so a stale flag cannot drop alpha.
 bool HasPartialAlpha(const Image& image);
+
+// True when the palette entries that the pixels of a palette image use (an index beyond
+// the palette counts as black) all hold.
+bool EveryUsedEntry(const Image& image, const std::function<bool(Rgb)>& holds);
 
 // True when every pixel has equal red, green and blue, whatever the form (a palette
 // image counts by the entries its pixels use).
@@ -72,6 +77,11 @@ struct TwoColours {
     std::vector<std::uint8_t> indices;
 };
 std::optional<TwoColours> TwoColourPalette(const Image& image);
+
+// The image as a palette image of exactly the given colours, each pixel taking the nearest
+// (alpha kept): how a photo read from a 1-bit palette returns to its two colours after a
+// resize or a watermark gave it others.
+Image ToPalette(const Image& image, const std::vector<Rgb>& palette);
 
 // True when the alpha plane holds some level other than 0 and 255, which a single
 // transparent palette entry cannot carry.

@@ -593,10 +593,13 @@ ReducedImage ReduceColors(const Image& image, int n) {
         return KeepPalette(image, n);
     }
     const std::vector<std::uint8_t> rgb = PackedColours(image);
+    ReducedImage out;
     if (image.form() == PixelForm::Grey8 || image.form() == PixelForm::Bilevel || IsGrey(rgb)) {
+        // Below 256 entries the ramp's levels are not the image's own: a 4-bit grey
+        // source would come back a half step off. Levels that fit are kept as they are.
+        if (n < 256 && ExactColours(rgb, n, out)) return out;
         return GreyRamp(rgb, n);
     }
-    ReducedImage out;
     if (ExactColours(rgb, n, out)) return out;
     if (n >= 128) {
         NeuQuant net(n, NeuQuantSamplingFactor(static_cast<long long>(rgb.size() / 3)));

@@ -20,7 +20,8 @@ struct ReducedImage {
 // no dithering. The first rule that applies decides:
 //  1. Palette form: its own first n entries and its own indices (an index past them
 //     takes the nearest kept entry).
-//  2. Grey (Grey8, Bilevel, or every pixel with r = g = b): the even ramp, entry i =
+//  2. Grey (Grey8, Bilevel, or every pixel with r = g = b): below 256 entries, at most n
+//     distinct levels are kept exactly, as rule 3 does; otherwise the even ramp, entry i =
 //     round(256 i / n), level v taking round(v n / 256) capped at n - 1; halves round up.
 //  3. At most n distinct colours: exactly those, in the order a row-by-row scan meets them.
 //  4. n >= 128: NeuQuant (Dekker) with n neurons, sampled by NeuQuantSamplingFactor.

@@ -79,6 +79,11 @@ struct WriterParams {
     TTiffCompression TiffCompression = TTiffCompression::UNCOMPRESSED;
     int TiffJpegQuality = 80;
 
+    // The two entries of a 1-bit palette source whose colours are not black and white.
+    // A resize or a watermark mixes colours; the 1-bit writers bring such pixels back to
+    // these two instead of turning the photo black and white. Empty for other sources.
+    std::vector<Rgb> OneBitPalette;
+
     // Metadata parsed from the source, kept so that writers can put it back.
     std::vector<std::uint8_t> Exif;  // the TIFF-structured EXIF data, without "Exif\0\0"
     std::string Xmp;                 // the XMP packet

@@ -110,10 +110,22 @@ Image Source(Kind k, int w, int h, WriterParams& params) {
     return {};
 }
 
-// What a decoder should show: for grey and palette files the colours after reduction,
-// grey levels as the file's samples scaled to 0..255.
+// What a decoder should show: for palette files the colours after reduction, for grey
+// files each level as the nearest sample of the depth, scaled back to 0..255.
 Image Expected(Kind k, const Image& source) {
     if (k != Kind::Grey4 && k != Kind::Palette4) return source;
+    if (k == Kind::Grey4) {
+        Image out(source.width(), source.height(), PixelForm::Rgb24);
+        for (int y = 0; y < out.height(); ++y) {
+            for (int x = 0; x < out.width(); ++x) {
+                const auto v =
+                    static_cast<std::uint8_t>((source.pixel(x, y).r * 15 + 127) / 255 * 17);
+                std::uint8_t* p = out.row(y) + 3 * x;
+                p[0] = p[1] = p[2] = v;
+            }
+        }
+        return out;
+    }
     const int n = 16;
     const ReducedImage r = ReduceColors(source, n);
     Image out(source.width(), source.height(), PixelForm::Rgb24);

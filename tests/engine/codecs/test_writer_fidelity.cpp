@@ -11,6 +11,7 @@
 
 #include "engine/codecs/image_reader.h"
 #include "engine/codecs/image_writer.h"
+#include "exif_fixture.h"
 #include "reader_fixtures.h"
 #include "writer_test_util.h"
 
@@ -430,6 +431,134 @@ TEST(WriterFidelity, CameraMetadataTellsTheTruthInEveryFormat) {
             EXPECT_NE(check->find("iCCP"), std::string::npos);
             EXPECT_NE(check->find("eXIf"), std::string::npos);
         }
+    }
+}
+
+// Grey photos of fewer than 8 bits: in TIFF, levels the depth holds come back level for
+// level, others take the nearest sample, and a grey palette of levels the depth does not
+// hold (a 2-bit GIF of the four darkest greys) stays a palette instead of turning black;
+// the palette writers keep levels that fit their palette as they are.
+TEST(WriterFidelity, LowDepthGreyKeepsItsLevels) {
+    TESS_REQUIRE_PILLOW();
+    TempDir dir;
+    struct Case {
+        const char* name;
+        WriteFn write;
+        const char* ext;
+        int bits;
+        Image image;
+        const char* pillowMode;           // unchecked when null
+        std::vector<std::uint8_t> shown;  // the levels of x = 0..15 as decoders show them
+    };
+    const auto ramp = [](int step) {
+        return MakeGrey(16, 3, [step](int x, int) { return static_cast<std::uint8_t>(x * step); });
+    };
+    std::vector<Rgb> darkest;
+    for (std::uint8_t v = 0; v < 4; ++v) darkest.push_back({v, v, v});
+    const Case cases[] = {
+        {"TIFF 4-bit ramp",
+         WriteTiff,
+         "tif",
+         4,
+         ramp(17),
+         "L",
+         {0, 17, 34, 51, 68, 85, 102, 119, 136, 153, 170, 187, 204, 221, 238, 255}},
+        {"TIFF 2-bit levels",
+         WriteTiff,
+         "tif",
+         2,
+         MakeGrey(16, 3, [](int x, int) { return std::uint8_t(x % 4 * 85); }),
+         "L",
+         {0, 85, 170, 255, 0, 85, 170, 255, 0, 85, 170, 255, 0, 85, 170, 255}},
+        {"TIFF 4-bit, levels between samples",
+         WriteTiff,
+         "tif",
+         4,
+         ramp(16),
+         "L",
+         {0, 17, 34, 51, 68, 85, 102, 119, 136, 136, 153, 170, 187, 204, 221, 238}},
+        {"TIFF 2-bit palette of the darkest greys",
+         WriteTiff,
+         "tif",
+         2,
+         MakePalette(16, 3, darkest, [](int x, int) { return x % 4; }),
+         "P",
+         {0, 1, 2, 3, 0, 1, 2, 3, 0, 1, 2, 3, 0, 1, 2, 3}},
+        {"BMP 4-bit ramp",
+         WriteBmp,
+         "bmp",
+         4,
+         ramp(17),
+         nullptr,
+         {0, 17, 34, 51, 68, 85, 102, 119, 136, 153, 170, 187, 204, 221, 238, 255}},
+        {"GIF 4-bit ramp",
+         WriteGif,
+         "gif",
+         4,
+         ramp(17),
+         nullptr,
+         {0, 17, 34, 51, 68, 85, 102, 119, 136, 153, 170, 187, 204, 221, 238, 255}},
+        {"GIF 2-bit of the darkest greys",
+         WriteGif,
+         "gif",
+         2,
+         MakeGrey(16, 3, [](int x, int) { return std::uint8_t(x % 4); }),
+         nullptr,
+         {0, 1, 2, 3, 0, 1, 2, 3, 0, 1, 2, 3, 0, 1, 2, 3}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriterParams params;
+        params.SamplesPerPixel = 1;
+        params.BitsPerSample = c.bits;
+        EngineControl control;
+        const std::string path = dir.file(std::string("grey.") + c.ext);
+        c.write(c.image, params, path, control);
+        if (c.pillowMode) {
+            EXPECT_EQ(PillowInfo(path)["mode"], c.pillowMode);
+        }
+        for (const bool pillow : {true, false}) {
+            SCOPED_TRACE(pillow ? "Pillow" : "ImageMagick");
+            const auto d = pillow ? DecodeWithPillow(path) : DecodeWithMagick(path);
+            ASSERT_TRUE(d.has_value());
+            std::vector<std::uint8_t> shown;
+            for (int x = 0; x < 16; ++x) shown.push_back(d->at(x, 1)[0]);
+            EXPECT_EQ(shown, c.shown);
+        }
+    }
+}
+
+// EXIF lets a camera give its pixel size as SHORT or LONG; libtiff, and every reader over
+// it, drops a SHORT one from a TIFF's EXIF directory, so the TIFF writer puts LONG.
+TEST(WriterFidelity, TiffExifPixelSizeIsReadByLibtiff) {
+    if (!HaveCommand("tiffinfo")) GTEST_SKIP() << "tiffinfo is not installed";
+    TempDir dir;
+    struct Case {
+        bool little;
+        std::uint16_t type;
+    };
+    for (const Case c : {Case{true, TIFF_SHORT}, Case{false, TIFF_SHORT}, Case{true, TIFF_LONG},
+                         Case{false, TIFF_LONG}}) {
+        SCOPED_TRACE(std::string(c.little ? "II" : "MM") +
+                     (c.type == TIFF_SHORT ? " SHORT" : " LONG"));
+        WriterParams params;
+        params.Exif = fixtures::MakeExifBlock(c.little, {{TIFFTAG_ORIENTATION, TIFF_SHORT, 1}},
+                                              {{EXIFTAG_PIXELXDIMENSION, c.type, 21},
+                                               {EXIFTAG_PIXELYDIMENSION, c.type, 9},
+                                               {EXIFTAG_ISOSPEEDRATINGS, TIFF_SHORT, 400}});
+        EngineControl control;
+        const std::string out = dir.file("exif.tif");
+        WriteTiff(MakeRgb(21, 9,
+                          [](int x, int y) {
+                              return Rgb{std::uint8_t(x * 10), std::uint8_t(y * 20), 9};
+                          }),
+                  params, out, control);
+        const auto report = RunCommand("tiffinfo " + Quote(out) + " 2>&1");
+        ASSERT_TRUE(report.has_value());
+        EXPECT_EQ(report->find("Wrong data type"), std::string::npos) << *report;
+        EXPECT_NE(report->find("PixelXDimension: 21"), std::string::npos) << *report;
+        EXPECT_NE(report->find("PixelYDimension: 9"), std::string::npos) << *report;
+        EXPECT_NE(report->find("ISOSpeedRatings: 400"), std::string::npos) << *report;
     }
 }
 

@@ -59,7 +59,7 @@ TEST(ReduceColors, GreyImageGetsTheEvenRamp) {
     const Case cases[] = {
         {2, {0, 128}, {0, 63, 64, 255}, {0, 0, 1, 1}},
         {3, {0, 85, 171}, {0, 42, 43, 128, 255}, {0, 0, 1, 2, 2}},
-        {5, {0, 51, 102, 154, 205}, {25, 26, 230, 255}, {0, 1, 4, 4}},
+        {5, {0, 51, 102, 154, 205}, {25, 26, 128, 230, 255, 0}, {0, 1, 3, 4, 4, 0}},
     };
     for (const Case& c : cases) {
         std::vector<Rgb> px;
@@ -71,6 +71,12 @@ TEST(ReduceColors, GreyImageGetsTheEvenRamp) {
         }
         EXPECT_EQ(Indices(r), c.indices) << "N=" << c.n;
     }
+
+    // Levels that fit in fewer than 256 entries are kept as they are (a 4-bit grey source
+    // written at 4 bits), in scan order.
+    const ReducedImage few = ReduceColors(RgbRow({Grey(34), Grey(0), Grey(255), Grey(34)}), 16);
+    EXPECT_EQ(few.palette, (std::vector<Rgb>{Grey(34), Grey(0), Grey(255)}));
+    EXPECT_EQ(Indices(few), (std::vector<int>{0, 1, 2, 0}));
 
     // A Grey8 image with 256 levels is its own ramp, even though it has few colours.
     Image grey(256, 1, PixelForm::Grey8);
