@@ -218,10 +218,20 @@ class TestWindowRun : public QObject {
         }
         fixture::Window w(dir.path(), settingsFor(dir.filePath("out"), "ResizeItem=7\n"));
         w.add(names);
-        find<QAction>(w.get(), "Start1")->trigger();
+        // One photo at a time, and Cancel pressed as the first photo line arrives: with
+        // every core at work all twelve lines could arrive in one batch before a poll.
+        qputenv("TESSARINE_PHOTOS", "1");
         auto* log = find<LogView>(w.get(), "log_Main");
+        auto* cancel = find<QPushButton>(w.get(), "btn_Cancel");
+        const QMetaObject::Connection onLine = QObject::connect(
+            &log->lines(), &QAbstractItemModel::rowsInserted, cancel, [log, cancel] {
+                if (log->plainText().contains("[01] Processing") && cancel->isEnabled())
+                    cancel->click();
+            });
+        find<QAction>(w.get(), "Start1")->trigger();
         QTRY_VERIFY_WITH_TIMEOUT(log->plainText().contains("[01] Processing"), 20000);
-        find<QPushButton>(w.get(), "btn_Cancel")->click();
+        QObject::disconnect(onLine);
+        qunsetenv("TESSARINE_PHOTOS");
         QTRY_VERIFY_WITH_TIMEOUT(find(w.get(), "btn_Process")->isEnabled(), 20000);
         const QStringList texts = logTexts(w.get());
         QCOMPARE(texts.at(texts.size() - 2), QStringLiteral("Process cancelled..."));
