@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <memory>
 
 #include "cli/batch_fixtures.h"
@@ -355,6 +356,58 @@ TEST(PipelineFidelity, OneBitPaletteKeepsItsColoursAfterResizeAndWatermark) {
         EXPECT_GT(reds, 0);
         EXPECT_GT(blues, 0);
         EXPECT_EQ(others, 0);
+        QFile::remove(result);
+    }
+}
+
+// A watermark keeps the photo's transparency: a PNG with alpha stays transparent where no
+// watermark lies and half transparent under a half-opaque one; a JPEG shows white there,
+// as it does for the same photo without a watermark.
+TEST(PipelineFidelity, WatermarkKeepsThePhotosTransparency) {
+    Folders f;
+    const Rgb photoColour{30, 160, 90}, markColour{0, 0, 255};
+    Image photo = testing::SolidImage(64, 64, photoColour);
+    photo.addAlpha();
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 32; ++x) photo.alphaRow(y)[x] = 0;  // left half transparent
+    photo.updateAlphaFull();
+    WritePhoto(f.src + "/cut.png", photo, ImageFormat::Png);
+    WritePhoto(f.dir.path() + "/logo.png", testing::SolidImage(32, 32, markColour),
+               ImageFormat::Png);
+    auto near = [](Rgb a, Rgb b) {
+        return std::abs(a.r - b.r) <= 6 && std::abs(a.g - b.g) <= 6 && std::abs(a.b - b.b) <= 6;
+    };
+    const Rgb white{255, 255, 255};
+    // (0, 0, 255) at alpha 128 over white: (s 128 + 255 x 127 + 127) / 255.
+    const Rgb markOverWhite{127, 127, 255};
+    for (int item : {ConvertItems::PNG, ConvertItems::JPEG}) {
+        SCOPED_TRACE(item == ConvertItems::PNG ? "PNG" : "JPEG");
+        JobOptions o = DefaultJobOptions();
+        o.Output = f.out;
+        o.Resize = false;
+        o.ConvertItem = item;
+        o.Watermark = true;
+        o.WatermarkPath = f.dir.path() + "/logo.png";
+        o.LayerPosition = 0;  // top left, over the transparent half
+        o.Opacity = 128;
+        Workspace ws;
+        ASSERT_TRUE(RunJob(o, f.src, {"cut.png"}, ws));
+        const QString result = f.out + (item == ConvertItems::PNG ? "/cut.png" : "/cut.jpg");
+        const Image img = Decode(result);
+        ASSERT_EQ(img.width(), 64);
+        ASSERT_EQ(img.height(), 64);
+        if (item == ConvertItems::PNG) {
+            ASSERT_TRUE(img.hasAlpha());
+            EXPECT_EQ(img.alphaRow(48)[8], 0);   // transparent, no watermark
+            EXPECT_EQ(img.alphaRow(8)[8], 128);  // half-opaque watermark over nothing
+            EXPECT_EQ(img.pixel(8, 8), markColour);
+            EXPECT_EQ(img.alphaRow(48)[48], 255);  // the photo's opaque half
+            EXPECT_EQ(img.pixel(48, 48), photoColour);
+        } else {
+            EXPECT_TRUE(near(img.pixel(8, 48), white));
+            EXPECT_TRUE(near(img.pixel(8, 8), markOverWhite));
+            EXPECT_TRUE(near(img.pixel(48, 48), photoColour));
+        }
         QFile::remove(result);
     }
 }

@@ -57,6 +57,21 @@ std::int64_t Min0(std::int64_t v) {
     return v < 0 ? -v : 0;
 }
 
+// "Over" onto a canvas pixel that is not opaque (alpha da < 255), with the layer's
+// effective opacity t < 255. Alpha becomes 255 - (255 - da)(255 - t) / 255 and each
+// colour the un-premultiplied mean (255 t s + (255 - t) da d) / (255 t + (255 - t) da),
+// both rounded to nearest (halves up). Nothing changes where both are transparent.
+void BlendOver(const std::uint8_t* s, int t, std::uint8_t* d, std::uint8_t& da) {
+    const int below = da;
+    const int weightS = 255 * t;
+    const int weightD = (255 - t) * below;
+    const int total = weightS + weightD;  // 255 x the exact result alpha
+    if (total == 0) return;
+    for (int c = 0; c < 3; ++c)
+        d[c] = static_cast<std::uint8_t>((weightS * s[c] + weightD * d[c] + total / 2) / total);
+    da = static_cast<std::uint8_t>(255 - ((255 - below) * (255 - t) + 127) / 255);
+}
+
 }  // namespace
 
 Image MergeLayerImages(const std::vector<Layer>& layers, Rgb background, bool enableAlpha) {
@@ -81,9 +96,15 @@ Image MergeLayerImages(const std::vector<Layer>& layers, Rgb background, bool en
     if (canvasW > std::numeric_limits<int>::max() || canvasH > std::numeric_limits<int>::max())
         throw EngineError("The merged image would be larger than this program handles");
 
-    // 2. A 24-bit canvas in the background colour.
+    // 2. A 24-bit canvas in the background colour; transparent when the photo has
+    //    transparency to keep, so that areas outside every layer stay transparent.
+    const bool keepAlpha = enableAlpha && base.image.hasAlpha() && !base.image.alphaFull();
     Image canvas(static_cast<int>(canvasW), static_cast<int>(canvasH), PixelForm::Rgb24);
     canvas.fill(background);
+    if (keepAlpha) {
+        canvas.addAlpha(0);
+        canvas.setAlphaFull(false);
+    }
 
     // 3. Every visible layer in order, pixel for pixel.
     for (const Layer& l : layers) {
@@ -102,11 +123,14 @@ Image MergeLayerImages(const std::vector<Layer>& layers, Rgb background, bool en
         const std::int64_t sy1 = std::min<std::int64_t>(img.height(), canvasH - top);
         if (sx0 >= sx1 || sy0 >= sy1) continue;
         for (std::int64_t sy = sy0; sy < sy1; ++sy) {
+            const int cy = static_cast<int>(top + sy);
             const std::uint8_t* s = img.row(static_cast<int>(sy)) + sx0 * 3;
-            std::uint8_t* d = canvas.row(static_cast<int>(top + sy)) + (left + sx0) * 3;
+            std::uint8_t* d = canvas.row(cy) + (left + sx0) * 3;
+            std::uint8_t* da = keepAlpha ? canvas.alphaRow(cy) + (left + sx0) : nullptr;
             const std::size_t n = static_cast<std::size_t>(sx1 - sx0);
             if (replace) {
                 std::copy(s, s + n * 3, d);
+                if (da) std::fill(da, da + n, std::uint8_t{255});
                 continue;
             }
             const std::uint8_t* a = useAlpha ? img.alphaRow(static_cast<int>(sy)) + sx0 : nullptr;
@@ -116,6 +140,11 @@ Image MergeLayerImages(const std::vector<Layer>& layers, Rgb background, bool en
                     // An opaque pixel replaces the canvas, as an opaque layer does; the
                     // blend below would leave it one short of the watermark's value.
                     std::copy(s + i * 3, s + i * 3 + 3, d + i * 3);
+                    if (da) da[i] = 255;
+                    continue;
+                }
+                if (da && da[i] != 255) {
+                    BlendOver(s + i * 3, t, d + i * 3, da[i]);
                     continue;
                 }
                 for (int c = 0; c < 3; ++c) {
@@ -127,7 +156,8 @@ Image MergeLayerImages(const std::vector<Layer>& layers, Rgb background, bool en
             }
         }
     }
-    // 4. The result holds no transparency.
+    // 4. Without kept transparency the result holds none.
+    if (keepAlpha) canvas.updateAlphaFull();
     return canvas;
 }
 

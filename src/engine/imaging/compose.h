@@ -1,5 +1,6 @@
 #pragma once
-// Watermark placement and the merging of layers into one opaque 24-bit image.
+// Watermark placement and the merging of layers into one 24-bit image (with an alpha
+// plane when the photo has transparency to keep).
 
 #include <vector>
 
@@ -14,12 +15,21 @@ struct Layer;
 void PlaceLayer(int position, int marginX, int marginY, int photoW, int photoH, int wmW, int wmH,
                 int& x, int& y);
 
-// Flattens the layers over the background colour; the result is Rgb24 without alpha
-// and spans the extent of every layer that is not excluded from it (negative positions
-// shift everything right and down). Visible layers are drawn in order: a layer of opacity
-// 255 without transparency replaces the pixels it covers; otherwise each channel d
-// becomes d + floor(t (s - d) / 256) with t = min(opacity, alpha), except that t = 255
-// replaces (the formula would stop one short). enableAlpha false ignores alpha planes.
+// Flattens the layers into one Rgb24 image spanning the extent of every layer that is not
+// excluded from it (negative positions shift everything right and down). Visible layers
+// are drawn in order with t = min(opacity, alpha) their effective opacity per pixel
+// (enableAlpha false ignores alpha planes).
+//  - Layer 0 without alpha, with a full one or enableAlpha false: the canvas starts in the
+//    background colour and the result has no alpha plane. A layer of opacity 255 without
+//    transparency replaces the pixels it covers; otherwise each channel d becomes
+//    d + floor(t (s - d) / 256), except that t = 255 replaces (the formula would stop one
+//    short).
+//  - Layer 0 with transparency: the result keeps an alpha plane, so that the writers can
+//    store it or flatten it over white. The canvas starts transparent (colour the
+//    background, alpha 0); where it is opaque the rule above applies unchanged, elsewhere
+//    the layer is laid "over" it: alpha a becomes 255 - (255 - a)(255 - t) / 255 and each
+//    channel (255 t s + (255 - t) a d) / (255 t + (255 - t) a), both rounded to nearest;
+//    t = 255 replaces (alpha 255), and a pixel stays as it is where a = t = 0.
 // Throws EngineError when the canvas would exceed the engine's limits.
 Image MergeLayerImages(const std::vector<Layer>& layers, Rgb background, bool enableAlpha);
 

@@ -58,7 +58,8 @@ class Workspace {
     void AddLayer();
     // Resamples the current layer's image (see resample.h for the size rule).
     void Resample(int widthPx, int heightPx, TResampleFilter filter);
-    // Flattens all layers into layer 0 (24-bit, opaque); other layers are deleted.
+    // Flattens all layers into layer 0 (24-bit; opaque unless layer 0 has transparency,
+    // which is kept, see MergeLayerImages); other layers are deleted.
     void MergeLayers();
 
   private:

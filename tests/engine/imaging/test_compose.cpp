@@ -142,17 +142,113 @@ TEST(MergeLayers, WatermarkAlphaAndOpacityTakeTheSmaller) {
     EXPECT_EQ(At(out, 0, 0).r, 255);
 }
 
-TEST(MergeLayers, PhotoWithTransparencyIsFlattenedOntoTheBackground) {
+// A photo with transparency keeps it: the watermark is laid "over" a transparent canvas.
+// Photo (0, 100, 200) with alpha 0 / 128 / 255 in columns 0-2 of row 0, watermark
+// (200, 0, 255) over row 0 and one column beyond the photo; row 1 is the photo alone.
+TEST(MergeLayers, PhotoWithTransparencyKeepsItUnderTheWatermark) {
+    const Rgb photo{0, 100, 200}, mark{200, 0, 255}, bg = kWorkspaceBackground;
+    struct Px {
+        Rgb colour;
+        int alpha;
+    };
+    const struct {
+        int opacity;
+        Px row0[4];  // photo alpha 0, 128, 255, then outside the photo
+    } cases[] = {
+        // Opaque watermark: replaces, alpha 255 everywhere it lies.
+        {255, {{mark, 255}, {mark, 255}, {mark, 255}, {mark, 255}}},
+        // Half: over nothing it keeps its colour at alpha 255 - round(255 x 127 / 255) = 128.
+        // Over alpha 128: alpha 255 - round(127 x 127 / 255 = 63.25) = 192; colour
+        // (32640 s + 16256 d) / 48896 rounded: r 133.51 -> 134, g 33.25 -> 33,
+        // b 236.72 -> 237. Over the opaque pixel today's blend: d + floor(128 (s - d) / 256).
+        {128, {{mark, 128}, {{134, 33, 237}, 192}, {{100, 50, 227}, 255}, {mark, 128}}},
+        // Nothing: the canvas stays as it was (transparent background where the photo is).
+        {0, {{bg, 0}, {photo, 128}, {photo, 255}, {bg, 0}}},
+    };
+    Image img = Solid(3, 2, photo);
+    img.addAlpha();
+    for (int y = 0; y < 2; ++y) {
+        img.alphaRow(y)[0] = 0;
+        img.alphaRow(y)[1] = 128;
+    }
+    img.setAlphaFull(false);
+    for (const auto& c : cases) {
+        SCOPED_TRACE("opacity " + std::to_string(c.opacity));
+        std::vector<Layer> layers(2);
+        layers[0].image = img;
+        layers[1].image = Solid(4, 1, mark);
+        layers[1].opacity = c.opacity;
+        const Image out = MergeLayerImages(layers, bg, true);
+        ASSERT_EQ(out.width(), 4);
+        ASSERT_TRUE(out.hasAlpha());
+        EXPECT_FALSE(out.alphaFull());
+        for (int x = 0; x < 4; ++x) {
+            EXPECT_EQ(At(out, x, 0), c.row0[x].colour) << "column " << x;
+            EXPECT_EQ(out.alphaRow(0)[x], c.row0[x].alpha) << "column " << x;
+        }
+        // The photo alone keeps its colours and alpha; outside every layer is transparent.
+        const Px row1[] = {{bg, 0}, {photo, 128}, {photo, 255}, {bg, 0}};
+        for (int x = 0; x < 4; ++x) {
+            EXPECT_EQ(At(out, x, 1), row1[x].colour) << "column " << x;
+            EXPECT_EQ(out.alphaRow(1)[x], row1[x].alpha) << "column " << x;
+        }
+    }
+}
+
+// A watermark's own alpha and its opacity combine as before over the transparent canvas;
+// where watermark and canvas are both transparent nothing changes.
+TEST(MergeLayers, TransparentWatermarkOverTransparentPhoto) {
+    std::vector<Layer> layers(2);
+    layers[0].image = Solid(3, 1, {0, 0, 0});
+    layers[0].image.addAlpha(0);
+    layers[0].image.alphaRow(0)[2] = 128;
+    layers[0].image.setAlphaFull(false);
+    Image mark = Solid(3, 1, {255, 255, 255});
+    mark.addAlpha();
+    mark.alphaRow(0)[0] = 0;
+    mark.alphaRow(0)[1] = 100;  // below the opacity 200: t = 100
+    mark.alphaRow(0)[2] = 255;  // t = 200 over alpha 128
+    mark.setAlphaFull(false);
+    layers[1].image = mark;
+    layers[1].opacity = 200;
+    const Image out = MergeLayerImages(layers, {9, 9, 9}, true);
+    EXPECT_EQ(At(out, 0, 0), (Rgb{9, 9, 9}));
+    EXPECT_EQ(out.alphaRow(0)[0], 0);
+    EXPECT_EQ(At(out, 1, 0), (Rgb{255, 255, 255}));
+    EXPECT_EQ(out.alphaRow(0)[1], 100);
+    // Colour 255 x 200 x 255 / (255 x 200 + 55 x 128 = 58040) = 224.07 -> 224;
+    // alpha 255 - round(127 x 55 / 255 = 27.39) = 228.
+    EXPECT_EQ(At(out, 2, 0), (Rgb{224, 224, 224}));
+    EXPECT_EQ(out.alphaRow(0)[2], 228);
+}
+
+// Without transparency to keep the photo is flattened onto the background as before: the
+// alpha channel disabled, or a plane that is full.
+TEST(MergeLayers, PhotoWithoutTransparencyToKeepIsFlattenedOntoTheBackground) {
     Workspace ws;
     Image photo = Solid(2, 1, {0, 0, 0});
     photo.addAlpha();
     photo.alphaRow(0)[0] = 0;
     photo.setAlphaFull(false);
     ws.layers()[0].image = photo;
+    ws.EnableAlphaChannel = false;
     ws.MergeLayers();
-    EXPECT_EQ(At(ws.currentImage(), 0, 0), kWorkspaceBackground);
-    EXPECT_EQ(At(ws.currentImage(), 1, 0), (Rgb{0, 0, 0}));
+    EXPECT_EQ(At(ws.currentImage(), 0, 0), (Rgb{0, 0, 0}));  // the plane is ignored
     EXPECT_FALSE(ws.currentImage().hasAlpha());
+
+    std::vector<Layer> layers(2);
+    layers[0].image = Solid(3, 1, {10, 20, 30});
+    layers[1].image = Solid(2, 1, {200, 100, 0});
+    layers[1].opacity = 77;
+    layers[1].x = 2;
+    const Image plain = MergeLayerImages(layers, kWorkspaceBackground, true);
+    layers[0].image.addAlpha(255);
+    const Image full = MergeLayerImages(layers, kWorkspaceBackground, true);
+    EXPECT_FALSE(full.hasAlpha());
+    EXPECT_EQ(full.pixels(), plain.pixels());
+    // Beyond the photo the watermark lies over the opaque background:
+    // 240 + floor(77 (s - 240) / 256).
+    EXPECT_EQ(At(full, 3, 0), (Rgb{227, 197, 167}));
 }
 
 TEST(MergeLayers, OtherPixelFormsMergeAsColour) {
