@@ -58,7 +58,9 @@ int makeTree(const QString& root, int folders, int perFolder) {
         QDir().mkpath(folder);
         for (int i = 0; i < perFolder; ++i) {
             const bool isPng = i % 10 == 9;
-            QFile file(QStringLiteral("%1/IMG_%2.%3").arg(folder).arg(i, 4, 10, QChar(u'0'))
+            QFile file(QStringLiteral("%1/IMG_%2.%3")
+                           .arg(folder)
+                           .arg(i, 4, 10, QChar(u'0'))
                            .arg(isPng ? "png" : "jpg"));
             if (!file.open(QIODevice::WriteOnly)) return -1;
             file.write(isPng ? png : jpeg);
@@ -126,7 +128,8 @@ DialogRun throughDialog(const QStringList& names, AbortAt abortAt) {
     QWidget owner;
     owner.resize(800, 600);
     owner.show();
-    Tfrm_Insert dialog(names, [] { return QSet<QString>(); }, &owner);
+    Tfrm_Insert dialog(
+        names, [] { return QSet<QString>(); }, &owner);
 
     QElapsedTimer clock;
     QElapsedTimer sinceTick;
@@ -136,10 +139,11 @@ DialogRun throughDialog(const QStringList& names, AbortAt abortAt) {
     ticker.setInterval(5);
     // Abort at the first tick that finds the stage's worker running (the add stage's once
     // it has handed rows over).
-    Worker* const stage = abortAt == AbortAt::Never ? nullptr
-                          : dialog.findChild<Worker*>(abortAt == AbortAt::Searching
-                                                          ? QStringLiteral("thr_Search")
-                                                          : QStringLiteral("thr_Add"));
+    Worker* const stage =
+        abortAt == AbortAt::Never
+            ? nullptr
+            : dialog.findChild<Worker*>(abortAt == AbortAt::Searching ? QStringLiteral("thr_Search")
+                                                                      : QStringLiteral("thr_Add"));
     QObject::connect(&ticker, &QTimer::timeout, [&] {
         const double gapMs = sinceTick.nsecsElapsed() / 1e6;
         sinceTick.restart();
@@ -236,10 +240,10 @@ int main(int argc, char** argv) {
             rows = std::max(rows, run.rows);
             midStage += run.abortedMidStage;
         }
-        std::printf("Abort while %s:  %8.1f ms to close (worst of %d, %d of them mid-stage; "
-                    "at most %d rows kept)\n",
-                    at == AbortAt::Searching ? "searching" : "adding   ", worst, passes, midStage,
-                    rows);
+        std::printf(
+            "Abort while %s:  %8.1f ms to close (worst of %d, %d of them mid-stage; "
+            "at most %d rows kept)\n",
+            at == AbortAt::Searching ? "searching" : "adding   ", worst, passes, midStage, rows);
     }
     return 0;
 }

@@ -41,7 +41,8 @@ struct Photos {
         const QByteArray bmp = TinyBmp();
         // 100 folders of 200 photos: a photo library's shape, names in list order.
         for (int i = 0; i < kPhotos; ++i) {
-            const QString folder = dir.filePath(QStringLiteral("trip %1").arg(i / 200, 3, 10, QChar(u'0')));
+            const QString folder =
+                dir.filePath(QStringLiteral("trip %1").arg(i / 200, 3, 10, QChar(u'0')));
             if (i % 200 == 0) QDir().mkpath(folder);
             const QString path = folder + QStringLiteral("/IMG_%1.bmp").arg(i, 5, 10, QChar(u'0'));
             QFile f(path);

@@ -12,6 +12,7 @@
 // Photos and files are made in a temporary folder (the photos as hard links of four
 // originals, so that 300 of them cost four encodes).
 
+#include <unistd.h>
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
@@ -29,7 +30,6 @@
 #include <QTimer>
 #include <atomic>
 #include <cstdio>
-#include <unistd.h>
 
 #include "app/log_view.h"
 #include "app/photo_list.h"
@@ -97,7 +97,8 @@ QImage makePicture(int w, int h) {
 void spinUntil(const std::function<bool()>& done, int timeoutMs) {
     QElapsedTimer clock;
     clock.start();
-    while (!done() && clock.elapsed() < timeoutMs) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    while (!done() && clock.elapsed() < timeoutMs)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
 QAbstractItemView* listOf(Tfrm_Main& w) {
@@ -141,7 +142,8 @@ int main(int argc, char** argv) {
         QFile f(settings);
         if (!f.open(QIODevice::WriteOnly)) return 1;
         f.write(("[General]\nOutput=" + work.filePath("out") +
-                 "\nResize=1\nResizeItem=7\nConvert=1\nConvertItem=0\nUpdate=0\n").toUtf8());
+                 "\nResize=1\nResizeItem=7\nConvert=1\nConvertItem=0\nUpdate=0\n")
+                    .toUtf8());
     }
 
     // Four originals of 6, 12, 18 and 24 MP, and a 20 MP PNG.
@@ -150,7 +152,8 @@ int main(int argc, char** argv) {
     const QSize sizes[] = {{3000, 2000}, {4240, 2832}, {5200, 3464}, {6000, 4000}};
     QStringList originals;
     for (const QSize& s : sizes) {
-        const QString path = photos + QStringLiteral("/orig_%1x%2.jpg").arg(s.width()).arg(s.height());
+        const QString path =
+            photos + QStringLiteral("/orig_%1x%2.jpg").arg(s.width()).arg(s.height());
         makePicture(s.width(), s.height()).save(path, "JPEG", 88);
         originals.append(path);
     }
@@ -166,9 +169,12 @@ int main(int argc, char** argv) {
         auto* model = window.findChild<PhotoListModel*>();
         QList<tess::PhotoItem> rows;
         for (int i = 0; i < 20000; ++i) {
-            const QString name = QStringLiteral("IMG_%1.jpg").arg((i * 7919) % 20000, 5, 10, QChar('0'));
-            rows.append({name, QStringLiteral("4000x3000"),
-                         QStringLiteral("/home/user/Pictures/Holiday 2026/folder_%1/").arg(i / 100) + name});
+            const QString name =
+                QStringLiteral("IMG_%1.jpg").arg((i * 7919) % 20000, 5, 10, QChar('0'));
+            rows.append(
+                {name, QStringLiteral("4000x3000"),
+                 QStringLiteral("/home/user/Pictures/Holiday 2026/folder_%1/").arg(i / 100) +
+                     name});
         }
         const double before = rssMb();
         QElapsedTimer clock;
@@ -178,13 +184,14 @@ int main(int argc, char** argv) {
             QCoreApplication::processEvents();
         }
         listOf(window)->viewport()->repaint();
-        std::printf("list: 20,000 rows inserted in sorted order in batches of 500: %.0f ms; "
-                    "memory %.1f MB above the empty window\n",
-                    clock.nsecsElapsed() / 1e6, rssMb() - before);
-        QMetaObject::invokeMethod(window.findChild<QAction*>(QStringLiteral("SelectAll1")), "trigger");
+        std::printf(
+            "list: 20,000 rows inserted in sorted order in batches of 500: %.0f ms; "
+            "memory %.1f MB above the empty window\n",
+            clock.nsecsElapsed() / 1e6, rssMb() - before);
+        QMetaObject::invokeMethod(window.findChild<QAction*>(QStringLiteral("SelectAll1")),
+                                  "trigger");
         QMetaObject::invokeMethod(window.findChild<QAction*>(QStringLiteral("Remove1")), "trigger");
     }
-
 
     // --- preview: a 24 MP JPEG, then a 20 MP PNG
     {
@@ -209,7 +216,8 @@ int main(int argc, char** argv) {
         }
         std::printf("preview: longest UI gap %.1f ms\n", gaps.stopMs());
         selectRow(window, -1);
-        QMetaObject::invokeMethod(window.findChild<QAction*>(QStringLiteral("SelectAll1")), "trigger");
+        QMetaObject::invokeMethod(window.findChild<QAction*>(QStringLiteral("SelectAll1")),
+                                  "trigger");
         QMetaObject::invokeMethod(window.findChild<QAction*>(QStringLiteral("Remove1")), "trigger");
     }
 
@@ -218,8 +226,10 @@ int main(int argc, char** argv) {
         QDir().mkpath(photos + QStringLiteral("/run"));
         QStringList names;
         for (int i = 0; i < photoCount; ++i) {
-            const QString link = photos + QStringLiteral("/run/photo_%1.jpg").arg(i, 4, 10, QChar('0'));
-            if (::link(originals[i % 4].toLocal8Bit().constData(), link.toLocal8Bit().constData()) != 0)
+            const QString link =
+                photos + QStringLiteral("/run/photo_%1.jpg").arg(i, 4, 10, QChar('0'));
+            if (::link(originals[i % 4].toLocal8Bit().constData(),
+                       link.toLocal8Bit().constData()) != 0)
                 QFile::copy(originals[i % 4], link);
             names.append(link);
         }
@@ -233,10 +243,12 @@ int main(int argc, char** argv) {
         QMetaObject::invokeMethod(window.findChild<QAction*>(QStringLiteral("Start1")), "trigger");
         spinUntil([&] { return !window.isProcessing(); }, 3600 * 1000);
         const double seconds = clock.elapsed() / 1000.0;
-        std::printf("run of %d photos (6 to 24 MP, fit 1024x768, JPEG): %.1f s, longest UI gap %.1f ms\n",
-                    photoCount, seconds, gaps.stopMs());
+        std::printf(
+            "run of %d photos (6 to 24 MP, fit 1024x768, JPEG): %.1f s, longest UI gap %.1f ms\n",
+            photoCount, seconds, gaps.stopMs());
         advance->click();
-        QMetaObject::invokeMethod(window.findChild<QAction*>(QStringLiteral("SelectAll1")), "trigger");
+        QMetaObject::invokeMethod(window.findChild<QAction*>(QStringLiteral("SelectAll1")),
+                                  "trigger");
         QMetaObject::invokeMethod(window.findChild<QAction*>(QStringLiteral("Remove1")), "trigger");
     }
 
@@ -247,13 +259,15 @@ int main(int argc, char** argv) {
         QElapsedTimer clock;
         clock.start();
         for (int i = 0; i < 20000; ++i) {
-            log->appendLine(QStringLiteral("[%1] Processing photo_%1.jpg... OK").arg(i + 1, 2, 10, QChar('0')),
-                            i % 7 ? tess::LogColour::Green : tess::LogColour::Red);
+            log->appendLine(
+                QStringLiteral("[%1] Processing photo_%1.jpg... OK").arg(i + 1, 2, 10, QChar('0')),
+                i % 7 ? tess::LogColour::Green : tess::LogColour::Red);
             if (i % 50 == 0) QCoreApplication::processEvents();
         }
         QCoreApplication::processEvents();
         log->repaint();
-        std::printf("log view: 20,000 coloured lines in %.0f ms of UI time\n", clock.nsecsElapsed() / 1e6);
+        std::printf("log view: 20,000 coloured lines in %.0f ms of UI time\n",
+                    clock.nsecsElapsed() / 1e6);
 
         QTextEdit edit;
         edit.resize(700, 500);
@@ -268,7 +282,8 @@ int main(int argc, char** argv) {
             QTextCharFormat format;
             format.setForeground(i % 7 ? QColor(0, 128, 0) : QColor(255, 0, 0));
             if (i > 0) cursor.insertBlock();
-            cursor.insertText(QStringLiteral("[%1] Processing photo_%1.jpg... OK").arg(i + 1), format);
+            cursor.insertText(QStringLiteral("[%1] Processing photo_%1.jpg... OK").arg(i + 1),
+                              format);
             edit.setTextCursor(cursor);
             edit.ensureCursorVisible();
             if (i % 50 == 0) QCoreApplication::processEvents();
@@ -276,8 +291,10 @@ int main(int argc, char** argv) {
         }
         QCoreApplication::processEvents();
         const double all = clock.nsecsElapsed() / 1e6;
-        std::printf("QTextEdit, a rich-text insert per line: first 2,000 lines %.0f ms, all 20,000 %.0f ms\n",
-                    first2000, all);
+        std::printf(
+            "QTextEdit, a rich-text insert per line: first 2,000 lines %.0f ms, all 20,000 %.0f "
+            "ms\n",
+            first2000, all);
         log->clearLines();
     }
 
@@ -307,11 +324,13 @@ int main(int argc, char** argv) {
         window.setIntakeNames({tree});
         window.RunIntake();
         const double windowMs = clock.nsecsElapsed() / 1e6;
-        std::printf("intake of %d files in 200 folders: core stages %.0f ms, through the dialog %.0f ms "
-                    "(x%.2f), longest UI gap %.1f ms, rows %lld\n",
-                    made, coreMs, windowMs, windowMs / coreMs, gaps.stopMs(),
-                    static_cast<long long>(window.photos().size()));
-        QMetaObject::invokeMethod(window.findChild<QAction*>(QStringLiteral("SelectAll1")), "trigger");
+        std::printf(
+            "intake of %d files in 200 folders: core stages %.0f ms, through the dialog %.0f ms "
+            "(x%.2f), longest UI gap %.1f ms, rows %lld\n",
+            made, coreMs, windowMs, windowMs / coreMs, gaps.stopMs(),
+            static_cast<long long>(window.photos().size()));
+        QMetaObject::invokeMethod(window.findChild<QAction*>(QStringLiteral("SelectAll1")),
+                                  "trigger");
         QMetaObject::invokeMethod(window.findChild<QAction*>(QStringLiteral("Remove1")), "trigger");
 
         // Abort 30 ms into the search and 30 ms into the add stage: time to the dialog closed.
@@ -325,14 +344,15 @@ int main(int argc, char** argv) {
                 auto* dialog = qobject_cast<Tfrm_Insert*>(QApplication::activeModalWidget());
                 if (!dialog || hooked) return;
                 hooked = true;
-                QObject::connect(dialog, &Tfrm_Insert::progressShown, dialog, [&, dialog](const QString& t) {
-                    if (clicked >= 0 || !t.startsWith(QLatin1String(stage))) return;
-                    QTimer::singleShot(30, dialog, [&, dialog] {
-                        abortClock.start();
-                        clicked = 0;
-                        dialog->findChild<QPushButton*>(QStringLiteral("Button1"))->click();
+                QObject::connect(
+                    dialog, &Tfrm_Insert::progressShown, dialog, [&, dialog](const QString& t) {
+                        if (clicked >= 0 || !t.startsWith(QLatin1String(stage))) return;
+                        QTimer::singleShot(30, dialog, [&, dialog] {
+                            abortClock.start();
+                            clicked = 0;
+                            dialog->findChild<QPushButton*>(QStringLiteral("Button1"))->click();
+                        });
                     });
-                });
             });
             probe.start();
             window.setIntakeNames({tree});
@@ -340,8 +360,10 @@ int main(int argc, char** argv) {
             const double answerMs = clicked >= 0 ? abortClock.nsecsElapsed() / 1e6 : -1;
             std::printf("Abort while %s: the dialog closed %.1f ms after the click\n",
                         stage[0] == 'S' ? "searching" : "adding", answerMs);
-            QMetaObject::invokeMethod(window.findChild<QAction*>(QStringLiteral("SelectAll1")), "trigger");
-            QMetaObject::invokeMethod(window.findChild<QAction*>(QStringLiteral("Remove1")), "trigger");
+            QMetaObject::invokeMethod(window.findChild<QAction*>(QStringLiteral("SelectAll1")),
+                                      "trigger");
+            QMetaObject::invokeMethod(window.findChild<QAction*>(QStringLiteral("Remove1")),
+                                      "trigger");
         }
     }
     window.close();

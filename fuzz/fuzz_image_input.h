@@ -34,7 +34,8 @@ inline tess::Image ImageFromInput(InputBytes& in, int maxSidePx) {
         std::uint8_t* row = image.row(y);
         for (std::size_t i = 0; i < image.stride(); ++i) row[i] = next();
         if (form == tess::PixelForm::Palette) {
-            for (int x = 0; x < w; ++x) row[x] = static_cast<std::uint8_t>(row[x] % image.palette().size());
+            for (int x = 0; x < w; ++x)
+                row[x] = static_cast<std::uint8_t>(row[x] % image.palette().size());
         }
     }
     if (alpha) {

@@ -20,13 +20,15 @@
 namespace {
 
 const QString& Path() {
-    static const QString path = QString::fromStdString(
-        std::string(access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp") +
-        "/tessarine-fuzz-project-" + std::to_string(getpid()) + ".ctj");
+    static const QString path =
+        QString::fromStdString(std::string(access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp") +
+                               "/tessarine-fuzz-project-" + std::to_string(getpid()) + ".ctj");
     return path;
 }
 
-void RemoveInput() { QFile::remove(Path()); }
+void RemoveInput() {
+    QFile::remove(Path());
+}
 
 }  // namespace
 

@@ -14,7 +14,8 @@ namespace {
 tess::PixelForm expectedForm(tess::PixelForm in, tess::TResampleFilter filter) {
     using tess::PixelForm;
     if (filter == tess::TResampleFilter::rfNone) return in;
-    if (filter == tess::TResampleFilter::rfProjectBW || filter == tess::TResampleFilter::rfProjectWB) {
+    if (filter == tess::TResampleFilter::rfProjectBW ||
+        filter == tess::TResampleFilter::rfProjectWB) {
         return PixelForm::Bilevel;
     }
     return in == PixelForm::Grey8 ? PixelForm::Grey8 : PixelForm::Rgb24;

@@ -18,21 +18,30 @@ using tess::ImageFormat;
 using tess::PixelForm;
 using tess::TTiffCompression;
 
-constexpr ImageFormat kWriters[] = {ImageFormat::Jpeg, ImageFormat::Png, ImageFormat::Bmp,
+constexpr ImageFormat kWriters[] = {ImageFormat::Jpeg, ImageFormat::Png,  ImageFormat::Bmp,
                                     ImageFormat::Gif,  ImageFormat::Tiff, ImageFormat::Ico,
                                     ImageFormat::J2k,  ImageFormat::Jp2};
 
 const char* extensionOf(ImageFormat f) {
     switch (f) {
-        case ImageFormat::Jpeg: return ".jpg";
-        case ImageFormat::Png: return ".png";
-        case ImageFormat::Bmp: return ".bmp";
-        case ImageFormat::Gif: return ".gif";
-        case ImageFormat::Tiff: return ".tif";
-        case ImageFormat::Ico: return ".ico";
-        case ImageFormat::J2k: return ".j2k";
-        case ImageFormat::Jp2: return ".jp2";
-        case ImageFormat::Unknown: break;
+        case ImageFormat::Jpeg:
+            return ".jpg";
+        case ImageFormat::Png:
+            return ".png";
+        case ImageFormat::Bmp:
+            return ".bmp";
+        case ImageFormat::Gif:
+            return ".gif";
+        case ImageFormat::Tiff:
+            return ".tif";
+        case ImageFormat::Ico:
+            return ".ico";
+        case ImageFormat::J2k:
+            return ".j2k";
+        case ImageFormat::Jp2:
+            return ".jp2";
+        case ImageFormat::Unknown:
+            break;
     }
     return ".dat";
 }
@@ -60,8 +69,8 @@ bool lossless(ImageFormat f, const tess::Image& image, const tess::WriterParams&
     // colours, and a palette of 256 entries may no longer hold them all.
     const bool partial = image.hasAlpha() && !image.alphaFull();
     const bool oneSample = p.SamplesPerPixel == 1;
-    if (partial && (f == ImageFormat::Gif || ((f == ImageFormat::Png || f == ImageFormat::Bmp) &&
-                                              oneSample))) {
+    if (partial && (f == ImageFormat::Gif ||
+                    ((f == ImageFormat::Png || f == ImageFormat::Bmp) && oneSample))) {
         return false;
     }
     switch (f) {
@@ -144,8 +153,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                              "pixel %d,%d differs (format %s, form %d, alpha %d): %d %d %d "
                              "written, %d %d %d read\n",
                              x, y, extensionOf(format), static_cast<int>(image.form()),
-                             image.hasAlpha() ? image.alphaRow(y)[x] : 255, a.r, a.g, a.b, b.r,
-                             b.g, b.b);
+                             image.hasAlpha() ? image.alphaRow(y)[x] : 255, a.r, a.g, a.b, b.r, b.g,
+                             b.b);
                 fuzzing::Fail("a lossless round trip changed a pixel");
             }
         }

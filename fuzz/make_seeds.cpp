@@ -121,8 +121,8 @@ int main(int argc, char** argv) {
         fs::create_directories(dir / "exif");
         fixtures::WriteBytes((dir / "exif" / "little-endian.exif").string(),
                              fixtures::MakeExif("seed", 72, 72, 2));
-        const Bytes resources = {'8', 'B', 'I', 'M', 0x04, 0x04, 0, 0, 0, 0, 0, 9,
-                                 0x1C, 2, 120, 0, 4, 's', 'e', 'e', 'd', 0};
+        const Bytes resources = {'8', 'B',  'I', 'M', 0x04, 0x04, 0,   0,   0,   0,   0,
+                                 9,   0x1C, 2,   120, 0,    4,    's', 'e', 'e', 'd', 0};
         fixtures::WriteBytes((dir / "exif" / "photoshop-iptc.8bim").string(), resources);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "fuzz_make_seeds: %s\n", e.what());

@@ -36,8 +36,8 @@ class UpDown : public QSpinBox {
 
 }  // namespace
 
-QSpinBox* MakeUpDown(const QString& upDownName, const QString& editName, int minimum,
-                     int maximum, QWidget* parent) {
+QSpinBox* MakeUpDown(const QString& upDownName, const QString& editName, int minimum, int maximum,
+                     QWidget* parent) {
     auto* box = new UpDown(parent);
     box->setObjectName(upDownName);
     box->setRange(minimum, maximum);
@@ -47,7 +47,9 @@ QSpinBox* MakeUpDown(const QString& upDownName, const QString& editName, int min
     return box;
 }
 
-QLineEdit* UpDownEdit(QSpinBox* upDown) { return upDown->findChild<QLineEdit*>(); }
+QLineEdit* UpDownEdit(QSpinBox* upDown) {
+    return upDown->findChild<QLineEdit*>();
+}
 
 OkCancelStrip MakeOkCancelStrip(QDialog* dialog) {
     OkCancelStrip strip{new QHBoxLayout, new QPushButton(QStringLiteral("OK"), dialog),
@@ -119,4 +121,6 @@ class DialogCentring : public QObject {
 
 }  // namespace
 
-void InstallDialogCentring(QApplication* app) { app->installEventFilter(new DialogCentring(app)); }
+void InstallDialogCentring(QApplication* app) {
+    app->installEventFilter(new DialogCentring(app));
+}

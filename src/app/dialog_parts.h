@@ -24,8 +24,8 @@ class QWidget;
 // when the edit then holds a number inside the range; otherwise the up-down keeps
 // its last position and the edit shows it again. So typing 9000 into a 16..6000
 // edit leaves the position it had before.
-QSpinBox* MakeUpDown(const QString& upDownName, const QString& editName, int minimum,
-                     int maximum, QWidget* parent);
+QSpinBox* MakeUpDown(const QString& upDownName, const QString& editName, int minimum, int maximum,
+                     QWidget* parent);
 
 // The edit of an up-down made by MakeUpDown.
 QLineEdit* UpDownEdit(QSpinBox* upDown);

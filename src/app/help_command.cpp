@@ -8,7 +8,8 @@
 #include "update/help_file.h"
 
 void OpenHelpFile(QWidget* owner, const QString& executableFolder) {
-    const QString folder = executableFolder.isEmpty() ? QCoreApplication::applicationDirPath() : executableFolder;
+    const QString folder =
+        executableFolder.isEmpty() ? QCoreApplication::applicationDirPath() : executableFolder;
     const QString path = tess::FindHelpFile(folder);
     if (!path.isEmpty()) {
         // A file the browser cannot open gives no message of ours.

@@ -150,8 +150,8 @@ class PhotoPreview : public QWidget {
                             result.size.scaled(kSidePx, kSidePx, Qt::KeepAspectRatio));
                     }
                     result.image = reader.read();
-                    if (!result.image.isNull() && (result.image.width() > kSidePx ||
-                                                   result.image.height() > kSidePx)) {
+                    if (!result.image.isNull() &&
+                        (result.image.width() > kSidePx || result.image.height() > kSidePx)) {
                         result.image = result.image.scaled(kSidePx, kSidePx, Qt::KeepAspectRatio,
                                                            Qt::SmoothTransformation);
                     }
@@ -164,10 +164,10 @@ class PhotoPreview : public QWidget {
                     return;
                 }
                 m_picture->setPixmap(QPixmap::fromImage(m_decoded.image));
-                m_size->setText(m_decoded.image.isNull()
-                                    ? QString()
-                                    : QStringLiteral("%1x%2").arg(m_decoded.size.width())
-                                          .arg(m_decoded.size.height()));
+                m_size->setText(m_decoded.image.isNull() ? QString()
+                                                         : QStringLiteral("%1x%2")
+                                                               .arg(m_decoded.size.width())
+                                                               .arg(m_decoded.size.height()));
             });
     }
 
@@ -195,7 +195,9 @@ QStringList LocalPathsOf(const QMimeData* data) {
     return paths;
 }
 
-bool HasLocalPaths(const QMimeData* data) { return !LocalPathsOf(data).isEmpty(); }
+bool HasLocalPaths(const QMimeData* data) {
+    return !LocalPathsOf(data).isEmpty();
+}
 
 QStringList ReadClipboardFiles() {
     const QClipboard* clipboard = QGuiApplication::clipboard();
@@ -254,7 +256,11 @@ QString AskPhotoFolder(QWidget* parent) {
     return dialog->selectedFiles().constFirst();
 }
 
-void SetAskPhotoFilesHook(PhotoFilesHook hook) { photoFilesHook() = std::move(hook); }
-void SetAskPhotoFolderHook(PhotoFolderHook hook) { photoFolderHook() = std::move(hook); }
+void SetAskPhotoFilesHook(PhotoFilesHook hook) {
+    photoFilesHook() = std::move(hook);
+}
+void SetAskPhotoFolderHook(PhotoFolderHook hook) {
+    photoFolderHook() = std::move(hook);
+}
 
 }  // namespace tess::app

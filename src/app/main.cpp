@@ -23,7 +23,8 @@ int main(int argc, char** argv) {
     Tfrm_Main window(tess::DefaultSettingsPath());
     window.setIntakeNames(names);
     SingleInstance instance;
-    QObject::connect(&instance, &SingleInstance::namesReceived, &window, &Tfrm_Main::TakeHandedNames);
+    QObject::connect(&instance, &SingleInstance::namesReceived, &window,
+                     &Tfrm_Main::TakeHandedNames);
     instance.Listen();
 
     window.show();

@@ -6,8 +6,8 @@
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QVBoxLayout>
 #include <QMimeData>
+#include <QVBoxLayout>
 #include <algorithm>
 
 #include "app/file_icons.h"

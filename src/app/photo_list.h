@@ -104,9 +104,9 @@ class PhotoListView : public QTreeView {
     int sizeColumnMinPx() const;
     void fitNameColumn();
 
-    QSet<int> m_keysDown;      // pressed while the list had the focus, not yet released
-    int m_nameWidthPx = 280;   // the width "Name" takes when there is room
-    bool m_fitting = false;    // the view itself is resizing "Name"
+    QSet<int> m_keysDown;     // pressed while the list had the focus, not yet released
+    int m_nameWidthPx = 280;  // the width "Name" takes when there is room
+    bool m_fitting = false;   // the view itself is resizing "Name"
 };
 
 // The empty-list tip pnl_Tip: a small white panel over the middle of the list with its

@@ -13,10 +13,10 @@
 namespace {
 
 QImage ToQImage(const tess::Image& source) {
-    const tess::Image rgb = source.form() == tess::PixelForm::Rgb24 ||
-                                    source.form() == tess::PixelForm::Grey8
-                                ? source
-                                : source.toRgb24();
+    const tess::Image rgb =
+        source.form() == tess::PixelForm::Rgb24 || source.form() == tess::PixelForm::Grey8
+            ? source
+            : source.toRgb24();
     const int w = rgb.width();
     const int h = rgb.height();
     if (rgb.hasAlpha() && !rgb.alphaFull()) {
@@ -48,8 +48,8 @@ QImage ToQImage(const tess::Image& source) {
 QSize FitPreviewSize(QSize picture, QSize box) {
     if (picture.isEmpty()) return {};
     if (picture.width() <= box.width() && picture.height() <= box.height()) return picture;
-    const double scale = std::min(double(box.width()) / picture.width(),
-                                  double(box.height()) / picture.height());
+    const double scale =
+        std::min(double(box.width()) / picture.width(), double(box.height()) / picture.height());
     return {std::max(1, int(picture.width() * scale + 0.5)),
             std::max(1, int(picture.height() * scale + 0.5))};
 }

@@ -123,8 +123,8 @@ void PreviewPane::startNext() {
     thr_Preview->start([req] { req->result = DecodePreview(req->path, req->boxPx, req->control); },
                        [this, req] {
                            m_running.reset();
-                           const bool current = req->path == m_path &&
-                                                !req->control.aborted() && !m_wanted;
+                           const bool current =
+                               req->path == m_path && !req->control.aborted() && !m_wanted;
                            if (current) {
                                img_Main->setPicture(req->result);
                                Q_EMIT pictureReady(req->path, !req->result.isNull());

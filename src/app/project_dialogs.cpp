@@ -78,7 +78,11 @@ QFileDialog* CreateProjectSaveDialog(QWidget* parent, const QString& name) {
     return createDialog(parent, name, QFileDialog::AcceptSave);
 }
 
-void SetProjectOpenHook(ProjectDialogHook hook) { openHook() = std::move(hook); }
-void SetProjectSaveHook(ProjectDialogHook hook) { saveHook() = std::move(hook); }
+void SetProjectOpenHook(ProjectDialogHook hook) {
+    openHook() = std::move(hook);
+}
+void SetProjectSaveHook(ProjectDialogHook hook) {
+    saveHook() = std::move(hook);
+}
 
 }  // namespace tess::app

@@ -44,8 +44,9 @@ QList<QPair<QString, QString>> PhotoPropertyRows(const QString& path) {
     const QLocale locale;
     rows.append({QStringLiteral("Name"), info.fileName()});
     rows.append({QStringLiteral("Folder"), info.absolutePath()});
-    rows.append({QStringLiteral("Size"), locale.formattedDataSize(info.size()) + QStringLiteral(" (") +
-                                             locale.toString(info.size()) + QStringLiteral(" bytes)")});
+    rows.append({QStringLiteral("Size"), locale.formattedDataSize(info.size()) +
+                                             QStringLiteral(" (") + locale.toString(info.size()) +
+                                             QStringLiteral(" bytes)")});
     rows.append({QStringLiteral("Created"), DateText(info.birthTime())});
     rows.append({QStringLiteral("Modified"), DateText(info.lastModified())});
     rows.append({QStringLiteral("Accessed"), DateText(info.lastRead())});
@@ -58,14 +59,15 @@ QList<QPair<QString, QString>> PhotoPropertyRows(const QString& path) {
     tess::Image image;
     tess::LoadResult result;
     try {
-        result = tess::ReadImage(path.toStdString(), tess::LoadHint{1, 1, true}, params, control, image);
+        result =
+            tess::ReadImage(path.toStdString(), tess::LoadHint{1, 1, true}, params, control, image);
     } catch (const std::exception&) {
         return rows;
     }
     rows.append({QStringLiteral("Format"), QString::fromLatin1(tess::FormatName(result.format))});
-    rows.append({QStringLiteral("Dimensions"), QStringLiteral("%1 x %2 pixels")
-                                                   .arg(result.storedWidth)
-                                                   .arg(result.storedHeight)});
+    rows.append(
+        {QStringLiteral("Dimensions"),
+         QStringLiteral("%1 x %2 pixels").arg(result.storedWidth).arg(result.storedHeight)});
     rows.append({QStringLiteral("Bit depth"),
                  QString::number(params.BitsPerSample * params.SamplesPerPixel)});
 
@@ -74,17 +76,22 @@ QList<QPair<QString, QString>> PhotoPropertyRows(const QString& path) {
         return rows;
     const QString camera = (Text(exif.make) + u' ' + Text(exif.model)).trimmed();
     if (!camera.isEmpty()) rows.append({QStringLiteral("Camera"), camera});
-    const QString taken = Text(exif.dateTimeOriginal.empty() ? exif.dateTime : exif.dateTimeOriginal);
+    const QString taken =
+        Text(exif.dateTimeOriginal.empty() ? exif.dateTime : exif.dateTimeOriginal);
     if (!taken.isEmpty()) rows.append({QStringLiteral("Date taken"), taken});
     if (exif.exposureTimeS > 0)
         rows.append({QStringLiteral("Exposure time"),
-                     exif.exposureTimeS < 1 ? QStringLiteral("1/%1 s").arg(qRound(1 / exif.exposureTimeS))
-                                            : QStringLiteral("%1 s").arg(exif.exposureTimeS)});
+                     exif.exposureTimeS < 1
+                         ? QStringLiteral("1/%1 s").arg(qRound(1 / exif.exposureTimeS))
+                         : QStringLiteral("%1 s").arg(exif.exposureTimeS)});
     if (exif.fNumber > 0)
-        rows.append({QStringLiteral("F-number"), QStringLiteral("f/%1").arg(exif.fNumber, 0, 'g', 3)});
+        rows.append(
+            {QStringLiteral("F-number"), QStringLiteral("f/%1").arg(exif.fNumber, 0, 'g', 3)});
     if (exif.focalLengthMm > 0)
-        rows.append({QStringLiteral("Focal length"), QStringLiteral("%1 mm").arg(exif.focalLengthMm, 0, 'g', 4)});
-    if (exif.isoSpeed > 0) rows.append({QStringLiteral("ISO speed"), QString::number(exif.isoSpeed)});
+        rows.append({QStringLiteral("Focal length"),
+                     QStringLiteral("%1 mm").arg(exif.focalLengthMm, 0, 'g', 4)});
+    if (exif.isoSpeed > 0)
+        rows.append({QStringLiteral("ISO speed"), QString::number(exif.isoSpeed)});
     if (exif.orientation > 0)
         rows.append({QStringLiteral("Orientation"), QString::number(exif.orientation)});
     const QString software = Text(exif.software);

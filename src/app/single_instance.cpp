@@ -21,8 +21,8 @@ const QByteArray kEnd = "\n\n";
 bool peerIsThisUser(const QLocalSocket* socket) {
     ucred credentials{};
     socklen_t length = sizeof credentials;
-    if (getsockopt(static_cast<int>(socket->socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &credentials,
-                   &length) != 0)
+    if (getsockopt(static_cast<int>(socket->socketDescriptor()), SOL_SOCKET, SO_PEERCRED,
+                   &credentials, &length) != 0)
         return false;
     return credentials.uid == geteuid();
 }
@@ -76,7 +76,9 @@ bool SingleInstance::HandOver(const QStringList& names, const QString& serverNam
     return answer == kAnswer;
 }
 
-bool SingleInstance::isListening() const { return m_server && m_server->isListening(); }
+bool SingleInstance::isListening() const {
+    return m_server && m_server->isListening();
+}
 
 bool SingleInstance::Listen() {
     if (isListening()) return true;

@@ -33,7 +33,8 @@ class SingleInstance : public QObject {
     static constexpr qsizetype kMessageLimit = 4 * 1024 * 1024;  // bytes one hand-over may send
 
     // serverName: the socket's name or path; tests give their own.
-    explicit SingleInstance(const QString& serverName = DefaultServerName(), QObject* parent = nullptr);
+    explicit SingleInstance(const QString& serverName = DefaultServerName(),
+                            QObject* parent = nullptr);
     ~SingleInstance() override;
 
     // The user's socket: <runtime folder>/org.corvisk.Tessarine.socket.

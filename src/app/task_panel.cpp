@@ -77,8 +77,8 @@ TaskPanel::TaskPanel(tess::JobOptions& options, QWidget* parent)
     txt_Output = new QLineEdit(this);
     txt_Output->setObjectName(QStringLiteral("txt_Output"));
     saveTo->setBuddy(txt_Output);
-    btn_Browse = makeChooserButton(QStringLiteral("btn_Browse"), QStringLiteral("Browse for folder"),
-                                   folderIcon, this);
+    btn_Browse = makeChooserButton(QStringLiteral("btn_Browse"),
+                                   QStringLiteral("Browse for folder"), folderIcon, this);
     grid->addWidget(txt_Output, row, 0, 1, 2);
     grid->addWidget(btn_Browse, row++, 2);
     grid->setRowMinimumHeight(row++, 6);
@@ -93,8 +93,9 @@ TaskPanel::TaskPanel(tess::JobOptions& options, QWidget* parent)
         grid->addWidget(check, row++, 1, 1, 2);
     };
 
-    addTask(Image2, QStringLiteral("Image2"), QStringLiteral("Change the height and width of images."),
-            chk_Resize, QStringLiteral("chk_Resize"), QStringLiteral("Resize"));
+    addTask(Image2, QStringLiteral("Image2"),
+            QStringLiteral("Change the height and width of images."), chk_Resize,
+            QStringLiteral("chk_Resize"), QStringLiteral("Resize"));
     cb_Resize = new QComboBox(this);
     cb_Resize->setObjectName(QStringLiteral("cb_Resize"));
     cb_Resize->setMaxVisibleItems(100);
@@ -103,8 +104,9 @@ TaskPanel::TaskPanel(tess::JobOptions& options, QWidget* parent)
     grid->addWidget(cb_Resize, row, 1);
     grid->addWidget(btn_Resize, row++, 2);
 
-    addTask(Image3, QStringLiteral("Image3"), QStringLiteral("Save images in other graphic format."),
-            chk_Convert, QStringLiteral("chk_Convert"), QStringLiteral("Convert"));
+    addTask(Image3, QStringLiteral("Image3"),
+            QStringLiteral("Save images in other graphic format."), chk_Convert,
+            QStringLiteral("chk_Convert"), QStringLiteral("Convert"));
     cb_Convert = new QComboBox(this);
     cb_Convert->setObjectName(QStringLiteral("cb_Convert"));
     cb_Convert->addItems(tess::ConvertCaptions());
@@ -177,9 +179,8 @@ void TaskPanel::ShowOptions() {
     chk_Watermark->setChecked(values.Watermark);
     cb_Resize->setItemText(tess::kCustomPresetIndex,
                            tess::ResizePresetCaption(tess::kCustomPresetIndex, values));
-    cb_Resize->setCurrentIndex(values.ResizeItem >= 0 && values.ResizeItem < cb_Resize->count()
-                                   ? values.ResizeItem
-                                   : -1);
+    cb_Resize->setCurrentIndex(
+        values.ResizeItem >= 0 && values.ResizeItem < cb_Resize->count() ? values.ResizeItem : -1);
     cb_Convert->setCurrentIndex(values.ConvertItem >= 0 && values.ConvertItem < cb_Convert->count()
                                     ? values.ConvertItem
                                     : -1);
@@ -233,7 +234,8 @@ void TaskPanel::chk_WatermarkClick() {
 }
 
 void TaskPanel::btn_BrowseClick() {
-    QFileDialog dialog(window(), QStringLiteral("Specify a directory where images should be saved."));
+    QFileDialog dialog(window(),
+                       QStringLiteral("Specify a directory where images should be saved."));
     dialog.setObjectName(QStringLiteral("dlg_Browse"));
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly, true);
@@ -267,7 +269,8 @@ void TaskPanel::btn_ResizeClick() {
 
 void TaskPanel::btn_OptionsClick() {
     {
-        Tfrm_Settings dialog(m_options, Tfrm_Settings::PageOfFormat(m_options.ConvertItem), window());
+        Tfrm_Settings dialog(m_options, Tfrm_Settings::PageOfFormat(m_options.ConvertItem),
+                             window());
         dialog.exec();
     }
     QCoreApplication::processEvents();

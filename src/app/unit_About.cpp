@@ -17,7 +17,9 @@
 
 // The icons live in the static GUI library; registered here so the box finds them in
 // any program that links it (Q_INIT_RESOURCE must stand outside a namespace).
-static void initIconResources() { Q_INIT_RESOURCE(icons); }
+static void initIconResources() {
+    Q_INIT_RESOURCE(icons);
+}
 
 namespace {
 
@@ -28,7 +30,8 @@ constexpr int kPictureSizePx = 48;
 Tfrm_About::Tfrm_About(QWidget* owner, const QString& homePageAddress)
     : QDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      m_homePageAddress(homePageAddress.isEmpty() ? tess::DefaultHomePageAddress() : homePageAddress) {
+      m_homePageAddress(homePageAddress.isEmpty() ? tess::DefaultHomePageAddress()
+                                                  : homePageAddress) {
     initIconResources();
     setObjectName(QStringLiteral("frm_About"));
     setWindowTitle(QStringLiteral("About"));
@@ -132,12 +135,17 @@ Tfrm_About::Tfrm_About(QWidget* owner, const QString& homePageAddress)
 
 void Tfrm_About::FormCreate() {
     const tess::TVersionInfo info = tess::ReadVersionInfo();
-    lbl_Version->setText(QStringLiteral("Version ") + info.ProductVersion + u'\n' + tess::CopyrightLine());
+    lbl_Version->setText(QStringLiteral("Version ") + info.ProductVersion + u'\n' +
+                         tess::CopyrightLine());
 }
 
-void Tfrm_About::TntButton1Click() { accept(); }
+void Tfrm_About::TntButton1Click() {
+    accept();
+}
 
-void Tfrm_About::TntLabel4Click() { QDesktopServices::openUrl(QUrl(m_homePageAddress)); }
+void Tfrm_About::TntLabel4Click() {
+    QDesktopServices::openUrl(QUrl(m_homePageAddress));
+}
 
 bool Tfrm_About::eventFilter(QObject* watched, QEvent* event) {
     if (watched == TntLabel4 && event->type() == QEvent::MouseButtonRelease &&

@@ -94,4 +94,6 @@ void Tfrm_Size::btn_OKClick() {
     accept();
 }
 
-void Tfrm_Size::btn_CancelClick() { reject(); }
+void Tfrm_Size::btn_CancelClick() {
+    reject();
+}

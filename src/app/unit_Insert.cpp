@@ -26,7 +26,9 @@ constexpr int kImagePx = 32;
 
 // The icons live in this static library, whose resource initialiser the linker would
 // otherwise drop; registering twice is harmless.
-static void registerIcons() { Q_INIT_RESOURCE(icons); }
+static void registerIcons() {
+    Q_INIT_RESOURCE(icons);
+}
 
 Tfrm_Insert::Tfrm_Insert(const QStringList& names, std::function<QSet<QString>()> listedPaths,
                          QWidget* owner)
@@ -164,7 +166,9 @@ void Tfrm_Insert::thr_AddTerminate() {
     finish();
 }
 
-void Tfrm_Insert::tmr_RefreshTimer() { flushPending(); }
+void Tfrm_Insert::tmr_RefreshTimer() {
+    flushPending();
+}
 
 void Tfrm_Insert::postProgress(Stage stage, int a, int b) {
     QMutexLocker lock(&m_lock);

@@ -39,8 +39,8 @@
 #include "app/preview_pane.h"
 #include "app/project_dialogs.h"
 #include "app/properties_dialog.h"
-#include "app/task_panel.h"
 #include "app/single_instance.h"
+#include "app/task_panel.h"
 #include "app/unit_About.h"
 #include "app/unit_Insert.h"
 #include "app/unit_Settings.h"
@@ -61,9 +61,9 @@ constexpr int kMinSidePx = 320;  // the list and the right side each keep this w
 // The editing keys that a focused text box keeps for itself.
 bool IsEditingKey(const QKeySequence& key) {
     static const QList<QKeySequence> keys = {
-        QKeySequence(Qt::Key_Delete),        QKeySequence(Qt::Key_Backspace),
-        QKeySequence(Qt::CTRL | Qt::Key_V),  QKeySequence(Qt::CTRL | Qt::Key_C),
-        QKeySequence(Qt::CTRL | Qt::Key_X),  QKeySequence(Qt::CTRL | Qt::Key_A),
+        QKeySequence(Qt::Key_Delete),       QKeySequence(Qt::Key_Backspace),
+        QKeySequence(Qt::CTRL | Qt::Key_V), QKeySequence(Qt::CTRL | Qt::Key_C),
+        QKeySequence(Qt::CTRL | Qt::Key_X), QKeySequence(Qt::CTRL | Qt::Key_A),
         QKeySequence(Qt::CTRL | Qt::Key_Z)};
     return keys.contains(key);
 }
@@ -135,8 +135,8 @@ Tfrm_Main::~Tfrm_Main() {
 
 // ---------------------------------------------------------------- building the window
 
-QAction* Tfrm_Main::addCommand(const QString& name, const QString& caption,
-                               const QKeySequence& key, void (Tfrm_Main::*handler)()) {
+QAction* Tfrm_Main::addCommand(const QString& name, const QString& caption, const QKeySequence& key,
+                               void (Tfrm_Main::*handler)()) {
     auto* action = new QAction(this);
     action->setObjectName(name);
     // The shortcut is shown beside the caption; the window dispatches it (FormShortCut).
@@ -159,12 +159,12 @@ QAction* Tfrm_Main::addCommand(const QString& name, const QString& caption,
 }
 
 void Tfrm_Main::createActions() {
-    New1 = addCommand(QStringLiteral("New1"), QStringLiteral("New"), QKeySequence(Qt::CTRL | Qt::Key_N),
-                      &Tfrm_Main::btn_NewClick);
+    New1 = addCommand(QStringLiteral("New1"), QStringLiteral("New"),
+                      QKeySequence(Qt::CTRL | Qt::Key_N), &Tfrm_Main::btn_NewClick);
     Open1 = addCommand(QStringLiteral("Open1"), QStringLiteral("Open..."),
                        QKeySequence(Qt::CTRL | Qt::Key_O), &Tfrm_Main::btn_OpenClick);
-    Save1 = addCommand(QStringLiteral("Save1"), QStringLiteral("Save"), QKeySequence(Qt::CTRL | Qt::Key_S),
-                       &Tfrm_Main::btn_SaveClick);
+    Save1 = addCommand(QStringLiteral("Save1"), QStringLiteral("Save"),
+                       QKeySequence(Qt::CTRL | Qt::Key_S), &Tfrm_Main::btn_SaveClick);
     SaveAs1 = addCommand(QStringLiteral("SaveAs1"), QStringLiteral("Save As..."), {},
                          &Tfrm_Main::SaveAs1Click);
     Start1 = addCommand(QStringLiteral("Start1"), QStringLiteral("Process Photos"),
@@ -178,14 +178,16 @@ void Tfrm_Main::createActions() {
                             &Tfrm_Main::btn_AddFolderClick);
     Add1 = addCommand(QStringLiteral("Add1"), QStringLiteral("Add Photos..."),
                       QKeySequence(Qt::CTRL | Qt::Key_D), &Tfrm_Main::btn_AddClick);
-    Remove1 = addCommand(QStringLiteral("Remove1"), QStringLiteral("Remove"), QKeySequence(Qt::Key_Delete),
-                         &Tfrm_Main::btn_RemoveClick);
+    Remove1 = addCommand(QStringLiteral("Remove1"), QStringLiteral("Remove"),
+                         QKeySequence(Qt::Key_Delete), &Tfrm_Main::btn_RemoveClick);
     Properties1 = addCommand(QStringLiteral("Properties1"), QStringLiteral("Properties..."),
                              QKeySequence(Qt::Key_F4), &Tfrm_Main::Properties1Click);
-    OutputSettings1 = addCommand(QStringLiteral("OutputSettings1"), QStringLiteral("Output Settings..."),
-                                 QKeySequence(Qt::Key_F10), &Tfrm_Main::OutputSettings1Click);
-    Checkforupdateonstartup1 = addCommand(QStringLiteral("Checkforupdateonstartup1"),
-                                          QStringLiteral("Check for Update on Startup"), {}, nullptr);
+    OutputSettings1 =
+        addCommand(QStringLiteral("OutputSettings1"), QStringLiteral("Output Settings..."),
+                   QKeySequence(Qt::Key_F10), &Tfrm_Main::OutputSettings1Click);
+    Checkforupdateonstartup1 =
+        addCommand(QStringLiteral("Checkforupdateonstartup1"),
+                   QStringLiteral("Check for Update on Startup"), {}, nullptr);
     Checkforupdateonstartup1->setCheckable(true);
     Checkforupdateonstartup1->setChecked(true);
     connect(Checkforupdateonstartup1, &QAction::toggled, this,
@@ -195,9 +197,11 @@ void Tfrm_Main::createActions() {
                                          &Tfrm_Main::RestoreDefaultSettings1Click);
     Help1 = addCommand(QStringLiteral("Help1"), QStringLiteral("Help"), QKeySequence(Qt::Key_F1),
                        &Tfrm_Main::btn_HelpClick);
-    Checkforupdate1 = addCommand(QStringLiteral("Checkforupdate1"), QStringLiteral("Check for Update..."),
-                                 {}, &Tfrm_Main::Checkforupdate1Click);
-    About1 = addCommand(QStringLiteral("About1"), QStringLiteral("About..."), {}, &Tfrm_Main::About1Click);
+    Checkforupdate1 =
+        addCommand(QStringLiteral("Checkforupdate1"), QStringLiteral("Check for Update..."), {},
+                   &Tfrm_Main::Checkforupdate1Click);
+    About1 = addCommand(QStringLiteral("About1"), QStringLiteral("About..."), {},
+                        &Tfrm_Main::About1Click);
 
     // Toolbar pictures: the desktop theme's where it has a fitting one, ours otherwise.
     New1->setIcon(ToolIcon("document-new", "new.svg"));
@@ -287,12 +291,18 @@ void Tfrm_Main::createToolBar() {
     const struct {
         QAction* action;
         const char* name;
-    } buttons[] = {{New1, "btn_New"},         {Open1, "btn_Open"}, {Save1, "btn_Save"},
-                   {nullptr, nullptr},        {AddFolder1, "btn_AddFolder"},
-                   {Add1, "btn_Add"},         {Remove1, "btn_Remove"},
-                   {nullptr, nullptr},        {Start1, "btn_Start"},
+    } buttons[] = {{New1, "btn_New"},
+                   {Open1, "btn_Open"},
+                   {Save1, "btn_Save"},
+                   {nullptr, nullptr},
+                   {AddFolder1, "btn_AddFolder"},
+                   {Add1, "btn_Add"},
+                   {Remove1, "btn_Remove"},
+                   {nullptr, nullptr},
+                   {Start1, "btn_Start"},
                    {OutputSettings1, "AdvToolBarButton1"},
-                   {nullptr, nullptr},        {Help1, "btn_Help"}};
+                   {nullptr, nullptr},
+                   {Help1, "btn_Help"}};
     for (const auto& b : buttons) {
         if (!b.action) {
             tb_Main->addSeparator();
@@ -481,7 +491,7 @@ void Tfrm_Main::FormCreate() {
 void Tfrm_Main::FormShow() {
     raise();
     activateWindow();
-    pnl_Options->cb_ResizeChange();  // the target size of the loaded preset
+    pnl_Options->cb_ResizeChange();     // the target size of the loaded preset
     QCoreApplication::processEvents();  // the window paints before anything slow starts
     // Names from the command line, a ".ctj" among them opening that project.
     if (!m_intakeNames.isEmpty()) TakeHandedNames(std::exchange(m_intakeNames, {}));
@@ -668,7 +678,8 @@ void Tfrm_Main::TakeHandedNames(const QStringList& names) {
 }
 
 void Tfrm_Main::RunHandedNames() {
-    const bool busy = m_intakeRunning || isProcessing() || m_pages->currentWidget() != pnl_Project ||
+    const bool busy = m_intakeRunning || isProcessing() ||
+                      m_pages->currentWidget() != pnl_Project ||
                       QApplication::activeModalWidget() != nullptr;
     if (busy || m_handedNames.isEmpty()) {
         if (busy && !m_handedNames.isEmpty())
@@ -800,7 +811,8 @@ void Tfrm_Main::RunIntake() {
     if (m_intakeRunning) return;
     m_intakeRunning = true;
     {
-        Tfrm_Insert dialog(m_intakeNames, [this] { return m_model->fullPaths(); }, this);
+        Tfrm_Insert dialog(
+            m_intakeNames, [this] { return m_model->fullPaths(); }, this);
         connect(&dialog, &Tfrm_Insert::rowsAdded, m_model, &PhotoListModel::insertPhotos);
         dialog.exec();
     }

@@ -240,6 +240,6 @@ class Tfrm_Main : public QMainWindow {
     int m_elapsedSeconds = 0;
 
     UpdateCheck* m_updateCheck = nullptr;  // made on first use
-    QStringList m_handedNames;              // handed over, waiting for the window to be free
+    QStringList m_handedNames;             // handed over, waiting for the window to be free
     QTimer* m_handedNamesTimer = nullptr;
 };

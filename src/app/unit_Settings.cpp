@@ -98,8 +98,8 @@ void Tfrm_Settings::buildPages() {
 
     // Controls are made top to bottom on each page, which is also their Tab order.
     QVBoxLayout* column = nullptr;
-    QWidget* page = newPage(PageControl1, QStringLiteral("tab_General"),
-                            QStringLiteral("General"), &column);
+    QWidget* page =
+        newPage(PageControl1, QStringLiteral("tab_General"), QStringLiteral("General"), &column);
     chk_Proportions = makeCheck(QStringLiteral("chk_Proportions"),
                                 QStringLiteral("Keep proportions of source image"), page);
     chk_Original = makeCheck(QStringLiteral("chk_Original"),
@@ -136,16 +136,19 @@ void Tfrm_Settings::buildPages() {
     addLabelled(column, QStringLiteral("Color space:"), cb_ColorSpace);
     cb_DCT = makeList(QStringLiteral("cb_DCT"), tess::DCTCaptions(), page);
     addLabelled(column, QStringLiteral("DCT method:"), cb_DCT);
-    num_Smooth = MakeUpDown(QStringLiteral("num_Smooth"), QStringLiteral("txt_Height"), 0, 100, page);
+    num_Smooth =
+        MakeUpDown(QStringLiteral("num_Smooth"), QStringLiteral("txt_Height"), 0, 100, page);
     addLabelled(column, QStringLiteral("Smoothing:"), num_Smooth);
-    chk_Progressive = makeCheck(QStringLiteral("chk_Progressive"), QStringLiteral("Progressive"), page);
+    chk_Progressive =
+        makeCheck(QStringLiteral("chk_Progressive"), QStringLiteral("Progressive"), page);
     chk_Huffman = makeCheck(QStringLiteral("chk_Huffman"), QStringLiteral("Optimal Huffman"), page);
     column->addWidget(chk_Progressive);
     column->addWidget(chk_Huffman);
     column->addStretch();
 
     page = newPage(PageControl1, QStringLiteral("tab_PNG"), QStringLiteral("PNG"), &column);
-    chk_Interlaced = makeCheck(QStringLiteral("chk_Interlaced"), QStringLiteral("Interlaced"), page);
+    chk_Interlaced =
+        makeCheck(QStringLiteral("chk_Interlaced"), QStringLiteral("Interlaced"), page);
     column->addWidget(chk_Interlaced);
     cb_PNGFilter = makeList(QStringLiteral("cb_PNGFilter"), tess::PNGFilterCaptions(), page);
     addLabelled(column, QStringLiteral("Filter:"), cb_PNGFilter);
@@ -167,13 +170,14 @@ void Tfrm_Settings::buildPages() {
     column->addStretch();
 
     page = newPage(PageControl1, QStringLiteral("tab_GIF"), QStringLiteral("GIF"), &column);
-    chk_GIFInterlaced = makeCheck(QStringLiteral("chk_GIFInterlaced"), QStringLiteral("Interlaced"), page);
+    chk_GIFInterlaced =
+        makeCheck(QStringLiteral("chk_GIFInterlaced"), QStringLiteral("Interlaced"), page);
     column->addWidget(chk_GIFInterlaced);
     column->addStretch();
 
     page = newPage(PageControl1, QStringLiteral("tab_TIFF"), QStringLiteral("TIFF"), &column);
-    chk_TIFFCompression = makeList(QStringLiteral("chk_TIFFCompression"),
-                                   tess::TIFFCompressionCaptions(), page);
+    chk_TIFFCompression =
+        makeList(QStringLiteral("chk_TIFFCompression"), tess::TIFFCompressionCaptions(), page);
     addLabelled(column, QStringLiteral("Compression:"), chk_TIFFCompression);
     column->addStretch();
 
@@ -230,9 +234,13 @@ QString Tfrm_Settings::QualityText(int position) {
     return QStringLiteral("%1 (%2)").arg(QLatin1String(word)).arg(position);
 }
 
-void Tfrm_Settings::num_QualityChange(int position) { lbl_Quality->setText(QualityText(position)); }
+void Tfrm_Settings::num_QualityChange(int position) {
+    lbl_Quality->setText(QualityText(position));
+}
 
-void Tfrm_Settings::num_OpacityChange(int position) { lbl_Opacity->setText(QString::number(position)); }
+void Tfrm_Settings::num_OpacityChange(int position) {
+    lbl_Opacity->setText(QString::number(position));
+}
 
 void Tfrm_Settings::btn_OKClick() {
     // Lists store their index unchanged, -1 when nothing is selected; sliders and
@@ -262,4 +270,6 @@ void Tfrm_Settings::btn_OKClick() {
     accept();
 }
 
-void Tfrm_Settings::btn_CancelClick() { reject(); }
+void Tfrm_Settings::btn_CancelClick() {
+    reject();
+}

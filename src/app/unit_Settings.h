@@ -29,8 +29,7 @@ class Tfrm_Settings : public QDialog {
 
     // page: the page shown first; General for an index outside 0..6.
     // owner: the window the dialog is centred on (and modal to).
-    explicit Tfrm_Settings(tess::JobOptions& options, int page = General,
-                           QWidget* owner = nullptr);
+    explicit Tfrm_Settings(tess::JobOptions& options, int page = General, QWidget* owner = nullptr);
     ~Tfrm_Settings() override;
 
     // The page of the format chosen in the task panel (ConvertItem 0..4 gives the

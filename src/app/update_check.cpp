@@ -17,7 +17,8 @@ const QString kCaption = QStringLiteral("Update");
 // A modal information box; the text is plain text (it may hold what a server sent).
 // The box is owned here, not by the owner, which may go away while it is open.
 int ShowBox(QWidget* owner, const QString& text, QMessageBox::StandardButtons buttons) {
-    QPointer<QMessageBox> box = new QMessageBox(QMessageBox::Information, kCaption, text, buttons, owner);
+    QPointer<QMessageBox> box =
+        new QMessageBox(QMessageBox::Information, kCaption, text, buttons, owner);
     box->setTextFormat(Qt::PlainText);
     const int answer = box->exec();
     delete box.data();
@@ -43,9 +44,13 @@ UpdateCheck::UpdateCheck(QWidget* owner)
     connect(m_timer, &QTimer::timeout, this, &UpdateCheck::tmr_UpdateTimer);
 }
 
-UpdateCheck::~UpdateCheck() { Shutdown(); }
+UpdateCheck::~UpdateCheck() {
+    Shutdown();
+}
 
-bool UpdateCheck::isRunning() const { return m_worker->isRunning(); }
+bool UpdateCheck::isRunning() const {
+    return m_worker->isRunning();
+}
 
 void UpdateCheck::ArmStartupCheck() {
     if (!m_closing) m_timer->start();
@@ -73,9 +78,9 @@ void UpdateCheck::StartCheck() {
     request.abort = &m_abort;
     const QString productVersion = m_productVersion;
     auto outcome = std::make_shared<tess::UpdateOutcome>();
-    m_worker->start(
-        [request, productVersion, outcome] { *outcome = tess::CheckForUpdate(request, productVersion); },
-        [this, outcome] { thr_UpdateTerminate(outcome->found, outcome->version); });
+    m_worker->start([request, productVersion,
+                     outcome] { *outcome = tess::CheckForUpdate(request, productVersion); },
+                    [this, outcome] { thr_UpdateTerminate(outcome->found, outcome->version); });
 }
 
 QString UpdateCheck::AnnouncementText(const QString& version) {
@@ -87,7 +92,8 @@ void UpdateCheck::thr_UpdateTerminate(bool found, const QString& version) {
     if (m_closing) return;
     const QPointer<UpdateCheck> self(this);
     if (found) {
-        const int answer = ShowBox(m_owner, AnnouncementText(version), QMessageBox::Yes | QMessageBox::No);
+        const int answer =
+            ShowBox(m_owner, AnnouncementText(version), QMessageBox::Yes | QMessageBox::No);
         if (!self) return;
         if (answer == QMessageBox::Yes && !m_closing)
             QDesktopServices::openUrl(QUrl(m_homePageAddress));

@@ -113,7 +113,8 @@ bool parseValueOption(const QString& name, const QString& value, BatchArguments&
         bool ok = false;
         const int n = value.toInt(&ok);
         if (!ok || n < 1 || n > kMaxPhotosAtOnce) {
-            return bad(QStringLiteral("expected a number of photos from 1 to %1").arg(kMaxPhotosAtOnce));
+            return bad(
+                QStringLiteral("expected a number of photos from 1 to %1").arg(kMaxPhotosAtOnce));
         }
         out.photos = n;
     } else if (name == u"--color") {

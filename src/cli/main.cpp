@@ -99,8 +99,9 @@ ExitCode pipelineOptions(const tess::cli::BatchArguments& args, tess::PipelineOp
     }
     qint64 megabytes = 0;
     if (!positiveEnvironmentValue("TESSARINE_MEMORY_MB", qint64{1} << 40, megabytes)) {
-        return usageError(QStringLiteral("bad value '%1' for TESSARINE_MEMORY_MB (expected megabytes, from 1)")
-                              .arg(QString::fromLocal8Bit(qgetenv("TESSARINE_MEMORY_MB"))));
+        return usageError(
+            QStringLiteral("bad value '%1' for TESSARINE_MEMORY_MB (expected megabytes, from 1)")
+                .arg(QString::fromLocal8Bit(qgetenv("TESSARINE_MEMORY_MB"))));
     }
     out.photos = args.photos > 0 ? args.photos : static_cast<int>(photos);
     out.memoryBudgetBytes = megabytes * (qint64{1} << 20);

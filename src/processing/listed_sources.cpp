@@ -48,8 +48,7 @@ void ListedSources::checkTarget(int index, const std::string& targetPath) const 
     const std::lock_guard lock(m_mutex);
     for (; it != m_sources.end() && it->device == st.st_dev && it->inode == st.st_ino; ++it) {
         if (it->index == index || m_done[static_cast<std::size_t>(it->index)]) continue;
-        throw EngineError("would replace " +
-                          QFile::encodeName(m_names[it->index]).toStdString() +
+        throw EngineError("would replace " + QFile::encodeName(m_names[it->index]).toStdString() +
                           ", which is also in the list");
     }
 }

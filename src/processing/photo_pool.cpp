@@ -255,7 +255,7 @@ class PhotoPool {
 
     const JobSnapshot& m_snapshot;
     Workspace& m_caller;
-    const WriterParams m_params;  // the caller's, as the run began
+    const WriterParams m_params;         // the caller's, as the run began
     const ResultFileRules m_resultFile;  // the same
     ListedSources& m_sources;
     std::atomic<bool>& m_cancel;
@@ -313,8 +313,8 @@ std::vector<int> PhotoDependencies(const JobSnapshot& snapshot) {
 }
 
 RunOutcome RunPhotoPool(const JobSnapshot& snapshot, Workspace& workspace,
-                        std::atomic<bool>& cancelRequested, LogSink& sink,
-                        ListedSources& sources, int photos, std::int64_t memoryBudgetBytes) {
+                        std::atomic<bool>& cancelRequested, LogSink& sink, ListedSources& sources,
+                        int photos, std::int64_t memoryBudgetBytes) {
     PhotoPool pool(snapshot, workspace, cancelRequested, sources, photos, memoryBudgetBytes);
     if (!pool.start()) return RunOneAtATime(snapshot, workspace, cancelRequested, sink, sources);
     return pool.run(sink);

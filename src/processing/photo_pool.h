@@ -20,21 +20,20 @@ namespace tess {
 // the photos' own workspaces. Results are checked against sources (at the moment they
 // are put in place, in list order), and a photo that ended well is released there.
 RunOutcome RunPhotoPool(const JobSnapshot& snapshot, Workspace& workspace,
-                        std::atomic<bool>& cancelRequested, LogSink& sink,
-                        ListedSources& sources, int photos, std::int64_t memoryBudgetBytes);
+                        std::atomic<bool>& cancelRequested, LogSink& sink, ListedSources& sources,
+                        int photos, std::int64_t memoryBudgetBytes);
 
 // The one-at-a-time run, after RunPipeline's first two sink calls: photo after photo on
 // the caller's workspace and thread, with the result rules of each photo in turn (the
 // caller's are put back afterwards).
 RunOutcome RunOneAtATime(const JobSnapshot& snapshot, Workspace& workspace,
-                         std::atomic<bool>& cancelRequested, LogSink& sink,
-                         ListedSources& sources);
+                         std::atomic<bool>& cancelRequested, LogSink& sink, ListedSources& sources);
 
 // The result rules of photo `index` in a run whose own are `run`: a new result gets the
 // permission bits of that photo's source, and before any of its files is put in place
 // run.beforeReplace is asked, then sources.checkTarget. sources must outlive the rules.
-ResultFileRules PhotoResultRules(const ResultFileRules& run, const JobSnapshot& snapshot,
-                                 int index, const ListedSources& sources);
+ResultFileRules PhotoResultRules(const ResultFileRules& run, const JobSnapshot& snapshot, int index,
+                                 const ListedSources& sources);
 
 // For each photo, the last earlier photo it must wait for (-1: none): the last whose
 // target is this photo's source, its target or the watermark (the same path, or the same

@@ -337,15 +337,14 @@ QString PhotoFailureReason(const JobSnapshot& snapshot, int index, Workspace& wo
     return StepFailureReason([&] { ProcessPhoto(snapshot, index, workspace); });
 }
 
-ResultFileRules PhotoResultRules(const ResultFileRules& run, const JobSnapshot& snapshot,
-                                 int index, const ListedSources& sources) {
+ResultFileRules PhotoResultRules(const ResultFileRules& run, const JobSnapshot& snapshot, int index,
+                                 const ListedSources& sources) {
     ResultFileRules rules = run;
     // A new result is no more readable than its own photo.
     rules.newFileMode = ResultModeFor(snapshot.Photos[index].fullPath);
     // Asked when the file is put in place (for a result held back for its turn, at that
     // turn), so that it sees the list as a one-at-a-time run would.
-    rules.beforeReplace = [before = run.beforeReplace, &sources,
-                           index](const std::string& target) {
+    rules.beforeReplace = [before = run.beforeReplace, &sources, index](const std::string& target) {
         if (before) before(target);
         sources.checkTarget(index, target);
     };

@@ -26,10 +26,9 @@ constexpr char16_t kLF = 0x000A;
 // Windows-1252 at 0x80..0x9F; the five bytes it leaves undefined keep their C1
 // control code points, as Windows' own conversion does. Everything else is Latin-1.
 constexpr char16_t kCp1252High[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
 QString fromCp1252(QByteArrayView bytes) {
     QString text(bytes.size(), Qt::Uninitialized);
@@ -63,8 +62,8 @@ QString decode(QByteArrayView bytes) {
         return fromUtf16(bytes.sliced(2), false);
     if (bytes.size() >= 2 && uchar(bytes[0]) == 0xFE && uchar(bytes[1]) == 0xFF)
         return fromUtf16(bytes.sliced(2), true);
-    const bool utf8Mark = bytes.size() >= 3 && uchar(bytes[0]) == 0xEF &&
-                          uchar(bytes[1]) == 0xBB && uchar(bytes[2]) == 0xBF;
+    const bool utf8Mark = bytes.size() >= 3 && uchar(bytes[0]) == 0xEF && uchar(bytes[1]) == 0xBB &&
+                          uchar(bytes[2]) == 0xBF;
     const QByteArrayView body = untilNul(utf8Mark ? bytes.sliced(3) : bytes);
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text = utf8(body);
@@ -100,7 +99,9 @@ QString sentence(const std::string& reason) {
 }
 
 // What the system says about errno err, in the engine's plain words.
-QString systemReason(int err) { return sentence(SystemErrorText(err)); }
+QString systemReason(int err) {
+    return sentence(SystemErrorText(err));
+}
 
 QString openError(const QString& path, const QString& reason) {
     return QStringLiteral("Cannot open file \"%1\". %2").arg(path, reason);
@@ -171,10 +172,12 @@ QStringList ProjectFileLines(QByteArrayView bytes) {
 
 bool WriteProjectFile(const QString& path, const QStringList& paths, QString* error) {
     if (const qsizetype bad = FirstUnstorablePath(paths); bad >= 0)
-        return fail(error, createError(path, QStringLiteral(
-                               "The photo \"%1\" has a line break in its path, which a project "
-                               "file cannot hold; rename that file or remove it from the list")
-                                                 .arg(paths[bad])));
+        return fail(
+            error,
+            createError(path, QStringLiteral(
+                                  "The photo \"%1\" has a line break in its path, which a project "
+                                  "file cannot hold; rename that file or remove it from the list")
+                                  .arg(paths[bad])));
     // The rename below would replace a file whatever its permissions; a file
     // without any write permission is kept as its owner marked it, for root too.
     const QFileInfo info(path);
@@ -197,15 +200,16 @@ bool WriteProjectFile(const QString& path, const QStringList& paths, QString* er
 
 bool ReadProjectFile(const QString& path, QStringList& lines, QString* error) {
     lines.clear();
-    const QString tooLarge =
-        openError(path, QStringLiteral("The file is larger than %1 MB, more than a project file can be")
-                            .arg(kMaxProjectFileBytes / (1024 * 1024)));
+    const QString tooLarge = openError(
+        path, QStringLiteral("The file is larger than %1 MB, more than a project file can be")
+                  .arg(kMaxProjectFileBytes / (1024 * 1024)));
     // Not blocking, so that a pipe or a device under the name cannot hang the open.
     Descriptor file{::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)};
     if (file.fd < 0) return fail(error, openError(path, systemReason(errno)));
     struct stat st {};
     if (::fstat(file.fd, &st) != 0) return fail(error, openError(path, systemReason(errno)));
-    if (!S_ISREG(st.st_mode)) return fail(error, openError(path, QStringLiteral("It is not a file")));
+    if (!S_ISREG(st.st_mode))
+        return fail(error, openError(path, QStringLiteral("It is not a file")));
     if (st.st_size > kMaxProjectFileBytes) return fail(error, tooLarge);
 
     // One byte more than the size shows a file that grew meanwhile; it is read on
@@ -213,7 +217,8 @@ bool ReadProjectFile(const QString& path, QStringList& lines, QString* error) {
     QByteArray bytes(static_cast<qsizetype>(st.st_size) + 1, Qt::Uninitialized);
     qsizetype got = 0;
     for (;;) {
-        const ssize_t n = ::read(file.fd, bytes.data() + got, static_cast<size_t>(bytes.size() - got));
+        const ssize_t n =
+            ::read(file.fd, bytes.data() + got, static_cast<size_t>(bytes.size() - got));
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) return fail(error, openError(path, systemReason(errno)));
         if (n == 0) break;

@@ -18,9 +18,13 @@ constexpr int kAbortPollMs = 50;
 
 }  // namespace
 
-QString DefaultUpdateAddress() { return QString::fromUtf8(TESSARINE_UPDATE_URL_TEXT); }
+QString DefaultUpdateAddress() {
+    return QString::fromUtf8(TESSARINE_UPDATE_URL_TEXT);
+}
 
-QString DefaultHomePageAddress() { return QString::fromUtf8(TESSARINE_HOMEPAGE_URL_TEXT); }
+QString DefaultHomePageAddress() {
+    return QString::fromUtf8(TESSARINE_HOMEPAGE_URL_TEXT);
+}
 
 QUrl UpdateUrl(const QString& address) {
     const QString text = address.trimmed();
@@ -28,7 +32,8 @@ QUrl UpdateUrl(const QString& address) {
     QUrl url(text, QUrl::StrictMode);
     // "host/update.txt" and "host:8080/update.txt" have no scheme of ours; QUrl reads the
     // latter's "host" as one, so look for "://" instead.
-    if (!text.contains(QLatin1String("://"))) url = QUrl(QStringLiteral("http://") + text, QUrl::StrictMode);
+    if (!text.contains(QLatin1String("://")))
+        url = QUrl(QStringLiteral("http://") + text, QUrl::StrictMode);
     const QString scheme = url.scheme().toLower();
     if (!url.isValid() || url.host().isEmpty() ||
         (scheme != QLatin1String("http") && scheme != QLatin1String("https")))

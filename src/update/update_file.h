@@ -16,7 +16,7 @@
 
 namespace tess {
 
-inline constexpr int kUpdateTimeoutMs = 3000;            // without data, counted again per piece
+inline constexpr int kUpdateTimeoutMs = 3000;             // without data, counted again per piece
 inline constexpr qsizetype kUpdateBodyLimit = 64 * 1024;  // bytes of the body read at most
 
 // The build's addresses (CMake cache variables TESSARINE_UPDATE_URL and

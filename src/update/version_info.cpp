@@ -12,9 +12,13 @@ const char* const kProjectVersion = "";
 
 }  // namespace
 
-QString ProductName() { return QStringLiteral("Corvisk Tessarine\u2122"); }
+QString ProductName() {
+    return QStringLiteral("Corvisk Tessarine\u2122");
+}
 
-QString CopyrightLine() { return QStringLiteral("Copyright \u00a9 2026 Corvisk"); }
+QString CopyrightLine() {
+    return QStringLiteral("Copyright \u00a9 2026 Corvisk");
+}
 
 TVersionInfo ReadVersionInfo() {
     TVersionInfo info;

@@ -20,8 +20,8 @@
 #include "app/unit_About.h"
 #include "app/unit_Main.h"
 #include "app/unit_Settings.h"
-#include "options/job_options.h"
 #include "app/window_fixture.h"
+#include "options/job_options.h"
 
 using tess::testing::BoxAnswerer;
 using tess::testing::UrlCatcher;
@@ -134,7 +134,8 @@ class TestAbout : public QObject {
         QVERIFY(m_catcher.opened.isEmpty());
         QCOMPARE(answerer.seen.size(), 1);
         QCOMPARE(answerer.seen[0].title, QStringLiteral("Information"));
-        QCOMPARE(answerer.seen[0].text, QStringLiteral("The help file is not found. Please re-install the program."));
+        QCOMPARE(answerer.seen[0].text,
+                 QStringLiteral("The help file is not found. Please re-install the program."));
         QCOMPARE(answerer.seen[0].icon, QMessageBox::Information);
         QCOMPARE(answerer.seen[0].buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
     }
@@ -148,7 +149,8 @@ class TestAbout : public QObject {
             BoxAnswerer answerer(QMessageBox::Ok);
             QTest::keyClick(window.get(), Qt::Key_F1);
             QTRY_COMPARE(answerer.seen.size(), 1);
-            QCOMPARE(answerer.seen[0].text, QStringLiteral("The help file is not found. Please re-install the program."));
+            QCOMPARE(answerer.seen[0].text,
+                     QStringLiteral("The help file is not found. Please re-install the program."));
         }
         QString shownTitle;
         bool modal = false;
@@ -194,7 +196,8 @@ class TestAbout : public QObject {
                 captions << list->itemText(i).remove(QStringLiteral("(Default)")).trimmed();
         QVERIFY(captions.contains(QStringLiteral("Keep proportions of source image")));
         for (const QString& caption : captions)
-            QVERIFY2(manual.contains(caption, Qt::CaseInsensitive), qPrintable(caption + " is not in the manual"));
+            QVERIFY2(manual.contains(caption, Qt::CaseInsensitive),
+                     qPrintable(caption + " is not in the manual"));
     }
 
     // The desktop would append a display name of the program to every caption, so that
@@ -209,5 +212,5 @@ class TestAbout : public QObject {
 };
 
 QTEST_MAIN(TestAbout)
-#include "tst_about.moc"
 #include "moc_box_answerer.cpp"
+#include "tst_about.moc"

@@ -146,9 +146,7 @@ class TestCustomSize : public QObject {
         QCOMPARE(child<QLineEdit>(dialog, "txt_Width")->text(), QStringLiteral("5999"));
     }
 
-    void closingWithoutOkChangesNothing_data() {
-        addCloseWithoutOkRows();
-    }
+    void closingWithoutOkChangesNothing_data() { addCloseWithoutOkRows(); }
 
     void closingWithoutOkChangesNothing() {
         QFETCH(QString, how);
@@ -172,8 +170,9 @@ class TestCustomSize : public QObject {
         QTest::addColumn<QRect>("owner");
         QTest::addColumn<QRect>("screen");
         QTest::addColumn<QPoint>("client");
-        QTest::newRow("in the middle") << QRect(243, 65, 794, 755) << QRect(0, 0, 1280, 900)
-                                       << QPoint(243 + (794 - 226) / 2 + 1, 65 + (755 - 118) / 2 + 20);
+        QTest::newRow("in the middle")
+            << QRect(243, 65, 794, 755) << QRect(0, 0, 1280, 900)
+            << QPoint(243 + (794 - 226) / 2 + 1, 65 + (755 - 118) / 2 + 20);
         QTest::newRow("owner off the left and top edges: kept on the screen")
             << QRect(-400, -300, 500, 400) << QRect(0, 0, 1280, 900) << QPoint(1, 20);
         QTest::newRow("owner beyond the bottom right")
@@ -200,8 +199,10 @@ class TestCustomSize : public QObject {
         QCOMPARE(dialog.minimumSize(), dialog.maximumSize());
         // Room for the caption in the title bar.
         QVERIFY(dialog.width() >= Tfrm_Size::kMinClientWidth);
-        QVERIFY(qAbs(dialog.frameGeometry().center().x() - owner.frameGeometry().center().x()) <= 2);
-        QVERIFY(qAbs(dialog.frameGeometry().center().y() - owner.frameGeometry().center().y()) <= 2);
+        QVERIFY(qAbs(dialog.frameGeometry().center().x() - owner.frameGeometry().center().x()) <=
+                2);
+        QVERIFY(qAbs(dialog.frameGeometry().center().y() - owner.frameGeometry().center().y()) <=
+                2);
         // The up-down holds the focus for its edit.
         child<QLineEdit>(dialog, "txt_Width")->setFocus();
         QStringList order;

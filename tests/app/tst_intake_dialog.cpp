@@ -7,10 +7,11 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QHeaderView>
 #include <QImage>
-#include <QPainter>
 #include <QLabel>
 #include <QMimeData>
+#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -18,7 +19,6 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeView>
-#include <QHeaderView>
 #include <QtTest>
 #include <memory>
 
@@ -53,7 +53,7 @@ QByteArray tinyGif() {
 // One intake through the dialog as the window runs it: exec() until it closes itself.
 struct Intake {
     QList<PhotoItem> rows;
-    QStringList texts;   // every text the label took, in order
+    QStringList texts;  // every text the label took, in order
     int batches = 0;
     int result = -1;
     bool timedOut = false;
@@ -64,7 +64,8 @@ using Hook = std::function<void(Tfrm_Insert&, Intake&)>;
 Intake runIntake(const QStringList& names, const QSet<QString>& listed = {},
                  const Hook& onText = {}, const Hook& onRows = {}) {
     Intake intake;
-    Tfrm_Insert dialog(names, [listed] { return listed; }, nullptr);
+    Tfrm_Insert dialog(
+        names, [listed] { return listed; }, nullptr);
     QObject::connect(&dialog, &Tfrm_Insert::progressShown, [&](const QString& text) {
         intake.texts.append(text);
         if (onText) onText(dialog, intake);
@@ -104,7 +105,8 @@ bool shownInOrder(const QStringList& shown, const QStringList& expected) {
 
 // "Adding images... i of n" for a candidate before the last: the stage is still running.
 bool midAddStage(const QString& text) {
-    static const QRegularExpression pattern(QStringLiteral("^Adding images\\.\\.\\. (\\d+) of (\\d+)$"));
+    static const QRegularExpression pattern(
+        QStringLiteral("^Adding images\\.\\.\\. (\\d+) of (\\d+)$"));
     const QRegularExpressionMatch match = pattern.match(text);
     return match.hasMatch() && match.captured(1).toInt() < match.captured(2).toInt() - 1;
 }
@@ -140,7 +142,8 @@ class TestIntakeDialog : public QObject {
         // A tree large enough that neither stage ends before the first hand-over.
         m_big = m_dir.filePath("big");
         for (int folder = 0; folder < 40; ++folder) {
-            const QString path = QStringLiteral("%1/f%2").arg(m_big).arg(folder, 3, 10, QChar(u'0'));
+            const QString path =
+                QStringLiteral("%1/f%2").arg(m_big).arg(folder, 3, 10, QChar(u'0'));
             QVERIFY(QDir().mkpath(path));
             for (int file = 0; file < 500; ++file) {
                 writeFile(QStringLiteral("%1/p%2.jpg").arg(path).arg(file, 4, 10, QChar(u'0')));
@@ -158,7 +161,8 @@ class TestIntakeDialog : public QObject {
         QWidget owner;
         owner.setGeometry(200, 150, 800, 600);
         owner.show();
-        Tfrm_Insert dialog({}, [] { return QSet<QString>(); }, &owner);
+        Tfrm_Insert dialog(
+            {}, [] { return QSet<QString>(); }, &owner);
         QVERIFY(dialog.windowFlags().testFlag(Qt::FramelessWindowHint));
         QVERIFY(dialog.isModal());
         auto* label = dialog.findChild<QLabel*>("lbl_Add");
@@ -176,8 +180,11 @@ class TestIntakeDialog : public QObject {
         QCOMPARE(dialog.exec(), int(QDialog::Accepted));
         const QPoint offset = centre - owner.geometry().center();
         QVERIFY2(qAbs(offset.x()) <= 2 && qAbs(offset.y()) <= 2,
-                 qPrintable(QStringLiteral("%1,%2 vs %3,%4").arg(centre.x()).arg(centre.y())
-                                .arg(owner.geometry().center().x()).arg(owner.geometry().center().y())));
+                 qPrintable(QStringLiteral("%1,%2 vs %3,%4")
+                                .arg(centre.x())
+                                .arg(centre.y())
+                                .arg(owner.geometry().center().x())
+                                .arg(owner.geometry().center().y())));
     }
 
     void addsTheAcceptedPhotos_data() {
@@ -197,10 +204,10 @@ class TestIntakeDialog : public QObject {
             << QStringList{"Searching for photos... 1 found", "Searching for photos... 2 found",
                            "Searching for photos... 3 found", "Searching for photos... 4 found",
                            "Searching for photos... 5 found", "Adding images... 0 of 5",
-                           "Adding images... 1 of 5", "Adding images... 2 of 5",
-                           "Adding images... 3 of 5", "Adding images... 4 of 5"};
-        QTest::newRow("empty names") << QStringList{} << QStringList{} << QStringList{}
-                                     << QStringList{} << QStringList{};
+                           "Adding images... 1 of 5",         "Adding images... 2 of 5",
+                           "Adding images... 3 of 5",         "Adding images... 4 of 5"};
+        QTest::newRow("empty names")
+            << QStringList{} << QStringList{} << QStringList{} << QStringList{} << QStringList{};
         QTest::newRow("files named directly, twice, and a name naming nothing")
             << QStringList{d + "/x.jpe", d + "/notes.txt", d + "/x.jpe", d + "/missing.jpg",
                            d + "/broken.jpg"}
@@ -208,8 +215,8 @@ class TestIntakeDialog : public QObject {
             << QStringList{"1x1", ""}
             << QStringList{"Searching for photos... 1 found", "Searching for photos... 2 found",
                            "Searching for photos... 3 found", "Searching for photos... 4 found",
-                           "Adding images... 0 of 4", "Adding images... 1 of 4",
-                           "Adding images... 2 of 4", "Adding images... 3 of 4"};
+                           "Adding images... 0 of 4",         "Adding images... 1 of 4",
+                           "Adding images... 2 of 4",         "Adding images... 3 of 4"};
         QTest::newRow("rows already listed stay single")
             << QStringList{m + "/sub", m + "/a.JPG"} << QStringList{m + "/a.JPG"}
             << QStringList{m + "/sub/f.png"} << QStringList{"7x6"}
@@ -247,8 +254,7 @@ class TestIntakeDialog : public QObject {
         QCOMPARE(paths, sorted);
         QVERIFY(intake.batches < m_bigCount);
         QVERIFY(intake.texts.size() < 2 * m_bigCount);
-        QCOMPARE(intake.texts.last(),
-                 tess::AddProgressText(m_bigCount - 1, m_bigCount));
+        QCOMPARE(intake.texts.last(), tess::AddProgressText(m_bigCount - 1, m_bigCount));
     }
 
     // Whatever the label shows first belongs to the search stage; aborting there adds nothing.
@@ -319,8 +325,8 @@ class TestIntakeDialog : public QObject {
     // no row is handed over afterwards.
     void destroyedWhileAStageRuns() {
         int rowsSeen = 0;
-        auto dialog = std::make_unique<Tfrm_Insert>(QStringList{m_big},
-                                                     [] { return QSet<QString>(); }, nullptr);
+        auto dialog = std::make_unique<Tfrm_Insert>(
+            QStringList{m_big}, [] { return QSet<QString>(); }, nullptr);
         QObject::connect(dialog.get(), &Tfrm_Insert::rowsAdded,
                          [&](const QList<PhotoItem>& rows) { rowsSeen += rows.size(); });
         QSignalSpy shown(dialog.get(), &Tfrm_Insert::progressShown);
@@ -338,21 +344,23 @@ class TestIntakeDialog : public QObject {
         QTest::addColumn<QStringList>("paths");
         QTest::newRow("uri-list")
             << "text/uri-list"
-            << QByteArray("file:///tmp/a.jpg\r\nhttp://example.com/b.jpg\r\nfile:///tmp/with%20blank/\r\n")
+            << QByteArray(
+                   "file:///tmp/a.jpg\r\nhttp://example.com/b.jpg\r\nfile:///tmp/with%20blank/\r\n")
             << QStringList{"/tmp/a.jpg", "/tmp/with blank/"};
         QTest::newRow("uri-list, other host and localhost")
             << "text/uri-list"
             << QByteArray("file://fileserver/share/c.jpg\r\nfile://localhost/tmp/d.png\r\n")
             << QStringList{"/tmp/d.png"};
-        QTest::newRow("gnome copy") << "x-special/gnome-copied-files"
-                                    << QByteArray("copy\nfile:///tmp/a.jpg\nfile:///tmp/%C3%A9t%C3%A9")
-                                    << QStringList{"/tmp/a.jpg", QString::fromUtf8("/tmp/été")};
-        QTest::newRow("gnome cut") << "x-special/gnome-copied-files"
-                                   << QByteArray("cut\nfile:///tmp/b.jpg\n") << QStringList{"/tmp/b.jpg"};
+        QTest::newRow("gnome copy")
+            << "x-special/gnome-copied-files"
+            << QByteArray("copy\nfile:///tmp/a.jpg\nfile:///tmp/%C3%A9t%C3%A9")
+            << QStringList{"/tmp/a.jpg", QString::fromUtf8("/tmp/été")};
+        QTest::newRow("gnome cut")
+            << "x-special/gnome-copied-files" << QByteArray("cut\nfile:///tmp/b.jpg\n")
+            << QStringList{"/tmp/b.jpg"};
         QTest::newRow("text") << "text/plain" << QByteArray("/tmp/a.jpg") << QStringList{};
-        QTest::newRow("only remote URLs") << "text/uri-list"
-                                          << QByteArray("https://example.com/a.jpg\r\n")
-                                          << QStringList{};
+        QTest::newRow("only remote URLs")
+            << "text/uri-list" << QByteArray("https://example.com/a.jpg\r\n") << QStringList{};
     }
 
     void localPathsOf() {
@@ -386,8 +394,10 @@ class TestIntakeDialog : public QObject {
         const std::unique_ptr<QFileDialog> dialog(tess::app::CreatePhotoFilesDialog(nullptr));
         const QStringList descriptions{"All (*.png;*.jpg;*.jpeg;*.bmp; *.ico)",
                                        "Portable Network Graphics (*.png)",
-                                       "JPEG Image File (*.jpg)", "JPEG Image File (*.jpeg)",
-                                       "Bitmaps (*.bmp)", "Icons (*.ico)"};
+                                       "JPEG Image File (*.jpg)",
+                                       "JPEG Image File (*.jpeg)",
+                                       "Bitmaps (*.bmp)",
+                                       "Icons (*.ico)"};
         QCOMPARE(dialog->nameFilters(), descriptions);
         QCOMPARE(dialog->selectedNameFilter(), descriptions.first());
         QCOMPARE(dialog->fileMode(), QFileDialog::ExistingFiles);
@@ -455,9 +465,9 @@ class TestIntakeDialog : public QObject {
     // Every picture of the window parses and draws something at the size it is shown at.
     void theIconsRender() {
         Tfrm_Insert dialog({}, {}, nullptr);  // registers the icon resources
-        const QStringList names{"new", "open", "save", "add-folder", "add-photos", "remove",
-                                "process", "output-settings", "help", "tessarine",
-                                "task-checked", "task-unchecked"};
+        const QStringList names{"new",        "open",      "save",         "add-folder",
+                                "add-photos", "remove",    "process",      "output-settings",
+                                "help",       "tessarine", "task-checked", "task-unchecked"};
         for (const QString& name : names) {
             QSvgRenderer renderer(":/icons/" + name + ".svg");
             QVERIFY2(renderer.isValid(), qPrintable(name));

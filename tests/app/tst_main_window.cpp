@@ -9,8 +9,8 @@
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QDir>
-#include <QFileDialog>
 #include <QFile>
+#include <QFileDialog>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
@@ -52,7 +52,8 @@ class TestMainWindow : public QObject {
     void createsWithTheLoadedSettings() {
         QTemporaryDir dir;
         const QString path = dir.filePath("tessarine.ini");
-        QVERIFY(fixture::writeFile(path, "[General]\nResizeItem=2\nOutput=\n[Output]\nJPEGQuality=55\n"));
+        QVERIFY(fixture::writeFile(path,
+                                   "[General]\nResizeItem=2\nOutput=\n[Output]\nJPEGQuality=55\n"));
 
         Tfrm_Main window(path);
         QCOMPARE(window.objectName(), QStringLiteral("frm_Main"));
@@ -60,7 +61,8 @@ class TestMainWindow : public QObject {
         QCOMPARE(window.options().JPEGQuality, qint16(55));
         QCOMPARE(window.options().Output, tess::DefaultOutputFolder());  // empty Output filled
         QCOMPARE(find<QLineEdit>(&window, "txt_Output")->text(), tess::DefaultOutputFolder());
-        QCOMPARE(find<QComboBox>(&window, "cb_Resize")->currentText(), QStringLiteral("320x480 (iPhone)"));
+        QCOMPARE(find<QComboBox>(&window, "cb_Resize")->currentText(),
+                 QStringLiteral("320x480 (iPhone)"));
         QVERIFY(find(&window, "pnl_Tip")->isVisibleTo(&window));
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -139,16 +141,19 @@ class TestMainWindow : public QObject {
         auto itemsOf = [](QMenu* menu) {
             QStringList items;
             for (QAction* a : menu->actions())
-                items.append(a->isSeparator() ? QStringLiteral("-") : a->objectName() + '=' + a->text());
+                items.append(a->isSeparator() ? QStringLiteral("-")
+                                              : a->objectName() + '=' + a->text());
             return items;
         };
         QMenuBar* bar = find<QMenuBar>(w.get(), "tb_Menu");
         QStringList menus;
         for (QAction* a : bar->actions()) menus.append(a->menu()->objectName() + '=' + a->text());
-        QCOMPARE(menus, QStringList({"File1=File", "Edit1=Edit", "Settings1=Settings", "Help3=Help"}));
+        QCOMPARE(menus,
+                 QStringList({"File1=File", "Edit1=Edit", "Settings1=Settings", "Help3=Help"}));
         QCOMPARE(itemsOf(find<QMenu>(w.get(), "File1")),
-                 QStringList({"New1=New\tCtrl+N", "Open1=Open...\tCtrl+O", "-", "Save1=Save\tCtrl+S",
-                              "SaveAs1=Save As...", "-", "Start1=Process Photos\tF9", "-", "Exit1=Exit"}));
+                 QStringList({"New1=New\tCtrl+N", "Open1=Open...\tCtrl+O", "-",
+                              "Save1=Save\tCtrl+S", "SaveAs1=Save As...", "-",
+                              "Start1=Process Photos\tF9", "-", "Exit1=Exit"}));
         QCOMPARE(itemsOf(find<QMenu>(w.get(), "Edit1")),
                  QStringList({"Paste1=Paste\tCtrl+V", "SelectAll1=Select All\tCtrl+A", "-",
                               "AddFolder1=Add Folder...", "Add1=Add Photos...\tCtrl+D", "-",
@@ -169,13 +174,15 @@ class TestMainWindow : public QObject {
         QStringList toolbar;
         auto* tb = find<QToolBar>(w.get(), "tb_Main");
         for (QAction* a : tb->actions())
-            toolbar.append(a->isSeparator() ? QStringLiteral("-")
-                                            : tb->widgetForAction(a)->objectName() + '=' + a->toolTip());
-        QCOMPARE(toolbar, QStringList({"btn_New=New (Ctrl+N)", "btn_Open=Open (Ctrl+O)",
-                                       "btn_Save=Save (Ctrl+S)", "-", "btn_AddFolder=Add Folder",
-                                       "btn_Add=Add Photos (Ctrl+D)", "btn_Remove=Remove (Del)", "-",
-                                       "btn_Start=Process Photos (F9)",
-                                       "AdvToolBarButton1=Output Settings (F10)", "-", "btn_Help=Help (F1)"}));
+            toolbar.append(a->isSeparator()
+                               ? QStringLiteral("-")
+                               : tb->widgetForAction(a)->objectName() + '=' + a->toolTip());
+        QCOMPARE(
+            toolbar,
+            QStringList({"btn_New=New (Ctrl+N)", "btn_Open=Open (Ctrl+O)", "btn_Save=Save (Ctrl+S)",
+                         "-", "btn_AddFolder=Add Folder", "btn_Add=Add Photos (Ctrl+D)",
+                         "btn_Remove=Remove (Del)", "-", "btn_Start=Process Photos (F9)",
+                         "AdvToolBarButton1=Output Settings (F10)", "-", "btn_Help=Help (F1)"}));
         for (QAction* a : tb->actions()) QVERIFY(a->isSeparator() || !a->icon().isNull());
     }
 
@@ -189,10 +196,11 @@ class TestMainWindow : public QObject {
         QTest::addColumn<bool>("startEnabled");
         QTest::newRow("empty") << 0 << QList<int>{} << "" << true << false << false;
         QTest::newRow("one row") << 1 << QList<int>{} << "1 image" << false << false << true;
-        QTest::newRow("one row selected") << 1 << QList<int>{0} << "1 image (1 selected)" << false << true << true;
+        QTest::newRow("one row selected")
+            << 1 << QList<int>{0} << "1 image (1 selected)" << false << true << true;
         QTest::newRow("five rows") << 5 << QList<int>{} << "5 images" << false << false << true;
-        QTest::newRow("five, two selected") << 5 << QList<int>{1, 3} << "5 images (2 selected)" << false
-                                            << true << true;
+        QTest::newRow("five, two selected")
+            << 5 << QList<int>{1, 3} << "5 images (2 selected)" << false << true << true;
     }
 
     void listStateTable() {
@@ -229,7 +237,8 @@ class TestMainWindow : public QObject {
         w.select({0, 1});
         QCOMPARE(w.status(), QStringLiteral("3 images (2 selected)"));
         w.add({m_photos.filePath("B.png"), m_photos.filePath("D.png"), m_photos.filePath("a.png")});
-        QCOMPARE(w.names(), QStringList({"a.png", "B.png", "c.png", "D.png", "e.png"}));  // a.png once
+        QCOMPARE(w.names(),
+                 QStringList({"a.png", "B.png", "c.png", "D.png", "e.png"}));  // a.png once
         QCOMPARE(w.status(), QStringLiteral("5 images"));  // until the selection changes
         QCOMPARE(w->focusWidget(), w.list());
         QVERIFY(w->IntakeNames().isEmpty());
@@ -239,8 +248,8 @@ class TestMainWindow : public QObject {
         QTest::addColumn<QList<int>>("selected");
         QTest::addColumn<QStringList>("left");
         QTest::addColumn<QString>("status");
-        QTest::newRow("rows 2 and 4") << QList<int>{1, 3} << QStringList{"a.png", "c.png", "e.png"}
-                                      << "3 images";
+        QTest::newRow("rows 2 and 4")
+            << QList<int>{1, 3} << QStringList{"a.png", "c.png", "e.png"} << "3 images";
         QTest::newRow("all rows") << QList<int>{0, 1, 2, 3, 4} << QStringList{} << "";
     }
 
@@ -406,7 +415,8 @@ class TestMainWindow : public QObject {
         QVERIFY(find<QAction>(w.get(), "OutputSettings1")->isEnabled());
 
         auto* presets = find<QComboBox>(pnl, "cb_Resize");
-        for (const auto& [index, width, height] : {std::tuple{2, 320, 480}, std::tuple{0, 240, 320}}) {
+        for (const auto& [index, width, height] :
+             {std::tuple{2, 320, 480}, std::tuple{0, 240, 320}}) {
             presets->setCurrentIndex(index);
             QMetaObject::invokeMethod(presets, "activated", Q_ARG(int, index));
             QCOMPARE(w->options().TargetWidth, width);
@@ -420,11 +430,16 @@ class TestMainWindow : public QObject {
         QTest::addColumn<QString>("edit");
         QTest::addColumn<QString>("title");
         QTest::addColumn<bool>("accept");
-        QTest::newRow("folder, OK") << "btn_Browse" << "txt_Output"
+        QTest::newRow("folder, OK") << "btn_Browse"
+                                    << "txt_Output"
                                     << "Specify a directory where images should be saved." << true;
-        QTest::newRow("folder, Cancel") << "btn_Browse" << "txt_Output"
-                                        << "Specify a directory where images should be saved." << false;
-        QTest::newRow("picture, OK") << "btn_TextOptions" << "txt_Watermark" << "" << true;
+        QTest::newRow("folder, Cancel")
+            << "btn_Browse"
+            << "txt_Output"
+            << "Specify a directory where images should be saved." << false;
+        QTest::newRow("picture, OK") << "btn_TextOptions"
+                                     << "txt_Watermark"
+                                     << "" << true;
     }
 
     void theTaskPanelsChoosers() {
@@ -463,7 +478,8 @@ class TestMainWindow : public QObject {
         w->findChild<QToolButton*>(button)->click();
         QCOMPARE(text->text(), accept ? chosen : QStringLiteral("before"));
         if (!title.isEmpty()) QCOMPARE(seenTitle, title);
-        if (edit == "txt_Watermark") QCOMPARE(filters.value(0), QStringLiteral("All (*.png;*.jpg;*.jpeg;*.bmp; *.ico)"));
+        if (edit == "txt_Watermark")
+            QCOMPARE(filters.value(0), QStringLiteral("All (*.png;*.jpg;*.jpeg;*.bmp; *.ico)"));
     }
 
     void restoreDefaultSettings_data() {
@@ -475,15 +491,17 @@ class TestMainWindow : public QObject {
     void restoreDefaultSettings() {
         QFETCH(bool, yes);
         QTemporaryDir dir;
-        fixture::Window w(dir.path(), "[General]\nResizeItem=7\nConvert=0\nRename=1\nRenameText=x\n"
-                                      "CustomWidth=1600\nCustomHeight=1200\n"
-                                      "[Output]\nLayerPosition=0\nOpacity=100\nJPEGQuality=20\n");
+        fixture::Window w(dir.path(),
+                          "[General]\nResizeItem=7\nConvert=0\nRename=1\nRenameText=x\n"
+                          "CustomWidth=1600\nCustomHeight=1200\n"
+                          "[Output]\nLayerPosition=0\nOpacity=100\nJPEGQuality=20\n");
         const tess::JobOptions before = w->options();
         fixture::BoxWatcher boxes(yes ? QMessageBox::Yes : QMessageBox::No);
         find<QAction>(w.get(), "RestoreDefaultSettings1")->trigger();
         QCOMPARE(boxes.seen.count, 1);
         QCOMPARE(boxes.seen.title, QStringLiteral("Corvisk Tessarine"));
-        QCOMPARE(boxes.seen.text, QStringLiteral("Are you sure you want to restore default settings?"));
+        QCOMPARE(boxes.seen.text,
+                 QStringLiteral("Are you sure you want to restore default settings?"));
         QCOMPARE(boxes.seen.icon, QMessageBox::Question);
         if (!yes) {
             QVERIFY(w->options() == before);
@@ -539,7 +557,8 @@ class TestMainWindow : public QObject {
         w->resize(640, 480);
         QTRY_COMPARE(list->width(), 320);
         QTRY_VERIFY(header->sectionSize(1) >= header->sectionSizeHint(1));
-        QCOMPARE(header->sectionSize(1) >= list->fontMetrics().horizontalAdvance("10000x10000"), true);
+        QCOMPARE(header->sectionSize(1) >= list->fontMetrics().horizontalAdvance("10000x10000"),
+                 true);
         QTRY_COMPARE(list->horizontalScrollBar()->maximum(), 0);  // nothing to scroll to
         QVERIFY(header->sectionSize(0) < 280);
         w->resize(900, 600);
@@ -556,12 +575,14 @@ class TestMainWindow : public QObject {
     void theToolbarCannotBeHidden() {
         QTemporaryDir dir;
         fixture::Window w(dir.path());
-        for (QWidget* row : {find<QWidget>(w.get(), "tb_Menu"), find<QWidget>(w.get(), "tb_Main")}) {
+        for (QWidget* row :
+             {find<QWidget>(w.get(), "tb_Menu"), find<QWidget>(w.get(), "tb_Main")}) {
             const QPoint at(row->width() - 5, row->height() / 2);
             QContextMenuEvent click(QContextMenuEvent::Mouse, at, row->mapToGlobal(at));
             QApplication::sendEvent(row, &click);
             for (QWidget* top : QApplication::topLevelWidgets())
-                QVERIFY2(!(qobject_cast<QMenu*>(top) && top->isVisible()), qPrintable(row->objectName()));
+                QVERIFY2(!(qobject_cast<QMenu*>(top) && top->isVisible()),
+                         qPrintable(row->objectName()));
         }
     }
 
@@ -569,7 +590,9 @@ class TestMainWindow : public QObject {
     void propertyRows_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QStringList>("photoRows");
-        QTest::newRow("PNG") << "a.png" << QStringList{"Format=PNG", "Dimensions=64 x 48 pixels", "Bit depth=24"};
+        QTest::newRow("PNG") << "a.png"
+                             << QStringList{"Format=PNG", "Dimensions=64 x 48 pixels",
+                                            "Bit depth=24"};
         QTest::newRow("not a photo") << "broken.jpg" << QStringList{};
     }
 
@@ -579,7 +602,8 @@ class TestMainWindow : public QObject {
         const QString path = m_photos.filePath(name);
         if (!QFile::exists(path)) QVERIFY(fixture::writeFile(path, "not a JPEG"));
         QStringList rows;
-        for (const auto& [caption, value] : PhotoPropertyRows(path)) rows.append(caption + '=' + value);
+        for (const auto& [caption, value] : PhotoPropertyRows(path))
+            rows.append(caption + '=' + value);
         QCOMPARE(rows.mid(0, 2), QStringList({"Name=" + name, "Folder=" + m_photos.path()}));
         QVERIFY(rows.at(2).startsWith("Size="));
         QCOMPARE(rows.mid(7), photoRows);
@@ -589,7 +613,8 @@ class TestMainWindow : public QObject {
   private:
     QStringList allPhotos() const {
         QStringList out;
-        for (const char* n : {"c.png", "a.png", "e.png", "B.png", "D.png"}) out.append(m_photos.filePath(n));
+        for (const char* n : {"c.png", "a.png", "e.png", "B.png", "D.png"})
+            out.append(m_photos.filePath(n));
         return out;
     }
 
@@ -598,5 +623,5 @@ class TestMainWindow : public QObject {
 };
 
 QTEST_MAIN(TestMainWindow)
-#include "tst_main_window.moc"
 #include "moc_window_fixture.cpp"
+#include "tst_main_window.moc"

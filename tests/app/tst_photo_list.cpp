@@ -41,7 +41,8 @@ class TestPhotoList : public QObject {
         QFETCH(int, batchSize);
         // Folders of the same names (p0..p9, IMG_10 / IMG_9, b / C) in a shuffled order.
         QList<PhotoItem> incoming;
-        const QStringList names = {"p0.jpg", "IMG_10.jpg", "b.jpg", "IMG_9.jpg", "C.jpg", "a b.jpg", "ä.jpg"};
+        const QStringList names = {"p0.jpg", "IMG_10.jpg", "b.jpg", "IMG_9.jpg",
+                                   "C.jpg",  "a b.jpg",    "ä.jpg"};
         for (int f = 0; f < 30; ++f)
             for (const QString& n : names) incoming.append(row(QString("/f%1").arg(f), n));
         QRandomGenerator random(7);
@@ -53,7 +54,8 @@ class TestPhotoList : public QObject {
         for (const PhotoItem& item : incoming) order.insert(reference, item);
 
         PhotoListModel model;
-        for (qsizetype i = 0; i < incoming.size(); i += batchSize) model.insertPhotos(incoming.mid(i, batchSize));
+        for (qsizetype i = 0; i < incoming.size(); i += batchSize)
+            model.insertPhotos(incoming.mid(i, batchSize));
         QCOMPARE(model.rows(), reference);
         QCOMPARE(model.rowCount(), names.size() * 30);
         QVERIFY(model.row(0).displayName == "a b.jpg" || model.row(0).displayName == "ä.jpg");
@@ -63,7 +65,8 @@ class TestPhotoList : public QObject {
         PhotoListModel model;
         model.insertPhotos({row("/a", "b.jpg"), row("/a", "d.jpg"), row("/a", "f.jpg")});
         QItemSelectionModel selection(&model);
-        selection.select(model.index(1, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        selection.select(model.index(1, 0),
+                         QItemSelectionModel::Select | QItemSelectionModel::Rows);
         model.insertPhotos({row("/a", "e.jpg"), row("/a", "a.jpg"), row("/a", "c.jpg")});
         QCOMPARE(selection.selectedRows().size(), 1);
         QCOMPARE(selection.selectedRows().constFirst().row(), 3);

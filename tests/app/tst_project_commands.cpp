@@ -5,8 +5,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
-#include <QFileDialog>
 #include <QFile>
+#include <QFileDialog>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -111,13 +111,15 @@ class TestProjectCommands : public QObject {
         QCOMPARE(m_window->windowTitle(), kTitle);
 
         // A hand-edited file: B before a, LF only, an empty line, a gone photo, a repeat.
-        QVERIFY(fixture::writeFile(project, (m_photos.filePath("B.png") + "\n\n" + m_photos.filePath("gone.png") +
-                             "\n" + m_photos.filePath("a.png") + "\n" + m_photos.filePath("B.png"))
-                                .toUtf8()));
+        QVERIFY(fixture::writeFile(
+            project, (m_photos.filePath("B.png") + "\n\n" + m_photos.filePath("gone.png") + "\n" +
+                      m_photos.filePath("a.png") + "\n" + m_photos.filePath("B.png"))
+                         .toUtf8()));
         m_openAnswer = project;
         trigger("Open1");
         QCOMPARE(m_window->windowTitle(), "Rome.ctj - " + kTitle);
-        QCOMPARE(pathsOf(*m_window), (QStringList{m_photos.filePath("a.png"), m_photos.filePath("B.png")}));
+        QCOMPARE(pathsOf(*m_window),
+                 (QStringList{m_photos.filePath("a.png"), m_photos.filePath("B.png")}));
         QVERIFY(m_window->IntakeNames().isEmpty());
 
         // Save writes the current project again, in list order, replacing it completely.
@@ -143,7 +145,8 @@ class TestProjectCommands : public QObject {
         list({m_photos.filePath("a.png")});
         QCOMPARE(child<QLabel>(*m_window, "sts_Panel")->text(), QStringLiteral("1 image"));
         m_openAnswer = m_dir.filePath("two.ctj");
-        QVERIFY(tess::WriteProjectFile(m_openAnswer, {m_photos.filePath("B.png"), m_photos.filePath("c.png")}));
+        QVERIFY(tess::WriteProjectFile(m_openAnswer,
+                                       {m_photos.filePath("B.png"), m_photos.filePath("c.png")}));
         QString duringIntake = QStringLiteral("<not seen>");
         QTimer::singleShot(0, m_window, [this, &duringIntake] {
             duringIntake = child<QLabel>(*m_window, "sts_Panel")->text();
@@ -173,9 +176,11 @@ class TestProjectCommands : public QObject {
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("reason");
         // Unreadable for root too: address 0 of the process is not mapped.
-        QTest::newRow("read error") << "/proc/self/mem" << "Input/output error";
+        QTest::newRow("read error") << "/proc/self/mem"
+                                    << "Input/output error";
         QTest::newRow("beyond the size limit")
-            << m_dir.filePath("huge.ctj") << "The file is larger than 64 MB, more than a project file can be";
+            << m_dir.filePath("huge.ctj")
+            << "The file is larger than 64 MB, more than a project file can be";
     }
 
     void openOfAnUnreadableFileShowsWhyWithTheListEmptied() {
@@ -226,9 +231,12 @@ class TestProjectCommands : public QObject {
             QCOMPARE(dialog->objectName(), save ? "dlg_Save" : "dlg_Open");
             QCOMPARE(dialog->nameFilters(), QStringList{"Corvisk Tessarine File (*.ctj)"});
             QCOMPARE(dialog->defaultSuffix(), QStringLiteral("ctj"));
-            QCOMPARE(dialog->acceptMode(), save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+            QCOMPARE(dialog->acceptMode(),
+                     save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
             QVERIFY(!dialog->testOption(QFileDialog::DontConfirmOverwrite));
-            if (save) QCOMPARE(QDir(dialog->directory()).absolutePath(), QDir(m_dir.path()).absolutePath());
+            if (save)
+                QCOMPARE(QDir(dialog->directory()).absolutePath(),
+                         QDir(m_dir.path()).absolutePath());
         }
         // The open dialog proposes the name it returned last.
         QStringList proposed;

@@ -24,8 +24,8 @@ void changeEveryControl(QWidget& d) {
     for (const char* name : {"chk_Proportions", "chk_Original", "chk_AutoRotate", "chk_Progressive",
                              "chk_Huffman", "chk_Interlaced", "chk_GIFInterlaced"})
         child<QCheckBox>(d, name)->toggle();
-    for (const char* name : {"cb_Filter", "cb_Position", "cb_ColorSpace", "cb_DCT",
-                             "cb_PNGFilter", "cb_Compression", "chk_TIFFCompression"}) {
+    for (const char* name : {"cb_Filter", "cb_Position", "cb_ColorSpace", "cb_DCT", "cb_PNGFilter",
+                             "cb_Compression", "chk_TIFFCompression"}) {
         QComboBox* list = child<QComboBox>(d, name);
         list->setCurrentIndex((list->currentIndex() + 1) % list->count());
     }
@@ -115,11 +115,21 @@ class TestSettingsDialog : public QObject {
         QTest::addColumn<QString>("upDown");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<int>("stored");
-        QTest::newRow("margin inside the range") << "txt_X" << "num_X" << "250" << 250;
-        QTest::newRow("margin beyond the range") << "txt_Y" << "num_Y" << "5000" << 7;
-        QTest::newRow("margin emptied") << "txt_X" << "num_X" << "" << 7;
-        QTest::newRow("smoothing beyond the range") << "txt_Height" << "num_Smooth" << "150" << 7;
-        QTest::newRow("smoothing with letters") << "txt_Height" << "num_Smooth" << "4x2" << 42;
+        QTest::newRow("margin inside the range") << "txt_X"
+                                                 << "num_X"
+                                                 << "250" << 250;
+        QTest::newRow("margin beyond the range") << "txt_Y"
+                                                 << "num_Y"
+                                                 << "5000" << 7;
+        QTest::newRow("margin emptied") << "txt_X"
+                                        << "num_X"
+                                        << "" << 7;
+        QTest::newRow("smoothing beyond the range") << "txt_Height"
+                                                    << "num_Smooth"
+                                                    << "150" << 7;
+        QTest::newRow("smoothing with letters") << "txt_Height"
+                                                << "num_Smooth"
+                                                << "4x2" << 42;
     }
 
     void upDownEditsStoreTheirLastValidPosition() {
@@ -142,7 +152,9 @@ class TestSettingsDialog : public QObject {
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
         QCOMPARE(dialog.findChild<QSpinBox*>(upDown)->value(), stored);
         const int values[] = {options.MarginX, options.MarginY, options.Smooth};
-        const int which = upDown == QLatin1String("num_X") ? 0 : upDown == QLatin1String("num_Y") ? 1 : 2;
+        const int which = upDown == QLatin1String("num_X")   ? 0
+                          : upDown == QLatin1String("num_Y") ? 1
+                                                             : 2;
         QCOMPARE(values[which], stored);
     }
 
@@ -220,9 +232,7 @@ class TestSettingsDialog : public QObject {
         QCOMPARE(options.ColorSpace, qint16(-1));
     }
 
-    void closingWithoutOkCopiesNothing_data() {
-        addCloseWithoutOkRows();
-    }
+    void closingWithoutOkCopiesNothing_data() { addCloseWithoutOkRows(); }
 
     void closingWithoutOkCopiesNothing() {
         QFETCH(QString, how);
@@ -276,12 +286,18 @@ class TestSettingsDialog : public QObject {
         QTest::addColumn<int>("page");
         QTest::addColumn<QString>("caption");
         QTest::newRow("first page by default") << -100 << "General";
-        QTest::newRow("JPEG format") << Tfrm_Settings::PageOfFormat(tess::ConvertItems::JPEG) << "JPEG";
-        QTest::newRow("PNG format") << Tfrm_Settings::PageOfFormat(tess::ConvertItems::PNG) << "PNG";
-        QTest::newRow("BMP format") << Tfrm_Settings::PageOfFormat(tess::ConvertItems::BMP) << "BMP";
-        QTest::newRow("GIF format") << Tfrm_Settings::PageOfFormat(tess::ConvertItems::GIF) << "GIF";
-        QTest::newRow("TIFF format") << Tfrm_Settings::PageOfFormat(tess::ConvertItems::TIFF) << "TIFF";
-        QTest::newRow("format index beyond the list") << Tfrm_Settings::PageOfFormat(5) << "General";
+        QTest::newRow("JPEG format")
+            << Tfrm_Settings::PageOfFormat(tess::ConvertItems::JPEG) << "JPEG";
+        QTest::newRow("PNG format")
+            << Tfrm_Settings::PageOfFormat(tess::ConvertItems::PNG) << "PNG";
+        QTest::newRow("BMP format")
+            << Tfrm_Settings::PageOfFormat(tess::ConvertItems::BMP) << "BMP";
+        QTest::newRow("GIF format")
+            << Tfrm_Settings::PageOfFormat(tess::ConvertItems::GIF) << "GIF";
+        QTest::newRow("TIFF format")
+            << Tfrm_Settings::PageOfFormat(tess::ConvertItems::TIFF) << "TIFF";
+        QTest::newRow("format index beyond the list")
+            << Tfrm_Settings::PageOfFormat(5) << "General";
         QTest::newRow("no format chosen") << Tfrm_Settings::PageOfFormat(-1) << "General";
         QTest::newRow("page beyond the pages") << 7 << "General";
     }
@@ -296,7 +312,8 @@ class TestSettingsDialog : public QObject {
         QCOMPARE(pages->tabText(pages->currentIndex()), caption);
         QStringList captions;
         for (int i = 0; i < pages->count(); ++i) captions << pages->tabText(i);
-        QCOMPARE(captions, (QStringList{"General", "Watermark", "JPEG", "PNG", "BMP", "GIF", "TIFF"}));
+        QCOMPARE(captions,
+                 (QStringList{"General", "Watermark", "JPEG", "PNG", "BMP", "GIF", "TIFF"}));
     }
 
     void fixedSizeCentredOnItsOwner() {
@@ -310,8 +327,10 @@ class TestSettingsDialog : public QObject {
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         QCOMPARE(dialog.minimumSize(), dialog.maximumSize());
-        QVERIFY(qAbs(dialog.frameGeometry().center().x() - owner.frameGeometry().center().x()) <= 2);
-        QVERIFY(qAbs(dialog.frameGeometry().center().y() - owner.frameGeometry().center().y()) <= 2);
+        QVERIFY(qAbs(dialog.frameGeometry().center().x() - owner.frameGeometry().center().x()) <=
+                2);
+        QVERIFY(qAbs(dialog.frameGeometry().center().y() - owner.frameGeometry().center().y()) <=
+                2);
     }
 
     void tabGoesTopToBottom_data() {
@@ -319,13 +338,14 @@ class TestSettingsDialog : public QObject {
         QTest::addColumn<QStringList>("order");
         QTest::newRow("General") << int(Tfrm_Settings::General)
                                  << QStringList{"chk_Proportions", "chk_Original", "chk_AutoRotate",
-                                                "cb_Filter", "btn_OK", "btn_Cancel"};
-        QTest::newRow("Watermark") << int(Tfrm_Settings::Watermark)
-                                   << QStringList{"num_Opacity", "cb_Position", "num_X", "num_Y",
-                                                  "btn_OK", "btn_Cancel"};
+                                                "cb_Filter",       "btn_OK",       "btn_Cancel"};
+        QTest::newRow("Watermark")
+            << int(Tfrm_Settings::Watermark)
+            << QStringList{"num_Opacity", "cb_Position", "num_X", "num_Y", "btn_OK", "btn_Cancel"};
         QTest::newRow("JPEG") << int(Tfrm_Settings::JPEG)
-                              << QStringList{"num_Quality", "cb_ColorSpace", "cb_DCT", "num_Smooth",
-                                             "chk_Progressive", "chk_Huffman", "btn_OK", "btn_Cancel"};
+                              << QStringList{"num_Quality", "cb_ColorSpace",   "cb_DCT",
+                                             "num_Smooth",  "chk_Progressive", "chk_Huffman",
+                                             "btn_OK",      "btn_Cancel"};
         QTest::newRow("PNG") << int(Tfrm_Settings::PNG)
                              << QStringList{"chk_Interlaced", "cb_PNGFilter", "cb_Compression",
                                             "btn_OK", "btn_Cancel"};

@@ -26,7 +26,8 @@ namespace {
 // HandOver blocks, so it runs on a thread of its own while this thread's loop serves.
 bool handOverFromAnotherThread(const QStringList& names, const QString& server) {
     std::atomic<bool> taken{false};
-    QThread* thread = QThread::create([&] { taken = SingleInstance::HandOver(names, server, 5000); });
+    QThread* thread =
+        QThread::create([&] { taken = SingleInstance::HandOver(names, server, 5000); });
     thread->start();
     while (!thread->wait(10)) QCoreApplication::processEvents();
     delete thread;
@@ -51,7 +52,8 @@ class TestSingleInstance : public QObject {
         const QString saved = QDir::currentPath();
         QVERIFY(QDir::setCurrent(m_dir.path()));
         const QStringList names{QStringLiteral("/photos/b.jpg"), QStringLiteral("relative/a.png"),
-                                QStringLiteral("/with space/\u00e9t\u00e9.JPG"), QStringLiteral("/p/x.ctj")};
+                                QStringLiteral("/with space/\u00e9t\u00e9.JPG"),
+                                QStringLiteral("/p/x.ctj")};
         const bool taken = handOverFromAnotherThread(names, window.serverName());
         QDir::setCurrent(saved);
         QVERIFY(taken);
@@ -64,14 +66,17 @@ class TestSingleInstance : public QObject {
         QTest::addColumn<QStringList>("names");
         QTest::addColumn<QString>("project");
         QTest::addColumn<QStringList>("dropped");
-        QTest::newRow("photos only") << QStringList{"/a.jpg", "/b"} << QString() << QStringList{"/a.jpg", "/b"};
-        QTest::newRow("a project") << QStringList{"/p/trip.ctj"} << QStringLiteral("/p/trip.ctj") << QStringList();
-        QTest::newRow("any case") << QStringList{"/p/TRIP.CTJ"} << QStringLiteral("/p/TRIP.CTJ") << QStringList();
+        QTest::newRow("photos only")
+            << QStringList{"/a.jpg", "/b"} << QString() << QStringList{"/a.jpg", "/b"};
+        QTest::newRow("a project")
+            << QStringList{"/p/trip.ctj"} << QStringLiteral("/p/trip.ctj") << QStringList();
+        QTest::newRow("any case") << QStringList{"/p/TRIP.CTJ"} << QStringLiteral("/p/TRIP.CTJ")
+                                  << QStringList();
         QTest::newRow("the last project, then the photos")
             << QStringList{"/a.ctj", "/x.jpg", "/b.ctj", "/y"} << QStringLiteral("/b.ctj")
             << QStringList{"/x.jpg", "/y"};
-        QTest::newRow("only the extension counts") << QStringList{"/ctj", "/a.ctj.jpg"} << QString()
-                                                   << QStringList{"/ctj", "/a.ctj.jpg"};
+        QTest::newRow("only the extension counts")
+            << QStringList{"/ctj", "/a.ctj.jpg"} << QString() << QStringList{"/ctj", "/a.ctj.jpg"};
     }
     void aProjectNameOpensTheProject() {
         QFETCH(QStringList, names);
@@ -88,7 +93,8 @@ class TestSingleInstance : public QObject {
         QTemporaryDir dir;
         QStringList first, second;
         for (int i = 0; i < 40; ++i) {
-            const QString path = dir.filePath(QStringLiteral("one/p%1.png").arg(i, 2, 10, QLatin1Char('0')));
+            const QString path =
+                dir.filePath(QStringLiteral("one/p%1.png").arg(i, 2, 10, QLatin1Char('0')));
             QVERIFY(fixture::writePhoto(path));
         }
         first << dir.filePath("one");
@@ -121,7 +127,8 @@ class TestSingleInstance : public QObject {
         QVERIFY(fixture::writePhoto(dir.filePath("extra.png")));
         QVERIFY(fixture::writePhoto(dir.filePath("old.png")));
         const QString project = dir.filePath("trip.ctj");
-        QVERIFY(tess::WriteProjectFile(project, {dir.filePath("in/a.png"), dir.filePath("in/b.png")}));
+        QVERIFY(
+            tess::WriteProjectFile(project, {dir.filePath("in/a.png"), dir.filePath("in/b.png")}));
 
         fixture::Window window(dir.path());
         window.add({dir.filePath("old.png")});
@@ -162,7 +169,8 @@ class TestSingleInstance : public QObject {
             sockaddr_un address{};
             address.sun_family = AF_UNIX;
             qstrncpy(address.sun_path, path.constData(), sizeof address.sun_path);
-            if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 || ::listen(fd, 4) != 0)
+            if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+                ::listen(fd, 4) != 0)
                 ::_exit(1);
             (void)!::write(ready[1], "r", 1);
             for (;;) {
@@ -178,7 +186,8 @@ class TestSingleInstance : public QObject {
         char byte = 0;
         const bool listening = ::read(ready[0], &byte, 1) == 1;
         ::close(ready[0]);
-        const bool taken = listening && SingleInstance::HandOver({QStringLiteral("/a.jpg")}, QFile::decodeName(path), 2000);
+        const bool taken = listening && SingleInstance::HandOver({QStringLiteral("/a.jpg")},
+                                                                 QFile::decodeName(path), 2000);
         ::kill(child, SIGKILL);
         ::waitpid(child, nullptr, 0);
         QVERIFY(listening);
@@ -189,7 +198,8 @@ class TestSingleInstance : public QObject {
         SingleInstance window(socketPath("linefeed"));
         QVERIFY(window.Listen());
         QSignalSpy received(&window, &SingleInstance::namesReceived);
-        QVERIFY(!handOverFromAnotherThread({QStringLiteral("/a\n/etc/passwd")}, window.serverName()));
+        QVERIFY(
+            !handOverFromAnotherThread({QStringLiteral("/a\n/etc/passwd")}, window.serverName()));
         QCoreApplication::processEvents();
         QCOMPARE(received.size(), 0);
     }
@@ -224,7 +234,7 @@ class TestSingleInstance : public QObject {
     void onlyTheUserCanReachTheSocket() {
         SingleInstance window(socketPath("mode"));
         QVERIFY(window.Listen());
-        struct stat info{};
+        struct stat info {};
         QCOMPARE(::stat(QFile::encodeName(window.serverName()).constData(), &info), 0);
         QVERIFY(S_ISSOCK(info.st_mode));
         QCOMPARE(int(info.st_mode & (S_IRWXG | S_IRWXO)), 0);
@@ -233,7 +243,7 @@ class TestSingleInstance : public QObject {
     void theDefaultSocketLivesInThePrivateRuntimeFolder() {
         const QString name = SingleInstance::DefaultServerName();
         QVERIFY(name.endsWith(QStringLiteral("/org.corvisk.Tessarine.socket")));
-        struct stat info{};
+        struct stat info {};
         QCOMPARE(::stat(QFile::encodeName(QFileInfo(name).path()).constData(), &info), 0);
         QCOMPARE(int(info.st_mode & (S_IRWXG | S_IRWXO)), 0);
     }

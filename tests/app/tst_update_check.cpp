@@ -55,8 +55,9 @@ class TestServer : public QObject {
                 ++requests;
                 lastRequest = *head;
                 QTimer::singleShot(delayMs, socket, [this, socket] {
-                    socket->write("HTTP/1.0 " + status + "\r\nContent-Type: text/plain\r\nContent-Length: " +
-                                  QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n");
+                    socket->write(
+                        "HTTP/1.0 " + status + "\r\nContent-Type: text/plain\r\nContent-Length: " +
+                        QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n");
                     socket->write(body);
                     socket->disconnectFromHost();
                 });
@@ -93,7 +94,8 @@ class TestUpdateCheck : public QObject {
     }
 
     // Runs one manual check and returns the boxes it showed.
-    QList<SeenBox> manualCheck(UpdateCheck& check, QMessageBox::StandardButton answer = QMessageBox::No) {
+    QList<SeenBox> manualCheck(UpdateCheck& check,
+                               QMessageBox::StandardButton answer = QMessageBox::No) {
         BoxAnswerer answerer(answer);
         QSignalSpy ended(&check, &UpdateCheck::checkEnded);
         check.Checkforupdate1Click();
@@ -102,7 +104,9 @@ class TestUpdateCheck : public QObject {
     }
 
   private Q_SLOTS:
-    void initTestCase() { QDesktopServices::setUrlHandler(QStringLiteral("https"), &m_catcher, "open"); }
+    void initTestCase() {
+        QDesktopServices::setUrlHandler(QStringLiteral("https"), &m_catcher, "open");
+    }
     void cleanupTestCase() { QDesktopServices::unsetUrlHandler(QStringLiteral("https")); }
     void init() { m_catcher.opened.clear(); }
 
@@ -112,33 +116,43 @@ class TestUpdateCheck : public QObject {
         QTest::addColumn<QString>("shown");  // the box's text
 
         const QString longVersion(300, u'9');
-        QTest::newRow("equal") << QByteArray("200 OK") << QByteArray("Corvisk Tessarine\r\n1.0.8\r\n") << kNoUpdate;
-        QTest::newRow("newer") << QByteArray("200 OK") << QByteArray("Corvisk Tessarine\r\n1.0.9\r\n")
+        QTest::newRow("equal") << QByteArray("200 OK")
+                               << QByteArray("Corvisk Tessarine\r\n1.0.8\r\n") << kNoUpdate;
+        QTest::newRow("newer") << QByteArray("200 OK")
+                               << QByteArray("Corvisk Tessarine\r\n1.0.9\r\n")
                                << announcement("1.0.9");
         QTest::newRow("older is announced too")
-            << QByteArray("200 OK") << QByteArray("Corvisk Tessarine\n1.0.7\n") << announcement("1.0.7");
-        QTest::newRow("equal plus a space") << QByteArray("200 OK") << QByteArray("Corvisk Tessarine\n1.0.8 ")
-                                            << announcement("1.0.8 ");
+            << QByteArray("200 OK") << QByteArray("Corvisk Tessarine\n1.0.7\n")
+            << announcement("1.0.7");
+        QTest::newRow("equal plus a space")
+            << QByteArray("200 OK") << QByteArray("Corvisk Tessarine\n1.0.8 ")
+            << announcement("1.0.8 ");
         QTest::newRow("letter case counts")
             << QByteArray("200 OK") << QByteArray("T\r1.0.8-RC\r") << announcement("1.0.8-RC");
         QTest::newRow("breaks of carriage returns only")
             << QByteArray("200 OK") << QByteArray("T\r1.0.9\rmore") << announcement("1.0.9");
-        QTest::newRow("one line") << QByteArray("200 OK") << QByteArray("Corvisk Tessarine\r\n") << kNoUpdate;
-        QTest::newRow("empty line 2") << QByteArray("200 OK") << QByteArray("Corvisk Tessarine\r\n\r\n1.0.9\r\n")
-                                      << kNoUpdate;
+        QTest::newRow("one line") << QByteArray("200 OK") << QByteArray("Corvisk Tessarine\r\n")
+                                  << kNoUpdate;
+        QTest::newRow("empty line 2")
+            << QByteArray("200 OK") << QByteArray("Corvisk Tessarine\r\n\r\n1.0.9\r\n")
+            << kNoUpdate;
         QTest::newRow("empty body") << QByteArray("200 OK") << QByteArray() << kNoUpdate;
         QTest::newRow("markup stays text")
-            << QByteArray("200 OK") << QByteArray("T\n<b>2.0</b><a href='x'>y</a>\n") << announcement("<b>2.0</b><a href='x'>y</a>");
+            << QByteArray("200 OK") << QByteArray("T\n<b>2.0</b><a href='x'>y</a>\n")
+            << announcement("<b>2.0</b><a href='x'>y</a>");
         QTest::newRow("long version cut at 100")
-            << QByteArray("200 OK") << ("T\n" + longVersion.toLatin1() + "\n") << announcement(QString(100, u'9'));
+            << QByteArray("200 OK") << ("T\n" + longVersion.toLatin1() + "\n")
+            << announcement(QString(100, u'9'));
         QTest::newRow("an error page is no update file")
             << QByteArray("404 Not Found") << QByteArray("<html>\n<head>\n") << kNoUpdate;
         QTest::newRow("10 MB body: the first 64 KiB are read")
-            << QByteArray("200 OK") << ("T\n1.0.9\n" + QByteArray(10 * 1024 * 1024, 'x')) << announcement("1.0.9");
-        QTest::newRow("10 MB error page") << QByteArray("500 Internal Server Error")
-                                          << ("T\n1.0.9\n" + QByteArray(10 * 1024 * 1024, 'x')) << kNoUpdate;
-        QTest::newRow("10 MB body of one line") << QByteArray("200 OK") << QByteArray(10 * 1024 * 1024, 'x')
-                                                << kNoUpdate;
+            << QByteArray("200 OK") << ("T\n1.0.9\n" + QByteArray(10 * 1024 * 1024, 'x'))
+            << announcement("1.0.9");
+        QTest::newRow("10 MB error page")
+            << QByteArray("500 Internal Server Error")
+            << ("T\n1.0.9\n" + QByteArray(10 * 1024 * 1024, 'x')) << kNoUpdate;
+        QTest::newRow("10 MB body of one line")
+            << QByteArray("200 OK") << QByteArray(10 * 1024 * 1024, 'x') << kNoUpdate;
     }
     void manualCheckShowsWhatTheFileAnnounces() {
         QFETCH(QByteArray, status);
@@ -166,8 +180,10 @@ class TestUpdateCheck : public QObject {
         server.body = "T\n1.0.8\n";
         auto check = makeCheck(server.address());
         manualCheck(*check);
-        QVERIFY2(server.lastRequest.startsWith("GET /update.txt HTTP/1."), server.lastRequest.constData());
-        QVERIFY2(server.lastRequest.toLower().contains("cache-control: no-cache"), server.lastRequest.constData());
+        QVERIFY2(server.lastRequest.startsWith("GET /update.txt HTTP/1."),
+                 server.lastRequest.constData());
+        QVERIFY2(server.lastRequest.toLower().contains("cache-control: no-cache"),
+                 server.lastRequest.constData());
     }
 
     void yesOpensTheHomePage() {
@@ -357,5 +373,5 @@ class TestUpdateCheck : public QObject {
 };
 
 QTEST_MAIN(TestUpdateCheck)
-#include "tst_update_check.moc"
 #include "moc_box_answerer.cpp"
+#include "tst_update_check.moc"

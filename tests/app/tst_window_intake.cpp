@@ -11,8 +11,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QUrl>
-#include <functional>
 #include <QtTest>
+#include <functional>
 
 #include "app/intake_sources.h"
 #include "app/unit_Insert.h"
@@ -108,8 +108,9 @@ class TestWindowIntake : public QObject {
         for (const char* name : {"a.JPG", "b.jpeg", "sub/f.png"})
             QVERIFY(fixture::writePhoto(mixed + '/' + name));
         // A 2x1 GIF (Qt reads GIF but does not write it), hidden.
-        QVERIFY(fixture::writeFile(mixed + "/.e.gif", QByteArray::fromHex(
-            "47494638396102000100800000000000ffffff21f90401000000002c00000000020001000002024c01003b")));
+        QVERIFY(fixture::writeFile(
+            mixed + "/.e.gif", QByteArray::fromHex("47494638396102000100800000000000ffffff21f904010"
+                                                   "00000002c00000000020001000002024c01003b")));
         QVERIFY(fixture::writeFile(mixed + "/c.tiff", "II*\0"));
         QVERIFY(fixture::writeFile(mixed + "/d.txt", "text"));
         QVERIFY(fixture::writePhoto(m_photos.filePath("x.png")));
@@ -117,7 +118,8 @@ class TestWindowIntake : public QObject {
         // A tree large enough that Abort comes while a stage still runs.
         for (int d = 0; d < 20; ++d)
             for (int f = 0; f < 100; ++f)
-                QVERIFY(fixture::writeFile(m_photos.filePath(QString("many/d%1/p%2.jpg").arg(d).arg(f)), "x"));
+                QVERIFY(fixture::writeFile(
+                    m_photos.filePath(QString("many/d%1/p%2.jpg").arg(d).arg(f)), "x"));
     }
 
     void aFolderOfMixedFiles() {
@@ -146,8 +148,9 @@ class TestWindowIntake : public QObject {
         const int rows = static_cast<int>(w.names().size());
         QCOMPARE(rows, aborter.rowsAtAbort);
         QCOMPARE(rows > 0, someRows);
-        QCOMPARE(w.status(), rows == 0 ? QString() : rows == 1 ? QStringLiteral("1 image")
-                                                               : QString::number(rows) + " images");
+        QCOMPARE(w.status(), rows == 0   ? QString()
+                             : rows == 1 ? QStringLiteral("1 image")
+                                         : QString::number(rows) + " images");
         QVERIFY(w->IntakeNames().isEmpty());
     }
 
@@ -159,7 +162,8 @@ class TestWindowIntake : public QObject {
         // A folder and two photos at once: each photo once.
         drop(w.list()->viewport(), fileUrls({m_photos.filePath("mixed"), m_photos.filePath("x.png"),
                                              m_photos.filePath("y.bmp")}));
-        QCOMPARE(w.names(), QStringList({".e.gif", "a.JPG", "b.jpeg", "c.tiff", "f.png", "x.png", "y.bmp"}));
+        QCOMPARE(w.names(),
+                 QStringList({".e.gif", "a.JPG", "b.jpeg", "c.tiff", "f.png", "x.png", "y.bmp"}));
     }
 
     // A drop that reaches the window while an intake runs starts no second intake and
@@ -183,8 +187,8 @@ class TestWindowIntake : public QObject {
         QApplication::clipboard()->setText(m_photos.filePath("x.png"));
         find<QAction>(w.get(), "Paste1")->trigger();  // the dialog opens and closes, nothing added
         QCOMPARE(w.names(), QStringList());
-        QApplication::clipboard()->setMimeData(fileUrls({m_photos.filePath("y.bmp"), m_photos.filePath("x.png")},
-                                                        "ignored text"));
+        QApplication::clipboard()->setMimeData(
+            fileUrls({m_photos.filePath("y.bmp"), m_photos.filePath("x.png")}, "ignored text"));
         find<QAction>(w.get(), "Paste1")->trigger();
         QCOMPARE(w.names(), QStringList({"x.png", "y.bmp"}));
     }
@@ -206,7 +210,8 @@ class TestWindowIntake : public QObject {
 
     void theAddCommandsUseTheirDialogs() {
         fixture::Window w(m_dir.path());
-        tess::app::SetAskPhotoFilesHook([&](QWidget*) { return QStringList{m_photos.filePath("y.bmp")}; });
+        tess::app::SetAskPhotoFilesHook(
+            [&](QWidget*) { return QStringList{m_photos.filePath("y.bmp")}; });
         tess::app::SetAskPhotoFolderHook([&](QWidget*) { return m_photos.filePath("mixed/sub"); });
         find<QAction>(w.get(), "Add1")->trigger();
         find<QAction>(w.get(), "AddFolder1")->trigger();

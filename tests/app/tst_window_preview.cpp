@@ -48,7 +48,8 @@ class TestWindowPreview : public QObject {
         QCOMPARE(ready.takeFirst(), QVariantList({m_photos.filePath("a.jpg"), true}));
         // Fitted into the control, proportions kept.
         const QImage& picture = pane->image()->picture();
-        QVERIFY(picture.width() <= pane->image()->width() && picture.height() <= pane->image()->height());
+        QVERIFY(picture.width() <= pane->image()->width() &&
+                picture.height() <= pane->image()->height());
         QVERIFY(qAbs(picture.width() * 3 - picture.height() * 4) <= 4);
         QVERIFY(w->isEnabled());
 
@@ -161,7 +162,8 @@ class TestWindowPreview : public QObject {
         QTest::newRow("smaller stays") << QSize(200, 100) << QSize(400, 300) << QSize(200, 100);
         QTest::newRow("wide") << QSize(4000, 1000) << QSize(400, 300) << QSize(400, 100);
         QTest::newRow("tall") << QSize(1000, 4000) << QSize(400, 300) << QSize(75, 300);
-        QTest::newRow("thin line keeps a pixel") << QSize(10000, 1) << QSize(100, 100) << QSize(100, 1);
+        QTest::newRow("thin line keeps a pixel")
+            << QSize(10000, 1) << QSize(100, 100) << QSize(100, 1);
     }
 
     void fitPreviewSize() {

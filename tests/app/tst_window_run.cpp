@@ -25,7 +25,6 @@ using fixture::find;
 
 namespace {
 
-
 struct Line {
     QString text;
     tess::LogColour colour;
@@ -34,7 +33,8 @@ struct Line {
 QList<Line> logLines(const QWidget* window) {
     QList<Line> out;
     const LogModel& model = find<LogView>(window, "log_Main")->lines();
-    for (int i = 0; i < model.rowCount(); ++i) out.append({model.line(i).text, model.line(i).colour});
+    for (int i = 0; i < model.rowCount(); ++i)
+        out.append({model.line(i).text, model.line(i).colour});
     return out;
 }
 
@@ -93,13 +93,13 @@ class TestWindowRun : public QObject {
         const QList<Line> lines = logLines(w.get());
         QStringList texts;
         for (const Line& l : lines) texts.append(l.text);
-        QCOMPARE(texts.mid(0, 6),
-                 QStringList({"Tasks:", " - Resize images", " - Convert to PNG",
-                              "Looking for directory " + out + "... Not found",
-                              "Creating output directory " + out + "... OK", "Process started..."}));
-        QCOMPARE(texts.mid(6, 4), QStringList({"[01] Processing a.png... OK", "[02] Processing b.jpg... OK",
-                                               "[03] Processing c.bmp... OK",
-                                               "[04] Processing d.jpg... Error"}));
+        QCOMPARE(texts.mid(0, 6), QStringList({"Tasks:", " - Resize images", " - Convert to PNG",
+                                               "Looking for directory " + out + "... Not found",
+                                               "Creating output directory " + out + "... OK",
+                                               "Process started..."}));
+        QCOMPARE(texts.mid(6, 4),
+                 QStringList({"[01] Processing a.png... OK", "[02] Processing b.jpg... OK",
+                              "[03] Processing c.bmp... OK", "[04] Processing d.jpg... Error"}));
         QVERIFY(texts.last().startsWith("Done in "));
         QCOMPARE(lines[3].colour, tess::LogColour::Red);
         QCOMPARE(lines[4].colour, tess::LogColour::Green);
@@ -162,17 +162,23 @@ class TestWindowRun : public QObject {
         QTest::addColumn<QString>("output");  // "<file>": an existing file
         QTest::addColumn<QStringList>("lines");
         QTest::addColumn<QString>("box");
-        QTest::newRow("no task") << QByteArray("Resize=0\nConvert=0\n") << "out" << QStringList{}
-                                 << "Warning|Select at least one task: resize, convert, rename or add watermark.";
-        QTest::newRow("folder not creatable") << QByteArray() << "<file>"
-                                              << QStringList{"Tasks:", " - Resize images", " - Convert to PNG",
-                                                             "Looking for directory <file>... Not found",
-                                                             "Creating output directory <file>... Error", "Done."}
-                                              << "";
-        QTest::newRow("empty folder text") << QByteArray() << ""
-                                           << QStringList{"Tasks:", " - Resize images", " - Convert to PNG",
-                                                          "Looking for directory ... Not found"}
-                                           << "Corvisk Tessarine|Unable to create directory.";
+        QTest::newRow("no task")
+            << QByteArray("Resize=0\nConvert=0\n") << "out" << QStringList{}
+            << "Warning|Select at least one task: resize, convert, rename or add watermark.";
+        QTest::newRow("folder not creatable")
+            << QByteArray() << "<file>"
+            << QStringList{"Tasks:",
+                           " - Resize images",
+                           " - Convert to PNG",
+                           "Looking for directory <file>... Not found",
+                           "Creating output directory <file>... Error",
+                           "Done."}
+            << "";
+        QTest::newRow("empty folder text")
+            << QByteArray() << ""
+            << QStringList{"Tasks:", " - Resize images", " - Convert to PNG",
+                           "Looking for directory ... Not found"}
+            << "Corvisk Tessarine|Unable to create directory.";
     }
 
     void startsThatStopBeforeTheWorker() {
@@ -254,7 +260,8 @@ class TestWindowRun : public QObject {
             names.append(path);
         }
         const QString settings = dir.filePath("tessarine.ini");
-        auto w = std::make_unique<fixture::Window>(dir.path(), settingsFor(dir.filePath("out"), "ResizeItem=7\n"));
+        auto w = std::make_unique<fixture::Window>(
+            dir.path(), settingsFor(dir.filePath("out"), "ResizeItem=7\n"));
         w->add(names);
         find<QCheckBox>(w->get(), "chk_Rename")->setChecked(true);
         find<QAction>(w->get(), "Start1")->trigger();
@@ -269,7 +276,8 @@ class TestWindowRun : public QObject {
         w.reset();  // destroyed with its completion still queued: nothing runs after it
         QCoreApplication::processEvents();
         int written = 0;
-        for (int i = 0; i < 12; ++i) written += QFile::exists(dir.filePath(QString("out/p%1.png").arg(i))) ? 1 : 0;
+        for (int i = 0; i < 12; ++i)
+            written += QFile::exists(dir.filePath(QString("out/p%1.png").arg(i))) ? 1 : 0;
         QVERIFY(written < 12);
         // No temporary file is left behind in the output folder.
         for (const QString& f : QDir(dir.filePath("out")).entryList(QDir::Files))
@@ -287,5 +295,5 @@ class TestWindowRun : public QObject {
 };
 
 QTEST_MAIN(TestWindowRun)
-#include "tst_window_run.moc"
 #include "moc_window_fixture.cpp"
+#include "tst_window_run.moc"

@@ -54,7 +54,8 @@ struct Window {
         window = std::make_unique<Tfrm_Main>(path);
         window->show();
         QApplication::setActiveWindow(window.get());
-        if (!QTest::qWaitForWindowActive(window.get())) qWarning("the window did not become active");
+        if (!QTest::qWaitForWindowActive(window.get()))
+            qWarning("the window did not become active");
         QCoreApplication::processEvents();
     }
     Tfrm_Main* operator->() const { return window.get(); }
@@ -73,7 +74,8 @@ struct Window {
         window->RunIntake();
         // The offscreen platform has no window manager to hand the keyboard back.
         QApplication::setActiveWindow(window.get());
-        if (!QTest::qWaitForWindowActive(window.get())) qWarning("the window did not become active");
+        if (!QTest::qWaitForWindowActive(window.get()))
+            qWarning("the window did not become active");
     }
     void select(const QList<int>& rows) {
         QItemSelectionModel* sel = list()->selectionModel();

@@ -18,12 +18,12 @@
 #include <utility>
 #include <vector>
 
-#include "intake/photo_item.h"
 #include "engine/codecs/image_reader.h"
 #include "engine/codecs/image_writer.h"
 #include "engine/imaging/engine_control.h"
 #include "engine/imaging/image.h"
 #include "engine/imaging/writer_params.h"
+#include "intake/photo_item.h"
 #include "processing/log_sink.h"
 
 // Readable failure messages for Qt strings.

@@ -451,7 +451,7 @@ TEST_F(BatchCommand, PhotosAtOnceGiveTheSameLogAndFiles) {
     // The log without its last line (the time taken).
     auto logOf = [](const QString& out) { return out.left(out.lastIndexOf("Done in ")); };
     const QStringList base = {"--no-progress", "--rename", "r", "--resize-preset", "3",
-                              "--format", "png", in};
+                              "--format",      "png",      in};
     const Result one = run(QStringList{"--photos", "1", "-o", dir.path() + "/one"} + base);
     EXPECT_EQ(one.exitCode, 1);  // the broken photo
     ASSERT_EQ(one.out.count("] Processing "), 10) << one.out.toStdString();

@@ -40,8 +40,10 @@ TEST(BatchManualTest, ManualAndManPageNameEveryOptionOfTheHelpText) {
     const QSet<QString> inManual = optionsOf(manual);
     const QSet<QString> inManPage = optionsOf(manPage);
     for (const QString& name : options) {
-        EXPECT_TRUE(inManual.contains(name)) << name.toStdString() << " is missing from docs/tessarine.html";
-        EXPECT_TRUE(inManPage.contains(name)) << name.toStdString() << " is missing from tessarine-batch.1";
+        EXPECT_TRUE(inManual.contains(name))
+            << name.toStdString() << " is missing from docs/tessarine.html";
+        EXPECT_TRUE(inManPage.contains(name))
+            << name.toStdString() << " is missing from tessarine-batch.1";
     }
 }
 

@@ -155,14 +155,15 @@ TEST(CancelSignals, SecondSignalRemovesTheTemporaryFileAndEnds) {
         bool otherThread;
         bool named;
     } cases[] = {
-        {SIGINT, false, true}, {SIGINT, true, true},   {SIGTERM, false, false},
+        {SIGINT, false, true}, {SIGINT, true, true},  {SIGTERM, false, false},
         {SIGHUP, false, true}, {SIGHUP, true, false},
     };
     for (const Case& c : cases) {
         const bool otherThread = c.otherThread;
         const int sig = c.sig;
         SCOPED_TRACE(::testing::Message()
-                     << "signal " << sig << (otherThread ? " on another thread" : " on the run's thread")
+                     << "signal " << sig
+                     << (otherThread ? " on another thread" : " on the run's thread")
                      << (c.named ? ", named temporary file" : ", unnamed file"));
         QTemporaryDir dir;
         const QString out = dir.path() + "/out";

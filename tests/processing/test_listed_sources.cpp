@@ -89,7 +89,8 @@ TEST(ListedSources, NoResultReplacesAnotherPhotoOfTheList) {
     };
     const QStringList twelve = inListOrder();
     QStringList renamed12;  // rows 2..12 fail, each naming the row its result would replace
-    for (int i = 1; i < 12; ++i) renamed12.append(wouldReplace(QStringLiteral("img%1.png").arg(i + 1)));
+    for (int i = 1; i < 12; ++i)
+        renamed12.append(wouldReplace(QStringLiteral("img%1.png").arg(i + 1)));
     const Case cases[] = {
         {"rename in place, image path: only photo 1 (its own file) is written",
          [&](ListRun& r) {
@@ -119,7 +120,9 @@ TEST(ListedSources, NoResultReplacesAnotherPhotoOfTheList) {
              r.o.Convert = true;
              r.o.ConvertItem = 1;  // PNG
          },
-         [](const ListRun&) { return QStringList{wouldReplace("a.png"), QString()}; },
+         [](const ListRun&) {
+             return QStringList{wouldReplace("a.png"), QString()};
+         },
          {"a.bmp"}},
         {"onto a photo that is done: last one wins",
          [](ListRun& r) {
@@ -128,7 +131,9 @@ TEST(ListedSources, NoResultReplacesAnotherPhotoOfTheList) {
              r.o.Convert = true;
              r.o.ConvertItem = 1;
          },
-         [](const ListRun&) { return QStringList{QString(), QString()}; },
+         [](const ListRun&) {
+             return QStringList{QString(), QString()};
+         },
          {"a.bmp"}},
         {"onto a photo that failed: it stays as it is",
          [](ListRun& r) {
@@ -156,7 +161,9 @@ TEST(ListedSources, NoResultReplacesAnotherPhotoOfTheList) {
              r.o.Convert = true;
              r.o.ConvertItem = 1;
          },
-         [](const ListRun&) { return QStringList{wouldReplace("d.png"), QString()}; },
+         [](const ListRun&) {
+             return QStringList{wouldReplace("d.png"), QString()};
+         },
          {"c.bmp", "../other/d.png"}},
     };
     for (const Case& c : cases) {
@@ -264,7 +271,8 @@ TEST(ListedSources, EachPhotoOfARunAtOnceTakesItsOwnPhotosBits) {
         r.o.Output = out;
         int i = 0;
         for (const mode_t mode : modes) {
-            const QString photo = r.addPhoto(QStringLiteral("p%1.bmp").arg(i++), 40, ImageFormat::Bmp);
+            const QString photo =
+                r.addPhoto(QStringLiteral("p%1.bmp").arg(i++), 40, ImageFormat::Bmp);
             ::chmod(QFile::encodeName(photo).constData(), mode);
         }
         if (copy) {

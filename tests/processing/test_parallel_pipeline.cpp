@@ -69,8 +69,7 @@ struct ParallelJob {
 // Every file under the job's folder, by path relative to it, with its bytes.
 std::map<QString, QByteArray> FilesOf(const QString& root) {
     std::map<QString, QByteArray> files;
-    QDirIterator it(root, QDir::Files | QDir::Hidden | QDir::System,
-                    QDirIterator::Subdirectories);
+    QDirIterator it(root, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
         files[path.mid(root.size() + 1)] = testing::ReadBytes(path);
@@ -145,9 +144,9 @@ const EquivalenceCase kCases[] = {
          j.o.Convert = true;
          j.o.ConvertItem = 0;
          j.o.JPEGQuality = 80;
-         const int sizes[][2] = {{1280, 960}, {640, 480}, {200, 150}, {900, 1400}, {2100, 700},
-                                 {321, 240}, {1024, 1024}, {700, 520}, {1600, 1200}, {333, 999},
-                                 {1280, 720}, {480, 640}};
+         const int sizes[][2] = {{1280, 960},  {640, 480}, {200, 150},   {900, 1400},
+                                 {2100, 700},  {321, 240}, {1024, 1024}, {700, 520},
+                                 {1600, 1200}, {333, 999}, {1280, 720},  {480, 640}};
          int i = 0;
          for (const auto& s : sizes) {
              j.row(j.photo(QStringLiteral("src/p%1.jpg").arg(i++), s[0], s[1], ImageFormat::Jpeg));
@@ -224,8 +223,7 @@ const EquivalenceCase kCases[] = {
          j.o.Opacity = 128;
          WritePhoto(j.o.WatermarkPath, SolidImage(20, 20, Rgb{255, 0, 0}), ImageFormat::Png);
          j.row(j.photo("src/a.jpg", 600, 400, ImageFormat::Jpeg));
-         WritePhoto(j.root + "/src/wm.png", SolidImage(300, 300, Rgb{0, 0, 255}),
-                    ImageFormat::Png);
+         WritePhoto(j.root + "/src/wm.png", SolidImage(300, 300, Rgb{0, 0, 255}), ImageFormat::Png);
          j.row(j.root + "/src/wm.png");
          j.row(j.photo("src/b.jpg", 600, 400, ImageFormat::Jpeg));
          j.row(j.photo("src/c.jpg", 400, 600, ImageFormat::Jpeg));
@@ -316,7 +314,8 @@ TEST(ParallelPipeline, CancelAfterTheKthLine) {
             EXPECT_TRUE(outcome.cancelled);
             EXPECT_EQ(outcome.processed, k);
             QStringList want;
-            for (int i = 0; i < k; ++i) want.append(QStringLiteral("%1.jpg").arg(i, 2, 10, QChar('0')));
+            for (int i = 0; i < k; ++i)
+                want.append(QStringLiteral("%1.jpg").arg(i, 2, 10, QChar('0')));
             EXPECT_EQ(EntriesOf(job.out), want);
             if (photos == 1) {
                 oneEvents = sink.events;
@@ -362,9 +361,8 @@ TEST(ParallelPipeline, CancelAtAnyMomentLeavesOnlyCommittedResults) {
                 EXPECT_TRUE(l.text.endsWith("OK")) << l.text.toStdString();
             }
             const QString name = QStringLiteral("%1.jpg").arg(n - 1, 2, 10, QChar('0'));
-            EXPECT_TRUE(l.text.startsWith(QStringLiteral("[%1] Processing %2...")
-                                              .arg(n, 2, 10, QChar('0'))
-                                              .arg(name)));
+            EXPECT_TRUE(l.text.startsWith(
+                QStringLiteral("[%1] Processing %2...").arg(n, 2, 10, QChar('0')).arg(name)));
             if (l.text.endsWith("OK")) {
                 want.append(QStringLiteral("%1.png").arg(n - 1, 2, 10, QChar('0')));
             } else {
@@ -413,8 +411,8 @@ TEST(ParallelPipeline, MemoryOfAPhotoAtItsDctScale) {
                                   pw, ph, &decoder));
         EXPECT_EQ(std::make_pair(pw, ph), std::make_pair(113, 88));
         EXPECT_EQ(decoder, (113 * 88 + 2 * 57 * 44) * 128);
-        ASSERT_TRUE(ProbeLoadSize(testing::Local(job.src + "/big.jpg"), LoadHint{}, pw, ph,
-                                  &decoder));
+        ASSERT_TRUE(
+            ProbeLoadSize(testing::Local(job.src + "/big.jpg"), LoadHint{}, pw, ph, &decoder));
         EXPECT_EQ(decoder, 0);  // baseline: a few rows at a time
     }
     // Turned upright, a photo may fit the box at 1/4 only: the header does not say, so
@@ -424,8 +422,8 @@ TEST(ParallelPipeline, MemoryOfAPhotoAtItsDctScale) {
     int w = 0, h = 0;
     // At 1/4, as libjpeg scales: the size rounded up.
     WritePhoto(job.src + "/odd.jpg", 901, 703, ImageFormat::Jpeg);
-    ASSERT_TRUE(ProbeLoadSize(testing::Local(job.src + "/odd.jpg"),
-                              LoadHint{200, 150, true}, w, h));
+    ASSERT_TRUE(
+        ProbeLoadSize(testing::Local(job.src + "/odd.jpg"), LoadHint{200, 150, true}, w, h));
     EXPECT_EQ(std::make_pair(w, h), std::make_pair(226, 176));
     EXPECT_EQ(testing::SizeOf(job.src + "/odd.jpg"), std::make_pair(901, 703));
     Image loaded = [&] {

@@ -13,12 +13,16 @@
 
 QT_BEGIN_NAMESPACE
 // Readable failure messages for QString comparisons.
-inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+inline void PrintTo(const QString& text, std::ostream* os) {
+    *os << '"' << text.toStdString() << '"';
+}
 QT_END_NAMESPACE
 
 namespace {
 
-QByteArray hex(const char* text) { return QByteArray::fromHex(text); }
+QByteArray hex(const char* text) {
+    return QByteArray::fromHex(text);
+}
 
 QByteArray fileBytes(const QString& path) {
     QFile f(path);
@@ -37,7 +41,9 @@ struct WriterCase {
     QByteArray bytes;
 };
 
-void PrintTo(const WriterCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const WriterCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class WriterBytes : public testing::TestWithParam<WriterCase> {};
 
@@ -49,16 +55,17 @@ TEST_P(WriterBytes, AreExactlyTheFormat) {
 
 INSTANTIATE_TEST_SUITE_P(
     ProjectFile, WriterBytes,
-    testing::Values(
-        WriterCase{"empty_list", {}, hex("fffe")},
-        WriterCase{"one_path", {"C:\\x.jpg"},
-                   hex("fffe 4300 3a00 5c00 7800 2e00 6a00 7000 6700 0d00 0a00")},
-        WriterCase{"non_ascii_and_beyond_the_basic_plane",
-                   {QString::fromUtf8("/é/\xF0\x9F\x98\x80.png")},
-                   hex("fffe 2f00 e900 2f00 3dd8 00de 2e00 7000 6e00 6700 0d00 0a00")},
-        WriterCase{"three_paths_each_with_its_break", {"/a", "/b c", "/d"},
-                   hex("fffe 2f00 6100 0d00 0a00 2f00 6200 2000 6300 0d00 0a00"
-                       " 2f00 6400 0d00 0a00")}),
+    testing::Values(WriterCase{"empty_list", {}, hex("fffe")},
+                    WriterCase{"one_path",
+                               {"C:\\x.jpg"},
+                               hex("fffe 4300 3a00 5c00 7800 2e00 6a00 7000 6700 0d00 0a00")},
+                    WriterCase{"non_ascii_and_beyond_the_basic_plane",
+                               {QString::fromUtf8("/é/\xF0\x9F\x98\x80.png")},
+                               hex("fffe 2f00 e900 2f00 3dd8 00de 2e00 7000 6e00 6700 0d00 0a00")},
+                    WriterCase{"three_paths_each_with_its_break",
+                               {"/a", "/b c", "/d"},
+                               hex("fffe 2f00 6100 0d00 0a00 2f00 6200 2000 6300 0d00 0a00"
+                                   " 2f00 6400 0d00 0a00")}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct ReaderCase {
@@ -67,7 +74,9 @@ struct ReaderCase {
     QStringList lines;
 };
 
-void PrintTo(const ReaderCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ReaderCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ReaderLines : public testing::TestWithParam<ReaderCase> {};
 
@@ -83,9 +92,11 @@ INSTANTIATE_TEST_SUITE_P(
         ReaderCase{"utf8_mark", hex("efbbbf 61c3a9 0d0a 62"), {"a\u00e9", "b"}},
         ReaderCase{"utf8_mark_keeps_a_bad_byte_as_replacement", hex("efbbbf 61e9"), {"a\ufffd"}},
         ReaderCase{"no_mark_valid_utf8", hex("2f61c3a9 0a 2fe282ac"), {"/a\u00e9", "/\u20ac"}},
-        ReaderCase{"no_mark_windows_1252", hex("2f61e9 0a 2f80 9f 81"),
+        ReaderCase{"no_mark_windows_1252",
+                   hex("2f61e9 0a 2f80 9f 81"),
                    {"/a\u00e9", "/\u20ac\u0178\u0081"}},
-        ReaderCase{"no_mark_plain_ascii", QByteArray("/p/a.jpg\r\n/p/b.jpg"), {"/p/a.jpg", "/p/b.jpg"}},
+        ReaderCase{
+            "no_mark_plain_ascii", QByteArray("/p/a.jpg\r\n/p/b.jpg"), {"/p/a.jpg", "/p/b.jpg"}},
         ReaderCase{"final_odd_byte_ignored", hex("fffe 6100 62"), {"a"}},
         ReaderCase{"mark_and_one_byte_is_empty", hex("fffe 61"), {}},
         ReaderCase{"mark_alone_is_empty", hex("feff"), {}},
@@ -93,19 +104,23 @@ INSTANTIATE_TEST_SUITE_P(
         ReaderCase{"one_byte_file", QByteArray("x"), {"x"}},
         ReaderCase{"nul_ends_utf16_text", hex("fffe 6100 0000 6200 0a00 6300"), {"a"}},
         ReaderCase{"nul_ends_ansi_text", QByteArray("a\nb\0c\nd", 7), {"a", "b"}},
-        ReaderCase{"cr_lf_crlf_mixed", QByteArray("a\rb\nc\r\nd\n\re"), {"a", "b", "c", "d", "", "e"}},
+        ReaderCase{
+            "cr_lf_crlf_mixed", QByteArray("a\rb\nc\r\nd\n\re"), {"a", "b", "c", "d", "", "e"}},
         ReaderCase{"trailing_break_starts_no_line", QByteArray("a\r\n"), {"a"}},
         ReaderCase{"trailing_lone_cr", QByteArray("a\r"), {"a"}},
         ReaderCase{"only_a_break_is_one_empty_line", hex("fffe 0d00 0a00"), {""}},
-        ReaderCase{"empty_lines_kept", QByteArray("\n\na\r\n\r\nb\n\n"), {"", "", "a", "", "b", ""}},
-        ReaderCase{"no_other_breaks_or_trimming", QByteArray(" a \x0b\x0c\tb "), {" a \x0b\x0c\tb "}},
+        ReaderCase{
+            "empty_lines_kept", QByteArray("\n\na\r\n\r\nb\n\n"), {"", "", "a", "", "b", ""}},
+        ReaderCase{
+            "no_other_breaks_or_trimming", QByteArray(" a \x0b\x0c\tb "), {" a \x0b\x0c\tb "}},
         ReaderCase{"utf16_line_separator_is_text", hex("fffe 6100 2820 6200"), {"a\u2028b"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ProjectWindowTitle, NamesTheFileOfTheProject) {
     EXPECT_EQ(tess::ProjectWindowTitle(""), "Corvisk Tessarine");
     EXPECT_EQ(tess::ProjectWindowTitle("/d/Trips/Rome.ctj"), "Rome.ctj - Corvisk Tessarine");
-    EXPECT_EQ(tess::ProjectWindowTitle("C:Rome.ctj"), "C:Rome.ctj - Corvisk Tessarine");  // ":" is a letter
+    EXPECT_EQ(tess::ProjectWindowTitle("C:Rome.ctj"),
+              "C:Rome.ctj - Corvisk Tessarine");  // ":" is a letter
     EXPECT_EQ(tess::ProjectWindowTitle("plain"), "plain - Corvisk Tessarine");
 }
 
@@ -122,12 +137,13 @@ class ProjectFileOnDisk : public testing::Test {
 TEST_F(ProjectFileOnDisk, WriteReplacesTheOldFileCompletelyAndReadsBack) {
     const QString file = path("Rome.ctj");
     QString error;
-    ASSERT_TRUE(tess::WriteProjectFile(file, {"/p/1.jpg", "/p/2.jpg", "/p/3.jpg"}, &error)) << error.toStdString();
+    ASSERT_TRUE(tess::WriteProjectFile(file, {"/p/1.jpg", "/p/2.jpg", "/p/3.jpg"}, &error))
+        << error.toStdString();
     ASSERT_TRUE(QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner));
     ASSERT_TRUE(tess::WriteProjectFile(file, {"/q"}, &error));
     EXPECT_EQ(fileBytes(file), hex("fffe 2f00 7100 0d00 0a00"));  // no remains of the longer list
-    EXPECT_EQ(QFile::permissions(file), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser |
-                                            QFile::WriteUser);  // kept
+    EXPECT_EQ(QFile::permissions(file),
+              QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);  // kept
     EXPECT_EQ(entries(), QStringList{"Rome.ctj"});  // no temporary left
 
     QStringList lines{"stale"};
@@ -163,7 +179,8 @@ TEST_F(ProjectFileOnDisk, APathWithALineBreakIsNotWrittenAsTwoNames) {
     writeBytes(file, hex("fffe"));
     QString error;
     EXPECT_FALSE(tess::WriteProjectFile(file, {"/ok.jpg", "/two\nlines.jpg"}, &error));
-    EXPECT_TRUE(error.startsWith("Cannot create file \"" + file + "\". The photo \"/two\nlines.jpg\""))
+    EXPECT_TRUE(
+        error.startsWith("Cannot create file \"" + file + "\". The photo \"/two\nlines.jpg\""))
         << error.toStdString();
     EXPECT_EQ(fileBytes(file), hex("fffe"));
 }

@@ -50,7 +50,8 @@ void requireProgram(const char* name) {
 QStringList desktopMimeTypes() {
     QFile file(kDesktopFile);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) return {};
-    const QRegularExpression line(QStringLiteral("^MimeType=(.*)$"), QRegularExpression::MultilineOption);
+    const QRegularExpression line(QStringLiteral("^MimeType=(.*)$"),
+                                  QRegularExpression::MultilineOption);
     const QRegularExpressionMatch match = line.match(QString::fromUtf8(file.readAll()));
     return match.hasMatch() ? match.captured(1).split(u';', Qt::SkipEmptyParts) : QStringList();
 }
@@ -66,7 +67,9 @@ TEST(DesktopFilesTest, DesktopEntryValidates) {
 TEST(DesktopFilesTest, MetainfoValidates) {
     requireProgram("appstreamcli");
     ASSERT_TRUE(QFile::exists(kMetainfo)) << "configure the build first";
-    const ProgramRun result = run(QStringLiteral("appstreamcli"), {QStringLiteral("validate"), QStringLiteral("--no-net"), kMetainfo});
+    const ProgramRun result =
+        run(QStringLiteral("appstreamcli"),
+            {QStringLiteral("validate"), QStringLiteral("--no-net"), kMetainfo});
     EXPECT_EQ(result.exitCode, 0) << result.output.toStdString();
 }
 
@@ -78,7 +81,8 @@ TEST(DesktopFilesTest, EveryAcceptedPhotoTypeIsOffered) {
         // Some extensions have more than one type by name (".jpx" is a JBuilder project
         // too); one of them must be the offered image type.
         QStringList types;
-        for (const QMimeType& type : mime.mimeTypesForFileName(QStringLiteral("photo") + extension.toLower()))
+        for (const QMimeType& type :
+             mime.mimeTypesForFileName(QStringLiteral("photo") + extension.toLower()))
             types.append(type.name());
         bool found = false;
         for (const QString& type : types) found = found || offered.contains(type);

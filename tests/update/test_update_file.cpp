@@ -55,7 +55,8 @@ TEST(UpdateFileTest, LineTwoAgainstTheProductVersion) {
         {"\n1.0.9\nx", "1.0.8", true, "1.0.9"},
     };
     for (const Case& c : cases) {
-        const tess::UpdateOutcome outcome = tess::ReadUpdateFile(c.body, QString::fromLatin1(c.product));
+        const tess::UpdateOutcome outcome =
+            tess::ReadUpdateFile(c.body, QString::fromLatin1(c.product));
         EXPECT_EQ(outcome.found, c.found) << c.body.constData();
         EXPECT_EQ(outcome.version, QString::fromLatin1(c.version)) << c.body.constData();
     }
@@ -66,7 +67,8 @@ TEST(UpdateFileTest, OnlyHttpAddressesAreRequested) {
         const char* address;
         const char* url;  // empty: never requested
     } const cases[] = {
-        {"https://tessarine.corvisk.example/update.txt", "https://tessarine.corvisk.example/update.txt"},
+        {"https://tessarine.corvisk.example/update.txt",
+         "https://tessarine.corvisk.example/update.txt"},
         {"http://host/update.txt", "http://host/update.txt"},
         {"HTTPS://host/update.txt", "https://host/update.txt"},
         {"host/update.txt", "http://host/update.txt"},
@@ -79,7 +81,8 @@ TEST(UpdateFileTest, OnlyHttpAddressesAreRequested) {
         {"http:///update.txt", ""},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(tess::UpdateUrl(QString::fromLatin1(c.address)).toString(), QString::fromLatin1(c.url))
+        EXPECT_EQ(tess::UpdateUrl(QString::fromLatin1(c.address)).toString(),
+                  QString::fromLatin1(c.url))
             << c.address;
 }
 

@@ -74,8 +74,8 @@ std::string hiddenName(const std::string& target) {
         // No entropy yet: the clock will do, the link retries on a clash.
         struct timespec now {};
         ::clock_gettime(CLOCK_MONOTONIC, &now);
-        const unsigned long seed = static_cast<unsigned long>(now.tv_nsec) ^
-                                   static_cast<unsigned long>(::getpid());
+        const unsigned long seed =
+            static_cast<unsigned long>(now.tv_nsec) ^ static_cast<unsigned long>(::getpid());
         for (unsigned i = 0; i < sizeof random; ++i) {
             random[i] = static_cast<unsigned char>(seed >> (i * 5));
         }
@@ -90,7 +90,7 @@ std::string hiddenName(const std::string& target) {
 // slot is Reserved by its owner and read only while it is Claimed by the remover, so a
 // reader never sees a path half rewritten.
 enum SlotState : int { kFree, kReserved, kInUse, kClaimed };
-constexpr int kSlotCount = 128;  // every photo of a run in flight or waiting to commit
+constexpr int kSlotCount = 128;              // every photo of a run in flight or waiting to commit
 constexpr std::size_t kSlotPathSize = 4096;  // PATH_MAX: longer paths cannot be created
 
 struct TempSlot {

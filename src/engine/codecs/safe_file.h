@@ -54,7 +54,7 @@ class SafeFile {
     bool m_unnamed = false;
     std::FILE* m_stream = nullptr;
     bool m_committed = false;
-    int m_slot = -1;  // in the registry of temporary files in use; -1 when not recorded
+    int m_slot = -1;      // in the registry of temporary files in use; -1 when not recorded
     bool m_held = false;  // handed to a deferral: its commit() is the real one
 };
 

@@ -36,7 +36,7 @@ struct EngineControl {
     // A second flag that aborts as well, owned by someone else (null: none): a photo
     // worked on beside others stops on the run's own flag as on its own.
     const std::atomic<bool>* alsoAbort = nullptr;
-    ResultFileRules resultFile;                 // for the files the writers create
+    ResultFileRules resultFile;  // for the files the writers create
 
     void report(int percent) const {
         if (progress) progress(percent);

@@ -27,7 +27,7 @@ inline std::vector<OverlongCase> OverlongChunkCases() {
     spec.width = 5;
     spec.height = 3;
     const Bytes image = MakePng(spec);
-    const Bytes header(image.begin(), image.begin() + 33);    // signature and IHDR
+    const Bytes header(image.begin(), image.begin() + 33);  // signature and IHDR
     const Bytes complete(image.begin(), image.end() - 12);  // IEND dropped
     std::vector<OverlongCase> cases;
     for (const std::string& kind : OverlongChunkKinds()) {
@@ -41,8 +41,8 @@ inline std::vector<OverlongCase> OverlongChunkCases() {
             png.insert(png.end(), chunk.begin(), chunk.end());
             const std::string where = after ? " after a complete image" : " alone";
             cases.push_back({kind + where, ".png", png, after});
-            cases.push_back({kind + where + " in an icon", ".ico",
-                             MakeIco({IcoEntry{png, 5, 3, 32}}), after});
+            cases.push_back(
+                {kind + where + " in an icon", ".ico", MakeIco({IcoEntry{png, 5, 3, 32}}), after});
         }
     }
     return cases;

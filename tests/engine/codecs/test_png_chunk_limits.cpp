@@ -29,8 +29,7 @@ TEST_F(PngChunkLimits, AnOverlongAncillaryChunkIsCutOff) {
                 ReadImage(path, {}, p, control, img);
                 ADD_FAILURE() << "expected an error";
             } catch (const tess::EngineError& e) {
-                EXPECT_NE(std::string(e.what()).find("more than the file holds"),
-                          std::string::npos)
+                EXPECT_NE(std::string(e.what()).find("more than the file holds"), std::string::npos)
                     << e.what();
             }
         }

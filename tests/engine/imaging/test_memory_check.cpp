@@ -18,7 +18,7 @@ TEST(MemoryCheck, ParsesMemAvailable) {
          2048u * 1024},
         {"MemAvailable: 1 kB", 1024},
         {"MemTotal:       24680000 kB\nMemFree:        1000 kB\n", 0},  // old kernels
-        {"MemAvailable:   12 MB\n", 0},                                  // not its unit
+        {"MemAvailable:   12 MB\n", 0},                                 // not its unit
         {"MemAvailable:   kB\n", 0},
         {"MemAvailable:   99999999999999999999999 kB\n", 0},
         {"XMemAvailable:   2048 kB\n", 0},

@@ -1,5 +1,7 @@
 // Fixture of the core-includes check: three includes it must refuse, and some it must not.
 #pragma once
+// The odd spacing below is what the check must see through.
+// clang-format off
 #include <QString>
 #include <QtCore/QObject>
 #include "processing/log_sink.h"
@@ -7,3 +9,4 @@
 #include <QtWidgets/QWidget>
   #  include <QImage>
 #include "qpixmap.h"
+// clang-format on
