@@ -1,7 +1,5 @@
 #include "processing/photo_pool.h"
 
-#include <pthread.h>
-#include <signal.h>
 #include <sys/stat.h>
 
 #include <QFile>
@@ -42,25 +40,6 @@ FileId fileIdOf(const QString& path) {
     return FileId{st.st_dev, st.st_ino};
 }
 
-// Blocks the asynchronous signals on this thread for its lifetime; threads started
-// meanwhile inherit the mask, so that a signal is always handled by the run's own thread
-// (the one that installed the handlers), never in the middle of a photo's file creation.
-class AsyncSignalsBlocked {
-  public:
-    AsyncSignalsBlocked() {
-        sigset_t set;
-        sigfillset(&set);
-        for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP}) sigdelset(&set, sig);
-        ::pthread_sigmask(SIG_BLOCK, &set, &m_old);
-    }
-    ~AsyncSignalsBlocked() { ::pthread_sigmask(SIG_SETMASK, &m_old, nullptr); }
-    AsyncSignalsBlocked(const AsyncSignalsBlocked&) = delete;
-    AsyncSignalsBlocked& operator=(const AsyncSignalsBlocked&) = delete;
-
-  private:
-    sigset_t m_old;
-};
-
 // The run's threads and what they share. The run's own thread (run()) hands out the
 // photos in list order, puts their results in place and makes every sink call; the
 // threads of the pool work on one photo each at a time.
@@ -91,7 +70,10 @@ class PhotoPool {
 
     // Starts the threads; false when not even one could start.
     bool start() {
-        const AsyncSignalsBlocked blocked;
+        // Threads started here inherit the mask, so that a signal is always handled by the
+        // run's own thread (the one that installed the handlers), never in the middle of a
+        // photo's file creation.
+        const SignalsBlocked blocked(SignalsBlocked::Which::Asynchronous);
         for (int i = 0; i < m_photos; ++i) {
             try {
                 m_threads.emplace_back([this] { work(); });

@@ -137,23 +137,6 @@ void forgetTemp(int slot) {
     }
 }
 
-// Blocks every signal on this thread for its lifetime: between creating the temporary
-// file and recording it no handler may run here, or the file would be missed.
-class SignalsBlocked {
-  public:
-    SignalsBlocked() {
-        sigset_t all;
-        sigfillset(&all);
-        ::pthread_sigmask(SIG_BLOCK, &all, &m_old);
-    }
-    ~SignalsBlocked() { ::pthread_sigmask(SIG_SETMASK, &m_old, nullptr); }
-    SignalsBlocked(const SignalsBlocked&) = delete;
-    SignalsBlocked& operator=(const SignalsBlocked&) = delete;
-
-  private:
-    sigset_t m_old;
-};
-
 // Around creating a file that a second signal must remove and recording its name: every
 // signal blocked on this thread (a handler here sees the file recorded or not yet made),
 // and the creation counted, so that a remover on another thread waits for it.
@@ -333,6 +316,19 @@ SafeFileDeferral::SafeFileDeferral(std::vector<SafeFile>& held) : m_previous(t_d
 
 SafeFileDeferral::~SafeFileDeferral() {
     t_deferred = m_previous;
+}
+
+SignalsBlocked::SignalsBlocked(Which which) {
+    sigset_t set;
+    sigfillset(&set);
+    if (which == Which::Asynchronous) {
+        for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP}) sigdelset(&set, sig);
+    }
+    ::pthread_sigmask(SIG_BLOCK, &set, &m_old);
+}
+
+SignalsBlocked::~SignalsBlocked() {
+    ::pthread_sigmask(SIG_SETMASK, &m_old, nullptr);
 }
 
 }  // namespace tess

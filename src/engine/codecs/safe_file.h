@@ -8,6 +8,8 @@
 // Elsewhere it is a hidden ".NAME.XXXXXX" file beside the target (XXXXXX six random
 // letters or digits), which a kill at the wrong moment may leave.
 
+#include <signal.h>
+
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -84,5 +86,20 @@ class SafeFileDeferral {
 // and removed as well. At most 128 files are recorded at a time; one beyond them (or with
 // a path longer than PATH_MAX) works as before but is not removed here.
 void RemoveSafeFileTemporaries() noexcept;
+
+// Blocks signals on this thread for its lifetime; threads started meanwhile inherit the
+// mask. All: every signal. Asynchronous: all but those a fault raises on the faulting
+// thread itself (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP).
+class SignalsBlocked {
+  public:
+    enum class Which { All, Asynchronous };
+    explicit SignalsBlocked(Which which = Which::All);
+    ~SignalsBlocked();
+    SignalsBlocked(const SignalsBlocked&) = delete;
+    SignalsBlocked& operator=(const SignalsBlocked&) = delete;
+
+  private:
+    sigset_t m_old;
+};
 
 }  // namespace tess
