@@ -12,14 +12,6 @@
 
 namespace tess {
 
-namespace {
-
-bool before(dev_t device, ino_t inode, dev_t otherDevice, ino_t otherInode) {
-    return std::tie(device, inode) < std::tie(otherDevice, otherInode);
-}
-
-}  // namespace
-
 ListedSources::ListedSources(const JobSnapshot& snapshot) {
     const int count = static_cast<int>(snapshot.Photos.size());
     m_done.assign(static_cast<std::size_t>(count), 0);
@@ -27,26 +19,21 @@ ListedSources::ListedSources(const JobSnapshot& snapshot) {
     for (int i = 0; i < count; ++i) {
         const SnapshotPhoto& photo = snapshot.Photos[i];
         m_names.append(photo.displayName);
-        struct stat st {};
-        if (::stat(QFile::encodeName(photo.fullPath).constData(), &st) == 0) {
-            m_sources.push_back(Source{st.st_dev, st.st_ino, i});
-        }
+        const FileId id = FileIdOf(photo.fullPath);
+        if (id != kNoFileId) m_sources.push_back(Source{id, i});
     }
     std::sort(m_sources.begin(), m_sources.end(), [](const Source& a, const Source& b) {
-        return before(a.device, a.inode, b.device, b.inode) ||
-               (a.device == b.device && a.inode == b.inode && a.index < b.index);
+        return std::tie(a.id, a.index) < std::tie(b.id, b.index);
     });
 }
 
 void ListedSources::checkTarget(int index, const std::string& targetPath) const {
-    struct stat st {};
-    if (::stat(targetPath.c_str(), &st) != 0) return;  // nothing there to replace
-    auto it = std::lower_bound(m_sources.begin(), m_sources.end(), st,
-                               [](const Source& s, const struct stat& t) {
-                                   return before(s.device, s.inode, t.st_dev, t.st_ino);
-                               });
+    const FileId id = FileIdOfLocal(targetPath.c_str());
+    if (id == kNoFileId) return;  // nothing there to replace
+    auto it = std::lower_bound(m_sources.begin(), m_sources.end(), id,
+                               [](const Source& s, const FileId& t) { return s.id < t; });
     const std::lock_guard lock(m_mutex);
-    for (; it != m_sources.end() && it->device == st.st_dev && it->inode == st.st_ino; ++it) {
+    for (; it != m_sources.end() && it->id == id; ++it) {
         if (it->index == index || m_done[static_cast<std::size_t>(it->index)]) continue;
         throw EngineError("would replace " + QFile::encodeName(m_names[it->index]).toStdString() +
                           ", which is also in the list");

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "processing/job_start.h"
+#include "util/paths.h"
 
 namespace tess {
 
@@ -35,8 +36,7 @@ class ListedSources {
 
   private:
     struct Source {
-        dev_t device = 0;
-        ino_t inode = 0;
+        FileId id = kNoFileId;
         int index = -1;
     };
     std::vector<Source> m_sources;  // by device and inode

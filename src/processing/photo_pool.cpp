@@ -1,7 +1,5 @@
 #include "processing/photo_pool.h"
 
-#include <sys/stat.h>
-
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -16,6 +14,7 @@
 #include <vector>
 
 #include "engine/codecs/safe_file.h"
+#include "util/paths.h"
 
 namespace tess {
 
@@ -28,16 +27,6 @@ QString pathKey(const QString& path) {
     QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
     if (folder.isEmpty()) folder = info.absolutePath();
     return folder + u'/' + info.fileName();
-}
-
-using FileId = std::pair<dev_t, ino_t>;
-constexpr FileId kNoFile{0, 0};  // no file has inode 0
-
-// The file a path names now (links followed); kNoFile when there is none.
-FileId fileIdOf(const QString& path) {
-    struct stat st {};
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0) return kNoFile;
-    return FileId{st.st_dev, st.st_ino};
 }
 
 // The run's threads and what they share. The run's own thread (run()) hands out the
@@ -271,12 +260,12 @@ std::vector<int> PhotoDependencies(const JobSnapshot& snapshot) {
     std::map<FileId, int> lastById;
     const bool watermark = o.Watermark && !o.WatermarkPath.isEmpty();
     const QString watermarkKey = watermark ? pathKey(o.WatermarkPath) : QString();
-    const FileId watermarkId = watermark ? fileIdOf(o.WatermarkPath) : kNoFile;
+    const FileId watermarkId = watermark ? FileIdOf(o.WatermarkPath) : kNoFileId;
     for (int index = 0; index < count; ++index) {
         int& dependency = dependencies[static_cast<std::size_t>(index)];
         auto after = [&](const QString& key, const FileId& id) {
             dependency = std::max(dependency, lastByPath.value(key, -1));
-            if (id != kNoFile) {
+            if (id != kNoFileId) {
                 const auto it = lastById.find(id);
                 if (it != lastById.end()) dependency = std::max(dependency, it->second);
             }
@@ -284,12 +273,12 @@ std::vector<int> PhotoDependencies(const JobSnapshot& snapshot) {
         const QString& source = snapshot.Photos[index].fullPath;
         const QString target = TargetOf(snapshot, index).path;
         const QString targetKey = pathKey(target);
-        const FileId targetId = fileIdOf(target);
-        after(pathKey(source), fileIdOf(source));
+        const FileId targetId = FileIdOf(target);
+        after(pathKey(source), FileIdOf(source));
         after(targetKey, targetId);
         if (watermark) after(watermarkKey, watermarkId);
         lastByPath.insert(targetKey, index);
-        if (targetId != kNoFile) lastById[targetId] = index;
+        if (targetId != kNoFileId) lastById[targetId] = index;
     }
     return dependencies;
 }

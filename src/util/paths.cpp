@@ -47,4 +47,16 @@ bool IsExistingFolder(const QString& path) {
     return statPath(path, st) && S_ISDIR(st.st_mode);
 }
 
+FileId FileIdOf(const QString& path) {
+    struct stat st {};
+    if (!statPath(path, st)) return kNoFileId;
+    return FileId{st.st_dev, st.st_ino};
+}
+
+FileId FileIdOfLocal(const char* localPath) {
+    struct stat st {};
+    if (::stat(localPath, &st) != 0) return kNoFileId;
+    return FileId{st.st_dev, st.st_ino};
+}
+
 }  // namespace tess

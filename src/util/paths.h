@@ -1,10 +1,13 @@
 #pragma once
 // Path texts and file tests shared by the core (intake, job start, pipeline). Paths are
 // Linux paths as QString: "/" is the only separator, case matters, a ":" is an ordinary
-// character. Pure functions except the two file tests, which ask the file system; all
-// may be called from any thread and never throw.
+// character. Pure functions except the file tests and FileIdOf*, which ask the file
+// system; all may be called from any thread and never throw.
+
+#include <sys/types.h>
 
 #include <QString>
+#include <utility>
 
 namespace tess {
 
@@ -22,5 +25,13 @@ QString ExcludeTrailingSeparator(const QString& path);
 // devices and pipes are not photos: opening a pipe would block the caller for ever.
 bool IsExistingFile(const QString& path);
 bool IsExistingFolder(const QString& path);
+
+// A file as the file system knows it, whatever path names it: device and inode.
+using FileId = std::pair<dev_t, ino_t>;
+inline constexpr FileId kNoFileId{0, 0};  // no file has inode 0
+// The file a path names now (symbolic links followed); kNoFileId when there is none.
+FileId FileIdOf(const QString& path);
+// The same for a path already in the file system's encoding.
+FileId FileIdOfLocal(const char* localPath);
 
 }  // namespace tess
