@@ -32,6 +32,7 @@
 #include <QVBoxLayout>
 #include <exception>
 
+#include "app/dialog_parts.h"
 #include "app/help_command.h"
 #include "app/intake_sources.h"
 #include "app/log_view.h"
@@ -549,9 +550,8 @@ void Tfrm_Main::Exit1Click() {
 }
 
 void Tfrm_Main::ShowError(const QString& text) {
-    QMessageBox box(QMessageBox::Critical, kAppTitle, text.endsWith(u'.') ? text : text + u'.',
-                    QMessageBox::Ok, this);
-    box.exec();
+    ShowMessageBox(this, QMessageBox::Critical, kAppTitle,
+                   text.endsWith(u'.') ? text : text + u'.');
 }
 
 void Tfrm_Main::showEvent(QShowEvent* event) {
@@ -857,10 +857,10 @@ void Tfrm_Main::JamDropFiles1Drop(const QStringList& paths) {
 // ---------------------------------------------------------------- task panel command
 
 void Tfrm_Main::RestoreDefaultSettings1Click() {
-    QMessageBox box(QMessageBox::Question, kAppTitle,
-                    QStringLiteral("Are you sure you want to restore default settings?"),
-                    QMessageBox::Yes | QMessageBox::No, this);
-    if (box.exec() != QMessageBox::Yes) return;
+    if (ShowMessageBox(this, QMessageBox::Question, kAppTitle,
+                       QStringLiteral("Are you sure you want to restore default settings?"),
+                       QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+        return;
     tess::RestoreDefaults(m_options);
     pnl_Options->ShowOptions();
     Checkforupdateonstartup1->setChecked(m_options.Update);
@@ -898,9 +898,8 @@ void Tfrm_Main::setRunButtonsFinished() {
 void Tfrm_Main::btn_StartClick() {
     if (thr_Process->isRunning()) return;
     if (!tess::HasTask(m_options)) {
-        QMessageBox box(QMessageBox::Warning, QStringLiteral("Warning"),
-                        QString::fromLatin1(tess::kNoTaskMessage), QMessageBox::Ok, this);
-        box.exec();
+        ShowMessageBox(this, QMessageBox::Warning, QStringLiteral("Warning"),
+                       QString::fromLatin1(tess::kNoTaskMessage));
         return;
     }
     lw_Files->clearSelection();
@@ -971,7 +970,6 @@ void Tfrm_Main::btn_OpenFolderClick() {
         QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
         return;
     }
-    QMessageBox box(QMessageBox::Information, QStringLiteral("Warning"),
-                    QStringLiteral("Unable to open the directory."), QMessageBox::Ok, this);
-    box.exec();
+    ShowMessageBox(this, QMessageBox::Information, QStringLiteral("Warning"),
+                   QStringLiteral("Unable to open the directory."));
 }
