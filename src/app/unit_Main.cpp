@@ -709,8 +709,11 @@ QList<tess::PhotoItem> Tfrm_Main::photos() const {
 }
 
 void Tfrm_Main::UpdateListState() {
+    UpdateListState(lw_Files->selectedCount());
+}
+
+void Tfrm_Main::UpdateListState(int k) {
     const int n = m_model->rowCount();
-    const int k = lw_Files->selectedCount();
     pnl_Tip->setVisible(n == 0);
     Remove1->setEnabled(k > 0);
     Properties1->setEnabled(k > 0);
@@ -726,8 +729,9 @@ void Tfrm_Main::UpdateListState() {
 }
 
 void Tfrm_Main::lw_FilesChange() {
-    UpdateListState();
+    // Counted once: this runs on every selection change and every batch of arriving rows.
     const int k = lw_Files->selectedCount();
+    UpdateListState(k);
     if (k > 0)
         sts_Panel->setText(sts_Panel->text() + QStringLiteral(" (") + QString::number(k) +
                            QStringLiteral(" selected)"));
@@ -774,8 +778,7 @@ void Tfrm_Main::btn_RemoveClick() {
     else
         m_model->removePhotos(selected);
     UpdateListState();
-    if (lw_Files->selectedCount() == 0 && !pnl_Preview->path().isEmpty()) ClearPreview();
-    lw_FilesClick();
+    lw_FilesClick();  // clears the preview unless one row is left selected
 }
 
 void Tfrm_Main::SelectAll1Click() {
@@ -798,7 +801,7 @@ void Tfrm_Main::Edit1Click() {
 }
 
 void Tfrm_Main::mnu_PopupPopup() {
-    Paste1->setEnabled(tess::app::HasLocalPaths(QApplication::clipboard()->mimeData()));
+    Edit1Click();  // the same Paste state as the Edit menu
 }
 
 void Tfrm_Main::lw_FilesContextMenu(const QPoint& pos) {
