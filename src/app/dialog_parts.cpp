@@ -124,3 +124,9 @@ class DialogCentring : public QObject {
 void InstallDialogCentring(QApplication* app) {
     app->installEventFilter(new DialogCentring(app));
 }
+
+int ShowMessageBox(QWidget* owner, QMessageBox::Icon icon, const QString& caption,
+                   const QString& text, QMessageBox::StandardButtons buttons) {
+    QMessageBox box(icon, caption, text, buttons, owner);
+    return box.exec();
+}

@@ -4,6 +4,7 @@
 // dialogs over the window that owns them.
 
 #include <QMargins>
+#include <QMessageBox>
 #include <QPoint>
 #include <QRect>
 #include <QSize>
@@ -51,3 +52,8 @@ QPoint CentredOnOwner(const QRect& ownerFrame, const QMargins& frame, const QSiz
 // under X11 window managers, leaving dialogs a title bar too high.) Call once,
 // after the QApplication exists.
 void InstallDialogCentring(QApplication* app);
+
+// A modal message box over owner with the given icon, caption, text and buttons; returns
+// the button pressed.
+int ShowMessageBox(QWidget* owner, QMessageBox::Icon icon, const QString& caption,
+                   const QString& text, QMessageBox::StandardButtons buttons = QMessageBox::Ok);

@@ -4,10 +4,11 @@
 #include <QHash>
 #include <QMimeDatabase>
 
+#include "util/paths.h"
+
 QIcon FileTypeIcon(const QString& displayName) {
     static QHash<QString, QIcon> cache;
-    const qsizetype dot = displayName.lastIndexOf(u'.');
-    const QString key = dot < 0 ? QString() : displayName.mid(dot).toLower();
+    const QString key = tess::ExtensionOfName(displayName).toLower();
     const auto it = cache.constFind(key);
     if (it != cache.constEnd()) return *it;
 

@@ -2,9 +2,9 @@
 
 #include <QCoreApplication>
 #include <QDesktopServices>
-#include <QMessageBox>
 #include <QUrl>
 
+#include "app/dialog_parts.h"
 #include "update/help_file.h"
 
 void OpenHelpFile(QWidget* owner, const QString& executableFolder) {
@@ -16,8 +16,6 @@ void OpenHelpFile(QWidget* owner, const QString& executableFolder) {
         QDesktopServices::openUrl(QUrl::fromLocalFile(path));
         return;
     }
-    QMessageBox box(QMessageBox::Information, QStringLiteral("Information"),
-                    QStringLiteral("The help file is not found. Please re-install the program."),
-                    QMessageBox::Ok, owner);
-    box.exec();
+    ShowMessageBox(owner, QMessageBox::Information, QStringLiteral("Information"),
+                   QStringLiteral("The help file is not found. Please re-install the program."));
 }

@@ -1,5 +1,6 @@
 #include "app/preview_decoder.h"
 
+#include <QFile>
 #include <algorithm>
 #include <cstring>
 #include <exception>
@@ -64,7 +65,7 @@ QImage DecodePreview(const QString& path, QSize box, tess::EngineControl& contro
         hint.wantedHeight = box.height();
         hint.jpegAutoReduce = true;
         hint.uprightBox = true;
-        tess::ReadImage(path.toStdString(), hint, params, control, image);
+        tess::ReadImage(QFile::encodeName(path).toStdString(), hint, params, control, image);
         if (image.empty() || control.aborted()) return {};
         tess::OrientUpright(image, tess::ExifOrientation(params.Exif));
         const QSize fit = FitPreviewSize({image.width(), image.height()}, box);

@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QDialogButtonBox>
+#include <QFile>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QLabel>
@@ -13,6 +14,7 @@
 #include "engine/codecs/image_reader.h"
 #include "engine/imaging/engine_control.h"
 #include "engine/imaging/writer_params.h"
+#include "util/paths.h"
 
 namespace {
 
@@ -59,8 +61,8 @@ QList<QPair<QString, QString>> PhotoPropertyRows(const QString& path) {
     tess::Image image;
     tess::LoadResult result;
     try {
-        result =
-            tess::ReadImage(path.toStdString(), tess::LoadHint{1, 1, true}, params, control, image);
+        result = tess::ReadImage(QFile::encodeName(path).toStdString(), tess::LoadHint{1, 1, true},
+                                 params, control, image);
     } catch (const std::exception&) {
         return rows;
     }
@@ -104,7 +106,7 @@ QList<QPair<QString, QString>> PhotoPropertyRows(const QString& path) {
 void ShowPhotoProperties(const QString& path, QWidget* parent) {
     QDialog dialog(parent);
     dialog.setObjectName(QStringLiteral("dlg_Properties"));
-    dialog.setWindowTitle(QFileInfo(path).fileName() + QStringLiteral(" Properties"));
+    dialog.setWindowTitle(tess::FileNameOfPath(path) + QStringLiteral(" Properties"));
     auto* layout = new QVBoxLayout(&dialog);
     auto* form = new QFormLayout;
     form->setLabelAlignment(Qt::AlignRight);

@@ -32,6 +32,7 @@
 #include <QVBoxLayout>
 #include <exception>
 
+#include "app/dialog_parts.h"
 #include "app/help_command.h"
 #include "app/intake_sources.h"
 #include "app/log_view.h"
@@ -549,9 +550,8 @@ void Tfrm_Main::Exit1Click() {
 }
 
 void Tfrm_Main::ShowError(const QString& text) {
-    QMessageBox box(QMessageBox::Critical, kAppTitle, text.endsWith(u'.') ? text : text + u'.',
-                    QMessageBox::Ok, this);
-    box.exec();
+    ShowMessageBox(this, QMessageBox::Critical, kAppTitle,
+                   text.endsWith(u'.') ? text : text + u'.');
 }
 
 void Tfrm_Main::showEvent(QShowEvent* event) {
@@ -709,8 +709,11 @@ QList<tess::PhotoItem> Tfrm_Main::photos() const {
 }
 
 void Tfrm_Main::UpdateListState() {
+    UpdateListState(lw_Files->selectedCount());
+}
+
+void Tfrm_Main::UpdateListState(int k) {
     const int n = m_model->rowCount();
-    const int k = lw_Files->selectedCount();
     pnl_Tip->setVisible(n == 0);
     Remove1->setEnabled(k > 0);
     Properties1->setEnabled(k > 0);
@@ -726,8 +729,9 @@ void Tfrm_Main::UpdateListState() {
 }
 
 void Tfrm_Main::lw_FilesChange() {
-    UpdateListState();
+    // Counted once: this runs on every selection change and every batch of arriving rows.
     const int k = lw_Files->selectedCount();
+    UpdateListState(k);
     if (k > 0)
         sts_Panel->setText(sts_Panel->text() + QStringLiteral(" (") + QString::number(k) +
                            QStringLiteral(" selected)"));
@@ -774,8 +778,7 @@ void Tfrm_Main::btn_RemoveClick() {
     else
         m_model->removePhotos(selected);
     UpdateListState();
-    if (lw_Files->selectedCount() == 0 && !pnl_Preview->path().isEmpty()) ClearPreview();
-    lw_FilesClick();
+    lw_FilesClick();  // clears the preview unless one row is left selected
 }
 
 void Tfrm_Main::SelectAll1Click() {
@@ -798,7 +801,7 @@ void Tfrm_Main::Edit1Click() {
 }
 
 void Tfrm_Main::mnu_PopupPopup() {
-    Paste1->setEnabled(tess::app::HasLocalPaths(QApplication::clipboard()->mimeData()));
+    Edit1Click();  // the same Paste state as the Edit menu
 }
 
 void Tfrm_Main::lw_FilesContextMenu(const QPoint& pos) {
@@ -857,10 +860,10 @@ void Tfrm_Main::JamDropFiles1Drop(const QStringList& paths) {
 // ---------------------------------------------------------------- task panel command
 
 void Tfrm_Main::RestoreDefaultSettings1Click() {
-    QMessageBox box(QMessageBox::Question, kAppTitle,
-                    QStringLiteral("Are you sure you want to restore default settings?"),
-                    QMessageBox::Yes | QMessageBox::No, this);
-    if (box.exec() != QMessageBox::Yes) return;
+    if (ShowMessageBox(this, QMessageBox::Question, kAppTitle,
+                       QStringLiteral("Are you sure you want to restore default settings?"),
+                       QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+        return;
     tess::RestoreDefaults(m_options);
     pnl_Options->ShowOptions();
     Checkforupdateonstartup1->setChecked(m_options.Update);
@@ -898,9 +901,8 @@ void Tfrm_Main::setRunButtonsFinished() {
 void Tfrm_Main::btn_StartClick() {
     if (thr_Process->isRunning()) return;
     if (!tess::HasTask(m_options)) {
-        QMessageBox box(QMessageBox::Warning, QStringLiteral("Warning"),
-                        QString::fromLatin1(tess::kNoTaskMessage), QMessageBox::Ok, this);
-        box.exec();
+        ShowMessageBox(this, QMessageBox::Warning, QStringLiteral("Warning"),
+                       QString::fromLatin1(tess::kNoTaskMessage));
         return;
     }
     lw_Files->clearSelection();
@@ -971,7 +973,6 @@ void Tfrm_Main::btn_OpenFolderClick() {
         QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
         return;
     }
-    QMessageBox box(QMessageBox::Information, QStringLiteral("Warning"),
-                    QStringLiteral("Unable to open the directory."), QMessageBox::Ok, this);
-    box.exec();
+    ShowMessageBox(this, QMessageBox::Information, QStringLiteral("Warning"),
+                   QStringLiteral("Unable to open the directory."));
 }

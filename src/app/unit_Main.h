@@ -174,6 +174,7 @@ class Tfrm_Main : public QMainWindow {
     void showProjectPage(bool project);
     void setRunButtonsFinished();
     void setCommandsEnabled(bool enabled);
+    void UpdateListState(int selected);  // with the selected count already known
 
     tess::JobOptions m_options;
     QString m_settingsPath;

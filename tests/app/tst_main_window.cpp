@@ -42,8 +42,7 @@ class TestMainWindow : public QObject {
   private Q_SLOTS:
     void initTestCase() {
         QVERIFY(m_home.isValid());
-        qputenv("HOME", m_home.path().toUtf8());
-        qputenv("XDG_CONFIG_HOME", m_home.filePath("config").toUtf8());
+        fixture::useHome(m_home);
         // Five photos whose names sort as a, B, c, D, e with the list's collation.
         for (const char* name : {"c.png", "a.png", "e.png", "B.png", "D.png"})
             QVERIFY(fixture::writePhoto(m_photos.filePath(name)));

@@ -64,8 +64,7 @@ class TestProjectCommands : public QObject {
   private Q_SLOTS:
     void initTestCase() {
         QVERIFY(m_home.isValid());
-        qputenv("HOME", m_home.path().toUtf8());
-        qputenv("XDG_CONFIG_HOME", m_home.filePath("config").toUtf8());
+        fixture::useHome(m_home);
         QVERIFY(m_photos.isValid());
         for (const char* name : {"B.png", "a.png", "c.png"})
             QVERIFY(fixture::writePhoto(m_photos.filePath(name), 3, 2));

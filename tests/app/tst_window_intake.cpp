@@ -102,8 +102,7 @@ class TestWindowIntake : public QObject {
 
   private Q_SLOTS:
     void initTestCase() {
-        qputenv("HOME", m_home.path().toUtf8());
-        qputenv("XDG_CONFIG_HOME", m_home.filePath("config").toUtf8());
+        fixture::useHome(m_home);
         const QString mixed = m_photos.filePath("mixed");
         for (const char* name : {"a.JPG", "b.jpeg", "sub/f.png"})
             QVERIFY(fixture::writePhoto(mixed + '/' + name));

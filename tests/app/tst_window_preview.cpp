@@ -22,8 +22,7 @@ class TestWindowPreview : public QObject {
 
   private Q_SLOTS:
     void initTestCase() {
-        qputenv("HOME", m_home.path().toUtf8());
-        qputenv("XDG_CONFIG_HOME", m_home.filePath("config").toUtf8());
+        fixture::useHome(m_home);
         QVERIFY(fixture::writePhoto(m_photos.filePath("a.jpg"), 1600, 1200));
         QVERIFY(fixture::writePhoto(m_photos.filePath("b.png"), 300, 900));
         QVERIFY(fixture::writePhoto(m_photos.filePath("c.bmp"), 200, 100));

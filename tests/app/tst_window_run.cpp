@@ -57,8 +57,7 @@ class TestWindowRun : public QObject {
 
   private Q_SLOTS:
     void initTestCase() {
-        qputenv("HOME", m_home.path().toUtf8());
-        qputenv("XDG_CONFIG_HOME", m_home.filePath("config").toUtf8());
+        fixture::useHome(m_home);
         for (const char* name : {"b.jpg", "a.png", "c.bmp"})
             QVERIFY(fixture::writePhoto(m_photos.filePath(name), 500, 400));
         QVERIFY(fixture::writeFile(m_photos.filePath("d.jpg"), "not a photo"));

@@ -34,6 +34,12 @@ inline bool writePhoto(const QString& path, int w = 64, int h = 48) {
     return image.save(path);
 }
 
+// The window's settings and recent lists go under home, never the user's own.
+inline void useHome(const QTemporaryDir& home) {
+    qputenv("HOME", home.path().toUtf8());
+    qputenv("XDG_CONFIG_HOME", home.filePath("config").toUtf8());
+}
+
 inline bool writeFile(const QString& path, const QByteArray& bytes) {
     QDir().mkpath(QFileInfo(path).path());
     QFile file(path);

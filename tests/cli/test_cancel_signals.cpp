@@ -16,6 +16,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "cli/batch_fixtures.h"
@@ -30,6 +31,7 @@ namespace tess {
 namespace {
 
 using testing::EntriesOf;
+using testing::Local;
 using testing::RecordingSink;
 using testing::WriteBytes;
 using testing::WritePhoto;
@@ -41,10 +43,6 @@ bool hasHiddenEntry(const QString& folder) {
     return false;
 }
 
-std::string local(const QString& path) {
-    return QFile::encodeName(path).toStdString();
-}
-
 // The named form: what a file system without unnamed files gets.
 ResultFileRules namedOnly() {
     ResultFileRules rules;
@@ -52,11 +50,30 @@ ResultFileRules namedOnly() {
     return rules;
 }
 
+// A conversion to PNG into out of the BMPs named in photos (name, width; 300 high each),
+// written into dir.
+JobSnapshot bmpsToPng(const QString& dir, const QString& out,
+                      const std::vector<std::pair<QString, int>>& photos) {
+    QDir().mkpath(out);
+    JobOptions o = DefaultJobOptions();
+    o.Resize = o.Rename = o.Watermark = false;
+    o.Convert = true;
+    o.ConvertItem = 1;  // PNG
+    o.Output = out;
+    QList<PhotoItem> rows;
+    for (const auto& [name, width] : photos) {
+        const QString path = dir + "/" + name;
+        WritePhoto(path, width, 300, ImageFormat::Bmp);
+        rows.append(PhotoItem{name, QString(), path});
+    }
+    return TakeSnapshot(o, rows);
+}
+
 TEST(SafeFileTemporaries, RemovedWhileInUseAndSlotsGivenBack) {
     QTemporaryDir dir;
     const QString d = dir.path();
     {
-        SafeFile file(local(d + "/a.png"), namedOnly());
+        SafeFile file(Local(d + "/a.png"), namedOnly());
         file.write("abc", 3);
         ASSERT_TRUE(hasHiddenEntry(d));
         RemoveSafeFileTemporaries();
@@ -70,7 +87,7 @@ TEST(SafeFileTemporaries, RemovedWhileInUseAndSlotsGivenBack) {
     std::vector<std::unique_ptr<SafeFile>> files;
     for (int i = 0; i < 140; ++i) {
         files.push_back(
-            std::make_unique<SafeFile>(local(d + QStringLiteral("/%1.png").arg(i)), namedOnly()));
+            std::make_unique<SafeFile>(Local(d + QStringLiteral("/%1.png").arg(i)), namedOnly()));
     }
     RemoveSafeFileTemporaries();
     EXPECT_EQ(EntriesOf(d).size(), 140 - 128);
@@ -79,10 +96,10 @@ TEST(SafeFileTemporaries, RemovedWhileInUseAndSlotsGivenBack) {
 
     // Committed and destroyed files gave their slots back: a new one is recorded, and a
     // committed result is never touched.
-    SafeFile done(local(d + "/done.png"), namedOnly());
+    SafeFile done(Local(d + "/done.png"), namedOnly());
     done.write("x", 1);
     done.commit();
-    SafeFile open(local(d + "/open.png"), namedOnly());
+    SafeFile open(Local(d + "/open.png"), namedOnly());
     RemoveSafeFileTemporaries();
     EXPECT_EQ(EntriesOf(d), QStringList{"done.png"});
 }
@@ -120,7 +137,7 @@ TEST(SafeFileTemporaries, AnUnnamedFileLeavesNothingOnAKill) {
     QTemporaryDir dir;
     const QString d = dir.path();
     {
-        SafeFile probe(local(d + "/probe.png"));
+        SafeFile probe(Local(d + "/probe.png"));
         if (!probe.unnamed()) GTEST_SKIP() << "no unnamed files on this file system";
     }
     GTEST_FLAG_SET(death_test_style, "fast");
@@ -128,14 +145,14 @@ TEST(SafeFileTemporaries, AnUnnamedFileLeavesNothingOnAKill) {
         if (exists) WriteBytes(d + "/a.png", "old");
         EXPECT_EXIT(
             {
-                SafeFile file(local(d + "/a.png"));
+                SafeFile file(Local(d + "/a.png"));
                 file.write("partial", 7);
                 if (!EntriesOf(d).filter(QRegularExpression("^\\.")).isEmpty()) ::_exit(3);
                 ::raise(SIGKILL);
             },
             ::testing::KilledBySignal(SIGKILL), "");
         EXPECT_EQ(EntriesOf(d), exists ? QStringList{"a.png"} : QStringList{});
-        SafeFile file(local(d + "/a.png"));
+        SafeFile file(Local(d + "/a.png"));
         file.write("new", 3);
         file.commit();
         EXPECT_EQ(EntriesOf(d), QStringList{"a.png"});
@@ -167,19 +184,8 @@ TEST(CancelSignals, SecondSignalRemovesTheTemporaryFileAndEnds) {
                      << (c.named ? ", named temporary file" : ", unnamed file"));
         QTemporaryDir dir;
         const QString out = dir.path() + "/out";
-        QDir().mkpath(out);
-        JobOptions o = DefaultJobOptions();
-        o.Resize = o.Rename = o.Watermark = false;
-        o.Convert = true;
-        o.ConvertItem = 1;  // PNG
-        o.Output = out;
-        QList<PhotoItem> rows;
-        for (const char* name : {"1.bmp", "2.bmp", "3.bmp"}) {
-            const QString path = dir.path() + "/" + name;
-            WritePhoto(path, 64, 300, ImageFormat::Bmp);
-            rows.append(PhotoItem{name, QString(), path});
-        }
-        const JobSnapshot snapshot = TakeSnapshot(o, rows);
+        const JobSnapshot snapshot =
+            bmpsToPng(dir.path(), out, {{"1.bmp", 64}, {"2.bmp", 64}, {"3.bmp", 64}});
 
         EXPECT_EXIT(
             {
@@ -239,20 +245,10 @@ TEST(CancelSignals, SecondSignalRemovesEveryTemporaryFileOfTheRun) {
     GTEST_FLAG_SET(death_test_style, "fast");
     QTemporaryDir dir;
     const QString out = dir.path() + "/out";
-    QDir().mkpath(out);
-    JobOptions o = DefaultJobOptions();
-    o.Resize = o.Rename = o.Watermark = false;
-    o.Convert = true;
-    o.ConvertItem = 1;  // PNG
-    o.Output = out;
-    QList<PhotoItem> rows;
-    for (int i = 1; i <= 12; ++i) {
-        const QString name = QStringLiteral("%1.bmp").arg(i);
-        const QString path = dir.path() + "/" + name;
-        WritePhoto(path, i == 1 ? 64 : 400, 300, ImageFormat::Bmp);
-        rows.append(PhotoItem{name, QString(), path});
-    }
-    const JobSnapshot snapshot = TakeSnapshot(o, rows);
+    std::vector<std::pair<QString, int>> photos;
+    for (int i = 1; i <= 12; ++i)
+        photos.emplace_back(QStringLiteral("%1.bmp").arg(i), i == 1 ? 64 : 400);
+    const JobSnapshot snapshot = bmpsToPng(dir.path(), out, photos);
     // Named temporary files, and unnamed ones: these are held open until their turn (they
     // could not be linked in otherwise) and vanish with the process.
     for (const bool named : {true, false}) {

@@ -3,6 +3,8 @@
 #include <climits>
 #include <cstring>
 
+#include "engine/codecs/reader_private.h"
+
 namespace tess {
 
 namespace {
@@ -15,15 +17,10 @@ class TiffView {
     TiffView(const std::uint8_t* d, std::size_t n, bool little) : m_d(d), m_n(n), m_le(little) {}
     bool has(std::uint64_t off, std::uint64_t len) const { return off <= m_n && len <= m_n - off; }
     std::uint16_t u16(std::size_t off) const {
-        const std::uint8_t* p = m_d + off;
-        return m_le ? static_cast<std::uint16_t>(p[0] | (p[1] << 8))
-                    : static_cast<std::uint16_t>((p[0] << 8) | p[1]);
+        return m_le ? detail::Le16(m_d + off) : detail::Be16(m_d + off);
     }
     std::uint32_t u32(std::size_t off) const {
-        const std::uint8_t* p = m_d + off;
-        return m_le
-                   ? (p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<std::uint32_t>(p[3]) << 24))
-                   : ((static_cast<std::uint32_t>(p[0]) << 24) | (p[1] << 16) | (p[2] << 8) | p[3]);
+        return m_le ? detail::Le32(m_d + off) : detail::Be32(m_d + off);
     }
     const std::uint8_t* at(std::size_t off) const { return m_d + off; }
 
@@ -311,13 +308,12 @@ std::vector<std::uint8_t> IptcFromPhotoshopResources(const std::uint8_t* d, std:
     std::size_t p = 0;
     while (d && p + 12 <= n) {
         if (std::memcmp(d + p, "8BIM", 4) != 0) break;
-        const unsigned id = (d[p + 4] << 8) | d[p + 5];
+        const unsigned id = detail::Be16(d + p + 4);
         std::size_t q = p + 6;
         const std::size_t nameLen = d[q];
         q += (nameLen + 2) & ~static_cast<std::size_t>(1);
         if (q + 4 > n) break;
-        const std::size_t len =
-            (static_cast<std::size_t>(d[q]) << 24) | (d[q + 1] << 16) | (d[q + 2] << 8) | d[q + 3];
+        const std::size_t len = detail::Be32(d + q);
         q += 4;
         if (len > n - q) break;
         if (id == 0x0404) return std::vector<std::uint8_t>(d + q, d + q + len);

@@ -151,8 +151,8 @@ LoadResult ReadImage(const std::string& path, const LoadHint& hint, WriterParams
     }
     result.format = format;
     if (recorded.BitsPerSample == 1 && recorded.SamplesPerPixel == 1 &&
-        decoded.form() == PixelForm::Palette && decoded.palette().size() == 2 &&
-        TwoColourPalette(decoded))
+        decoded.form() == PixelForm::Palette && decoded.palette().size() == 2 && !decoded.empty() &&
+        !BlackAndWhitePair(decoded.palette()[0], decoded.palette()[1]))
         recorded.OneBitPalette = decoded.palette();
     params = std::move(recorded);
     image = std::move(decoded);

@@ -22,7 +22,22 @@
 
 #include <jpeglib.h>
 
+#include "engine/imaging/writer_params.h"
+
 namespace tess::detail {
+
+// libjpeg's DCT method for the one the settings name; the reader and the writer agree.
+inline J_DCT_METHOD DctMethodOf(TJpegDctMethod method) {
+    switch (method) {
+        case TJpegDctMethod::IFAST:
+            return JDCT_IFAST;
+        case TJpegDctMethod::FLOAT:
+            return JDCT_FLOAT;
+        case TJpegDctMethod::ISLOW:
+            break;
+    }
+    return JDCT_ISLOW;
+}
 
 struct JpegErrorManager {
     jpeg_error_mgr pub{};  // first: libjpeg's pointer to it is a pointer to the whole

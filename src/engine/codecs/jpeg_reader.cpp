@@ -240,17 +240,7 @@ void SetDecoding(const ReadContext& ctx, jpeg_decompress_struct& ci) {
     ci.scale_denom =
         static_cast<unsigned>(turned ? ScaleDenominator(ctx.hint, ci.image_height, ci.image_width)
                                      : ScaleDenominator(ctx.hint, ci.image_width, ci.image_height));
-    switch (ctx.params->JpegDctMethod) {
-        case TJpegDctMethod::IFAST:
-            ci.dct_method = JDCT_IFAST;
-            break;
-        case TJpegDctMethod::FLOAT:
-            ci.dct_method = JDCT_FLOAT;
-            break;
-        case TJpegDctMethod::ISLOW:
-            ci.dct_method = JDCT_ISLOW;
-            break;
-    }
+    ci.dct_method = DctMethodOf(ctx.params->JpegDctMethod);
 }
 
 }  // namespace
@@ -355,10 +345,14 @@ bool ProbeJpegFrame(std::FILE* f, JpegFrame& frame) {
                     vMax = std::max(vMax, comp[3 * k + 1] & 0x0F);
                 }
                 for (int k = 0; k < components; ++k) {
-                    const std::int64_t cw = (std::int64_t{frame.widthPx} * std::max(1, comp[3 * k + 1] >> 4) +
-                                             hMax - 1) / hMax;
-                    const std::int64_t ch = (std::int64_t{frame.heightPx} *
-                                                 std::max(1, comp[3 * k + 1] & 0x0F) + vMax - 1) / vMax;
+                    const std::int64_t cw =
+                        (std::int64_t{frame.widthPx} * std::max(1, comp[3 * k + 1] >> 4) + hMax -
+                         1) /
+                        hMax;
+                    const std::int64_t ch =
+                        (std::int64_t{frame.heightPx} * std::max(1, comp[3 * k + 1] & 0x0F) + vMax -
+                         1) /
+                        vMax;
                     // Whole 8 x 8 blocks of 2-byte coefficients.
                     frame.coefficientBytes += ((cw + 7) / 8) * ((ch + 7) / 8) * 64 * 2;
                 }

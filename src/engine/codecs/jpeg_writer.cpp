@@ -280,17 +280,7 @@ Setup SetupFrom(const Image& image, const WriterParams& p) {
         s.xDensity = DensityValue(p.ResolutionX);
         s.yDensity = DensityValue(p.ResolutionY);
     }
-    switch (p.JpegDctMethod) {
-        case TJpegDctMethod::ISLOW:
-            s.dct = JDCT_ISLOW;
-            break;
-        case TJpegDctMethod::IFAST:
-            s.dct = JDCT_IFAST;
-            break;
-        case TJpegDctMethod::FLOAT:
-            s.dct = JDCT_FLOAT;
-            break;
-    }
+    s.dct = detail::DctMethodOf(p.JpegDctMethod);
     s.optimize = p.JpegOptimalHuffman;
     s.smoothing = std::clamp(p.JpegSmoothing, 0, 100);
     // libjpeg turns a quality of 0 (or less) into its minimum 1 itself.

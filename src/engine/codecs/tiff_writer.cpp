@@ -43,6 +43,9 @@ struct Plan {
     std::uint16_t photometric = PHOTOMETRIC_RGB;
     bool alpha = false;
     bool predictor = false;
+    // The two colours of a 1-bit palette layout, found once while planning; the row
+    // source takes them.
+    std::optional<TwoColours> two;
 };
 
 bool isCcitt(TC c) {
@@ -123,7 +126,8 @@ Plan makePlan(const Image& image, WriterParams& params, bool alpha) {
     Plan p;
     const TC asked = params.TiffCompression;
     p.coding = asked;
-    if (params.BitsPerSample == 1 && params.SamplesPerPixel == 1 && TwoColourPalette(image)) {
+    if (params.BitsPerSample == 1 && params.SamplesPerPixel == 1 &&
+        (p.two = TwoColourPalette(image))) {
         // Two colours other than black and white are a palette of 1 bit, not black and
         // white.
         p.layout = Layout::Palette;
@@ -370,7 +374,7 @@ Image GreyLevels(const Image& image) {
 // Produces the rows of the image in the sample layout the file stores, uncompressed.
 class RowSource {
   public:
-    RowSource(const Image& image, const Plan& plan) : m_image(image), m_plan(plan) {
+    RowSource(const Image& image, Plan& plan) : m_image(image), m_plan(plan) {
         const int w = image.width();
         m_rowBytes = (static_cast<std::size_t>(w) * plan.bits * plan.samples + 7) / 8;
         switch (plan.layout) {
@@ -414,9 +418,10 @@ class RowSource {
                 if (plan.layout == Layout::Palette && plan.bits == 1) {
                     // The two colours as they are (colour reduction would give a grey
                     // pair the grey ramp's black and mid-grey).
-                    if (auto two = TwoColourPalette(image)) {
-                        m_reduced.palette = std::move(two->palette);
-                        m_reduced.indices = std::move(two->indices);
+                    if (plan.two) {
+                        m_reduced.palette = std::move(plan.two->palette);
+                        m_reduced.indices = std::move(plan.two->indices);
+                        plan.two.reset();
                         break;
                     }
                 }
@@ -812,7 +817,7 @@ void WriteTiff(const Image& original, WriterParams& params, const std::string& p
     const bool alpha = keepsAlpha(original, params);
     Image flattened;
     const Image& image = alpha ? original : FlattenedOverWhite(original, flattened);
-    const Plan plan = makePlan(image, params, alpha);
+    Plan plan = makePlan(image, params, alpha);
     RowSource source(image, plan);
 
     SafeFile file(path, control.resultFile);

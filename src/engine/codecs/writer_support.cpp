@@ -131,9 +131,13 @@ Density DensityOf(double dpiX, double dpiY) {
     return d;
 }
 
+bool BlackAndWhitePair(Rgb first, Rgb second) {
+    auto blackOrWhite = [](Rgb c) { return c == Rgb{0, 0, 0} || c == Rgb{255, 255, 255}; };
+    return blackOrWhite(first) && blackOrWhite(second);
+}
+
 std::optional<TwoColours> TwoColourPalette(const Image& image) {
     if (image.form() == PixelForm::Bilevel || image.empty()) return std::nullopt;
-    auto blackOrWhite = [](Rgb c) { return c == Rgb{0, 0, 0} || c == Rgb{255, 255, 255}; };
     TwoColours out;
     const int w = image.width();
     const auto n = static_cast<std::size_t>(w) * static_cast<std::size_t>(image.height());
@@ -168,7 +172,7 @@ std::optional<TwoColours> TwoColourPalette(const Image& image) {
             for (std::uint8_t& i : out.indices) i ^= 1;
         }
     }
-    if (blackOrWhite(out.palette[0]) && blackOrWhite(out.palette[1])) return std::nullopt;
+    if (BlackAndWhitePair(out.palette[0], out.palette[1])) return std::nullopt;
     return out;
 }
 

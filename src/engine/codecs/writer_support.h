@@ -78,6 +78,10 @@ struct TwoColours {
 };
 std::optional<TwoColours> TwoColourPalette(const Image& image);
 
+// Whether both colours are black or white: a pair that a 1-bit writer stores as black and
+// white rather than as a palette of its own.
+bool BlackAndWhitePair(Rgb first, Rgb second);
+
 // The image as a palette image of exactly the given colours, each pixel taking the nearest
 // (alpha kept): how a photo read from a 1-bit palette returns to its two colours after a
 // resize or a watermark gave it others.

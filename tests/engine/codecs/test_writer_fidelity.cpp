@@ -22,6 +22,20 @@ namespace {
 
 using WriteFn = void (*)(const Image&, WriterParams&, const std::string&, EngineControl&);
 
+// Writes image at one sample of 1 bit to stem.ext in dir and gives the file's path.
+std::string WriteOneBit(const Image& image, WriteFn write, const TempDir& dir,
+                        const std::string& stem, const char* ext,
+                        TTiffCompression tiff = TTiffCompression::UNCOMPRESSED) {
+    WriterParams params;
+    params.SamplesPerPixel = 1;
+    params.BitsPerSample = 1;
+    params.TiffCompression = tiff;
+    EngineControl control;
+    const std::string path = dir.file(stem + "." + ext);
+    write(image, params, path, control);
+    return path;
+}
+
 // What Pillow says of a file beyond its pixels, as key -> text.
 std::map<std::string, std::string> PillowInfo(const std::string& path) {
     static const char* script =
@@ -198,13 +212,7 @@ TEST(WriterFidelity, BlackAndWhiteWritersCompositeOverWhiteFirst) {
     image.setAlphaFull(false);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        WriterParams params;
-        params.SamplesPerPixel = 1;
-        params.BitsPerSample = 1;
-        params.TiffCompression = c.tiff;
-        EngineControl control;
-        const std::string path = dir.file(std::string("bw.") + c.ext);
-        c.write(image, params, path, control);
+        const std::string path = WriteOneBit(image, c.write, dir, "bw", c.ext, c.tiff);
         const auto d = DecodeWithPillow(path);
         ASSERT_TRUE(d.has_value());
         int wrong = 0;
@@ -247,13 +255,7 @@ TEST(WriterFidelity, TwoColourPalettesStayPalettesAtOneBit) {
         const Image image = MakePalette(21, 9, pal, [](int x, int y) { return (x + y / 3) % 2; });
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(c.name) + ", first colour " + std::to_string(pal[0].r));
-            WriterParams params;
-            params.SamplesPerPixel = 1;
-            params.BitsPerSample = 1;
-            params.TiffCompression = c.tiff;
-            EngineControl control;
-            const std::string path = dir.file(std::string("two.") + c.ext);
-            c.write(image, params, path, control);
+            const std::string path = WriteOneBit(image, c.write, dir, "two", c.ext, c.tiff);
             EXPECT_EQ(PillowInfo(path)["mode"], c.pillowMode);
             for (const bool pillow : {true, false}) {
                 SCOPED_TRACE(pillow ? "Pillow" : "ImageMagick");
@@ -268,12 +270,7 @@ TEST(WriterFidelity, TwoColourPalettesStayPalettesAtOneBit) {
         MakePalette(21, 9, {{0, 0, 0}, {255, 255, 255}}, [](int x, int) { return x % 2; });
     for (const auto& [write, ext] : {std::pair<WriteFn, const char*>{WritePng, "png"},
                                      std::pair<WriteFn, const char*>{WriteTiff, "tif"}}) {
-        WriterParams params;
-        params.SamplesPerPixel = 1;
-        params.BitsPerSample = 1;
-        EngineControl control;
-        const std::string path = dir.file(std::string("bw.") + ext);
-        write(bw, params, path, control);
+        const std::string path = WriteOneBit(bw, write, dir, "bw", ext);
         EXPECT_EQ(PillowInfo(path)["mode"], "1") << ext;
     }
 }
