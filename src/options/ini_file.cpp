@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "engine/codecs/safe_file.h"
+#include "util/paths.h"
 
 #include <sys/stat.h>
 
@@ -100,7 +101,7 @@ bool IniFile::save(const QString& path, QString* error) const {
     // a file-size limit) and reports success over a truncated file.
     try {
         const QByteArray text = toText();
-        SafeFile file(QFile::encodeName(target).toStdString());
+        SafeFile file(LocalPath(target));
         // The new file takes the old one's permissions (a private 0600 file stays
         // private); a fresh file gets those of a plain creation.
         struct stat old {};

@@ -30,10 +30,6 @@ namespace tess {
 
 namespace {
 
-std::string localPath(const QString& path) {
-    return QFile::encodeName(path).toStdString();
-}
-
 // Runs ClearWorkspace however the photo's steps end, so that a failed photo leaves no
 // layer or image behind for the next one.
 class ClearOnExit {
@@ -112,7 +108,7 @@ void addWatermark(const JobSnapshot& snapshot, Workspace& ws) {
     // The watermark is read at full size (it is never scaled) and through its own
     // parameter set, so that its format fields and metadata do not become the photo's.
     WriterParams watermarkParams;
-    loadUpright(snapshot, localPath(o.WatermarkPath), LoadHint{}, watermarkParams, ws);
+    loadUpright(snapshot, LocalPath(o.WatermarkPath), LoadHint{}, watermarkParams, ws);
     Layer& layer = ws.currentLayer();
     layer.opacity = std::clamp<int>(o.Opacity, 0, 255);
     int x = 0;
@@ -159,9 +155,9 @@ void processImage(const JobSnapshot& snapshot, int index, Workspace& ws) {
     // default parameters, and turned upright.
     const LoadHint hint = loadHintOf(o);
     // Only regular files are read: a pipe in the photo's place would block the reader.
-    requireRegularFile(localPath(photo.fullPath));
+    requireRegularFile(LocalPath(photo.fullPath));
     ws.setCurrent(0);
-    const UprightLoad load = loadUpright(snapshot, localPath(photo.fullPath), hint, ws.params, ws);
+    const UprightLoad load = loadUpright(snapshot, LocalPath(photo.fullPath), hint, ws.params, ws);
 
     // 3. Writer parameters from the job.
     if (!o.UseOriginal) ApplyWriterValues(ws.params, snapshot.Writer);
@@ -197,7 +193,7 @@ void processImage(const JobSnapshot& snapshot, int index, Workspace& ws) {
     }
     ws.setCurrent(0);
     updateExif(ws.params, load, ws.currentImage());
-    WriteImage(target.writer, ws.currentImage(), ws.params, localPath(target.path), ws.control);
+    WriteImage(target.writer, ws.currentImage(), ws.params, LocalPath(target.path), ws.control);
 }
 
 // For the length of a one-at-a-time run: the caller's result rules are set per photo, and
@@ -272,8 +268,8 @@ PhotoTarget TargetOf(const JobSnapshot& snapshot, int index) {
 }
 
 void CopyPhotoFile(const QString& source, const QString& target, EngineControl& control) {
-    const std::string src = localPath(source);
-    const std::string dst = localPath(target);
+    const std::string src = LocalPath(source);
+    const std::string dst = LocalPath(target);
     FdGuard in;
     // O_NONBLOCK: a pipe put in the photo's place must not hang the run (fstat rejects it).
     in.fd = ::open(src.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
@@ -381,9 +377,9 @@ std::int64_t PhotoMemoryBytes(const JobSnapshot& snapshot, int index) {
     LoadHint hint = loadHintOf(o);
     hint.uprightBox = o.AutoRotate;
     std::int64_t decoderBytes = 0;
-    if (ProbeLoadSize(localPath(snapshot.Photos[index].fullPath), hint, w, h, &decoderBytes))
+    if (ProbeLoadSize(LocalPath(snapshot.Photos[index].fullPath), hint, w, h, &decoderBytes))
         bytes += kBytesPerPixel * w * h + decoderBytes;
-    if (o.Watermark && ProbeLoadSize(localPath(o.WatermarkPath), LoadHint{}, w, h, &decoderBytes))
+    if (o.Watermark && ProbeLoadSize(LocalPath(o.WatermarkPath), LoadHint{}, w, h, &decoderBytes))
         bytes += kBytesPerPixel * w * h + decoderBytes;
     return bytes;
 }

@@ -37,6 +37,10 @@ QString ExcludeTrailingSeparator(const QString& path) {
     return path.endsWith(u'/') ? path.chopped(1) : path;
 }
 
+std::string LocalPath(const QString& path) {
+    return QFile::encodeName(path).toStdString();
+}
+
 bool IsExistingFile(const QString& path) {
     struct stat st {};
     return statPath(path, st) && S_ISREG(st.st_mode);

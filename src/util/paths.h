@@ -7,6 +7,7 @@
 #include <sys/types.h>
 
 #include <QString>
+#include <string>
 #include <utility>
 
 namespace tess {
@@ -20,6 +21,9 @@ QString ExtensionOfName(const QString& name);
 QString AsciiUpper(const QString& text);
 // The path with one trailing "/" removed.
 QString ExcludeTrailingSeparator(const QString& path);
+
+// The path in the file system's encoding, for the POSIX calls and the engine.
+std::string LocalPath(const QString& path);
 
 // True when path names an existing regular file (symbolic links followed). Folders,
 // devices and pipes are not photos: opening a pipe would block the caller for ever.
