@@ -20,6 +20,7 @@
 #include "engine/codecs/safe_file.h"
 #include "engine/imaging/compose.h"
 #include "engine/imaging/engine_error.h"
+#include "engine/imaging/memory_check.h"
 #include "engine/imaging/orient.h"
 #include "engine/imaging/writer_values.h"
 #include "processing/listed_sources.h"
@@ -392,23 +393,6 @@ int positiveEnvironmentNumber(const char* name) {
     return ok && value > 0 ? value : 0;
 }
 
-// MemAvailable of /proc/meminfo in bytes; 0 when unknown.
-std::int64_t memoryAvailableBytes() {
-    std::int64_t kib = 0;
-    if (std::FILE* f = std::fopen("/proc/meminfo", "re")) {
-        char line[256];
-        long long value = 0;
-        while (std::fgets(line, sizeof line, f)) {
-            if (std::sscanf(line, "MemAvailable: %lld kB", &value) == 1) {
-                kib = value;
-                break;
-            }
-        }
-        std::fclose(f);
-    }
-    return kib * 1024;
-}
-
 }  // namespace
 
 // The run of today: one photo after another on the caller's workspace and thread.
@@ -452,7 +436,7 @@ std::int64_t MemoryBudgetBytes(const PipelineOptions& options) {
     std::int64_t bytes = options.memoryBudgetBytes;
     if (bytes <= 0) bytes = positiveEnvironmentNumber("TESSARINE_MEMORY_MB") * kMiB;
     if (bytes <= 0) {
-        const std::int64_t available = memoryAvailableBytes();
+        const auto available = static_cast<std::int64_t>(AvailableMemoryBytes());
         // Without /proc: the cap, which the one-photo rule keeps safe on a small machine.
         bytes = available > 0 ? std::min(available / 2, kDefaultCap) : kDefaultCap;
     }
