@@ -38,8 +38,8 @@ Image::Image(int widthPx, int heightPx, PixelForm form) : m_form(form) {
     constexpr std::size_t kCheckedFromBytes = 64u << 20;
     if (bytes >= kCheckedFromBytes) {
         RequireMemory(bytes, AvailableMemoryBytes(),
-                      "an image of " + std::to_string(widthPx) + " x " +
-                          std::to_string(heightPx) + " pixels");
+                      "an image of " + std::to_string(widthPx) + " x " + std::to_string(heightPx) +
+                          " pixels");
     }
     try {
         m_pixels.assign(bytes, 0);
