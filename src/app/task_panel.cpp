@@ -8,7 +8,9 @@
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QSignalBlocker>
+#include <QStandardItemModel>
 #include <QStyle>
 #include <QToolButton>
 #include <memory>
@@ -16,6 +18,7 @@
 #include "app/intake_sources.h"
 #include "app/unit_CustomSize.h"
 #include "app/unit_Settings.h"
+#include "engine/codecs/image_format.h"
 #include "options/resize_presets.h"
 
 namespace {
@@ -110,6 +113,14 @@ TaskPanel::TaskPanel(tess::JobOptions& options, QWidget* parent)
     cb_Convert = new QComboBox(this);
     cb_Convert->setObjectName(QStringLiteral("cb_Convert"));
     cb_Convert->addItems(tess::ConvertCaptions());
+    // An item whose format this build cannot write (HEIC without an HEVC encoder in
+    // libheif) is left out of the list; the items keep their indices.
+    for (int item = 0; item < cb_Convert->count(); ++item) {
+        if (tess::FormatOfConvertItem(item) != tess::ImageFormat::Unknown) continue;
+        if (auto* view = qobject_cast<QListView*>(cb_Convert->view())) view->setRowHidden(item, true);
+        if (auto* model = qobject_cast<QStandardItemModel*>(cb_Convert->model()))
+            model->item(item)->setEnabled(false);
+    }
     btn_Options = makeChooserButton(QStringLiteral("btn_Options"), QStringLiteral("Settings"),
                                     editIcon, this);
     grid->addWidget(cb_Convert, row, 1);

@@ -86,9 +86,15 @@ bool parseValueOption(const QString& name, const QString& value, BatchArguments&
     } else if (name == u"--format") {
         static const QStringList formats = {QStringLiteral("jpeg"), QStringLiteral("png"),
                                             QStringLiteral("bmp"), QStringLiteral("gif"),
-                                            QStringLiteral("tiff")};
+                                            QStringLiteral("tiff"), QStringLiteral("webp"),
+                                            QStringLiteral("avif"), QStringLiteral("heic"),
+                                            QStringLiteral("jxl")};
         const int item = static_cast<int>(formats.indexOf(value.toLower()));
-        if (item < 0) return bad(QStringLiteral("expected jpeg, png, bmp, gif or tiff"));
+        if (item < 0)
+            return bad(QStringLiteral("expected jpeg, png, bmp, gif, tiff, webp, avif, heic or jxl"));
+        if (FormatOfConvertItem(item) == ImageFormat::Unknown)
+            return bad(QStringLiteral("this build cannot write %1 (libheif has no HEVC encoder)")
+                           .arg(value.toLower()));
         out.changes.push_back(setter([item](JobOptions& o) {
             o.Convert = true;
             o.ConvertItem = item;
@@ -243,7 +249,7 @@ QString HelpText() {
         "                       (repeatable), e.g. --set JPEGQuality=90\n"
         "  -o, --output DIR     output folder (the Output key)\n"
         "  --resize WxH | --resize-preset N | --no-resize\n"
-        "  --format jpeg|png|bmp|gif|tiff | --keep-format\n"
+        "  --format jpeg|png|bmp|gif|tiff|webp|avif|heic|jxl | --keep-format\n"
         "  --rename TEXT | --no-rename\n"
         "  --watermark FILE | --no-watermark\n"
         "  --filter NAME        a resampling filter by its caption, ignoring case and\n"

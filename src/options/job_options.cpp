@@ -49,7 +49,9 @@ void RestoreDefaults(JobOptions& options) {
 QStringList ConvertCaptions() {
     return {QStringLiteral("JPEG Format (*.jpg)"), QStringLiteral("PNG Format (*.png)"),
             QStringLiteral("BMP Format (*.bmp)"), QStringLiteral("GIF Format (*.gif)"),
-            QStringLiteral("TIFF Format (*.tif)")};
+            QStringLiteral("TIFF Format (*.tif)"), QStringLiteral("WebP Format (*.webp)"),
+            QStringLiteral("AVIF Format (*.avif)"), QStringLiteral("HEIC Format (*.heic)"),
+            QStringLiteral("JPEG XL Format (*.jxl)")};
 }
 
 QStringList ResizeFilterCaptions() {
@@ -95,6 +97,14 @@ QStringList TIFFCompressionCaptions() {
     return {QStringLiteral("UNCOMPRESSED"), QStringLiteral("CCITT1D"), QStringLiteral("G3FAX1D"),
             QStringLiteral("G3FAX2D"),      QStringLiteral("G4FAX"),   QStringLiteral("LZW"),
             QStringLiteral("OLDJPEG"),      QStringLiteral("JPEG"),    QStringLiteral("PACKBITS")};
+}
+
+}  // namespace tess
+
+namespace tess {
+
+QStringList AVIFChromaCaptions() {
+    return {QStringLiteral("4:2:0"), QStringLiteral("4:4:4")};
 }
 
 }  // namespace tess

@@ -22,7 +22,7 @@ struct JobOptions {
     qint32 CustomWidth = 1280;   // width of preset 8; 16..6000 when set by the custom size dialog
     qint32 CustomHeight = 1024;  // height of preset 8
     bool Convert = true;         // convert task on
-    qint32 ConvertItem = 0;      // output format 0..4, ConvertCaptions()
+    qint32 ConvertItem = 0;      // output format 0..8, ConvertCaptions()
     bool Rename = false;         // rename task on
     QString RenameText;          // base text of the new file names
     bool Watermark = false;      // add-watermark task on
@@ -51,6 +51,17 @@ struct JobOptions {
     qint16 MarginX = 0;          // watermark horizontal margin, pixels, 0..1000
     qint16 MarginY = 0;          // watermark vertical margin, pixels, 0..1000
     qint16 Opacity = 255;        // watermark opacity 0..255, 255 = opaque
+    // The writers of WebP, AVIF, HEIC and JPEG XL. A value outside its range is kept as it
+    // is and used at the nearest end (an index outside its list as item 0).
+    qint16 WebPQuality = 80;     // 1..100
+    bool WebPLossless = false;   // lossless WebP (the quality is then not used)
+    qint16 AVIFQuality = 60;     // 1..100, 100 lossless
+    qint16 AVIFSpeed = 6;        // 0 (slowest, smallest) .. 10
+    qint16 AVIFChroma = 0;       // 0 = 4:2:0, 1 = 4:4:4, AVIFChromaCaptions()
+    qint16 HEICQuality = 80;     // 1..100
+    qint16 JXLQuality = 90;      // 1..100, 100 lossless
+    bool JXLLossless = false;    // lossless JPEG XL whatever the quality
+    qint16 JXLEffort = 7;        // 1 (fastest) .. 9
 
     // Derived, never stored: the size the resize task aims at. Set only by
     // UpdateTargetSize(); 0 x 0 when ResizeItem names no preset.
@@ -67,6 +78,10 @@ inline constexpr int PNG = 1;
 inline constexpr int BMP = 2;
 inline constexpr int GIF = 3;
 inline constexpr int TIFF = 4;
+inline constexpr int WebP = 5;
+inline constexpr int AVIF = 6;
+inline constexpr int HEIC = 7;
+inline constexpr int JXL = 8;
 }  // namespace ConvertItems
 
 // The defaults of every field with Output = DefaultOutputFolder() and the target
@@ -97,5 +112,6 @@ QStringList CompressionCaptions();      // "None", "1" ... "8", "Max"
 QStringList ColorSpaceCaptions();       // "No change", "RGB" ...
 QStringList DCTCaptions();              // "ISLOW", "IFAST", "FLOAT"
 QStringList TIFFCompressionCaptions();  // "UNCOMPRESSED" ... "PACKBITS"
+QStringList AVIFChromaCaptions();       // "4:2:0", "4:4:4"
 
 }  // namespace tess

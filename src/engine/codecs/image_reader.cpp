@@ -121,8 +121,9 @@ LoadResult ReadImage(const std::string& path, const LoadHint& hint, WriterParams
         throw EngineError("Cannot open " + path + ": " +
                           (e == EISDIR ? std::string("it is not a file") : SystemErrorText(e)));
     }
-    ImageFormat format = sniffFormat(file.get());
-    if (format == ImageFormat::Unknown) format = FormatFromExtension(extensionOf(path));
+    const ImageFormat named = FormatFromExtension(extensionOf(path));
+    ImageFormat format = RefineByExtension(sniffFormat(file.get()), named);
+    if (format == ImageFormat::Unknown) format = named;
     const FormatEntry* entry = FindFormat(format);
     if (!entry)
         throw EngineError("Cannot read " + path + ": not a picture format this program knows");
@@ -171,10 +172,10 @@ bool ProbeLoadSize(const std::string& path, const LoadHint& hint, int& widthPx, 
         if (decoderBytes) *decoderBytes = 0;
         FilePtr file = openRegularFile(path);
         if (!file) return false;
-        const ImageFormat content = sniffFormat(file.get());
+        const ImageFormat named = FormatFromExtension(extensionOf(path));
+        const ImageFormat content = RefineByExtension(sniffFormat(file.get()), named);
         const FormatEntry* entry = FindFormat(content);
         if (!entry) return false;
-        const ImageFormat named = FormatFromExtension(extensionOf(path));
         if (named != ImageFormat::Unknown && !sameFamily(named, content)) return false;
 
         int w = 0, h = 0;
@@ -182,6 +183,10 @@ bool ProbeLoadSize(const std::string& path, const LoadHint& hint, int& widthPx, 
         // Only the side limit applies: a JPEG beyond the pixel limit may still load reduced.
         if (!ok || w <= 0 || h <= 0 || w > limits::kMaxSidePx || h > limits::kMaxSidePx)
             return false;
+        if (content == ImageFormat::Raw && RawHalfSize(hint, w, h)) {
+            w = (w + 1) / 2;
+            h = (h + 1) / 2;
+        }
         if (content == ImageFormat::Jpeg) {
             // libjpeg's scaled size: the stored size divided by s, rounded up.
             const auto uw = static_cast<unsigned>(w);
