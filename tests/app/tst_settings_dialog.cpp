@@ -296,10 +296,18 @@ class TestSettingsDialog : public QObject {
             << Tfrm_Settings::PageOfFormat(tess::ConvertItems::GIF) << "GIF";
         QTest::newRow("TIFF format")
             << Tfrm_Settings::PageOfFormat(tess::ConvertItems::TIFF) << "TIFF";
+        QTest::newRow("WebP format")
+            << Tfrm_Settings::PageOfFormat(tess::ConvertItems::WebP) << "WebP";
+        QTest::newRow("AVIF format")
+            << Tfrm_Settings::PageOfFormat(tess::ConvertItems::AVIF) << "AVIF";
+        QTest::newRow("HEIC format")
+            << Tfrm_Settings::PageOfFormat(tess::ConvertItems::HEIC) << "HEIC";
+        QTest::newRow("JPEG XL format")
+            << Tfrm_Settings::PageOfFormat(tess::ConvertItems::JXL) << "JPEG XL";
         QTest::newRow("format index beyond the list")
-            << Tfrm_Settings::PageOfFormat(5) << "General";
+            << Tfrm_Settings::PageOfFormat(9) << "General";
         QTest::newRow("no format chosen") << Tfrm_Settings::PageOfFormat(-1) << "General";
-        QTest::newRow("page beyond the pages") << 7 << "General";
+        QTest::newRow("page beyond the pages") << 11 << "General";
     }
 
     void pageChosenByTheOpener() {
@@ -313,7 +321,8 @@ class TestSettingsDialog : public QObject {
         QStringList captions;
         for (int i = 0; i < pages->count(); ++i) captions << pages->tabText(i);
         QCOMPARE(captions,
-                 (QStringList{"General", "Watermark", "JPEG", "PNG", "BMP", "GIF", "TIFF"}));
+                 (QStringList{"General", "Watermark", "JPEG", "PNG", "BMP", "GIF", "TIFF", "WebP",
+                              "AVIF", "HEIC", "JPEG XL"}));
     }
 
     void fixedSizeCentredOnItsOwner() {

@@ -69,7 +69,7 @@ TEST_F(BatchCommand, UsageErrorsNameTheOption) {
         {{"--resize", "12", "x"}, "--resize"},
         {{"--resize", "0x10", "x"}, "--resize"},
         {{"--resize-preset", "9", "x"}, "--resize-preset"},
-        {{"--format", "webp", "x"}, "--format"},
+        {{"--format", "bmp2", "x"}, "--format"},
         {{"--set", "NoSuchKey=1", "x"}, "NoSuchKey"},
         {{"--set", "JPEGQuality", "x"}, "--set"},
         {{"--color=sometimes", "x"}, "--color"},
@@ -170,7 +170,16 @@ TEST_F(BatchCommand, ShowSettingsWithOddValuesNeverWritesTheFile) {
               "Huffman=0\n"
               "TIFFCompression=0\n"
               "RLE=0\n"
-              "AutoRotate=1\n");
+              "AutoRotate=1\n"
+              "WebPQuality=80\n"
+              "WebPLossless=0\n"
+              "AVIFQuality=60\n"
+              "AVIFSpeed=6\n"
+              "AVIFChroma=0\n"
+              "HEICQuality=80\n"
+              "JXLQuality=90\n"
+              "JXLLossless=0\n"
+              "JXLEffort=7\n");
     EXPECT_EQ(ReadBytes(settings), text);
     EXPECT_FALSE(QFileInfo::exists(home + "/.config/tessarine/tessarine.ini"));
 }

@@ -264,7 +264,16 @@ const char kFreshDefaults[] =
     "Huffman=0\n"
     "TIFFCompression=0\n"
     "RLE=0\n"
-    "AutoRotate=1\n";
+    "AutoRotate=1\n"
+    "WebPQuality=80\n"
+    "WebPLossless=0\n"
+    "AVIFQuality=60\n"
+    "AVIFSpeed=6\n"
+    "AVIFChroma=0\n"
+    "HEICQuality=80\n"
+    "JXLQuality=90\n"
+    "JXLLossless=0\n"
+    "JXLEffort=7\n";
 
 TEST_F(SettingsFileTest, FreshFileHoldsEveryKeyInWriteOrder) {
     JobOptions options;
@@ -322,6 +331,15 @@ TEST_F(SettingsFileTest, ExistingFileIsEditedInPlace) {
               "TIFFCompression=0\n"
               "RLE=0\n"
               "AutoRotate=1\n"
+              "WebPQuality=80\n"
+              "WebPLossless=0\n"
+              "AVIFQuality=60\n"
+              "AVIFSpeed=6\n"
+              "AVIFChroma=0\n"
+              "HEICQuality=80\n"
+              "JXLQuality=90\n"
+              "JXLLossless=0\n"
+              "JXLEffort=7\n"
               "\n"
               "[Mine]\n"
               "a=b\n"

@@ -48,7 +48,7 @@ TEST(JobStart, TaskSummaryLines) {
         {false, true, false, false, 2, {" - Convert to BMP"}},
         {false, true, false, false, 3, {" - Convert to GIF"}},
         {false, true, false, false, -1, {}},
-        {false, true, true, false, 7, {" - Rename images"}},  // no line for another item
+        {false, true, true, false, 9, {" - Rename images"}},  // no line for another item
         {false, false, false, true, 0, {}},                   // the watermark has no line
     };
     for (const Case& c : cases) {
