@@ -162,6 +162,12 @@ TEST(PipelineNames, TargetsAndWriters) {
         {"/p/scan.TIFF", true, 0, false, "", 0, "scan.jpg", ImageFormat::Jpeg},
         {"/p/map.JPX", false, 0, false, "", 0, "map.JPX", ImageFormat::Jp2},
         {"/p/bad.JPG", true, 9, false, "", 0, "bad", ImageFormat::Unknown},
+        // The newer formats are kept as themselves; camera RAW, without a writer, as JPEG.
+        {"/p/w.webp", false, 0, false, "", 0, "w.webp", ImageFormat::WebP},
+        {"/p/i.HEIC", false, 0, false, "", 0, "i.HEIC", ImageFormat::Heif},
+        {"/p/shot.NEF", false, 0, false, "", 0, "shot.jpg", ImageFormat::Jpeg},
+        {"/p/shot.dng", false, 0, true, "raw", 0, "raw1.jpg", ImageFormat::Jpeg},
+        {"/p/a.png", true, 8, false, "", 0, "a.jxl", ImageFormat::Jxl},
     };
     for (const Case& c : cases) {
         JobSnapshot s;
