@@ -18,7 +18,6 @@
 #include "app/intake_sources.h"
 #include "app/unit_CustomSize.h"
 #include "app/unit_Settings.h"
-#include "engine/codecs/image_format.h"
 #include "options/resize_presets.h"
 
 namespace {
@@ -116,7 +115,7 @@ TaskPanel::TaskPanel(tess::JobOptions& options, QWidget* parent)
     // An item whose format this build cannot write (HEIC without an HEVC encoder in
     // libheif) is left out of the list; the items keep their indices.
     for (int item = 0; item < cb_Convert->count(); ++item) {
-        if (tess::FormatOfConvertItem(item) != tess::ImageFormat::Unknown) continue;
+        if (tess::ConvertItemWritable(item)) continue;
         if (auto* view = qobject_cast<QListView*>(cb_Convert->view())) view->setRowHidden(item, true);
         if (auto* model = qobject_cast<QStandardItemModel*>(cb_Convert->model()))
             model->item(item)->setEnabled(false);

@@ -92,7 +92,7 @@ bool parseValueOption(const QString& name, const QString& value, BatchArguments&
         const int item = static_cast<int>(formats.indexOf(value.toLower()));
         if (item < 0)
             return bad(QStringLiteral("expected jpeg, png, bmp, gif, tiff, webp, avif, heic or jxl"));
-        if (FormatOfConvertItem(item) == ImageFormat::Unknown)
+        if (!ConvertItemWritable(item))
             return bad(QStringLiteral("this build cannot write %1 (libheif has no HEVC encoder)")
                            .arg(value.toLower()));
         out.changes.push_back(setter([item](JobOptions& o) {

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QStandardPaths>
 
+#include "engine/codecs/image_format.h"
 #include "options/resize_presets.h"
 
 namespace tess {
@@ -105,6 +106,10 @@ namespace tess {
 
 QStringList AVIFChromaCaptions() {
     return {QStringLiteral("4:2:0"), QStringLiteral("4:4:4")};
+}
+
+bool ConvertItemWritable(int convertItem) {
+    return FormatOfConvertItem(convertItem) != ImageFormat::Unknown;
 }
 
 }  // namespace tess

@@ -114,4 +114,9 @@ QStringList DCTCaptions();              // "ISLOW", "IFAST", "FLOAT"
 QStringList TIFFCompressionCaptions();  // "UNCOMPRESSED" ... "PACKBITS"
 QStringList AVIFChromaCaptions();       // "4:2:0", "4:4:4"
 
+// False for a Convert item whose format this build cannot write (HEIC when libheif has no
+// HEVC encoder) and for an index outside the list: the task panel leaves such an item
+// out, and the batch command refuses it.
+bool ConvertItemWritable(int convertItem);
+
 }  // namespace tess
