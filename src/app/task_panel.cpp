@@ -116,7 +116,8 @@ TaskPanel::TaskPanel(tess::JobOptions& options, QWidget* parent)
     // libheif) is left out of the list; the items keep their indices.
     for (int item = 0; item < cb_Convert->count(); ++item) {
         if (tess::ConvertItemWritable(item)) continue;
-        if (auto* view = qobject_cast<QListView*>(cb_Convert->view())) view->setRowHidden(item, true);
+        if (auto* view = qobject_cast<QListView*>(cb_Convert->view()))
+            view->setRowHidden(item, true);
         if (auto* model = qobject_cast<QStandardItemModel*>(cb_Convert->model()))
             model->item(item)->setEnabled(false);
     }

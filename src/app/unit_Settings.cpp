@@ -263,10 +263,9 @@ void Tfrm_Settings::FormCreate() {
     num_JXLQuality->setValue(o.JXLQuality);
     chk_JXLLossless->setChecked(o.JXLLossless);
     num_JXLEffort->setValue(o.JXLEffort);
-    for (auto [label, slider] : {std::pair{lbl_WebPQuality, num_WebPQuality},
-                                 std::pair{lbl_AVIFQuality, num_AVIFQuality},
-                                 std::pair{lbl_HEICQuality, num_HEICQuality},
-                                 std::pair{lbl_JXLQuality, num_JXLQuality}})
+    for (auto [label, slider] :
+         {std::pair{lbl_WebPQuality, num_WebPQuality}, std::pair{lbl_AVIFQuality, num_AVIFQuality},
+          std::pair{lbl_HEICQuality, num_HEICQuality}, std::pair{lbl_JXLQuality, num_JXLQuality}})
         showQuality(label, slider->value());
     // setValue() signals only a change, so a slider already at its value has not
     // set its label yet.

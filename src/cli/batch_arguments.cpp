@@ -84,14 +84,14 @@ bool parseValueOption(const QString& name, const QString& value, BatchArguments&
             o.ResizeItem = n;
         }));
     } else if (name == u"--format") {
-        static const QStringList formats = {QStringLiteral("jpeg"), QStringLiteral("png"),
-                                            QStringLiteral("bmp"), QStringLiteral("gif"),
-                                            QStringLiteral("tiff"), QStringLiteral("webp"),
-                                            QStringLiteral("avif"), QStringLiteral("heic"),
-                                            QStringLiteral("jxl")};
+        static const QStringList formats = {
+            QStringLiteral("jpeg"), QStringLiteral("png"),  QStringLiteral("bmp"),
+            QStringLiteral("gif"),  QStringLiteral("tiff"), QStringLiteral("webp"),
+            QStringLiteral("avif"), QStringLiteral("heic"), QStringLiteral("jxl")};
         const int item = static_cast<int>(formats.indexOf(value.toLower()));
         if (item < 0)
-            return bad(QStringLiteral("expected jpeg, png, bmp, gif, tiff, webp, avif, heic or jxl"));
+            return bad(
+                QStringLiteral("expected jpeg, png, bmp, gif, tiff, webp, avif, heic or jxl"));
         if (!ConvertItemWritable(item))
             return bad(QStringLiteral("this build cannot write %1 (libheif has no HEVC encoder)")
                            .arg(value.toLower()));

@@ -48,10 +48,10 @@ void RestoreDefaults(JobOptions& options) {
 }
 
 QStringList ConvertCaptions() {
-    return {QStringLiteral("JPEG Format (*.jpg)"), QStringLiteral("PNG Format (*.png)"),
-            QStringLiteral("BMP Format (*.bmp)"), QStringLiteral("GIF Format (*.gif)"),
-            QStringLiteral("TIFF Format (*.tif)"), QStringLiteral("WebP Format (*.webp)"),
-            QStringLiteral("AVIF Format (*.avif)"), QStringLiteral("HEIC Format (*.heic)"),
+    return {QStringLiteral("JPEG Format (*.jpg)"),   QStringLiteral("PNG Format (*.png)"),
+            QStringLiteral("BMP Format (*.bmp)"),    QStringLiteral("GIF Format (*.gif)"),
+            QStringLiteral("TIFF Format (*.tif)"),   QStringLiteral("WebP Format (*.webp)"),
+            QStringLiteral("AVIF Format (*.avif)"),  QStringLiteral("HEIC Format (*.heic)"),
             QStringLiteral("JPEG XL Format (*.jxl)")};
 }
 

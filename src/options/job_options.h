@@ -53,15 +53,15 @@ struct JobOptions {
     qint16 Opacity = 255;        // watermark opacity 0..255, 255 = opaque
     // The writers of WebP, AVIF, HEIC and JPEG XL. A value outside its range is kept as it
     // is and used at the nearest end (an index outside its list as item 0).
-    qint16 WebPQuality = 80;     // 1..100
-    bool WebPLossless = false;   // lossless WebP (the quality is then not used)
-    qint16 AVIFQuality = 60;     // 1..100, 100 lossless
-    qint16 AVIFSpeed = 6;        // 0 (slowest, smallest) .. 10
-    qint16 AVIFChroma = 0;       // 0 = 4:2:0, 1 = 4:4:4, AVIFChromaCaptions()
-    qint16 HEICQuality = 80;     // 1..100
-    qint16 JXLQuality = 90;      // 1..100, 100 lossless
-    bool JXLLossless = false;    // lossless JPEG XL whatever the quality
-    qint16 JXLEffort = 7;        // 1 (fastest) .. 9
+    qint16 WebPQuality = 80;    // 1..100
+    bool WebPLossless = false;  // lossless WebP (the quality is then not used)
+    qint16 AVIFQuality = 60;    // 1..100, 100 lossless
+    qint16 AVIFSpeed = 6;       // 0 (slowest, smallest) .. 10
+    qint16 AVIFChroma = 0;      // 0 = 4:2:0, 1 = 4:4:4, AVIFChromaCaptions()
+    qint16 HEICQuality = 80;    // 1..100
+    qint16 JXLQuality = 90;     // 1..100, 100 lossless
+    bool JXLLossless = false;   // lossless JPEG XL whatever the quality
+    qint16 JXLEffort = 7;       // 1 (fastest) .. 9
 
     // Derived, never stored: the size the resize task aims at. Set only by
     // UpdateTargetSize(); 0 x 0 when ResizeItem names no preset.

@@ -30,8 +30,8 @@
 
 #include "app/properties_dialog.h"
 #include "app/unit_Main.h"
-#include "intake/intake_rules.h"
 #include "app/window_fixture.h"
+#include "intake/intake_rules.h"
 #include "options/resize_presets.h"
 #include "options/settings_file.h"
 

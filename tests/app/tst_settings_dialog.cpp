@@ -320,9 +320,8 @@ class TestSettingsDialog : public QObject {
         QCOMPARE(pages->tabText(pages->currentIndex()), caption);
         QStringList captions;
         for (int i = 0; i < pages->count(); ++i) captions << pages->tabText(i);
-        QCOMPARE(captions,
-                 (QStringList{"General", "Watermark", "JPEG", "PNG", "BMP", "GIF", "TIFF", "WebP",
-                              "AVIF", "HEIC", "JPEG XL"}));
+        QCOMPARE(captions, (QStringList{"General", "Watermark", "JPEG", "PNG", "BMP", "GIF", "TIFF",
+                                        "WebP", "AVIF", "HEIC", "JPEG XL"}));
     }
 
     void fixedSizeCentredOnItsOwner() {

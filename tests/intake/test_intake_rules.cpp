@@ -52,10 +52,10 @@ TEST(IntakeRules, SearchMasksAndAcceptedExtensions) {
     // camera RAW files; the order is the format table's.
     QStringList accepted = AcceptedExtensions();
     accepted.sort();
-    QStringList stated = {".BMP",  ".GIF",  ".JPG",  ".JPE",  ".JPEG", ".PNG", ".J2K",
-                          ".JP2",  ".JPX",  ".ICO",  ".TIF",  ".TIFF", ".WEBP", ".AVIF",
-                          ".HEIC", ".HEIF", ".JXL",  ".DNG",  ".CR2",  ".CR3",  ".NEF",
-                          ".ARW",  ".ORF",  ".RW2",  ".RAF",  ".PEF",  ".SRW"};
+    QStringList stated = {".BMP",  ".GIF",  ".JPG", ".JPE", ".JPEG", ".PNG",  ".J2K",
+                          ".JP2",  ".JPX",  ".ICO", ".TIF", ".TIFF", ".WEBP", ".AVIF",
+                          ".HEIC", ".HEIF", ".JXL", ".DNG", ".CR2",  ".CR3",  ".NEF",
+                          ".ARW",  ".ORF",  ".RW2", ".RAF", ".PEF",  ".SRW"};
     stated.sort();
     EXPECT_EQ(accepted, stated);
     struct Case {

@@ -39,8 +39,7 @@ void applyTransforms(const avifImage* im, Image& image) {
         static constexpr int kTurn[4] = {1, 8, 3, 6};
         OrientUpright(image, kTurn[im->irot.angle & 3]);
     }
-    if (im->transformFlags & AVIF_TRANSFORM_IMIR)
-        OrientUpright(image, im->imir.mode == 0 ? 4 : 2);
+    if (im->transformFlags & AVIF_TRANSFORM_IMIR) OrientUpright(image, im->imir.mode == 0 ? 4 : 2);
 }
 
 bool swapsSides(const avifImage* im) {

@@ -37,9 +37,9 @@ void WriteAvif(const Image& image, WriterParams& params, const std::string& path
     const bool grey = IsGreyImage(image);
     const int quality = std::clamp(params.AvifQuality, 1, 100);
     const bool lossless = quality == 100;
-    const avifPixelFormat format = grey                                 ? AVIF_PIXEL_FORMAT_YUV400
+    const avifPixelFormat format = grey                               ? AVIF_PIXEL_FORMAT_YUV400
                                    : lossless || params.AvifChroma444 ? AVIF_PIXEL_FORMAT_YUV444
-                                                                        : AVIF_PIXEL_FORMAT_YUV420;
+                                                                      : AVIF_PIXEL_FORMAT_YUV420;
     AvifOwner o;
     o.image = avifImageCreate(static_cast<std::uint32_t>(px.width),
                               static_cast<std::uint32_t>(px.height), 8, format);
@@ -47,8 +47,8 @@ void WriteAvif(const Image& image, WriterParams& params, const std::string& path
     o.image->yuvRange = AVIF_RANGE_FULL;
     o.image->colorPrimaries = AVIF_COLOR_PRIMARIES_BT709;
     o.image->transferCharacteristics = AVIF_TRANSFER_CHARACTERISTICS_SRGB;
-    o.image->matrixCoefficients = lossless && !grey ? AVIF_MATRIX_COEFFICIENTS_IDENTITY
-                                                    : AVIF_MATRIX_COEFFICIENTS_BT601;
+    o.image->matrixCoefficients =
+        lossless && !grey ? AVIF_MATRIX_COEFFICIENTS_IDENTITY : AVIF_MATRIX_COEFFICIENTS_BT601;
     avifRGBImage rgb;
     avifRGBImageSetDefaults(&rgb, o.image);
     rgb.format = px.alpha ? AVIF_RGB_FORMAT_RGBA : AVIF_RGB_FORMAT_RGB;

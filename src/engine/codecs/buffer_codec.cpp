@@ -67,8 +67,8 @@ void StoreInterleaved(const std::uint8_t* samples, int width, int height, int ch
 
 std::vector<std::uint8_t> TiffExif(const std::uint8_t* data, std::size_t size) {
     auto tiffAt = [&](std::size_t at) {
-        return at + 8 <= size && (std::memcmp(data + at, "II*\0", 4) == 0 ||
-                                  std::memcmp(data + at, "MM\0*", 4) == 0);
+        return at + 8 <= size &&
+               (std::memcmp(data + at, "II*\0", 4) == 0 || std::memcmp(data + at, "MM\0*", 4) == 0);
     };
     if (!data || size < 8) return {};
     std::size_t start = SIZE_MAX;
@@ -80,7 +80,8 @@ std::vector<std::uint8_t> TiffExif(const std::uint8_t* data, std::size_t size) {
         // ISO BMFF and JPEG XL: a 4-byte offset of the TIFF header from after it, which
         // some writers point at an "Exif\0\0" prefix instead.
         const std::uint64_t offset = Be32(data);
-        if (offset < size && tiffAt(4 + offset)) start = 4 + offset;
+        if (offset < size && tiffAt(4 + offset))
+            start = 4 + offset;
         else if (offset < size && 4 + offset + 6 < size &&
                  std::memcmp(data + 4 + offset, "Exif\0\0", 6) == 0 && tiffAt(10 + offset))
             start = 10 + offset;

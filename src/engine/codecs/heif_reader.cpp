@@ -127,8 +127,8 @@ LoadResult ReadHeif(const ReadContext& ctx, Image& image) {
     ctx.checkAbort();
     ctx.control->report(70);
     int stride = 0;
-    const std::uint8_t* plane = heif_image_get_plane_readonly(o.image, heif_channel_interleaved,
-                                                             &stride);
+    const std::uint8_t* plane =
+        heif_image_get_plane_readonly(o.image, heif_channel_interleaved, &stride);
     const int dw = heif_image_get_width(o.image, heif_channel_interleaved);
     const int dh = heif_image_get_height(o.image, heif_channel_interleaved);
     if (!plane || dw <= 0 || dh <= 0 || stride <= 0) ctx.fail("the decoder gave no pixels");

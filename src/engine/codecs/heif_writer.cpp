@@ -58,8 +58,7 @@ void fillPlane(heif_image* image, heif_channel channel, const EncoderPixels& px,
             continue;
         }
         for (int x = 0; x < px.width; ++x)
-            for (int c = 0; c < count; ++c)
-                d[x * count + c] = s[x * px.channels + first + c];
+            for (int c = 0; c < count; ++c) d[x * count + c] = s[x * px.channels + first + c];
     }
 }
 
@@ -93,10 +92,9 @@ void WriteHeif(const Image& image, WriterParams& params, const std::string& path
             fillPlane(o.image, heif_channel_Alpha, px, 1, 1);
         }
     } else {
-        check(heif_image_create(px.width, px.height, heif_colorspace_RGB,
-                                px.alpha ? heif_chroma_interleaved_RGBA
-                                         : heif_chroma_interleaved_RGB,
-                                &o.image),
+        check(heif_image_create(
+                  px.width, px.height, heif_colorspace_RGB,
+                  px.alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB, &o.image),
               "image");
         check(heif_image_add_plane(o.image, heif_channel_interleaved, px.width, px.height, 8),
               "plane");

@@ -180,7 +180,7 @@ constexpr FormatEntry kFormats[] = {
 
 // The Convert list's items, by index.
 constexpr ImageFormat kConvertItems[kConvertItemCount] = {
-    ImageFormat::Jpeg, ImageFormat::Png, ImageFormat::Bmp,  ImageFormat::Gif, ImageFormat::Tiff,
+    ImageFormat::Jpeg, ImageFormat::Png,  ImageFormat::Bmp,  ImageFormat::Gif, ImageFormat::Tiff,
     ImageFormat::WebP, ImageFormat::Avif, ImageFormat::Heif, ImageFormat::Jxl};
 
 bool sameAsciiNoCase(const std::string& a, const char* lowerB) {

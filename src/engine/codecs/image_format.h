@@ -29,7 +29,22 @@ namespace detail {
 struct ReadContext;
 }
 
-enum class ImageFormat { Unknown, Jpeg, Png, Bmp, Gif, Tiff, Ico, J2k, Jp2, WebP, Avif, Heif, Jxl, Raw };
+enum class ImageFormat {
+    Unknown,
+    Jpeg,
+    Png,
+    Bmp,
+    Gif,
+    Tiff,
+    Ico,
+    J2k,
+    Jp2,
+    WebP,
+    Avif,
+    Heif,
+    Jxl,
+    Raw
+};
 
 // What the program does with a file of an extension; each use includes the ones above it.
 enum class ExtensionUse {

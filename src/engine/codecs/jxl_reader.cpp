@@ -75,7 +75,8 @@ LoadResult ReadJxl(const ReadContext& ctx, Image& image) {
         if (!box.active) return;
         const std::size_t left = JxlDecoderReleaseBoxBuffer(o.dec);
         box.data.resize(box.data.size() - left);
-        if (std::memcmp(box.type, "Exif", 4) == 0 && exif.empty()) exif = std::move(box.data);
+        if (std::memcmp(box.type, "Exif", 4) == 0 && exif.empty())
+            exif = std::move(box.data);
         else if (std::memcmp(box.type, "xml ", 4) == 0 && params.Xmp.empty())
             params.Xmp.assign(box.data.begin(), box.data.end());
         box = BoxReader();
@@ -84,85 +85,85 @@ LoadResult ReadJxl(const ReadContext& ctx, Image& image) {
         ctx.checkAbort();
         const JxlDecoderStatus status = JxlDecoderProcessInput(o.dec);
         switch (status) {
-        case JXL_DEC_BASIC_INFO: {
-            if (JxlDecoderGetBasicInfo(o.dec, &info) != JXL_DEC_SUCCESS)
-                ctx.fail("the file is damaged");
-            ctx.checkSize(info.xsize, info.ysize);
-            const bool swap = info.orientation >= JXL_ORIENT_TRANSPOSE;
-            outW = swap ? info.ysize : info.xsize;
-            outH = swap ? info.xsize : info.ysize;
-            format.num_channels = (info.num_color_channels == 1 ? 1 : 3) +
-                                  (info.alpha_bits > 0 ? 1 : 0);
-            // The decoder's own frame (32-bit float samples) besides our copy.
-            RequireDecoderMemory(ctx, static_cast<std::uint64_t>(info.xsize) * info.ysize *
-                                          (16 + format.num_channels));
-            haveInfo = true;
-            break;
-        }
-        case JXL_DEC_COLOR_ENCODING: {
-            JxlColorEncoding encoded{};
-            const bool structured =
-                JxlDecoderGetColorAsEncodedProfile(o.dec, nullptr, JXL_COLOR_PROFILE_TARGET_DATA,
-                                                   &encoded) == JXL_DEC_SUCCESS;
-            std::size_t size = 0;
-            if ((!structured || !isSrgb(encoded)) &&
-                JxlDecoderGetICCProfileSize(o.dec, nullptr, JXL_COLOR_PROFILE_TARGET_DATA,
-                                            &size) == JXL_DEC_SUCCESS &&
-                size > 0 && size <= limits::kMaxMetadataBytes) {
-                params.IccProfile.resize(size);
-                if (JxlDecoderGetColorAsICCProfile(o.dec, nullptr, JXL_COLOR_PROFILE_TARGET_DATA,
-                                                   params.IccProfile.data(),
-                                                   size) != JXL_DEC_SUCCESS)
-                    params.IccProfile.clear();
-            }
-            break;
-        }
-        case JXL_DEC_NEED_IMAGE_OUT_BUFFER: {
-            if (!haveInfo) ctx.fail("the file is damaged");
-            std::size_t size = 0;
-            if (JxlDecoderImageOutBufferSize(o.dec, &format, &size) != JXL_DEC_SUCCESS ||
-                size != static_cast<std::size_t>(outW) * outH * format.num_channels)
-                ctx.fail("the file is damaged");
-            samples.resize(size);
-            if (JxlDecoderSetImageOutBuffer(o.dec, &format, samples.data(), size) !=
-                JXL_DEC_SUCCESS)
-                ctx.fail("the file is damaged");
-            break;
-        }
-        case JXL_DEC_BOX: {
-            finishBox();
-            if (JxlDecoderGetBoxType(o.dec, box.type, JXL_TRUE) != JXL_DEC_SUCCESS) break;
-            if (box.wanted()) {
-                box.data.resize(64 * 1024);
-                box.active = true;
-                JxlDecoderSetBoxBuffer(o.dec, box.data.data(), box.data.size());
-            }
-            break;
-        }
-        case JXL_DEC_BOX_NEED_MORE_OUTPUT: {
-            const std::size_t left = JxlDecoderReleaseBoxBuffer(o.dec);
-            const std::size_t used = box.data.size() - left;
-            if (box.data.size() * 2 > limits::kMaxMetadataBytes) {
-                box = BoxReader();  // too large to keep: skipped
+            case JXL_DEC_BASIC_INFO: {
+                if (JxlDecoderGetBasicInfo(o.dec, &info) != JXL_DEC_SUCCESS)
+                    ctx.fail("the file is damaged");
+                ctx.checkSize(info.xsize, info.ysize);
+                const bool swap = info.orientation >= JXL_ORIENT_TRANSPOSE;
+                outW = swap ? info.ysize : info.xsize;
+                outH = swap ? info.xsize : info.ysize;
+                format.num_channels =
+                    (info.num_color_channels == 1 ? 1 : 3) + (info.alpha_bits > 0 ? 1 : 0);
+                // The decoder's own frame (32-bit float samples) besides our copy.
+                RequireDecoderMemory(ctx, static_cast<std::uint64_t>(info.xsize) * info.ysize *
+                                              (16 + format.num_channels));
+                haveInfo = true;
                 break;
             }
-            box.data.resize(box.data.size() * 2);
-            JxlDecoderSetBoxBuffer(o.dec, box.data.data() + used, box.data.size() - used);
-            break;
-        }
-        case JXL_DEC_FULL_IMAGE:
-            // The picture is complete; boxes after it (metadata at the end) still count.
-            ctx.control->report(90);
-            break;
-        case JXL_DEC_SUCCESS:
-            finishBox();
-            done = true;
-            break;
-        case JXL_DEC_NEED_MORE_INPUT:
-            ctx.fail("the file is truncated");
-        case JXL_DEC_ERROR:
-        default:
-            ctx.fail("the file is damaged or not a JPEG XL file");
+            case JXL_DEC_COLOR_ENCODING: {
+                JxlColorEncoding encoded{};
+                const bool structured =
+                    JxlDecoderGetColorAsEncodedProfile(
+                        o.dec, nullptr, JXL_COLOR_PROFILE_TARGET_DATA, &encoded) == JXL_DEC_SUCCESS;
+                std::size_t size = 0;
+                if ((!structured || !isSrgb(encoded)) &&
+                    JxlDecoderGetICCProfileSize(o.dec, nullptr, JXL_COLOR_PROFILE_TARGET_DATA,
+                                                &size) == JXL_DEC_SUCCESS &&
+                    size > 0 && size <= limits::kMaxMetadataBytes) {
+                    params.IccProfile.resize(size);
+                    if (JxlDecoderGetColorAsICCProfile(
+                            o.dec, nullptr, JXL_COLOR_PROFILE_TARGET_DATA, params.IccProfile.data(),
+                            size) != JXL_DEC_SUCCESS)
+                        params.IccProfile.clear();
+                }
+                break;
+            }
+            case JXL_DEC_NEED_IMAGE_OUT_BUFFER: {
+                if (!haveInfo) ctx.fail("the file is damaged");
+                std::size_t size = 0;
+                if (JxlDecoderImageOutBufferSize(o.dec, &format, &size) != JXL_DEC_SUCCESS ||
+                    size != static_cast<std::size_t>(outW) * outH * format.num_channels)
+                    ctx.fail("the file is damaged");
+                samples.resize(size);
+                if (JxlDecoderSetImageOutBuffer(o.dec, &format, samples.data(), size) !=
+                    JXL_DEC_SUCCESS)
+                    ctx.fail("the file is damaged");
+                break;
+            }
+            case JXL_DEC_BOX: {
+                finishBox();
+                if (JxlDecoderGetBoxType(o.dec, box.type, JXL_TRUE) != JXL_DEC_SUCCESS) break;
+                if (box.wanted()) {
+                    box.data.resize(64 * 1024);
+                    box.active = true;
+                    JxlDecoderSetBoxBuffer(o.dec, box.data.data(), box.data.size());
+                }
+                break;
+            }
+            case JXL_DEC_BOX_NEED_MORE_OUTPUT: {
+                const std::size_t left = JxlDecoderReleaseBoxBuffer(o.dec);
+                const std::size_t used = box.data.size() - left;
+                if (box.data.size() * 2 > limits::kMaxMetadataBytes) {
+                    box = BoxReader();  // too large to keep: skipped
+                    break;
+                }
+                box.data.resize(box.data.size() * 2);
+                JxlDecoderSetBoxBuffer(o.dec, box.data.data() + used, box.data.size() - used);
+                break;
+            }
+            case JXL_DEC_FULL_IMAGE:
+                // The picture is complete; boxes after it (metadata at the end) still count.
+                ctx.control->report(90);
+                break;
+            case JXL_DEC_SUCCESS:
+                finishBox();
+                done = true;
+                break;
+            case JXL_DEC_NEED_MORE_INPUT:
+                ctx.fail("the file is truncated");
+            case JXL_DEC_ERROR:
+            default:
+                ctx.fail("the file is damaged or not a JPEG XL file");
         }
     }
     if (samples.empty()) ctx.fail("the file holds no image");

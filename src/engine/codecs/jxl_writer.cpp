@@ -70,8 +70,8 @@ void WriteJxl(const Image& image, WriterParams& params, const std::string& path,
     check(JxlEncoderSetBasicInfo(o.enc, &info), "basic info");
     bool profileSet = false;
     if (!meta.icc.empty())
-        profileSet = JxlEncoderSetICCProfile(o.enc, meta.icc.data(), meta.icc.size()) ==
-                     JXL_ENC_SUCCESS;
+        profileSet =
+            JxlEncoderSetICCProfile(o.enc, meta.icc.data(), meta.icc.size()) == JXL_ENC_SUCCESS;
     if (!profileSet) {
         JxlColorEncoding srgb;
         JxlColorEncodingSetToSRGB(&srgb, px.grey ? JXL_TRUE : JXL_FALSE);
@@ -84,9 +84,10 @@ void WriteJxl(const Image& image, WriterParams& params, const std::string& path,
         check(JxlEncoderAddBox(o.enc, "Exif", box.data(), box.size(), JXL_FALSE), "EXIF box");
     }
     if (!meta.xmp.empty())
-        check(JxlEncoderAddBox(o.enc, "xml ", reinterpret_cast<const std::uint8_t*>(meta.xmp.data()),
-                               meta.xmp.size(), JXL_FALSE),
-              "XMP box");
+        check(
+            JxlEncoderAddBox(o.enc, "xml ", reinterpret_cast<const std::uint8_t*>(meta.xmp.data()),
+                             meta.xmp.size(), JXL_FALSE),
+            "XMP box");
     if (!meta.exif.empty() || !meta.xmp.empty()) JxlEncoderCloseBoxes(o.enc);
 
     JxlEncoderFrameSettings* frame = JxlEncoderFrameSettingsCreate(o.enc, nullptr);
@@ -103,8 +104,7 @@ void WriteJxl(const Image& image, WriterParams& params, const std::string& path,
     const JxlPixelFormat format{static_cast<std::uint32_t>(px.channels), JXL_TYPE_UINT8,
                                 JXL_NATIVE_ENDIAN, 0};
     control.report(10);
-    check(JxlEncoderAddImageFrame(frame, &format, px.samples.data(), px.samples.size()),
-          "image");
+    check(JxlEncoderAddImageFrame(frame, &format, px.samples.data(), px.samples.size()), "image");
     JxlEncoderCloseInput(o.enc);
 
     std::vector<std::uint8_t> out(64 * 1024);

@@ -70,8 +70,8 @@ LoadResult ReadRaw(const ReadContext& ctx, Image& image) {
     p.output_bps = 8;
     p.half_size = half ? 1 : 0;
     // The raw samples, the four-colour working image and the output bitmap.
-    const std::uint64_t pixels = static_cast<std::uint64_t>(o.raw->sizes.raw_width) *
-                                 o.raw->sizes.raw_height;
+    const std::uint64_t pixels =
+        static_cast<std::uint64_t>(o.raw->sizes.raw_width) * o.raw->sizes.raw_height;
     RequireDecoderMemory(ctx, pixels * 2 + pixels * 8 / (half ? 4 : 1) + pixels * 3);
     libraw_set_progress_handler(o.raw, progressHook, const_cast<ReadContext*>(&ctx));
     ctx.checkAbort();
@@ -87,7 +87,8 @@ LoadResult ReadRaw(const ReadContext& ctx, Image& image) {
     if (!o.out || rc != LIBRAW_SUCCESS)
         ctx.fail("the picture cannot be developed", libraw_strerror(rc));
     const libraw_processed_image_t* out = o.out;
-    if (out->type != LIBRAW_IMAGE_BITMAP || out->bits != 8 || (out->colors != 3 && out->colors != 1))
+    if (out->type != LIBRAW_IMAGE_BITMAP || out->bits != 8 ||
+        (out->colors != 3 && out->colors != 1))
         ctx.fail("the decoder gave pixels of a kind this program does not read");
     ctx.checkSize(out->width, out->height);
     const std::size_t stride = static_cast<std::size_t>(out->width) * out->colors;

@@ -92,8 +92,8 @@ LoadResult ReadWebP(const ReadContext& ctx, Image& image) {
     WebPData whole{bytes.data(), bytes.size()};
     DemuxOwner d;
     d.demux = WebPDemux(&whole);
-    if (d.demux && (WebPDemuxGetI(d.demux, WEBP_FF_FORMAT_FLAGS) &
-                    (ICCP_FLAG | EXIF_FLAG | XMP_FLAG))) {
+    if (d.demux &&
+        (WebPDemuxGetI(d.demux, WEBP_FF_FORMAT_FLAGS) & (ICCP_FLAG | EXIF_FLAG | XMP_FLAG))) {
         params.IccProfile = chunk(d.demux, "ICCP");
         const std::vector<std::uint8_t> exif = chunk(d.demux, "EXIF");
         params.Exif = TiffExif(exif.data(), exif.size());

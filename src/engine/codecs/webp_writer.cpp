@@ -48,10 +48,13 @@ int abortHook(int percent, const WebPPicture* picture) {
 
 const char* encodeError(WebPEncodingError code) {
     switch (code) {
-    case VP8_ENC_ERROR_OUT_OF_MEMORY:
-    case VP8_ENC_ERROR_BITSTREAM_OUT_OF_MEMORY: return "not enough memory";
-    case VP8_ENC_ERROR_BAD_DIMENSION: return "the image is too large for WebP (16383 pixels a side)";
-    default: return "the encoder failed";
+        case VP8_ENC_ERROR_OUT_OF_MEMORY:
+        case VP8_ENC_ERROR_BITSTREAM_OUT_OF_MEMORY:
+            return "not enough memory";
+        case VP8_ENC_ERROR_BAD_DIMENSION:
+            return "the image is too large for WebP (16383 pixels a side)";
+        default:
+            return "the encoder failed";
     }
 }
 

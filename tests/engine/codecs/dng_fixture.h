@@ -25,8 +25,9 @@ struct DngSpec {
 inline std::uint16_t DngSample(const DngSpec& s, int x, int y) {
     const int colour = (y % 2) * 2 + (x % 2);  // 0 R, 1 G, 2 G, 3 B
     const int range = s.white - s.black;
-    const int base = colour == 0 ? x * range / (2 * s.width) : colour == 3 ? y * range / (2 * s.height)
-                                                                           : (x + y) * range / (4 * (s.width + s.height) / 2);
+    const int base = colour == 0   ? x * range / (2 * s.width)
+                     : colour == 3 ? y * range / (2 * s.height)
+                                   : (x + y) * range / (4 * (s.width + s.height) / 2);
     return static_cast<std::uint16_t>(s.black + range / 8 + base);
 }
 

@@ -19,8 +19,8 @@ using namespace tess::testing;
 namespace {
 
 constexpr ImageFormat kAllFormats[] = {
-    ImageFormat::Jpeg, ImageFormat::Png,  ImageFormat::Bmp,  ImageFormat::Gif, ImageFormat::Tiff,
-    ImageFormat::Ico,  ImageFormat::J2k,  ImageFormat::Jp2,  ImageFormat::WebP, ImageFormat::Avif,
+    ImageFormat::Jpeg, ImageFormat::Png, ImageFormat::Bmp, ImageFormat::Gif,  ImageFormat::Tiff,
+    ImageFormat::Ico,  ImageFormat::J2k, ImageFormat::Jp2, ImageFormat::WebP, ImageFormat::Avif,
     ImageFormat::Heif, ImageFormat::Jxl, ImageFormat::Raw};
 
 constexpr const char* kRawExtensions[] = {".DNG", ".CR2", ".CR3", ".NEF", ".ARW",
@@ -84,8 +84,8 @@ TEST(FormatTable, ExtensionUses) {
         EXPECT_EQ(FormatFromExtension(ext, ExtensionUse::Searched), ImageFormat::Raw) << ext;
     EXPECT_EQ(ExtensionsUsedAs(ExtensionUse::Listed).size(),
               std::size(listed) + std::size(kRawExtensions));
-    std::set<std::string> searched{".JPG",  ".JPEG", ".PNG",  ".GIF",  ".BMP", ".TIF",
-                                   ".TIFF", ".J2K",  ".JP2",  ".JPX",  ".ICO", ".WEBP",
+    std::set<std::string> searched{".JPG",  ".JPEG", ".PNG",  ".GIF", ".BMP", ".TIF",
+                                   ".TIFF", ".J2K",  ".JP2",  ".JPX", ".ICO", ".WEBP",
                                    ".AVIF", ".HEIC", ".HEIF", ".JXL"};
     searched.insert(std::begin(kRawExtensions), std::end(kRawExtensions));
     EXPECT_EQ(ExtensionsUsedAs(ExtensionUse::Searched), searched);
@@ -100,14 +100,10 @@ TEST(FormatTable, ExtensionUses) {
 
 TEST(FormatTable, ConvertList) {
     const std::tuple<int, ImageFormat, const char*, const char*> items[] = {
-        {0, ImageFormat::Jpeg, ".jpg", "JPEG"},
-        {1, ImageFormat::Png, ".png", "PNG"},
-        {2, ImageFormat::Bmp, ".bmp", "BMP"},
-        {3, ImageFormat::Gif, ".gif", "GIF"},
-        {4, ImageFormat::Tiff, ".tif", "TIFF"},
-        {5, ImageFormat::WebP, ".webp", "WebP"},
-        {6, ImageFormat::Avif, ".avif", "AVIF"},
-        {7, ImageFormat::Heif, ".heic", "HEIC"},
+        {0, ImageFormat::Jpeg, ".jpg", "JPEG"},  {1, ImageFormat::Png, ".png", "PNG"},
+        {2, ImageFormat::Bmp, ".bmp", "BMP"},    {3, ImageFormat::Gif, ".gif", "GIF"},
+        {4, ImageFormat::Tiff, ".tif", "TIFF"},  {5, ImageFormat::WebP, ".webp", "WebP"},
+        {6, ImageFormat::Avif, ".avif", "AVIF"}, {7, ImageFormat::Heif, ".heic", "HEIC"},
         {8, ImageFormat::Jxl, ".jxl", "JPEG XL"}};
     for (const auto& [item, format, ext, name] : items) {
         EXPECT_EQ(FormatOfConvertItem(item), format) << item;

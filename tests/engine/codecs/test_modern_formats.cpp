@@ -32,11 +32,16 @@ namespace {
 
 const char* ToolOf(ImageFormat f) {
     switch (f) {
-    case ImageFormat::WebP: return "dwebp";
-    case ImageFormat::Avif: return "avifdec";
-    case ImageFormat::Heif: return "heif-convert";
-    case ImageFormat::Jxl: return "djxl";
-    default: return "";
+        case ImageFormat::WebP:
+            return "dwebp";
+        case ImageFormat::Avif:
+            return "avifdec";
+        case ImageFormat::Heif:
+            return "heif-convert";
+        case ImageFormat::Jxl:
+            return "djxl";
+        default:
+            return "";
     }
 }
 
@@ -103,13 +108,15 @@ Image Colour(int w, int h) {
     });
 }
 Image Grey(int w, int h) {
-    return MakeGrey(w, h, [&](int x, int y) { return static_cast<std::uint8_t>((x * 7 + y * 13) % 256); });
+    return MakeGrey(
+        w, h, [&](int x, int y) { return static_cast<std::uint8_t>((x * 7 + y * 13) % 256); });
 }
 Image WithAlpha(Image im) {
     im.addAlpha();
     for (int y = 0; y < im.height(); ++y)
         for (int x = 0; x < im.width(); ++x)
-            im.alphaRow(y)[x] = static_cast<std::uint8_t>(x < im.width() / 3 ? 0 : 40 + y * 200 / im.height());
+            im.alphaRow(y)[x] =
+                static_cast<std::uint8_t>(x < im.width() / 3 ? 0 : 40 + y * 200 / im.height());
     im.updateAlphaFull();
     return im;
 }
@@ -169,8 +176,10 @@ TEST_F(ModernFormats, RoundTripsThroughEachFormatsOwnDecoder) {
         {ImageFormat::Avif, "odd colour", Colour(37, 23), none, 6},
         {ImageFormat::Avif, "grey", Grey(16, 9), none, 8},
         {ImageFormat::Avif, "alpha", WithAlpha(Colour(30, 20)), none, 6},
-        {ImageFormat::Avif, "4:4:4", Colour(19, 11), [](WriterParams& p) { p.AvifChroma444 = true; }, 5},
-        {ImageFormat::Avif, "lossless", Colour(21, 13), [](WriterParams& p) { p.AvifQuality = 100; }, 0},
+        {ImageFormat::Avif, "4:4:4", Colour(19, 11),
+         [](WriterParams& p) { p.AvifChroma444 = true; }, 5},
+        {ImageFormat::Avif, "lossless", Colour(21, 13),
+         [](WriterParams& p) { p.AvifQuality = 100; }, 0},
         {ImageFormat::Heif, "odd colour (a grid)", Colour(37, 23), none, 6},
         {ImageFormat::Heif, "grey", Grey(16, 10), none, 8},
         {ImageFormat::Heif, "alpha", WithAlpha(Colour(30, 20)), none, 6},
@@ -244,7 +253,8 @@ TEST_F(ModernFormats, MetadataIsCarried) {
     p.Exif = fixtures::MakeExif("carried", 72, 72, 2);
     p.Xmp = kXmp;
     p.JxlLossless = true;  // the pixels stay in the profile's space, which is then kept
-    for (ImageFormat f : {ImageFormat::WebP, ImageFormat::Avif, ImageFormat::Heif, ImageFormat::Jxl}) {
+    for (ImageFormat f :
+         {ImageFormat::WebP, ImageFormat::Avif, ImageFormat::Heif, ImageFormat::Jxl}) {
         SCOPED_TRACE(FormatName(f));
         const std::string path = dir.file(std::string("meta") + OutputExtension(f));
         Write(f, Colour(24, 16), p, path);
@@ -272,7 +282,8 @@ TEST_F(ModernFormats, MetadataIsCarried) {
 // chroma the stored format, speed and effort the work but not the validity.
 TEST_F(ModernFormats, EachOptionChangesWhatItShould) {
     const Image im = Colour(64, 48);
-    auto sized = [&](ImageFormat f, const char* name, const std::function<void(WriterParams&)>& set) {
+    auto sized = [&](ImageFormat f, const char* name,
+                     const std::function<void(WriterParams&)>& set) {
         WriterParams p;
         set(p);
         const std::string path = dir.file(std::string(name) + OutputExtension(f));
@@ -390,7 +401,8 @@ TEST_F(ModernFormats, HeifTransformsAreAppliedAndExifOrientationIsInformative) {
         heif_encoding_options* options = heif_encoding_options_alloc();
         options->image_orientation = static_cast<heif_orientation>(orientation);
         heif_image_handle* handle = nullptr;
-        ASSERT_EQ(heif_context_encode_image(ctx, img, encoder, options, &handle).code, heif_error_Ok);
+        ASSERT_EQ(heif_context_encode_image(ctx, img, encoder, options, &handle).code,
+                  heif_error_Ok);
         // EXIF that says the same turn once more.
         std::vector<std::uint8_t> exif = fixtures::MakeExif("turned", 72, 72, 2);
         heif_context_add_exif_metadata(ctx, handle, exif.data(), static_cast<int>(exif.size()));
@@ -422,7 +434,8 @@ TEST_F(ModernFormats, HeifTransformsAreAppliedAndExifOrientationIsInformative) {
 // The PPM dcraw_emu writes.
 std::optional<Image> ReadPpm(const std::string& path) {
     const std::vector<std::uint8_t> b = fixtures::ReadBytes(path);
-    std::istringstream head(std::string(b.begin(), b.begin() + std::min<std::size_t>(b.size(), 64)));
+    std::istringstream head(
+        std::string(b.begin(), b.begin() + std::min<std::size_t>(b.size(), 64)));
     std::string magic;
     int w = 0, h = 0, max = 0;
     head >> magic >> w >> h >> max;
@@ -469,8 +482,8 @@ TEST_F(ModernFormats, RawMatchesDcrawEmu) {
         EXPECT_EQ(r.storedWidth, swap ? spec.height : spec.width);
         EXPECT_EQ(r.storedHeight, swap ? spec.width : spec.height);
         const Difference d = Compare(ours, *reference);
-        EXPECT_LE(d.most, 1) << ours.width() << "x" << ours.height() << " vs "
-                             << reference->width() << "x" << reference->height();
+        EXPECT_LE(d.most, 1) << ours.width() << "x" << ours.height() << " vs " << reference->width()
+                             << "x" << reference->height();
         int w = 0, h = 0;
         EXPECT_TRUE(ProbeLoadSize(dng, hint, w, h));
         EXPECT_EQ(w * 1000 + h, ours.width() * 1000 + ours.height());
@@ -480,14 +493,16 @@ TEST_F(ModernFormats, RawMatchesDcrawEmu) {
 // Broken files end with a reason, never a crash: truncated, and garbage behind a good
 // signature.
 TEST_F(ModernFormats, BrokenFilesFailWithAReason) {
-    for (ImageFormat f : {ImageFormat::WebP, ImageFormat::Avif, ImageFormat::Heif, ImageFormat::Jxl}) {
+    for (ImageFormat f :
+         {ImageFormat::WebP, ImageFormat::Avif, ImageFormat::Heif, ImageFormat::Jxl}) {
         SCOPED_TRACE(FormatName(f));
         const std::string good = dir.file(std::string("good") + OutputExtension(f));
         Write(f, Colour(40, 30), WriterParams{}, good);
         std::vector<std::uint8_t> bytes = fixtures::ReadBytes(good);
         for (std::size_t keep : {bytes.size() / 2, std::size_t{40}}) {
             const std::string cut = dir.file(std::string("cut") + OutputExtension(f));
-            fixtures::WriteBytes(cut, std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + static_cast<long>(keep)));
+            fixtures::WriteBytes(cut, std::vector<std::uint8_t>(
+                                          bytes.begin(), bytes.begin() + static_cast<long>(keep)));
             Image im;
             WriterParams p;
             EngineControl control;
