@@ -262,6 +262,41 @@ class TestSettingsDialog : public QObject {
         QCOMPARE(options.MarginX, qint16(42));
     }
 
+    // The pages of WebP, AVIF, HEIC and JPEG XL: each control shows its key, OK stores it,
+    // and a value outside its range shows (and is stored) at the nearest end.
+    void newerFormatPagesStoreTheirKeys() {
+        tess::JobOptions options;
+        options.WebPQuality = 150;
+        options.AVIFQuality = 0;
+        options.AVIFSpeed = 20;
+        options.AVIFChroma = 5;
+        options.HEICQuality = 33;
+        options.JXLQuality = 95;
+        options.JXLEffort = 0;
+        Tfrm_Settings dialog(options, Tfrm_Settings::JXL);
+        QCOMPARE(child<QSlider>(dialog, "num_WebPQuality")->value(), 100);
+        QCOMPARE(child<QLabel>(dialog, "lbl_WebPQuality")->text(), QStringLiteral("Maximum (100)"));
+        QCOMPARE(child<QSlider>(dialog, "num_AVIFQuality")->value(), 1);
+        QCOMPARE(child<QLabel>(dialog, "lbl_HEICQuality")->text(), QStringLiteral("Medium (33)"));
+        QCOMPARE(child<QComboBox>(dialog, "cb_AVIFChroma")->currentIndex(), -1);
+        child<QCheckBox>(dialog, "chk_WebPLossless")->setChecked(true);
+        child<QCheckBox>(dialog, "chk_JXLLossless")->setChecked(true);
+        child<QComboBox>(dialog, "cb_AVIFChroma")->setCurrentIndex(1);
+        child<QSlider>(dialog, "num_JXLQuality")->setValue(42);
+        QCOMPARE(child<QLabel>(dialog, "lbl_JXLQuality")->text(), QStringLiteral("Medium (42)"));
+        dialog.show();
+        QTest::mouseClick(child<QPushButton>(dialog, "btn_OK"), Qt::LeftButton);
+        QCOMPARE(options.WebPQuality, qint16(100));
+        QCOMPARE(options.WebPLossless, true);
+        QCOMPARE(options.AVIFQuality, qint16(1));
+        QCOMPARE(options.AVIFSpeed, qint16(10));
+        QCOMPARE(options.AVIFChroma, qint16(1));
+        QCOMPARE(options.HEICQuality, qint16(33));
+        QCOMPARE(options.JXLQuality, qint16(42));
+        QCOMPARE(options.JXLLossless, true);
+        QCOMPARE(options.JXLEffort, qint16(1));
+    }
+
     void rleIsTheStateOfItsRadioButton_data() {
         QTest::addColumn<bool>("rleBefore");
         QTest::addColumn<bool>("chooseRle");
