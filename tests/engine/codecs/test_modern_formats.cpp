@@ -67,7 +67,7 @@ std::optional<Image> DecodeWithTool(ImageFormat f, const std::string& path) {
 
 bool HaveTools() {
     for (const char* t : {"dwebp", "avifdec", "heif-convert", "djxl", "dcraw_emu", "cwebp",
-                          "avifenc", "heif-enc", "cjxl"})
+                          "avifenc", "heif-enc", "cjxl", "img2webp", "webpmux"})
         if (!HaveCommand(t)) return false;
     return true;
 }
@@ -373,9 +373,32 @@ TEST_F(ModernFormats, FilesOfTheFormatsOwnEncoders) {
         EXPECT_TRUE(ProbeImageSize(dir.file(c.out), w, h));
         EXPECT_EQ(w * 1000 + h, c.expected.width() * 1000 + c.expected.height());
     }
+    // heif-enc stores an odd size as a grid of one tile with the picture cut out of it.
+    const std::vector<std::uint8_t> grid = fixtures::ReadBytes(dir.file("grid.heic"));
+    EXPECT_NE(std::string(grid.begin(), grid.end()).find("grid"), std::string::npos);
     // The bare code stream and the container both.
     EXPECT_EQ(fixtures::ReadBytes(dir.file("bare.jxl"))[0], 0xFF);
     EXPECT_EQ(fixtures::ReadBytes(dir.file("box.jxl"))[4], 'J');
+}
+
+// Of an animated WebP, the first frame, on its canvas.
+TEST_F(ModernFormats, AnimatedWebPGivesItsFirstFrame) {
+    const Image red = MakeRgb(20, 10, [](int, int) { return Rgb{255, 0, 0}; });
+    const Image blue = MakeRgb(20, 10, [](int, int) { return Rgb{0, 0, 255}; });
+    WriterParams p;
+    EngineControl control;
+    WriteImage(ImageFormat::Png, red, p, dir.file("f1.png"), control);
+    WriteImage(ImageFormat::Png, blue, p, dir.file("f2.png"), control);
+    ASSERT_TRUE(RunCommand("img2webp -lossless " + Quote(dir.file("f1.png")) + " -d 100 " +
+                           Quote(dir.file("f2.png")) + " -o " + Quote(dir.file("anim.webp")))
+                    .has_value());
+    Image back;
+    WriterParams r;
+    ReadImage(dir.file("anim.webp"), {}, r, control, back);
+    EXPECT_EQ(Compare(back, red).most, 0);
+    int w = 0, h = 0;
+    EXPECT_TRUE(ProbeImageSize(dir.file("anim.webp"), w, h));
+    EXPECT_EQ(w * 1000 + h, 20 * 1000 + 10);
 }
 
 // HEIF's rotation and mirroring are the picture's orientation: applied on reading, and the
