@@ -278,6 +278,33 @@ TEST_F(ModernFormats, MetadataIsCarried) {
     EXPECT_NE(info->find("Exif Metadata  : Present"), std::string::npos) << *info;
 }
 
+// A lossy JPEG XL of a photo in a profile of its own is stored in XYB; libjxl would hand
+// it back in linear sRGB. It is read in sRGB instead: the colours LittleCMS converts the
+// source's to, and no profile.
+TEST_F(ModernFormats, LossyJxlWithAnIccProfileReadsAsSrgb) {
+    const Image im = Colour(32, 16);
+    WriterParams p;
+    p.IccProfile = IccProfile();
+    const std::string path = dir.file("wide.jxl");
+    Write(ImageFormat::Jxl, im, p, path);
+    Image back;
+    WriterParams r;
+    EngineControl control;
+    ReadImage(path, {}, r, control, back);
+    EXPECT_TRUE(r.IccProfile.empty());
+    cmsHPROFILE from = cmsOpenProfileFromMem(p.IccProfile.data(),
+                                             static_cast<cmsUInt32Number>(p.IccProfile.size()));
+    cmsHPROFILE to = cmsCreate_sRGBProfile();
+    cmsHTRANSFORM t = cmsCreateTransform(from, TYPE_RGB_8, to, TYPE_RGB_8, INTENT_RELATIVE_COLORIMETRIC, 0);
+    Image expected = im;
+    for (int y = 0; y < im.height(); ++y)
+        cmsDoTransform(t, im.row(y), expected.row(y), static_cast<cmsUInt32Number>(im.width()));
+    cmsDeleteTransform(t);
+    cmsCloseProfile(from);
+    cmsCloseProfile(to);
+    EXPECT_LE(Compare(back, expected).mean, 4);
+}
+
 // Each option changes what it should: quality the size, lossless the exactness, AVIF's
 // chroma the stored format, speed and effort the work but not the validity.
 TEST_F(ModernFormats, EachOptionChangesWhatItShould) {
