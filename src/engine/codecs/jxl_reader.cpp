@@ -103,34 +103,36 @@ LoadResult ReadJxl(const ReadContext& ctx, Image& image) {
                 break;
             }
             case JXL_DEC_COLOR_ENCODING: {
-            JxlColorEncoding encoded{};
-            // A lossy (XYB) picture whose own profile is an ICC profile would come out in
-            // linear sRGB, which 8-bit samples and a writer that ignores the profile both
-            // get wrong: it is asked for in sRGB instead, and then needs no profile.
-            if (!info.uses_original_profile &&
-                JxlDecoderGetColorAsEncodedProfile(o.dec, nullptr, JXL_COLOR_PROFILE_TARGET_ORIGINAL,
-                                                   &encoded) != JXL_DEC_SUCCESS) {
-                JxlColorEncoding srgb{};
-                JxlColorEncodingSetToSRGB(&srgb, info.num_color_channels == 1 ? JXL_TRUE : JXL_FALSE);
-                JxlDecoderSetPreferredColorProfile(o.dec, &srgb);
+                JxlColorEncoding encoded{};
+                // A lossy (XYB) picture whose own profile is an ICC profile would come out in
+                // linear sRGB, which 8-bit samples and a writer that ignores the profile both
+                // get wrong: it is asked for in sRGB instead, and then needs no profile.
+                if (!info.uses_original_profile &&
+                    JxlDecoderGetColorAsEncodedProfile(o.dec, nullptr,
+                                                       JXL_COLOR_PROFILE_TARGET_ORIGINAL,
+                                                       &encoded) != JXL_DEC_SUCCESS) {
+                    JxlColorEncoding srgb{};
+                    JxlColorEncodingSetToSRGB(&srgb,
+                                              info.num_color_channels == 1 ? JXL_TRUE : JXL_FALSE);
+                    JxlDecoderSetPreferredColorProfile(o.dec, &srgb);
+                }
+                const bool structured =
+                    JxlDecoderGetColorAsEncodedProfile(
+                        o.dec, nullptr, JXL_COLOR_PROFILE_TARGET_DATA, &encoded) == JXL_DEC_SUCCESS;
+                std::size_t size = 0;
+                if ((!structured || !isSrgb(encoded)) &&
+                    JxlDecoderGetICCProfileSize(o.dec, nullptr, JXL_COLOR_PROFILE_TARGET_DATA,
+                                                &size) == JXL_DEC_SUCCESS &&
+                    size > 0 && size <= limits::kMaxMetadataBytes) {
+                    params.IccProfile.resize(size);
+                    if (JxlDecoderGetColorAsICCProfile(
+                            o.dec, nullptr, JXL_COLOR_PROFILE_TARGET_DATA, params.IccProfile.data(),
+                            size) != JXL_DEC_SUCCESS)
+                        params.IccProfile.clear();
+                }
+                break;
             }
-            const bool structured =
-                JxlDecoderGetColorAsEncodedProfile(o.dec, nullptr, JXL_COLOR_PROFILE_TARGET_DATA,
-                                                   &encoded) == JXL_DEC_SUCCESS;
-            std::size_t size = 0;
-            if ((!structured || !isSrgb(encoded)) &&
-                JxlDecoderGetICCProfileSize(o.dec, nullptr, JXL_COLOR_PROFILE_TARGET_DATA,
-                                            &size) == JXL_DEC_SUCCESS &&
-                size > 0 && size <= limits::kMaxMetadataBytes) {
-                params.IccProfile.resize(size);
-                if (JxlDecoderGetColorAsICCProfile(o.dec, nullptr, JXL_COLOR_PROFILE_TARGET_DATA,
-                                                   params.IccProfile.data(),
-                                                   size) != JXL_DEC_SUCCESS)
-                    params.IccProfile.clear();
-            }
-            break;
-        }
-        case JXL_DEC_NEED_IMAGE_OUT_BUFFER: {
+            case JXL_DEC_NEED_IMAGE_OUT_BUFFER: {
                 if (!haveInfo) ctx.fail("the file is damaged");
                 std::size_t size = 0;
                 if (JxlDecoderImageOutBufferSize(o.dec, &format, &size) != JXL_DEC_SUCCESS ||

@@ -2,11 +2,15 @@
 // demosaiced with the camera's white balance into 8-bit sRGB and turned upright by the
 // file's own orientation, as dcraw_emu -w does. When the hint's wanted size fits twice
 // into the picture, LibRaw's half-size decode (one pixel per colour filter block) is
-// used, as JPEGs use the DCT reduction. XMP that the file carries is recorded; there is
-// no colour profile to keep (the output is sRGB) and no writer (kept as JPEG).
+// used, as JPEGs use the DCT reduction. XMP that the file carries is recorded, and an EXIF
+// block made of what LibRaw read (camera, exposure, date; Orientation 1, the pixels being
+// upright); there is no colour profile to keep (the output is sRGB) and no writer (kept
+// as JPEG).
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -39,6 +43,115 @@ void uprightSize(const libraw_data_t* raw, int& w, int& h) {
     const bool swap = flip & 4;
     w = swap ? raw->sizes.height : raw->sizes.width;
     h = swap ? raw->sizes.width : raw->sizes.height;
+}
+
+// One TIFF directory entry: its value bytes, little-endian, whatever their length.
+struct ExifEntry {
+    std::uint16_t tag;
+    std::uint16_t type;  // 2 ASCII, 3 SHORT, 4 LONG, 5 RATIONAL
+    std::uint32_t count;
+    std::vector<std::uint8_t> value;
+};
+
+void putLe(std::vector<std::uint8_t>& out, std::uint32_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+}
+
+ExifEntry asciiEntry(std::uint16_t tag, const std::string& text) {
+    ExifEntry e{tag, 2, static_cast<std::uint32_t>(text.size() + 1), {}};
+    e.value.assign(text.begin(), text.end());
+    e.value.push_back(0);
+    return e;
+}
+ExifEntry rationalEntry(std::uint16_t tag, std::uint32_t num, std::uint32_t den) {
+    ExifEntry e{tag, 5, 1, {}};
+    putLe(e.value, num, 4);
+    putLe(e.value, den, 4);
+    return e;
+}
+ExifEntry shortEntry(std::uint16_t tag, std::uint16_t v) {
+    ExifEntry e{tag, 3, 1, {}};
+    putLe(e.value, v, 2);
+    return e;
+}
+
+// Lays out IFD0 at offset 8, the EXIF IFD after it, then the values that do not fit in
+// an entry.
+std::vector<std::uint8_t> tiffExif(std::vector<ExifEntry> ifd0, const std::vector<ExifEntry>& sub) {
+    auto ifdBytes = [](std::size_t n) { return static_cast<std::uint32_t>(2 + 12 * n + 4); };
+    if (!sub.empty()) ifd0.push_back({0x8769, 4, 1, {}});  // its value is set below
+    const std::uint32_t subAt = 8 + ifdBytes(ifd0.size());
+    std::uint32_t dataAt = subAt + (sub.empty() ? 0 : ifdBytes(sub.size()));
+    std::vector<std::uint8_t> out = {'I', 'I', 42, 0, 8, 0, 0, 0};
+    std::vector<std::uint8_t> data;
+    auto putIfd = [&](const std::vector<ExifEntry>& entries) {
+        putLe(out, static_cast<std::uint32_t>(entries.size()), 2);
+        for (const ExifEntry& e : entries) {
+            putLe(out, e.tag, 2);
+            putLe(out, e.type, 2);
+            putLe(out, e.count, 4);
+            if (e.tag == 0x8769) {
+                putLe(out, subAt, 4);
+            } else if (e.value.size() <= 4) {
+                out.insert(out.end(), e.value.begin(), e.value.end());
+                for (std::size_t i = e.value.size(); i < 4; ++i) out.push_back(0);
+            } else {
+                putLe(out, dataAt + static_cast<std::uint32_t>(data.size()), 4);
+                data.insert(data.end(), e.value.begin(), e.value.end());
+                if (data.size() % 2) data.push_back(0);
+            }
+        }
+        putLe(out, 0, 4);  // no next directory
+    };
+    std::sort(ifd0.begin(), ifd0.end(),
+              [](const ExifEntry& a, const ExifEntry& b) { return a.tag < b.tag; });
+    putIfd(ifd0);
+    if (!sub.empty()) putIfd(sub);
+    out.insert(out.end(), data.begin(), data.end());
+    return out;
+}
+
+// What LibRaw read of the camera and the exposure, as an EXIF block.
+std::vector<std::uint8_t> exifOf(const libraw_data_t* raw) {
+    const libraw_iparams_t& id = raw->idata;
+    const libraw_imgother_t& other = raw->other;
+    std::vector<ExifEntry> ifd0, sub;
+    auto text = [](const char* s, std::size_t n) { return std::string(s, strnlen(s, n)); };
+    const std::string make = text(id.make, sizeof id.make);
+    const std::string model = text(id.model, sizeof id.model);
+    if (!make.empty()) ifd0.push_back(asciiEntry(0x010F, make));
+    if (!model.empty()) ifd0.push_back(asciiEntry(0x0110, model));
+    ifd0.push_back(shortEntry(0x0112, 1));
+    const std::string artist = text(other.artist, sizeof other.artist);
+    if (!artist.empty()) ifd0.push_back(asciiEntry(0x013B, artist));
+    std::string date;
+    if (other.timestamp > 0) {
+        std::tm tm{};
+        char buf[20];
+        // LibRaw made the time stamp from the camera's local time.
+        if (localtime_r(&other.timestamp, &tm) &&
+            std::strftime(buf, sizeof buf, "%Y:%m:%d %H:%M:%S", &tm))
+            date = buf;
+    }
+    if (!date.empty()) ifd0.push_back(asciiEntry(0x0132, date));
+    if (other.shutter > 0 && other.shutter < 1e5f) {
+        if (other.shutter < 1)
+            sub.push_back(rationalEntry(
+                0x829A, 1, static_cast<std::uint32_t>(std::lround(1 / other.shutter))));
+        else
+            sub.push_back(rationalEntry(
+                0x829A, static_cast<std::uint32_t>(std::lround(other.shutter * 10)), 10));
+    }
+    if (other.aperture > 0 && other.aperture < 1e4f)
+        sub.push_back(rationalEntry(
+            0x829D, static_cast<std::uint32_t>(std::lround(other.aperture * 10)), 10));
+    if (other.iso_speed > 0 && other.iso_speed < 65536)
+        sub.push_back(shortEntry(0x8827, static_cast<std::uint16_t>(std::lround(other.iso_speed))));
+    if (!date.empty()) sub.push_back(asciiEntry(0x9003, date));
+    if (other.focal_len > 0 && other.focal_len < 1e5f)
+        sub.push_back(rationalEntry(
+            0x920A, static_cast<std::uint32_t>(std::lround(other.focal_len * 10)), 10));
+    return tiffExif(std::move(ifd0), sub);
 }
 
 }  // namespace
@@ -100,6 +213,8 @@ LoadResult ReadRaw(const ReadContext& ctx, Image& image) {
     const libraw_iparams_t& id = o.raw->idata;
     if (id.xmpdata && id.xmplen > 0 && id.xmplen <= limits::kMaxMetadataBytes)
         params.Xmp.assign(id.xmpdata, id.xmplen);
+    params.Exif = exifOf(o.raw);
+    RecordExifFields(params, false);
     LoadResult result;
     // The stored size is the full picture's, before any half-size decode.
     result.storedWidth = w;

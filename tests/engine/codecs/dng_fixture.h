@@ -55,6 +55,7 @@ inline bool MakeDng(const std::string& path, const DngSpec& s) {
     TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, s.height);
     TIFFSetField(tif, TIFFTAG_MAKE, "Tessarine");
     TIFFSetField(tif, TIFFTAG_MODEL, "Test camera");
+    TIFFSetField(tif, TIFFTAG_DATETIME, "2026:12:21 10:11:12");
     TIFFSetField(tif, TIFFTAG_UNIQUECAMERAMODEL, "Tessarine Test camera");
     TIFFSetField(tif, TIFFTAG_DNGVERSION, version);
     TIFFSetField(tif, TIFFTAG_DNGBACKWARDVERSION, version);

@@ -295,7 +295,8 @@ TEST_F(ModernFormats, LossyJxlWithAnIccProfileReadsAsSrgb) {
     cmsHPROFILE from = cmsOpenProfileFromMem(p.IccProfile.data(),
                                              static_cast<cmsUInt32Number>(p.IccProfile.size()));
     cmsHPROFILE to = cmsCreate_sRGBProfile();
-    cmsHTRANSFORM t = cmsCreateTransform(from, TYPE_RGB_8, to, TYPE_RGB_8, INTENT_RELATIVE_COLORIMETRIC, 0);
+    cmsHTRANSFORM t =
+        cmsCreateTransform(from, TYPE_RGB_8, to, TYPE_RGB_8, INTENT_RELATIVE_COLORIMETRIC, 0);
     Image expected = im;
     for (int y = 0; y < im.height(); ++y)
         cmsDoTransform(t, im.row(y), expected.row(y), static_cast<cmsUInt32Number>(im.width()));
@@ -537,6 +538,14 @@ TEST_F(ModernFormats, RawMatchesDcrawEmu) {
         int w = 0, h = 0;
         EXPECT_TRUE(ProbeLoadSize(dng, hint, w, h));
         EXPECT_EQ(w * 1000 + h, ours.width() * 1000 + ours.height());
+        // The camera data goes on as EXIF, upright.
+        ExifSummary exif;
+        ASSERT_TRUE(ParseExif(p.Exif.data(), p.Exif.size(), exif));
+        EXPECT_EQ(exif.make, "Tessarine");
+        EXPECT_EQ(exif.model, "Test camera");
+        EXPECT_EQ(exif.orientation, 1);
+        EXPECT_EQ(exif.dateTime, "2026:12:21 10:11:12");
+        EXPECT_EQ(exif.dateTimeOriginal, "2026:12:21 10:11:12");
     }
 }
 
