@@ -53,7 +53,8 @@ JobSnapshot TakeSnapshot(const JobOptions& options, const QList<PhotoItem>& rows
     JobSnapshot snapshot;
     snapshot.Options = options;
     snapshot.Photos.reserve(rows.size());
-    for (const PhotoItem& row : rows) snapshot.Photos.append({row.displayName, row.fullPath});
+    for (const PhotoItem& row : rows)
+        snapshot.Photos.append({row.displayName, row.fullPath, row.relativeFolder});
     snapshot.OutputFolder = ExcludeTrailingSeparator(options.Output);
     snapshot.Filter = ResampleFilterFromIndex(options.ResizeFilter);
     snapshot.Writer = MakeWriterValues(options);

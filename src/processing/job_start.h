@@ -9,18 +9,27 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <utility>
 
 #include "engine/imaging/resample.h"
 #include "engine/imaging/writer_values.h"
 #include "intake/photo_item.h"
 #include "options/job_options.h"
 #include "processing/log_sink.h"
+#include "processing/target_names.h"
 
 namespace tess {
 
 struct SnapshotPhoto {
+    SnapshotPhoto() = default;
+    SnapshotPhoto(QString display, QString full, QString relative = {})
+        : displayName(std::move(display)),
+          fullPath(std::move(full)),
+          relativeFolder(std::move(relative)) {}
+
     QString displayName;
     QString fullPath;
+    QString relativeFolder;  // below the folder it was added with; empty when added itself
 };
 
 // Everything a run reads, copied at job start; the worker never reads the live options
@@ -31,6 +40,8 @@ struct JobSnapshot {
     QString OutputFolder;         // Output without one trailing "/" (ExcludeTrailingSeparator)
     TResampleFilter Filter = rfFastLinear;
     WriterValues Writer;  // the writer values of the job
+    // Each photo's target (PlanTargets), in list order; empty until job start plans them.
+    QList<PlannedTarget> Targets;
 };
 
 // The warning of a start with no task on (title "Warning").
