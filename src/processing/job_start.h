@@ -76,9 +76,20 @@ enum class JobStartStatus {
 };
 
 // Steps of a start after the no-task check: "Tasks:", the summary lines, the folder lines
-// (creating the folder and its parents when missing), then the snapshot. On any status
-// but Started the snapshot is left as it was.
+// (creating the folder and its parents when missing), then the snapshot with every
+// photo's target planned (PlanTargets; numberShared: photos sharing a name with an
+// earlier one get "NAME (2).ext" ... whatever ExistingFiles says). On any status but
+// Started the snapshot is left as it was.
 JobStartStatus StartJob(const JobOptions& options, const QList<PhotoItem>& rows, LogSink& sink,
-                        JobSnapshot& snapshot);
+                        JobSnapshot& snapshot, bool numberShared = false);
+
+// The photos of a snapshot whose results would replace an earlier photo's result (the
+// question the window asks before such a run): 0 when ExistingFiles already keeps both or
+// skips.
+int ReplacedResultCount(const JobSnapshot& snapshot);
+
+// "The watermark file %s does not exist. ..." when the watermark task is on and its file
+// is not there (the photos are written without it); empty otherwise.
+QString MissingWatermarkText(const JobOptions& options);
 
 }  // namespace tess

@@ -10,15 +10,10 @@
 
 namespace tess {
 
-struct ExifSummary;
-
-// The EXIF block of a JPEG (APP1 "Exif"), PNG (eXIf) or TIFF file, parsed; false when
-// the file has none or cannot be read. Reads at most the file's first few megabytes.
-bool ReadFileExif(const QString& path, ExifSummary& out);
-
 // The facts of photo `fullPath` for name number n, filling only what `needs` asks for
 // beyond the name and folder (which cost nothing): the date taken (DateTimeOriginal, else
-// the file's modification time), the camera model, and the size the result will have
+// the file's modification time), the camera model (both from the EXIF block of a JPEG or
+// PNG, ReadImageHeader), and the size the result will have
 // under these options (the stored size, turned upright when AutoRotate says so, through
 // the resize step and the load's DCT scale, as the pipeline does it; 0 x 0 when the
 // header cannot be read).

@@ -6,26 +6,16 @@
 #include "processing/job_start.h"
 #include "processing/name_template.h"
 #include "processing/photo_facts.h"
+#include "processing/pipeline.h"
 #include "util/paths.h"
 
 namespace tess {
 
 namespace {
 
-bool usesCopyPath(const JobOptions& o) {
-    return o.Rename && !o.Resize && !o.Convert && !o.Watermark;
-}
-
 // Anything there, a folder too: a result cannot take that name without replacing it.
 bool existsNow(const QString& path) {
     return QFileInfo::exists(path) || QFileInfo(path).isSymLink();
-}
-
-QList<QString> namedPaths(const JobSnapshot& snapshot) {
-    QList<QString> paths;
-    paths.reserve(snapshot.Photos.size());
-    for (int i = 0; i < snapshot.Photos.size(); ++i) paths.append(NamedTargetOf(snapshot, i).path);
-    return paths;
 }
 
 }  // namespace
@@ -36,7 +26,7 @@ QString NewBaseNameOf(const JobSnapshot& snapshot, int index) {
     const QString& fullPath = snapshot.Photos[index].fullPath;
     const QString ext = ExtensionOfName(FileNameOfPath(fullPath));
     const qint64 n = qint64{index} + o.RenameStart;
-    if (!IsNameTemplate(o.RenameText)) return o.RenameText + QString::number(n) + ext;
+    if (!IsNameTemplate(o.RenameText)) return NewBaseName(o, static_cast<int>(n), fullPath);
     const NameFacts facts = PhotoNameFacts(o, fullPath, n, NeedsOfTemplate(o.RenameText));
     return ExpandNameTemplate(o.RenameText, facts) + ext;
 }
@@ -53,7 +43,7 @@ PlannedTarget NamedTargetOf(const JobSnapshot& snapshot, int index) {
     const QString base = NewBaseNameOf(snapshot, index);
     const QString folder = TargetFolderOf(snapshot, index) + u'/';
     PlannedTarget target;
-    if (usesCopyPath(o)) {
+    if (UsesCopyPath(o)) {
         target.path = folder + (base.isEmpty() ? FileNameOfPath(photo.fullPath) : base);
         return target;
     }
@@ -66,8 +56,7 @@ PlannedTarget NamedTargetOf(const JobSnapshot& snapshot, int index) {
         target.writer = format;
     } else {
         target.path = folder + name;
-        target.writer = FormatFromExtension(ExtensionOfName(photo.displayName).toStdString(),
-                                            ExtensionUse::Listed);
+        target.writer = KeepFormatWriter(photo.displayName);
     }
     return target;
 }
@@ -102,18 +91,6 @@ QList<PlannedTarget> PlanTargets(const JobSnapshot& snapshot, bool numberShared)
         plan.append(target);
     }
     return plan;
-}
-
-int CountSharedTargets(const JobSnapshot& snapshot) {
-    QSet<QString> seen;
-    int shared = 0;
-    for (const QString& path : namedPaths(snapshot)) {
-        if (seen.contains(path))
-            ++shared;
-        else
-            seen.insert(path);
-    }
-    return shared;
 }
 
 }  // namespace tess

@@ -49,8 +49,4 @@ QString NumberedPath(const QString& path, int k);
 // kept, and a later result replaces an earlier one.
 QList<PlannedTarget> PlanTargets(const JobSnapshot& snapshot, bool numberShared = false);
 
-// How many photos get a target by the naming rules that an earlier photo of the list
-// has already (each photo after the first of its name counts once).
-int CountSharedTargets(const JobSnapshot& snapshot);
-
 }  // namespace tess

@@ -15,7 +15,9 @@ QString resultOf(const JobOptions& o, int w, int h) {
     const ResizeStep step = ResizeStepOf(o, w, h);
     int rw = w;
     int rh = h;
-    if (step.resample) EXPECT_TRUE(ResampleTargetSize(w, h, step.widthPx, step.heightPx, rw, rh));
+    if (step.resample) {
+        EXPECT_TRUE(ResampleTargetSize(w, h, step.widthPx, step.heightPx, rw, rh));
+    }
     return QString("%1x%2%3").arg(rw).arg(rh).arg(step.resample ? "" : " (left)");
 }
 

@@ -128,10 +128,6 @@ TEST(PhotoFacts, DateFromExifElseFileTimeCameraAndName) {
         ASSERT_TRUE(f.open(QIODevice::ReadWrite));
         ASSERT_TRUE(f.setFileTime(mtime, QFileDevice::FileModificationTime));
     }
-    ExifSummary exif;
-    ASSERT_TRUE(ReadFileExif(tagged, exif));
-    EXPECT_EQ(exif.model, "Cam 9");
-
     const TemplateNeeds all{true, true, true};
     JobOptions o;
     o.Resize = false;

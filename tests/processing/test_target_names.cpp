@@ -9,6 +9,7 @@
 
 #include "cli/batch_fixtures.h"
 #include "processing/job_start.h"
+#include "processing/listed_sources.h"
 #include "processing/target_names.h"
 #include "util/paths.h"
 
@@ -86,9 +87,9 @@ TEST(TargetNames, FolderTreeKept) {
     p.o.KeepFolders = true;
     EXPECT_EQ(p.targets(), QStringList({"2023/x.jpg", "2023/x.jpg", "x.jpg", "2023/june/y.jpg"}));
     // Only photos with the same relative path share a target.
-    EXPECT_EQ(CountSharedTargets(p.snapshot()), 1);
+    EXPECT_EQ(SharedTargets(p.snapshot()).size(), 1);
     p.o.KeepFolders = false;
-    EXPECT_EQ(CountSharedTargets(p.snapshot()), 2);
+    EXPECT_EQ(SharedTargets(p.snapshot()).size(), 2);
 }
 
 TEST(TargetNames, ExistingFilesAgainstAPreparedFolder) {

@@ -32,7 +32,9 @@ TEST(TargetSize, BisectionFindsTheLastQualityThatFits) {
         if (expected >= 1) {
             EXPECT_TRUE(fit.fits);
             EXPECT_EQ(fit.quality, expected);
-            if (expected < 100) EXPECT_TRUE(asked.count(expected + 1));  // q+1 seen, too big
+            if (expected < 100) {
+                EXPECT_TRUE(asked.count(expected + 1));  // q+1 seen, too big
+            }
         } else {
             EXPECT_FALSE(fit.fits);
             EXPECT_EQ(fit.quality, kLowestQuality);  // the lowest is written
