@@ -107,6 +107,40 @@ TEST_F(BatchCommand, WarnsAboutRowsThatShareATarget) {
     EXPECT_EQ(testing::SizeOf(out + "/x.png"), std::make_pair(9, 4));
 }
 
+// With --existing rename the shared name is numbered (no warning: nothing is replaced);
+// with skip the later photo and an existing file are skipped, in the log and the exit
+// status as done; a missing watermark is named on stderr and changes no status.
+TEST_F(BatchCommand, ExistingFilesSharedNamesAndAMissingWatermark) {
+    const QString a = dir.path() + "/a", b = dir.path() + "/b", out = dir.path() + "/out";
+    testing::WritePhoto(a + "/x.bmp", 6, 4, ImageFormat::Bmp);
+    testing::WritePhoto(b + "/x.bmp", 9, 4, ImageFormat::Bmp);
+    testing::WritePhoto(b + "/y.bmp", 5, 4, ImageFormat::Bmp);
+    const QStringList common = {"-o",          out,           "--format",       "png",
+                                "--no-resize", "--no-rename", "--no-watermark", a + "/x.bmp",
+                                b + "/x.bmp",  b + "/y.bmp"};
+    Result r = run(QStringList{"--existing", "rename"} + common);
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_FALSE(r.err.contains("warning")) << r.err.toStdString();
+    EXPECT_EQ(testing::EntriesOf(out), QStringList({"x (2).png", "x.png", "y.png"}));
+
+    QDir(out).removeRecursively();
+    WriteBytes(out + "/y.png", "mine");
+    r = run(QStringList{"--existing", "skip", "--color=never"} + common);
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(
+        r.out.contains("[01] Processing x.bmp... OK\n[02] Processing x.bmp... Skipped\n"
+                       "[03] Processing y.bmp... Skipped\n"))
+        << r.out.toStdString();
+    EXPECT_TRUE(r.err.isEmpty()) << r.err.toStdString();
+    EXPECT_EQ(ReadBytes(out + "/y.png"), "mine");
+
+    const QString mark = dir.path() + "/gone.png";
+    r = run({"-o", out, "--watermark", mark, "--existing", "replace", a + "/x.bmp"});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(r.err, "tessarine-batch: watermark file " + mark +
+                         " not found: photos are written without it\n");
+}
+
 TEST_F(BatchCommand, HelpAndVersion) {
     const Result help = run({"--help"});
     EXPECT_EQ(help.exitCode, 0);
