@@ -621,10 +621,18 @@ class StripCoder {
     std::optional<z_stream> m_zlib;
 };
 
+// libtiff's old-style JPEG decoder reads subsampled data in whole pairs of rows, so a
+// strip of an odd number of rows is refused ("Fractional scanline"): such an image's
+// stream keeps its chroma whole (1 x 1), whose rows come one by one.
+bool OldJpegFullChroma(const Plan& plan, int heightPx) {
+    return plan.coding == TC::OLDJPEG && heightPx % 2 != 0;
+}
+
 struct Strips {
     std::vector<std::uint32_t> offsets;
     std::vector<std::uint32_t> byteCounts;
     std::uint32_t rowsPerStrip = 0;
+    bool fullChroma = false;  // an old-style JPEG stream without chroma subsampling
 };
 
 Strips writeStrips(SafeFile& file, const Image& image, const Plan& plan, RowSource& source,
@@ -637,7 +645,8 @@ Strips writeStrips(SafeFile& file, const Image& image, const Plan& plan, RowSour
     if (isJpeg(plan.coding)) {
         // One strip holding one JPEG stream.
         const std::int64_t start = FilePosition(file);
-        TiffJpegStream jpeg(file, w, h, params.TiffJpegQuality, plan.coding == TC::OLDJPEG);
+        TiffJpegStream jpeg(file, w, h, params.TiffJpegQuality, plan.coding == TC::OLDJPEG,
+                            OldJpegFullChroma(plan, h));
         for (int y = 0; y < h; ++y) {
             jpeg.writeRow(source.rgbRow(y));
             progress.done(y + 1);
@@ -646,6 +655,7 @@ Strips writeStrips(SafeFile& file, const Image& image, const Plan& plan, RowSour
         strips.offsets.push_back(Directory::checked(start));
         strips.byteCounts.push_back(Directory::checked(FilePosition(file) - start));
         strips.rowsPerStrip = static_cast<std::uint32_t>(h);
+        strips.fullChroma = OldJpegFullChroma(plan, h);
         return strips;
     }
 
@@ -833,6 +843,7 @@ void AddCodingTags(Directory& dir, const Plan& plan, const Strips& strips,
         dir.shorts(TIFFTAG_JPEGPROC, {JPEGPROC_BASELINE});
         dir.longs(TIFFTAG_JPEGIFOFFSET, {strips.offsets[0]});
         dir.longs(TIFFTAG_JPEGIFBYTECOUNT, {strips.byteCounts[0]});
+        if (strips.fullChroma) dir.shorts(TIFFTAG_YCBCRSUBSAMPLING, {1, 1});
     }
 }
 

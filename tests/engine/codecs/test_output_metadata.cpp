@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 #include <lcms2.h>
 
+#include <sys/resource.h>
+
+#include <csignal>
 #include <cstring>
 #include <fstream>
 #include <map>
@@ -19,6 +22,7 @@
 #include "engine/codecs/output_metadata.h"
 #include "engine/codecs/writer_test_util.h"
 #include "engine/imaging/colour_profile.h"
+#include "engine/imaging/engine_error.h"
 #include "engine/imaging/orient.h"
 
 using namespace tess;
@@ -597,4 +601,35 @@ TEST(OutputMetadata, CmykJpegThroughItsProfile) {
     }
     EXPECT_EQ(i, static_cast<int>(colours.size()));
     EXPECT_TRUE(differsFromPlain);
+}
+
+// When the file cannot grow (a full disk, here the file size limit), the PNG and JPEG
+// writers say so in the words of the other writers, not in their libraries'.
+TEST(OutputMetadata, PngAndJpegSayWhyTheWriteFailed) {
+    TempDir dir;
+    Image noise(700, 700, PixelForm::Rgb24);
+    std::uint32_t seed = 1;
+    for (std::uint8_t& b : noise.pixels())
+        b = static_cast<std::uint8_t>((seed = seed * 1103515245 + 12345) >> 16);
+    rlimit before{};
+    ::getrlimit(RLIMIT_FSIZE, &before);
+    auto* handler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = before;
+    small.rlim_cur = 64 * 1024;
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    for (const ImageFormat format : {ImageFormat::Png, ImageFormat::Jpeg}) {
+        const std::string path = dir.file(format == ImageFormat::Png ? "n.png" : "n.jpg");
+        WriterParams params;
+        params.JpegQuality = 100;
+        EngineControl control;
+        std::string message;
+        try {
+            WriteImage(format, noise, params, path, control);
+        } catch (const EngineError& e) {
+            message = e.what();
+        }
+        EXPECT_EQ(message, "Cannot write " + path + ": the file is larger than the system allows");
+    }
+    ::setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, handler);
 }
