@@ -329,7 +329,6 @@ TEST(OutputMetadata, RulesByFormatReadBackWithExifTool) {
     ASSERT_TRUE(HasTag(before, "SerialNumber"));
     ASSERT_TRUE(HasTag(before, "City"));
     const std::set<std::string> sourceWarnings = Warnings(source);
-    if (std::getenv("TESS_KEEP")) RunCommand("cp " + Quote(source) + " /tmp/mt/");
 
     const std::vector<std::string> privateTags = {"GPSLatitude",
                                                   "SerialNumber",
@@ -353,7 +352,6 @@ TEST(OutputMetadata, RulesByFormatReadBackWithExifTool) {
                 Convert(source, t, rule,
                         dir.file("r" + std::to_string(static_cast<int>(rule)) + "." + t.ext));
             const auto tags = ExifTool(out);
-            if (std::getenv("TESS_KEEP")) RunCommand("cp " + Quote(out) + " /tmp/mt/");
             // The colour profile stays under every rule.
             EXPECT_TRUE(HasTag(tags, "ProfileDescription"));
             EXPECT_EQ(TagValue(tags, "Orientation"), rule == MetadataRule::RemoveAll ? "" : "1");
