@@ -53,6 +53,8 @@ struct JobOptions {
     qint16 MarginX = 0;          // watermark horizontal margin, pixels, 0..1000
     qint16 MarginY = 0;          // watermark vertical margin, pixels, 0..1000
     qint16 Opacity = 255;        // watermark opacity 0..255, 255 = opaque
+    qint16 Metadata = 0;         // 0 keep all, 1 remove private data, 2 remove all but the profile
+    qint16 ColorProfile = 0;     // 0 keep the photo's profile, 1 convert to sRGB
     bool KeepFolders = false;    // results keep their path below the folder they were added with
     qint32 ExistingFiles = 0;    // a target that exists before the run, ExistingFileModes below
     bool KeepFileTime = false;   // a result's modification time is its source's
@@ -118,5 +120,6 @@ QStringList CompressionCaptions();      // "None", "1" ... "8", "Max"
 QStringList ColorSpaceCaptions();       // "No change", "RGB" ...
 QStringList DCTCaptions();              // "ISLOW", "IFAST", "FLOAT"
 QStringList TIFFCompressionCaptions();  // "UNCOMPRESSED" ... "PACKBITS"
+QStringList MetadataCaptions();         // "Keep all", "Remove private data (...)", "Remove all"
 
 }  // namespace tess

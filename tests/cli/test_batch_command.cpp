@@ -207,6 +207,8 @@ TEST_F(BatchCommand, ShowSettingsWithOddValuesNeverWritesTheFile) {
               "TIFFCompression=0\n"
               "RLE=0\n"
               "AutoRotate=1\n"
+              "Metadata=0\n"
+              "ColorProfile=0\n"
               "KeepFolders=0\n"
               "ExistingFiles=0\n"
               "KeepFileTime=0\n"
