@@ -36,7 +36,9 @@ Tfrm_Size::Tfrm_Size(tess::JobOptions& options, QWidget* owner)
     num_Height = MakeUpDown(QStringLiteral("num_Height"), QStringLiteral("txt_Height"), kMinSide,
                             kMaxSide, this);
     auto* widthLabel = new QLabel(QStringLiteral("Width:"), this);
+    widthLabel->setObjectName(QStringLiteral("lbl_Width"));
     widthLabel->setBuddy(num_Width);
+    lbl_Width = widthLabel;
     auto* heightLabel = new QLabel(QStringLiteral("Height:"), this);
     heightLabel->setBuddy(num_Height);
     grid->addWidget(widthLabel, 0, 0);
@@ -117,6 +119,10 @@ void Tfrm_Size::cb_ModeChange(int mode) {
     const bool percent = mode == tess::CustomModes::Percent;
     num_Width->setRange(percent ? kMinPercent : kMinSide, percent ? kMaxPercent : kMaxSide);
     num_Height->setEnabled(mode == tess::CustomModes::Box);
+    lbl_Width->setText(mode == tess::CustomModes::LongEdge    ? QStringLiteral("Long edge:")
+                       : mode == tess::CustomModes::ShortEdge ? QStringLiteral("Short edge:")
+                       : percent                              ? QStringLiteral("Percent:")
+                                                              : QStringLiteral("Width:"));
 }
 
 void Tfrm_Size::btn_CancelClick() {

@@ -16,6 +16,7 @@
 #include "options/job_options.h"
 
 class QComboBox;
+class QLabel;
 class QSpinBox;
 
 class Tfrm_Size : public QDialog {
@@ -47,6 +48,7 @@ class Tfrm_Size : public QDialog {
 
     tess::JobOptions& m_options;
     QComboBox* cb_Mode = nullptr;
+    QLabel* lbl_Width = nullptr;  // names what the width edit holds in the mode chosen
     QSpinBox* num_Width = nullptr;
     QSpinBox* num_Height = nullptr;
 };

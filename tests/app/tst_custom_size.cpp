@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -200,7 +201,9 @@ class TestCustomSize : public QObject {
         QCOMPARE(mode->currentIndex(), int(tess::CustomModes::LongEdge));
         QVERIFY(mode->geometry().bottom() < child<QSpinBox>(dialog, "num_Width")->geometry().top());
         QVERIFY(!child<QSpinBox>(dialog, "num_Height")->isEnabled());
+        QCOMPARE(child<QLabel>(dialog, "lbl_Width")->text(), QStringLiteral("Long edge:"));
         mode->setCurrentIndex(tess::CustomModes::Box);
+        QCOMPARE(child<QLabel>(dialog, "lbl_Width")->text(), QStringLiteral("Width:"));
         QVERIFY(child<QSpinBox>(dialog, "num_Height")->isEnabled());
         mode->setCurrentIndex(tess::CustomModes::Percent);
         QVERIFY(!child<QSpinBox>(dialog, "num_Height")->isEnabled());

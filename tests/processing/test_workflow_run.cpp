@@ -182,6 +182,28 @@ TEST(WorkflowRun, TemplateSizeTokensNameTheResult) {
     EXPECT_EQ(job.run().failed, 0);
     EXPECT_EQ(SizeOf(job.out + "/big_640x426.jpg"), std::make_pair(640, 426));
     EXPECT_EQ(SizeOf(job.out + "/tall_160x480.jpg"), std::make_pair(160, 480));
+    // By edge and percent, decoded reduced as well: the name says what was written.
+    for (const auto& [mode, edge] :
+         {std::pair{CustomModes::LongEdge, 500}, std::pair{CustomModes::ShortEdge, 301},
+          std::pair{CustomModes::Percent, 23}}) {
+        WorkflowJob byEdge;
+        byEdge.o.Resize = true;
+        byEdge.o.ResizeItem = 8;
+        byEdge.o.CustomMode = mode;
+        byEdge.o.CustomWidth = edge;
+        byEdge.o.Rename = true;
+        byEdge.o.RenameText = "{width}x{height}";
+        byEdge.addPhoto("big.jpg", 2001, 1333);
+        EXPECT_EQ(byEdge.run().failed, 0);
+        const QStringList files = testing::EntriesOf(byEdge.out);
+        ASSERT_EQ(files.size(), 1);
+        const auto [w, h] = SizeOf(byEdge.out + "/" + files[0]);
+        EXPECT_EQ(files[0], QString("%1x%2.jpg").arg(w).arg(h)) << mode;
+        EXPECT_EQ(mode == CustomModes::LongEdge    ? w
+                  : mode == CustomModes::ShortEdge ? h
+                                                   : -1,
+                  mode == CustomModes::Percent ? -1 : edge);
+    }
 }
 
 TEST(WorkflowRun, SizeTargetMetOrSaidWhenItCannotBe) {
