@@ -98,7 +98,7 @@ bool isRaw(const std::uint8_t* d, std::size_t n) {
     Brands b;
     if (ftypBrands(d, n, b)) return b.any(d, n, {"crx "}, false);
     return isCr2(d, n) || startsWith(d, n, "IIRO\x08\0", 6) || startsWith(d, n, "IIRS\x08\0", 6) ||
-           startsWith(d, n, "MMOR\0\0", 6) || startsWith(d, n, "IIU\0\x08\0\0\0", 8) ||
+           startsWith(d, n, "MMOR\0\0", 6) || startsWith(d, n, "IIU\0", 4) ||
            startsWith(d, n, "FUJIFILMCCD-RAW ", 16);
 }
 

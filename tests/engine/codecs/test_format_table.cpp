@@ -148,3 +148,50 @@ TEST(FormatTable, EachRowReadsAndProbesWhatItsWriterWrote) {
 }
 
 }  // namespace
+
+namespace {
+
+// The first bytes of the newer formats: the ISO base media brands tell AVIF, HEIF and
+// Canon's CR3 apart, and the camera RAW files that say so in their header are RAW; the
+// TIFF-structured ones are TIFF by content and RAW by their extension.
+TEST(FormatTable, SignaturesOfTheNewerFormats) {
+    auto ftyp = [](const char* major, std::initializer_list<const char*> compatible) {
+        std::string b(4, '\0');
+        b += "ftyp";
+        b += major;
+        b += std::string("\0\0\0\0", 4);
+        for (const char* c : compatible) b += c;
+        b[3] = static_cast<char>(b.size());
+        b.resize(32, '\0');
+        return b;
+    };
+    const std::pair<std::string, ImageFormat> heads[] = {
+        {ftyp("avif", {"mif1", "miaf"}), ImageFormat::Avif},
+        {ftyp("mif1", {"mif1", "avif"}), ImageFormat::Avif},
+        {ftyp("heic", {"mif1", "heic"}), ImageFormat::Heif},
+        {ftyp("mif1", {"mif1", "heic"}), ImageFormat::Heif},
+        {ftyp("crx ", {"crx ", "isom"}), ImageFormat::Raw},
+        {ftyp("isom", {"mp41"}), ImageFormat::Unknown},
+        {std::string("RIFF\x10\0\0\0WEBPVP8 ", 16), ImageFormat::WebP},
+        {std::string("RIFF\x10\0\0\0WAVEfmt ", 16), ImageFormat::Unknown},
+        {std::string("\xFF\x0A\xFA\x7F", 4), ImageFormat::Jxl},
+        {std::string("\0\0\0\x0CJXL \r\n\x87\n", 12), ImageFormat::Jxl},
+        {std::string("II*\0\x10\0\0\0CR\x02\0", 12), ImageFormat::Raw},
+        {std::string("II*\0\x08\0\0\0\x10\0", 10), ImageFormat::Tiff},
+        {std::string("IIU\0\x18\0\0\0", 8), ImageFormat::Raw},
+        {std::string("IIRO\x08\0\0\0", 8), ImageFormat::Raw},
+        {std::string("FUJIFILMCCD-RAW 0201", 20), ImageFormat::Raw},
+    };
+    for (const auto& [head, format] : heads) {
+        const auto* d = reinterpret_cast<const std::uint8_t*>(head.data());
+        EXPECT_EQ(FormatFromContent(d, head.size()), format) << head.substr(4, 8);
+        int matching = 0;
+        for (const FormatEntry& e : FormatTable()) matching += e.signature(d, head.size());
+        EXPECT_EQ(matching, format == ImageFormat::Unknown ? 0 : 1) << head.substr(4, 8);
+    }
+    EXPECT_EQ(RefineByExtension(ImageFormat::Tiff, ImageFormat::Raw), ImageFormat::Raw);
+    EXPECT_EQ(RefineByExtension(ImageFormat::Tiff, ImageFormat::Tiff), ImageFormat::Tiff);
+    EXPECT_EQ(RefineByExtension(ImageFormat::Jpeg, ImageFormat::Raw), ImageFormat::Jpeg);
+}
+
+}  // namespace
