@@ -183,7 +183,32 @@ bool ProbeLoadSize(const std::string& path, const LoadHint& hint, int& widthPx, 
         // Only the side limit applies: a JPEG beyond the pixel limit may still load reduced.
         if (!ok || w <= 0 || h <= 0 || w > limits::kMaxSidePx || h > limits::kMaxSidePx)
             return false;
-        if (content == ImageFormat::Raw && RawHalfSize(hint, w, h)) {
+        // The newer formats' libraries hold buffers of their own while they decode (the
+        // same estimates their readers check against the machine's memory).
+        const std::int64_t stored = static_cast<std::int64_t>(w) * h;
+        const bool half = content == ImageFormat::Raw && RawHalfSize(hint, w, h);
+        if (decoderBytes) {
+            switch (content) {
+                case ImageFormat::WebP:
+                    *decoderBytes = stored * 4;
+                    break;
+                case ImageFormat::Avif:
+                    *decoderBytes = stored * 16;
+                    break;
+                case ImageFormat::Heif:
+                    *decoderBytes = stored * 12;
+                    break;
+                case ImageFormat::Jxl:
+                    *decoderBytes = stored * 20;
+                    break;
+                case ImageFormat::Raw:
+                    *decoderBytes = stored * (2 + (half ? 2 : 8) + 3);
+                    break;
+                default:
+                    break;
+            }
+        }
+        if (half) {
             w = (w + 1) / 2;
             h = (h + 1) / 2;
         }

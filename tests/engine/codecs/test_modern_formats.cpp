@@ -583,3 +583,33 @@ TEST_F(ModernFormats, BrokenFilesFailWithAReason) {
 }
 
 }  // namespace
+
+namespace {
+
+// The memory budget of a run counts what the newer formats' decoders hold besides the
+// image; a half-size RAW development holds less than a full one.
+TEST_F(ModernFormats, ProbeLoadSizeCountsTheDecodersBuffers) {
+    for (ImageFormat f :
+         {ImageFormat::WebP, ImageFormat::Avif, ImageFormat::Heif, ImageFormat::Jxl}) {
+        const std::string path = dir.file(std::string("budget") + OutputExtension(f));
+        Write(f, Colour(40, 30), WriterParams{}, path);
+        int w = 0, h = 0;
+        std::int64_t bytes = -1;
+        EXPECT_TRUE(ProbeLoadSize(path, {}, w, h, &bytes)) << FormatName(f);
+        EXPECT_GE(bytes, 40 * 30 * 4) << FormatName(f);
+    }
+    fixtures::DngSpec spec;
+    const std::string dng = dir.file("budget.dng");
+    ASSERT_TRUE(fixtures::MakeDng(dng, spec));
+    LoadHint half;
+    half.wantedWidth = half.wantedHeight = 10;
+    half.jpegAutoReduce = true;
+    int w = 0, h = 0;
+    std::int64_t full = 0, reduced = 0;
+    EXPECT_TRUE(ProbeLoadSize(dng, {}, w, h, &full));
+    EXPECT_TRUE(ProbeLoadSize(dng, half, w, h, &reduced));
+    EXPECT_EQ(w * 1000 + h, 32 * 1000 + 24);
+    EXPECT_LT(reduced, full);
+}
+
+}  // namespace
