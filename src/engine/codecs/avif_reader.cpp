@@ -134,27 +134,48 @@ LoadResult ReadAvif(const ReadContext& ctx, Image& image) {
     return result;
 }
 
-bool ProbeAvif(std::FILE* f, int& w, int& h) {
+// Parses the boxes before the image data through a FILE; false when they do not parse.
+bool parseFromFile(std::FILE* f, DecoderOwner& d, FileIo& io, bool withExif) {
     if (std::fseek(f, 0, SEEK_END) != 0) return false;
     const long size = std::ftell(f);
     if (size <= 0) return false;
-    FileIo io;
     io.file = f;
     io.io.read = readFromFile;
     io.io.sizeHint = static_cast<uint64_t>(size);
     io.io.persistent = AVIF_FALSE;
-    DecoderOwner d;
     if (!d.dec) return false;
     limitDecoder(d.dec);
-    d.dec->ignoreExif = d.dec->ignoreXMP = AVIF_TRUE;
+    d.dec->ignoreExif = withExif ? AVIF_FALSE : AVIF_TRUE;
+    d.dec->ignoreXMP = AVIF_TRUE;
     avifDecoderSetIO(d.dec, &io.io);
     const bool ok = avifDecoderParse(d.dec) == AVIF_RESULT_OK;
-    avifDecoderSetIO(d.dec, nullptr);
-    if (!ok) return false;
-    const avifImage* im = d.dec->image;
-    w = static_cast<int>(swapsSides(im) ? im->height : im->width);
-    h = static_cast<int>(swapsSides(im) ? im->width : im->height);
-    return w > 0 && h > 0;
+    return ok;
+}
+
+bool ProbeAvif(std::FILE* f, int& w, int& h) {
+    FileIo io;
+    DecoderOwner d;
+    const bool ok = parseFromFile(f, d, io, false);
+    if (ok) {
+        const avifImage* im = d.dec->image;
+        w = static_cast<int>(swapsSides(im) ? im->height : im->width);
+        h = static_cast<int>(swapsSides(im) ? im->width : im->height);
+    }
+    if (d.dec) avifDecoderSetIO(d.dec, nullptr);
+    return ok && w > 0 && h > 0;
+}
+
+std::vector<std::uint8_t> ProbeExifAvif(std::FILE* f) {
+    FileIo io;
+    DecoderOwner d;
+    std::vector<std::uint8_t> exif;
+    if (parseFromFile(f, d, io, true)) {
+        const avifImage* im = d.dec->image;
+        if (im->exif.size && im->exif.size <= limits::kMaxMetadataBytes)
+            exif = TiffExif(im->exif.data, im->exif.size);
+    }
+    if (d.dec) avifDecoderSetIO(d.dec, nullptr);
+    return exif;
 }
 
 }  // namespace tess::detail

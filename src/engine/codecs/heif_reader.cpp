@@ -170,6 +170,15 @@ bool ProbeHeif(std::FILE* f, int& w, int& h) {
     return w > 0 && h > 0;
 }
 
+std::vector<std::uint8_t> ProbeExifHeif(std::FILE* f) {
+    HeifOwner o;
+    FileSource source{f, 0};
+    heif_error err{};
+    if (!openPrimary(o, source, err)) return {};
+    const std::vector<std::uint8_t> exif = metadataBlock(o.handle, "Exif", nullptr);
+    return TiffExif(exif.data(), exif.size());
+}
+
 bool HeifEncoderAvailable() {
     EnsureHeifInit();
     return heif_have_encoder_for_format(heif_compression_HEVC) != 0;

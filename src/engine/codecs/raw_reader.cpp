@@ -222,17 +222,26 @@ LoadResult ReadRaw(const ReadContext& ctx, Image& image) {
     return result;
 }
 
-bool ProbeRaw(std::FILE* f, int& w, int& h) {
-    // LibRaw reads only the metadata when it opens a file by name; the image data stays
-    // unread. The open stream is named through /proc, so that the probe reads the very
-    // file it was handed.
+// Opens the file LibRaw reads only the metadata of when it opens it by name; the open
+// stream is named through /proc, so that it reads the very file it was handed.
+bool openMetadata(std::FILE* f, RawOwner& o) {
     const int fd = fileno(f);
-    if (fd < 0) return false;
+    if (fd < 0 || !o.raw) return false;
     const std::string name = "/proc/self/fd/" + std::to_string(fd);
+    return libraw_open_file(o.raw, name.c_str()) == LIBRAW_SUCCESS;
+}
+
+bool ProbeRaw(std::FILE* f, int& w, int& h) {
     RawOwner o;
-    if (!o.raw || libraw_open_file(o.raw, name.c_str()) != LIBRAW_SUCCESS) return false;
+    if (!openMetadata(f, o)) return false;
     uprightSize(o.raw, w, h);
     return w > 0 && h > 0;
+}
+
+std::vector<std::uint8_t> ProbeExifRaw(std::FILE* f) {
+    RawOwner o;
+    if (!openMetadata(f, o)) return {};
+    return exifOf(o.raw);
 }
 
 }  // namespace tess::detail

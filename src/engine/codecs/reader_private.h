@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/codecs/image_reader.h"
 
@@ -140,6 +141,12 @@ bool ProbeAvif(std::FILE* f, int& w, int& h);
 bool ProbeHeif(std::FILE* f, int& w, int& h);
 bool ProbeJxl(std::FILE* f, int& w, int& h);
 bool ProbeRaw(std::FILE* f, int& w, int& h);
+// The EXIF block (TIFF structure, as ReadImage records it) of a WebP, AVIF, HEIF or camera
+// RAW file without decoding its pixels; empty when it has none or cannot be read.
+std::vector<std::uint8_t> ProbeExifWebP(std::FILE* f);
+std::vector<std::uint8_t> ProbeExifAvif(std::FILE* f);
+std::vector<std::uint8_t> ProbeExifHeif(std::FILE* f);
+std::vector<std::uint8_t> ProbeExifRaw(std::FILE* f);
 
 // The BMP decoder's core, shared with the icon reader: a device-independent bitmap
 // (info header, colour table, pixels) starting at the current position of ctx.file.

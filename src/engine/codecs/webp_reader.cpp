@@ -120,4 +120,22 @@ bool ProbeWebP(std::FILE* f, int& w, int& h) {
     return true;
 }
 
+std::vector<std::uint8_t> ProbeExifWebP(std::FILE* f) {
+    // The chunks of an extended file: walked by their headers, only EXIF read.
+    std::uint8_t head[12];
+    if (!ReadExact(f, head, sizeof head) || std::memcmp(head + 8, "WEBP", 4) != 0) return {};
+    std::uint8_t chunk[8];
+    while (ReadExact(f, chunk, sizeof chunk)) {
+        const std::uint32_t size = Le32(chunk + 4);
+        if (std::memcmp(chunk, "EXIF", 4) == 0) {
+            if (size > limits::kMaxMetadataBytes) return {};
+            std::vector<std::uint8_t> exif(size);
+            if (!ReadExact(f, exif.data(), size)) return {};
+            return TiffExif(exif.data(), exif.size());
+        }
+        if (std::fseek(f, static_cast<long>(size + (size & 1)), SEEK_CUR) != 0) return {};
+    }
+    return {};
+}
+
 }  // namespace tess::detail

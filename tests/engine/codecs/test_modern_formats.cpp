@@ -18,8 +18,10 @@
 #include "dng_fixture.h"
 #include "engine/codecs/exif.h"
 #include "engine/codecs/image_format.h"
+#include "engine/codecs/image_header.h"
 #include "engine/codecs/image_reader.h"
 #include "engine/codecs/image_writer.h"
+#include "engine/codecs/reader_private.h"
 #include "engine/imaging/engine_error.h"
 #include "engine/imaging/orient.h"
 #include "reader_fixtures.h"
@@ -266,6 +268,12 @@ TEST_F(ModernFormats, MetadataIsCarried) {
         EXPECT_EQ(r.Exif, p.Exif);
         EXPECT_EQ(r.TiffImageDescription, "carried");
         EXPECT_NE(r.Xmp.find("adobe:ns:meta"), std::string::npos);
+        // The properties' header read finds the EXIF block without decoding (not for JPEG
+        // XL, whose boxes may lie anywhere).
+        ImageHeader header;
+        ASSERT_TRUE(ReadImageHeader(path, header));
+        EXPECT_EQ(header.width * 1000 + header.height, 24 * 1000 + 16);
+        if (f != ImageFormat::Jxl) EXPECT_EQ(header.exif, p.Exif);
     }
     const auto mux = RunCommand("webpmux -info " + Quote(dir.file("meta.webp")));
     ASSERT_TRUE(mux.has_value());
@@ -547,6 +555,18 @@ TEST_F(ModernFormats, RawMatchesDcrawEmu) {
         EXPECT_EQ(exif.dateTime, "2026:12:21 10:11:12");
         EXPECT_EQ(exif.dateTimeOriginal, "2026:12:21 10:11:12");
     }
+    // The properties' header takes a DNG by its content, TIFF; the EXIF that header reads
+    // from a RAW file of a signature of its own is checked through the RAW probe itself.
+    fixtures::DngSpec spec;
+    const std::string dng = dir.file("exif.dng");
+    ASSERT_TRUE(fixtures::MakeDng(dng, spec));
+    std::FILE* f = std::fopen(dng.c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    const std::vector<std::uint8_t> exif = detail::ProbeExifRaw(f);
+    std::fclose(f);
+    ExifSummary summary;
+    ASSERT_TRUE(ParseExif(exif.data(), exif.size(), summary));
+    EXPECT_EQ(summary.model, "Test camera");
 }
 
 // Broken files end with a reason, never a crash: truncated, and garbage behind a good
