@@ -4,9 +4,13 @@
 // the decoder's owner and longjmps back into one of the short try* frames below; they
 // hold only trivial locals and return false, and their callers throw.
 
+#include <algorithm>
 #include <climits>
 #include <csetjmp>
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -19,7 +23,41 @@ namespace tess::detail {
 
 namespace {
 
+// What libpng holds at once, in bytes. The per-chunk cap and the chunk count cap
+// multiply (1,000 text chunks of 16 MB each), so the whole is bounded too: the chunks kept
+// (limits::kPngMaxAncillaryTotalBytes), the one being read (its data and its copy, one
+// chunk's cap), the decoder itself and the rows. Beyond that libpng's allocations fail,
+// which costs the chunk being read (libpng drops it with a warning), never the image.
+struct PngMemory {
+    std::size_t live = 0;
+    std::size_t limit = limits::kPngMaxAncillaryTotalBytes + limits::kPngMaxChunkBytes + (2u << 20);
+};
+
+// Each block carries its size in front, kept to malloc's alignment.
+constexpr std::size_t kBlockHead = alignof(std::max_align_t);
+
+png_voidp PngAlloc(png_structp png, png_alloc_size_t n) {
+    auto* m = static_cast<PngMemory*>(png_get_mem_ptr(png));
+    if (n > m->limit - std::min(m->live, m->limit) || n > SIZE_MAX - kBlockHead) return nullptr;
+    auto* block = static_cast<unsigned char*>(std::malloc(n + kBlockHead));
+    if (!block) return nullptr;
+    std::memcpy(block, &n, sizeof n);
+    m->live += n;
+    return block + kBlockHead;
+}
+
+void PngFree(png_structp png, png_voidp p) {
+    if (!p) return;
+    auto* block = static_cast<unsigned char*>(p) - kBlockHead;
+    std::size_t n = 0;
+    std::memcpy(&n, block, sizeof n);
+    auto* m = static_cast<PngMemory*>(png_get_mem_ptr(png));
+    if (m) m->live -= std::min(n, m->live);
+    std::free(block);
+}
+
 struct PngDecoder {
+    PngMemory memory;  // first: destroyed after the read struct that allocates from it
     png_structp png = nullptr;
     png_infop info = nullptr;
     char message[256] = {};
@@ -95,6 +133,7 @@ bool TryReadInfo(PngDecoder& d, PngSource* source) {
     png_set_user_limits(d.png, limits::kMaxSidePx, limits::kMaxSidePx);
     png_set_chunk_malloc_max(d.png, limits::kPngMaxChunkBytes);
     png_set_chunk_cache_max(d.png, limits::kPngMaxAncillaryChunks);
+    png_set_benign_errors(d.png, 1);  // a chunk that cannot be kept is dropped
     png_read_info(d.png, d.info);
     return true;
 }
@@ -272,7 +311,8 @@ void PaletteTransparency(const PngDecoder& d, Image& img) {
 LoadResult ReadPng(const ReadContext& ctx, Image& image) {
     WriterParams& params = *ctx.params;
     PngDecoder d;
-    d.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &d, OnPngError, OnPngWarning);
+    d.png = png_create_read_struct_2(PNG_LIBPNG_VER_STRING, &d, OnPngError, OnPngWarning, &d.memory,
+                                     PngAlloc, PngFree);
     if (d.png) d.info = png_create_info_struct(d.png);
     if (!d.png || !d.info) ctx.fail("the PNG decoder could not start");
 
@@ -286,6 +326,9 @@ LoadResult ReadPng(const ReadContext& ctx, Image& image) {
     png_get_IHDR(d.png, d.info, &w32, &h32, &bitDepth, &colorType, &interlace, nullptr, nullptr);
     ctx.checkSize(w32, h32);
     const int w = static_cast<int>(w32), h = static_cast<int>(h32);
+    // Room for the rows libpng keeps (current and previous at up to 8 bytes a pixel, and
+    // the interlace and transform buffers), beside what the chunks may take.
+    d.memory.limit += 6 * (static_cast<std::size_t>(w) * 8 + 64);
     LoadResult result;
     result.storedWidth = w;
     result.storedHeight = h;

@@ -6,6 +6,7 @@
 #include "engine/codecs/png_overlong_chunks.h"
 #include "engine/codecs/reader_test.h"
 #include "engine/imaging/engine_error.h"
+#include "engine/imaging/limits.h"
 
 namespace fixtures {
 namespace {
@@ -34,6 +35,23 @@ TEST_F(PngChunkLimits, AnOverlongAncillaryChunkIsCutOff) {
             }
         }
     }
+}
+
+TEST_F(PngChunkLimits, TextChunksAreBoundedInAllAndTheImageStillLoads) {
+    // 24 chunks of 4 MB each (96 MB in all): the first few are kept, the rest dropped.
+    // What is kept stays within the bound and one chunk's own cap (libpng's copy of the
+    // chunk being read counts too).
+    const std::string path = put("texts.png", ManyTextChunksPng(24, 4u << 20));
+    tess::WriterParams p;
+    tess::Image img;
+    ReadImage(path, {}, p, control, img);
+    EXPECT_EQ(img.width(), 5);
+    EXPECT_EQ(img.height(), 3);
+    std::size_t total = 0;
+    for (const auto& [key, text] : p.PngTexts) total += text.size();
+    EXPECT_GE(p.PngTexts.size(), 1u);
+    EXPECT_LT(p.PngTexts.size(), 24u);
+    EXPECT_LE(total, tess::limits::kPngMaxAncillaryTotalBytes + tess::limits::kPngMaxChunkBytes);
 }
 
 }  // namespace

@@ -46,5 +46,30 @@ TEST_F(PngChunkLimitsSlow, PeakMemoryStaysSmall) {
     std::cout << "peak resident size of the worst case: " << worstKb / 1024.0 << " MB\n";
 }
 
+TEST_F(PngChunkLimitsSlow, ManyLargeTextChunksStayWithinTheBound) {
+    // 100 chunks that would take 16 MB each (a file of about 1.6 MB).
+    constexpr long kLimitKb = 64 * 1024;
+    const std::string path = put("texts.png", ManyTextChunksPng(100, 16u << 20));
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        tess::WriterParams p;
+        tess::Image img;
+        bool loaded = false;
+        try {
+            ReadImage(path, {}, p, control, img);
+            loaded = img.width() == 5;
+        } catch (...) {
+        }
+        ::_exit(loaded ? 0 : 1);
+    }
+    int status = 0;
+    struct rusage usage {};
+    ASSERT_EQ(::wait4(child, &status, 0, &usage), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the image did not load";
+    EXPECT_LT(usage.ru_maxrss, kLimitKb);
+    std::cout << "peak resident size: " << usage.ru_maxrss / 1024.0 << " MB\n";
+}
+
 }  // namespace
 }  // namespace fixtures
