@@ -1,8 +1,13 @@
 #include "processing/job_start.h"
 
+#include <sys/stat.h>
+
 #include <QDir>
+#include <QFileInfo>
+#include <cerrno>
 
 #include "engine/codecs/image_format.h"
+#include "engine/imaging/engine_error.h"
 #include "util/paths.h"
 
 namespace tess {
@@ -60,6 +65,35 @@ JobSnapshot TakeSnapshot(const JobOptions& options, const QList<PhotoItem>& rows
     return snapshot;
 }
 
+namespace {
+
+// Why the folder could not be made: the error of making the first missing one of it and
+// its parents (mkpath keeps it to itself).
+QString FolderFailureReason(const QString& folder) {
+    const QString path = QDir::cleanPath(QDir(folder).absolutePath());
+    QStringList missing;
+    QString at = path;
+    while (!at.isEmpty() && !QFileInfo::exists(at) && at != QDir::rootPath()) {
+        missing.prepend(at);
+        const QString parent = QFileInfo(at).path();
+        if (parent == at) break;
+        at = parent;
+    }
+    int err = ENOTDIR;  // all of it exists, but not as a folder
+    QString failed = path;
+    for (const QString& one : missing) {
+        if (::mkdir(QFile::encodeName(one).constData(), 0777) != 0) {
+            err = errno;
+            failed = one;
+            break;
+        }
+    }
+    return QStringLiteral("Cannot create %1: %2")
+        .arg(failed, QString::fromStdString(SystemErrorText(err)));
+}
+
+}  // namespace
+
 JobStartStatus StartJob(const JobOptions& options, const QList<PhotoItem>& rows, LogSink& sink,
                         JobSnapshot& snapshot) {
     if (!HasTask(options)) return JobStartStatus::NoTask;
@@ -88,7 +122,7 @@ JobStartStatus StartJob(const JobOptions& options, const QList<PhotoItem>& rows,
         } else {
             sink.appendLogLine(
                 QStringLiteral("Creating output directory ") + folder + QStringLiteral("... Error"),
-                LogColour::Red);
+                LogColour::Red, FolderFailureReason(folder));
             sink.appendLogLine(QStringLiteral("Done."), LogColour::Black);
             return JobStartStatus::FolderNotMade;
         }

@@ -177,8 +177,9 @@ void processImage(const JobSnapshot& snapshot, int index, Workspace& ws) {
         }
     }
 
-    // 5. Watermark; a missing file skips the step without a word.
-    if (o.Watermark && IsExistingFile(o.WatermarkPath)) addWatermark(snapshot, ws);
+    // 5. Watermark; a missing file skips the step without a word, and so does anything
+    // that is not a readable regular file (a pipe would block, a device never end).
+    if (o.Watermark && IsReadableFile(o.WatermarkPath)) addWatermark(snapshot, ws);
 
     // 6-7. Save.
     const PhotoTarget target = TargetOf(snapshot, index);

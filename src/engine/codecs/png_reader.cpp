@@ -25,12 +25,12 @@ namespace {
 
 // What libpng holds at once, in bytes. The per-chunk cap and the chunk count cap
 // multiply (1,000 text chunks of 16 MB each), so the whole is bounded too: the chunks kept
-// (limits::kPngMaxAncillaryTotalBytes), the one being read (its data and its copy, one
+// (limits::kPngAncillaryBytes), the one being read (its data and its copy, one
 // chunk's cap), the decoder itself and the rows. Beyond that libpng's allocations fail,
 // which costs the chunk being read (libpng drops it with a warning), never the image.
 struct PngMemory {
     std::size_t live = 0;
-    std::size_t limit = limits::kPngMaxAncillaryTotalBytes + limits::kPngMaxChunkBytes + (2u << 20);
+    std::size_t limit = limits::kPngAncillaryBytes + limits::kPngMaxChunkBytes + (2u << 20);
 };
 
 // Each block carries its size in front, kept to malloc's alignment.

@@ -51,7 +51,7 @@ TEST_F(PngChunkLimits, TextChunksAreBoundedInAllAndTheImageStillLoads) {
     for (const auto& [key, text] : p.PngTexts) total += text.size();
     EXPECT_GE(p.PngTexts.size(), 1u);
     EXPECT_LT(p.PngTexts.size(), 24u);
-    EXPECT_LE(total, tess::limits::kPngMaxAncillaryTotalBytes + tess::limits::kPngMaxChunkBytes);
+    EXPECT_LE(total, tess::limits::kPngAncillaryBytes + tess::limits::kPngMaxChunkBytes);
 }
 
 }  // namespace
