@@ -47,9 +47,9 @@ TEST_F(PngChunkLimitsSlow, PeakMemoryStaysSmall) {
 }
 
 TEST_F(PngChunkLimitsSlow, ManyLargeTextChunksStayWithinTheBound) {
-    // 100 chunks that would take 16 MB each (a file of about 1.6 MB).
+    // 100 chunks that would take 15 MB each (just under the cap of one chunk).
     constexpr long kLimitKb = 64 * 1024;
-    const std::string path = put("texts.png", ManyTextChunksPng(100, 16u << 20));
+    const std::string path = put("texts.png", ManyTextChunksPng(100, 15u << 20));
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
