@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include <gif_lib.h>
@@ -142,31 +143,35 @@ Canvas CanvasOf(std::int64_t sw, std::int64_t sh, std::int64_t left, std::int64_
     return c;
 }
 
-// The first image's canvas, its colour table, and an alpha plane when an index is
-// transparent or part of the screen lies outside the frame (then transparent there).
-Image MakeFirstImage(const ReadContext& ctx, const GifFileType* g, const FrameDesc& d,
-                     const Canvas& c, int trans) {
-    ctx.checkSize(d.width, d.height);
-    ctx.checkSize(c.width, c.height);
-    Image img(static_cast<int>(c.width), static_cast<int>(c.height), PixelForm::Palette);
+// The first image's colour table (recording its depth).
+std::vector<Rgb> FirstImagePalette(const ReadContext& ctx, const GifFileType* g,
+                                   const FrameDesc& d) {
+    std::vector<Rgb> palette;
     const ColorMapObject* global = g->SColorMap;
     if (!d.localMap.empty()) {
-        img.palette() = d.localMap;
+        palette = d.localMap;
         ctx.params->BitsPerSample = d.localBits;
     } else if (global && global->Colors && global->ColorCount > 0) {
         for (int i = 0; i < global->ColorCount && i < 256; ++i)
-            img.palette().push_back(
+            palette.push_back(
                 {global->Colors[i].Red, global->Colors[i].Green, global->Colors[i].Blue});
         ctx.params->BitsPerSample = std::clamp(global->BitsPerPixel, 1, 8);
     } else {
         // GIF89a lets a decoder choose a table when the file has none: a grey ramp.
         for (int i = 0; i < 256; ++i) {
             const auto v = static_cast<std::uint8_t>(i);
-            img.palette().push_back({v, v, v});
+            palette.push_back({v, v, v});
         }
         ctx.params->BitsPerSample = 8;
     }
-    const bool covered = c.x == 0 && c.y == 0 && d.width >= c.width && d.height >= c.height;
+    return palette;
+}
+
+// A whole canvas for a frame that does not fill it from the top row on (interlaced, or
+// at an offset): with an alpha plane when an index is transparent or part of the screen
+// lies outside the frame (then transparent there).
+Image WholeCanvas(const GifFileType* g, const Canvas& c, int trans, bool covered) {
+    Image img(static_cast<int>(c.width), static_cast<int>(c.height), PixelForm::Palette);
     if (trans != NO_TRANSPARENT_COLOR || !covered) img.addAlpha(255);
     if (!covered) {
         // Uncovered screen: the transparent index when there is one, else the background.
@@ -179,15 +184,30 @@ Image MakeFirstImage(const ReadContext& ctx, const GifFileType* g, const FrameDe
     return img;
 }
 
-// The first image's coded data, decoded by our own LZW decoder row by row onto the
+// The first image: its coded data decoded by our own LZW decoder row by row onto the
 // canvas, rows in interlace order when it is interlaced; what lies outside the canvas is
-// dropped, so a frame far larger than its screen costs one row. Every pixel must be
-// there: data that ends before the last pixel (the file cut short, or an end code too
-// early) fails the read like a truncated file of any other format. Once the pixels are
-// complete, a file that ends before the data's terminator has lost nothing of the image
-// and is read.
-void DecodeFirstImage(const ReadContext& ctx, const FrameDesc& d, const Canvas& c, int trans,
-                      Image& img) {
+// dropped, so a frame far larger than its screen costs one row. A frame that covers its
+// canvas without interlacing fills it a row at a time as the rows arrive, so that a file
+// whose data ends early costs what it held. Every pixel must be there: data that ends
+// before the last pixel (the file cut short, or an end code too early) fails the read
+// like a truncated file of any other format. Once the pixels are complete, a file that
+// ends before the data's terminator has lost nothing of the image and is read.
+Image DecodeFirstImage(const ReadContext& ctx, const GifFileType* g, const FrameDesc& d,
+                       const Canvas& c, int trans) {
+    ctx.checkSize(d.width, d.height);
+    ctx.checkSize(c.width, c.height);
+    std::vector<Rgb> palette = FirstImagePalette(ctx, g, d);
+    const bool covered = c.x == 0 && c.y == 0 && d.width >= c.width && d.height >= c.height;
+    const bool arriving = covered && !d.interlace;
+    const bool alpha = trans != NO_TRANSPARENT_COLOR || !covered;
+    std::optional<ArrivingImage> rows;
+    Image img;
+    if (arriving)
+        rows.emplace(static_cast<int>(c.width), static_cast<int>(c.height), PixelForm::Palette,
+                     alpha);
+    else
+        img = WholeCanvas(g, c, trans, covered);
+
     const int codeSize = std::fgetc(ctx.file);
     if (codeSize == EOF)
         ctx.fail("the file is damaged or truncated", GifText(D_GIF_ERR_READ_FAILED));
@@ -204,11 +224,12 @@ void DecodeFirstImage(const ReadContext& ctx, const FrameDesc& d, const Canvas& 
     auto place = [&](const std::uint8_t* line, std::size_t stored) {
         const std::int64_t fy = d.interlace ? rowOf[stored] : static_cast<std::int64_t>(stored);
         const std::int64_t y = c.y + fy;
-        if (y >= img.height() || cw <= 0) return;
+        if (y >= c.height || cw <= 0) return;
         const int iy = static_cast<int>(y);
-        std::memcpy(img.row(iy) + c.x, line, static_cast<std::size_t>(cw));
-        if (img.hasAlpha()) {
-            std::uint8_t* a = img.alphaRow(iy) + c.x;
+        std::uint8_t* px = rows ? rows->nextRow() : img.row(iy) + c.x;
+        std::memcpy(px, line, static_cast<std::size_t>(cw));
+        if (alpha) {
+            std::uint8_t* a = (rows ? rows->alphaRow(iy) : img.alphaRow(iy)) + c.x;
             for (std::int64_t x = 0; x < cw; ++x) a[x] = line[x] == trans ? 0 : 255;
         }
     };
@@ -229,7 +250,10 @@ void DecodeFirstImage(const ReadContext& ctx, const FrameDesc& d, const Canvas& 
     }
     if (!lzw.complete())
         ctx.fail("the file is damaged (its image data ends before its last pixel)");
+    if (rows) img = rows->finish();
+    img.palette() = std::move(palette);
     if (img.hasAlpha()) img.updateAlphaFull();
+    return img;
 }
 
 // Step 4: what the file says about itself and its first image.
@@ -295,8 +319,7 @@ LoadResult ReadGif(const ReadContext& ctx, Image& image) {
             ctx.fail("the file is damaged or truncated", GifText(D_GIF_ERR_READ_FAILED));
         const Canvas c = CanvasOf(w.g->SWidth, w.g->SHeight, d.left, d.top, d.width, d.height);
         const int trans = w.haveGcb ? w.gcb.TransparentColor : NO_TRANSPARENT_COLOR;
-        img = MakeFirstImage(ctx, w.g, d, c, trans);
-        DecodeFirstImage(ctx, d, c, trans, img);
+        img = DecodeFirstImage(ctx, w.g, d, c, trans);
         // 4.
         RecordFirstImage(params, w, version, d, c, trans, img);
         BoundPaletteIndices(img);

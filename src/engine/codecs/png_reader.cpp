@@ -245,13 +245,11 @@ void RecordChunks(const PngDecoder& d, WriterParams& params, int colorType, int 
     }
 }
 
-// Moves one interleaved row (colour samples then alpha) into the image and its alpha plane.
-void SplitAlphaRow(Image& img, int y, const std::uint8_t* row, int channels) {
-    if (!img.hasAlpha()) img.addAlpha();
+// Moves one interleaved row (colour samples then alpha) into a row and its alpha row.
+void SplitAlphaRow(std::uint8_t* px, std::uint8_t* a, int width, const std::uint8_t* row,
+                   int channels) {
     const int colour = channels - 1;
-    std::uint8_t* px = img.row(y);
-    std::uint8_t* a = img.alphaRow(y);
-    for (int x = 0; x < img.width(); ++x) {
+    for (int x = 0; x < width; ++x) {
         const std::uint8_t* s = row + static_cast<std::size_t>(x) * channels;
         for (int c = 0; c < colour; ++c) px[x * colour + c] = s[c];
         a[x] = s[colour];
@@ -259,37 +257,55 @@ void SplitAlphaRow(Image& img, int y, const std::uint8_t* row, int channels) {
 }
 
 // The colour table of a palette image.
-void ReadPalette(const ReadContext& ctx, const PngDecoder& d, Image& img) {
+std::vector<Rgb> ReadPalette(const ReadContext& ctx, const PngDecoder& d) {
     png_colorp pal = nullptr;
     int n = 0;
     if (!png_get_PLTE(d.png, d.info, &pal, &n) || n <= 0)
         ctx.fail("the palette image has no palette");
+    std::vector<Rgb> palette;
     for (int i = 0; i < n && i < 256; ++i)
-        img.palette().push_back({pal[i].red, pal[i].green, pal[i].blue});
+        palette.push_back({pal[i].red, pal[i].green, pal[i].blue});
+    return palette;
 }
 
-// Step 3: the rows. Without alpha they go straight into the image; with alpha through an
-// interleaved buffer, of one row, or of the whole image when Adam7 needs to revisit rows.
-void ReadRows(const ReadContext& ctx, PngDecoder& d, bool alpha, int passes, int channels,
-              Image& img) {
-    const int h = img.height();
+// Step 3: the rows. Without interlacing they arrive one at a time, so that a file whose
+// data ends early costs the rows it held; with alpha through an interleaved row. Adam7
+// revisits every row: the image is allocated whole, and with alpha the interleaved buffer
+// too.
+Image ReadRows(const ReadContext& ctx, PngDecoder& d, int w, int h, PixelForm form, bool alpha,
+               int passes, int channels) {
     const std::size_t rowBytes = png_get_rowbytes(d.png, d.info);
     std::vector<std::uint8_t> interleaved;
     if (alpha) interleaved.resize(rowBytes * (passes > 1 ? static_cast<std::size_t>(h) : 1));
     RowProgress progress(*ctx.control, static_cast<std::int64_t>(passes) * h);
+    if (passes == 1) {
+        ArrivingImage rows(w, h, form, alpha);
+        for (int y = 0; y < h; ++y) {
+            ctx.checkAbort();
+            std::uint8_t* px = rows.nextRow();
+            png_bytep row = alpha ? interleaved.data() : px;
+            if (!TryReadRow(d, row)) ctx.fail("the file is damaged or truncated", d.message);
+            if (alpha) SplitAlphaRow(px, rows.alphaRow(y), w, row, channels);
+            progress.row(y + 1);
+        }
+        return rows.finish();
+    }
+    Image img(w, h, form);
     for (int pass = 0; pass < passes; ++pass) {
         for (int y = 0; y < h; ++y) {
             ctx.checkAbort();
-            png_bytep row =
-                alpha ? interleaved.data() + (passes > 1 ? rowBytes * y : 0) : img.row(y);
+            png_bytep row = alpha ? interleaved.data() + rowBytes * y : img.row(y);
             if (!TryReadRow(d, row)) ctx.fail("the file is damaged or truncated", d.message);
-            if (alpha && passes == 1) SplitAlphaRow(img, y, row, channels);
             progress.row(static_cast<std::int64_t>(pass) * h + y + 1);
         }
     }
-    if (alpha && passes > 1)
+    if (alpha) {
+        img.addAlpha();
         for (int y = 0; y < h; ++y)
-            SplitAlphaRow(img, y, interleaved.data() + rowBytes * y, channels);
+            SplitAlphaRow(img.row(y), img.alphaRow(y), w, interleaved.data() + rowBytes * y,
+                          channels);
+    }
+    return img;
 }
 
 // A palette image's tRNS entries become its alpha plane.
@@ -362,11 +378,12 @@ LoadResult ReadPng(const ReadContext& ctx, Image& image) {
     params.SamplesPerPixel = greyish || palette ? 1 : 3;
     params.PngInterlaced = interlace != PNG_INTERLACE_NONE;
 
-    Image img(w, h, form);
-    if (palette) ReadPalette(ctx, d, img);
+    std::vector<Rgb> colours;
+    if (palette) colours = ReadPalette(ctx, d);
 
     // 3.
-    ReadRows(ctx, d, alpha, passes, channels, img);
+    Image img = ReadRows(ctx, d, w, h, form, alpha, passes, channels);
+    img.palette() = std::move(colours);
     if (palette && hasTrns) PaletteTransparency(d, img);
     if (img.hasAlpha()) img.updateAlphaFull();
     BoundPaletteIndices(img);

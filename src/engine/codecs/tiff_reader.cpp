@@ -231,8 +231,8 @@ class RawRows {
 };
 
 // Reads the layout's rows into img, whose form (bilevel, palette, grey or RGB) was chosen
-// from the same layout.
-void ReadRaw(const ReadContext& ctx, TiffOwner& t, const RawLayout& l, Image& img) {
+// from the same layout, one row at a time as they are decoded.
+void ReadRaw(const ReadContext& ctx, TiffOwner& t, const RawLayout& l, ArrivingImage& img) {
     const int w = img.width(), h = img.height();
     RawRows rows(ctx, t, l, w, h);
     const bool minIsWhite = l.photometric == PHOTOMETRIC_MINISWHITE;
@@ -282,13 +282,12 @@ void ReadRaw(const ReadContext& ctx, TiffOwner& t, const RawLayout& l, Image& im
         if (l.floating) return floatTo8(s, x, c);
         return static_cast<unsigned>((sample(s, x, c) * 255u + max / 2) / max);
     };
-    if (l.alphaSample >= 0) img.addAlpha();
     const bool cmyk = l.photometric == PHOTOMETRIC_SEPARATED;
     RowProgress progress(*ctx.control, h);
     for (int y = 0; y < h; ++y) {
         ctx.checkAbort();
         const std::uint8_t* s = rows.row(y);
-        std::uint8_t* d = img.row(y);
+        std::uint8_t* d = img.nextRow();
         std::uint8_t* a = img.hasAlpha() ? img.alphaRow(y) : nullptr;
         if (img.form() == PixelForm::Bilevel) {
             // The image model's 1 is white, as in BlackIsZero.
@@ -322,7 +321,6 @@ void ReadRaw(const ReadContext& ctx, TiffOwner& t, const RawLayout& l, Image& im
         }
         progress.row(y + 1);
     }
-    if (img.hasAlpha()) img.updateAlphaFull();
 }
 
 // Through libtiff's RGBA interface, band by band, into an Rgb24 image with alpha when the
@@ -560,12 +558,14 @@ LoadResult ReadTiff(const ReadContext& ctx, Image& image) {
     // 3. Pixels.
     Image img;
     if (l.useRaw) {
-        img = Image(static_cast<int>(l.width), static_cast<int>(l.height), l.form);
+        ArrivingImage rows(static_cast<int>(l.width), static_cast<int>(l.height), l.form,
+                           l.raw.alphaSample >= 0);
         if (l.form == PixelForm::Palette) {
-            img.palette() = ReadColorMap(tif, l.raw.bps);
-            if (img.palette().empty()) ctx.fail("the palette image has no colour map", t.message);
+            rows.palette() = ReadColorMap(tif, l.raw.bps);
+            if (rows.palette().empty()) ctx.fail("the palette image has no colour map", t.message);
         }
-        ReadRaw(ctx, t, l.raw, img);
+        ReadRaw(ctx, t, l.raw, rows);
+        img = rows.finish();
     } else {
         Image rgb(static_cast<int>(l.width), static_cast<int>(l.height), PixelForm::Rgb24);
         ReadRgba(ctx, t, rgb);

@@ -50,25 +50,19 @@ TEST_F(PngChunkLimitsSlow, ManyLargeTextChunksStayWithinTheBound) {
     // 100 chunks that would take 15 MB each (just under the cap of one chunk).
     constexpr long kLimitKb = 64 * 1024;
     const std::string path = put("texts.png", ManyTextChunksPng(100, 15u << 20));
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
+    const ChildRun run = RunInChild([&] {
         tess::WriterParams p;
         tess::Image img;
-        bool loaded = false;
         try {
             ReadImage(path, {}, p, control, img);
-            loaded = img.width() == 5;
         } catch (...) {
         }
-        ::_exit(loaded ? 0 : 1);
-    }
-    int status = 0;
-    struct rusage usage {};
-    ASSERT_EQ(::wait4(child, &status, 0, &usage), child);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the image did not load";
-    EXPECT_LT(usage.ru_maxrss, kLimitKb);
-    std::cout << "peak resident size: " << usage.ru_maxrss / 1024.0 << " MB\n";
+        return img.width() == 5;
+    });
+    EXPECT_TRUE(run.ok) << "the image did not load";
+    EXPECT_GE(run.peakKb, 0);
+    EXPECT_LT(run.peakKb, kLimitKb);
+    std::cout << "peak resident size: " << run.peakKb / 1024.0 << " MB\n";
 }
 
 }  // namespace
