@@ -342,9 +342,11 @@ LoadResult ReadPng(const ReadContext& ctx, Image& image) {
     png_get_IHDR(d.png, d.info, &w32, &h32, &bitDepth, &colorType, &interlace, nullptr, nullptr);
     ctx.checkSize(w32, h32);
     const int w = static_cast<int>(w32), h = static_cast<int>(h32);
-    // Room for the rows libpng keeps (current and previous at up to 8 bytes a pixel, and
-    // the interlace and transform buffers), beside what the chunks may take.
-    d.memory.limit += 6 * (static_cast<std::size_t>(w) * 8 + 64);
+    // Room for what the image needs however much the chunks before it took: the inflater
+    // and the rows libpng keeps (current and previous at up to 8 bytes a pixel, and the
+    // interlace and transform buffers).
+    d.memory.limit = std::max(d.memory.limit, d.memory.live + (2u << 20)) +
+                     6 * (static_cast<std::size_t>(w) * 8 + 64);
     LoadResult result;
     result.storedWidth = w;
     result.storedHeight = h;
