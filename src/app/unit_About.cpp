@@ -34,7 +34,7 @@ Tfrm_About::Tfrm_About(QWidget* owner, const QString& homePageAddress)
                                                   : homePageAddress) {
     initIconResources();
     setObjectName(QStringLiteral("frm_About"));
-    setWindowTitle(QStringLiteral("About"));
+    setWindowTitle(tr("About"));
     setModal(true);
 
     TntImage1 = new QLabel(this);
@@ -95,10 +95,10 @@ Tfrm_About::Tfrm_About(QWidget* owner, const QString& homePageAddress)
     underlined.setUnderline(true);
     TntLabel4->setFont(underlined);
     QPalette linkPalette = TntLabel4->palette();
-    linkPalette.setColor(QPalette::WindowText, Qt::blue);
+    linkPalette.setColor(QPalette::WindowText, linkPalette.color(QPalette::Link));
     TntLabel4->setPalette(linkPalette);
     TntLabel4->installEventFilter(this);
-    TntButton1 = new QPushButton(QStringLiteral("OK"), pnl_Bottom);
+    TntButton1 = new QPushButton(tr("OK"), pnl_Bottom);
     TntButton1->setObjectName(QStringLiteral("TntButton1"));
     TntButton1->setFixedSize(75, 25);
     TntButton1->setDefault(true);
@@ -135,7 +135,7 @@ Tfrm_About::Tfrm_About(QWidget* owner, const QString& homePageAddress)
 
 void Tfrm_About::FormCreate() {
     const tess::TVersionInfo info = tess::ReadVersionInfo();
-    lbl_Version->setText(QStringLiteral("Version ") + info.ProductVersion + u'\n' +
+    lbl_Version->setText(tr("Version %1").arg(info.ProductVersion) + u'\n' +
                          tess::CopyrightLine());
 }
 
@@ -157,12 +157,14 @@ bool Tfrm_About::eventFilter(QObject* watched, QEvent* event) {
 }
 
 QString Tfrm_About::AboutText() {
-    return QStringLiteral(
-        "Corvisk Tessarine is a batch photo processor: it resizes, converts, renames and "
-        "watermarks a list of photos in one run, in the window or with the tessarine-batch "
-        "command.\n"
+    // The names and licences of the libraries stay as their authors write them.
+    return tr("Corvisk Tessarine is a batch photo processor: it resizes, converts, renames and "
+              "watermarks a list of photos in one run, in the window or with the "
+              "tessarine-batch command.") +
+           QStringLiteral("\n\n") +
+           tr("This program uses the following libraries, under their own licences:") +
+           QStringLiteral(
         "\n"
-        "This program uses the following libraries, under their own licences:\n"
         "\n"
         "Qt 6 (Core, Gui, Widgets, Network, Svg): Copyright (C) The Qt Company Ltd. and "
         "other contributors. GNU Lesser General Public License, version 3.\n"
@@ -183,6 +185,6 @@ QString Tfrm_About::AboutText() {
         "\n"
         "OpenJPEG: Copyright (c) 2002-2014 Universite catholique de Louvain (UCL), Belgium, "
         "and others. BSD 2-Clause License.\n"
-        "\n"
-        "The full texts are installed with each library, in /usr/share/doc/<package>/copyright.");
+        "\n") +
+           tr("The full texts are installed with each library, in /usr/share/doc/<package>/copyright.");
 }

@@ -15,7 +15,7 @@
 Tfrm_Size::Tfrm_Size(tess::JobOptions& options, QWidget* owner)
     : QDialog(owner), m_options(options) {
     setObjectName(QStringLiteral("frm_Size"));
-    setWindowTitle(QStringLiteral("Edit custom size"));
+    setWindowTitle(tr("Edit custom size"));
     setModal(true);
 
     auto* outer = new QVBoxLayout(this);
@@ -26,9 +26,9 @@ Tfrm_Size::Tfrm_Size(tess::JobOptions& options, QWidget* owner)
                            kMaxSide, this);
     num_Height = MakeUpDown(QStringLiteral("num_Height"), QStringLiteral("txt_Height"), kMinSide,
                             kMaxSide, this);
-    auto* widthLabel = new QLabel(QStringLiteral("Width:"), this);
+    auto* widthLabel = new QLabel(tr("Width:"), this);
     widthLabel->setBuddy(num_Width);
-    auto* heightLabel = new QLabel(QStringLiteral("Height:"), this);
+    auto* heightLabel = new QLabel(tr("Height:"), this);
     heightLabel->setBuddy(num_Height);
     grid->addWidget(widthLabel, 0, 0);
     grid->addWidget(heightLabel, 0, 2);

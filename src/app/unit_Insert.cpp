@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "app/ui_language.h"
 #include "app/worker.h"
 #include "intake/intake_rules.h"
 
@@ -62,14 +63,14 @@ void Tfrm_Insert::FormCreate() {
     Image1->setPixmap(QIcon(QStringLiteral(":/icons/tessarine.svg"))
                           .pixmap(QSize(kImagePx, kImagePx), devicePixelRatioF()));
 
-    lbl_Add = new QLabel(QStringLiteral("Searching for photos..."), pnl_Scan);
+    lbl_Add = new QLabel(tr("Searching for photos..."), pnl_Scan);
     lbl_Add->setObjectName(QStringLiteral("lbl_Add"));
     lbl_Add->setMinimumHeight(36);
     lbl_Add->setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
     // As wide as the panel whatever its text: a new progress text never re-lays the dialog.
     lbl_Add->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
 
-    Button1 = new QPushButton(QStringLiteral("Abort"), pnl_Scan);
+    Button1 = new QPushButton(tr("Abort"), pnl_Scan);
     Button1->setObjectName(QStringLiteral("Button1"));
     Button1->setMinimumSize(75, 25);
     Button1->setDefault(true);
@@ -199,7 +200,8 @@ void Tfrm_Insert::flushPending() {
     if (!rows.isEmpty()) Q_EMIT rowsAdded(rows);
     if (stage != Stage::None) {
         const QString text =
-            stage == Stage::Search ? tess::SearchProgressText(a) : tess::AddProgressText(a, b);
+            tess::app::TrCoreMessage(stage == Stage::Search ? tess::SearchProgressText(a)
+                                                            : tess::AddProgressText(a, b));
         if (text != lbl_Add->text()) {
             lbl_Add->setText(text);
             Q_EMIT progressShown(text);
