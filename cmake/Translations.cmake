@@ -31,3 +31,7 @@ add_dependencies(tessarine tessarine_translations)
 
 include(GNUInstallDirs)
 install(FILES ${qm_files} DESTINATION ${CMAKE_INSTALL_DATADIR}/tessarine/translations)
+
+# lupdate, for scripts/update-translations.sh and the test that every text is translated.
+find_program(TESSARINE_LUPDATE NAMES lupdate-qt6 lupdate
+    HINTS ${QT6_INSTALL_PREFIX}/${QT6_INSTALL_BINS} /usr/lib/qt6/bin)

@@ -236,7 +236,9 @@ QFileDialog* CreatePhotoFilesDialog(QWidget* parent) {
 }
 
 QFileDialog* CreatePhotoFolderDialog(QWidget* parent) {
-    auto* dialog = new QFileDialog(parent, QCoreApplication::translate("IntakeSources", "Select a directory containing photos."));
+    auto* dialog = new QFileDialog(
+        parent,
+        QCoreApplication::translate("IntakeSources", "Select a directory containing photos."));
     dialog->setObjectName(QStringLiteral("dlg_AddFolder"));
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
     dialog->setFileMode(QFileDialog::Directory);

@@ -34,8 +34,10 @@ std::optional<int> AnswerInformationOptions(int argc, char** argv) {
         std::printf("tessarine %s\n", TESSARINE_VERSION);
         return 0;
     }
-    QCoreApplication::setApplicationName(QStringLiteral("tessarine"));
-    std::fputs(qPrintable(parser.helpText()), stdout);
+    // No application object yet: the parser cannot know the program's name by itself.
+    std::fputs(qPrintable(parser.helpText().replace(QStringLiteral("<executable_name>"),
+                                                    QStringLiteral("tessarine"))),
+               stdout);
     return 0;
 }
 

@@ -47,12 +47,18 @@ QList<QPair<QString, QString>> PhotoPropertyRows(const QString& path) {
     const QLocale locale;
     rows.append({QCoreApplication::translate("PhotoProperties", "Name"), info.fileName()});
     rows.append({QCoreApplication::translate("PhotoProperties", "Folder"), info.absolutePath()});
-    rows.append({QCoreApplication::translate("PhotoProperties", "Size"), locale.formattedDataSize(info.size()) +
-                                             QCoreApplication::translate("PhotoProperties", " (%1 bytes)").arg(locale.toString(info.size()))});
-    rows.append({QCoreApplication::translate("PhotoProperties", "Created"), DateText(info.birthTime())});
-    rows.append({QCoreApplication::translate("PhotoProperties", "Modified"), DateText(info.lastModified())});
-    rows.append({QCoreApplication::translate("PhotoProperties", "Accessed"), DateText(info.lastRead())});
-    rows.append({QCoreApplication::translate("PhotoProperties", "Permissions"), PermissionText(info)});
+    rows.append({QCoreApplication::translate("PhotoProperties", "Size"),
+                 locale.formattedDataSize(info.size()) +
+                     QCoreApplication::translate("PhotoProperties", " (%1 bytes)")
+                         .arg(locale.toString(info.size()))});
+    rows.append(
+        {QCoreApplication::translate("PhotoProperties", "Created"), DateText(info.birthTime())});
+    rows.append({QCoreApplication::translate("PhotoProperties", "Modified"),
+                 DateText(info.lastModified())});
+    rows.append(
+        {QCoreApplication::translate("PhotoProperties", "Accessed"), DateText(info.lastRead())});
+    rows.append(
+        {QCoreApplication::translate("PhotoProperties", "Permissions"), PermissionText(info)});
 
     // The header and metadata: a decode at the smallest DCT scale is enough for them.
     tess::WriterParams params;
@@ -66,10 +72,12 @@ QList<QPair<QString, QString>> PhotoPropertyRows(const QString& path) {
     } catch (const std::exception&) {
         return rows;
     }
-    rows.append({QCoreApplication::translate("PhotoProperties", "Format"), QString::fromLatin1(tess::FormatName(result.format))});
-    rows.append(
-        {QCoreApplication::translate("PhotoProperties", "Dimensions"),
-         QCoreApplication::translate("PhotoProperties", "%1 x %2 pixels").arg(result.storedWidth).arg(result.storedHeight)});
+    rows.append({QCoreApplication::translate("PhotoProperties", "Format"),
+                 QString::fromLatin1(tess::FormatName(result.format))});
+    rows.append({QCoreApplication::translate("PhotoProperties", "Dimensions"),
+                 QCoreApplication::translate("PhotoProperties", "%1 x %2 pixels")
+                     .arg(result.storedWidth)
+                     .arg(result.storedHeight)});
     rows.append({QCoreApplication::translate("PhotoProperties", "Bit depth"),
                  QString::number(params.BitsPerSample * params.SamplesPerPixel)});
 
@@ -77,36 +85,43 @@ QList<QPair<QString, QString>> PhotoPropertyRows(const QString& path) {
     if (params.Exif.empty() || !tess::ParseExif(params.Exif.data(), params.Exif.size(), exif))
         return rows;
     const QString camera = (Text(exif.make) + u' ' + Text(exif.model)).trimmed();
-    if (!camera.isEmpty()) rows.append({QCoreApplication::translate("PhotoProperties", "Camera"), camera});
+    if (!camera.isEmpty())
+        rows.append({QCoreApplication::translate("PhotoProperties", "Camera"), camera});
     const QString taken =
         Text(exif.dateTimeOriginal.empty() ? exif.dateTime : exif.dateTimeOriginal);
-    if (!taken.isEmpty()) rows.append({QCoreApplication::translate("PhotoProperties", "Date taken"), taken});
+    if (!taken.isEmpty())
+        rows.append({QCoreApplication::translate("PhotoProperties", "Date taken"), taken});
     if (exif.exposureTimeS > 0)
         rows.append({QCoreApplication::translate("PhotoProperties", "Exposure time"),
                      exif.exposureTimeS < 1
                          ? QStringLiteral("1/%1 s").arg(qRound(1 / exif.exposureTimeS))
                          : QStringLiteral("%1 s").arg(exif.exposureTimeS)});
     if (exif.fNumber > 0)
-        rows.append(
-            {QCoreApplication::translate("PhotoProperties", "F-number"), QStringLiteral("f/%1").arg(exif.fNumber, 0, 'g', 3)});
+        rows.append({QCoreApplication::translate("PhotoProperties", "F-number"),
+                     QStringLiteral("f/%1").arg(exif.fNumber, 0, 'g', 3)});
     if (exif.focalLengthMm > 0)
         rows.append({QCoreApplication::translate("PhotoProperties", "Focal length"),
                      QStringLiteral("%1 mm").arg(exif.focalLengthMm, 0, 'g', 4)});
     if (exif.isoSpeed > 0)
-        rows.append({QCoreApplication::translate("PhotoProperties", "ISO speed"), QString::number(exif.isoSpeed)});
+        rows.append({QCoreApplication::translate("PhotoProperties", "ISO speed"),
+                     QString::number(exif.isoSpeed)});
     if (exif.orientation > 0)
-        rows.append({QCoreApplication::translate("PhotoProperties", "Orientation"), QString::number(exif.orientation)});
+        rows.append({QCoreApplication::translate("PhotoProperties", "Orientation"),
+                     QString::number(exif.orientation)});
     const QString software = Text(exif.software);
-    if (!software.isEmpty()) rows.append({QCoreApplication::translate("PhotoProperties", "Software"), software});
+    if (!software.isEmpty())
+        rows.append({QCoreApplication::translate("PhotoProperties", "Software"), software});
     const QString copyright = Text(exif.copyright);
-    if (!copyright.isEmpty()) rows.append({QCoreApplication::translate("PhotoProperties", "Copyright"), copyright});
+    if (!copyright.isEmpty())
+        rows.append({QCoreApplication::translate("PhotoProperties", "Copyright"), copyright});
     return rows;
 }
 
 void ShowPhotoProperties(const QString& path, QWidget* parent) {
     QDialog dialog(parent);
     dialog.setObjectName(QStringLiteral("dlg_Properties"));
-    dialog.setWindowTitle(QCoreApplication::translate("PhotoProperties", "%1 Properties").arg(tess::FileNameOfPath(path)));
+    dialog.setWindowTitle(QCoreApplication::translate("PhotoProperties", "%1 Properties")
+                              .arg(tess::FileNameOfPath(path)));
     auto* layout = new QVBoxLayout(&dialog);
     auto* form = new QFormLayout;
     form->setLabelAlignment(Qt::AlignRight);

@@ -4,8 +4,8 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
-#include <QFileInfo>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QIcon>
 #include <QLabel>
@@ -17,8 +17,8 @@
 #include <memory>
 
 #include "app/intake_sources.h"
-#include "app/unit_CustomSize.h"
 #include "app/ui_language.h"
+#include "app/unit_CustomSize.h"
 #include "app/unit_Settings.h"
 #include "options/resize_presets.h"
 
@@ -99,8 +99,8 @@ TaskPanel::TaskPanel(tess::JobOptions& options, QWidget* parent)
     txt_Output = new QLineEdit(this);
     txt_Output->setObjectName(QStringLiteral("txt_Output"));
     saveTo->setBuddy(txt_Output);
-    btn_Browse = makeChooserButton(QStringLiteral("btn_Browse"),
-                                   tr("Browse for folder"), folderIcon, this);
+    btn_Browse =
+        makeChooserButton(QStringLiteral("btn_Browse"), tr("Browse for folder"), folderIcon, this);
     grid->addWidget(txt_Output, row, 0, 1, 2);
     grid->addWidget(btn_Browse, row++, 2);
     grid->setRowMinimumHeight(row++, 6);
@@ -115,40 +115,37 @@ TaskPanel::TaskPanel(tess::JobOptions& options, QWidget* parent)
         grid->addWidget(check, row++, 1, 1, 2);
     };
 
-    addTask(Image2, QStringLiteral("Image2"),
-            tr("Change the height and width of images."), chk_Resize,
-            QStringLiteral("chk_Resize"), tr("Resize"));
+    addTask(Image2, QStringLiteral("Image2"), tr("Change the height and width of images."),
+            chk_Resize, QStringLiteral("chk_Resize"), tr("Resize"));
     cb_Resize = new QComboBox(this);
     cb_Resize->setObjectName(QStringLiteral("cb_Resize"));
     cb_Resize->setMaxVisibleItems(100);
-    btn_Resize = makeChooserButton(QStringLiteral("btn_Resize"), tr("Edit custom size"),
-                                   editIcon, this);
+    btn_Resize =
+        makeChooserButton(QStringLiteral("btn_Resize"), tr("Edit custom size"), editIcon, this);
     grid->addWidget(cb_Resize, row, 1);
     grid->addWidget(btn_Resize, row++, 2);
 
-    addTask(Image3, QStringLiteral("Image3"),
-            tr("Save images in other graphic format."), chk_Convert,
-            QStringLiteral("chk_Convert"), tr("Convert"));
+    addTask(Image3, QStringLiteral("Image3"), tr("Save images in other graphic format."),
+            chk_Convert, QStringLiteral("chk_Convert"), tr("Convert"));
     cb_Convert = new QComboBox(this);
     cb_Convert->setObjectName(QStringLiteral("cb_Convert"));
     cb_Convert->addItems(tess::app::TrCaptions(tess::ConvertCaptions()));
-    btn_Options = makeChooserButton(QStringLiteral("btn_Options"), tr("Settings"),
-                                    editIcon, this);
+    btn_Options = makeChooserButton(QStringLiteral("btn_Options"), tr("Settings"), editIcon, this);
     grid->addWidget(cb_Convert, row, 1);
     grid->addWidget(btn_Options, row++, 2);
 
-    addTask(Image4, QStringLiteral("Image4"), tr("Change the name of images."),
-            chk_Rename, QStringLiteral("chk_Rename"), tr("Rename"));
+    addTask(Image4, QStringLiteral("Image4"), tr("Change the name of images."), chk_Rename,
+            QStringLiteral("chk_Rename"), tr("Rename"));
     txt_Rename = new QLineEdit(this);
     txt_Rename->setObjectName(QStringLiteral("txt_Rename"));
     grid->addWidget(txt_Rename, row++, 1);
 
-    addTask(Image1, QStringLiteral("Image1"), tr("Add the watermark to images."),
-            chk_Watermark, QStringLiteral("chk_Watermark"), tr("Add watermark"));
+    addTask(Image1, QStringLiteral("Image1"), tr("Add the watermark to images."), chk_Watermark,
+            QStringLiteral("chk_Watermark"), tr("Add watermark"));
     txt_Watermark = new QLineEdit(this);
     txt_Watermark->setObjectName(QStringLiteral("txt_Watermark"));
-    btn_TextOptions = makeChooserButton(QStringLiteral("btn_TextOptions"),
-                                        tr("Select image"), imageIcon, this);
+    btn_TextOptions =
+        makeChooserButton(QStringLiteral("btn_TextOptions"), tr("Select image"), imageIcon, this);
     grid->addWidget(txt_Watermark, row, 1);
     grid->addWidget(btn_TextOptions, row++, 2);
     grid->setRowStretch(row, 1);
@@ -201,8 +198,8 @@ void TaskPanel::ShowOptions() {
     chk_Convert->setChecked(values.Convert);
     chk_Rename->setChecked(values.Rename);
     chk_Watermark->setChecked(values.Watermark);
-    cb_Resize->setItemText(tess::kCustomPresetIndex,
-                           tess::app::TrCaption(tess::ResizePresetCaption(tess::kCustomPresetIndex, values)));
+    cb_Resize->setItemText(tess::kCustomPresetIndex, tess::app::TrCaption(tess::ResizePresetCaption(
+                                                         tess::kCustomPresetIndex, values)));
     cb_Resize->setCurrentIndex(
         values.ResizeItem >= 0 && values.ResizeItem < cb_Resize->count() ? values.ResizeItem : -1);
     cb_Convert->setCurrentIndex(values.ConvertItem >= 0 && values.ConvertItem < cb_Convert->count()
@@ -258,8 +255,7 @@ void TaskPanel::chk_WatermarkClick() {
 }
 
 void TaskPanel::btn_BrowseClick() {
-    QFileDialog dialog(window(),
-                       tr("Specify a directory where images should be saved."));
+    QFileDialog dialog(window(), tr("Specify a directory where images should be saved."));
     dialog.setObjectName(QStringLiteral("dlg_Browse"));
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly, true);
@@ -290,8 +286,9 @@ void TaskPanel::btn_ResizeClick() {
         accepted = dialog.exec() == QDialog::Accepted;
     }
     if (accepted) {  // the custom size was stored and chosen
-        cb_Resize->setItemText(tess::kCustomPresetIndex,
-                               tess::app::TrCaption(tess::ResizePresetCaption(tess::kCustomPresetIndex, m_options)));
+        cb_Resize->setItemText(
+            tess::kCustomPresetIndex,
+            tess::app::TrCaption(tess::ResizePresetCaption(tess::kCustomPresetIndex, m_options)));
         cb_Resize->setCurrentIndex(tess::kCustomPresetIndex);
     }
     cb_ResizeChange();  // after Cancel too, from the unchanged choice

@@ -199,9 +199,8 @@ void Tfrm_Insert::flushPending() {
     // The rows first: the newest text names the candidate after the last row handed over.
     if (!rows.isEmpty()) Q_EMIT rowsAdded(rows);
     if (stage != Stage::None) {
-        const QString text =
-            tess::app::TrCoreMessage(stage == Stage::Search ? tess::SearchProgressText(a)
-                                                            : tess::AddProgressText(a, b));
+        const QString text = tess::app::TrCoreMessage(
+            stage == Stage::Search ? tess::SearchProgressText(a) : tess::AddProgressText(a, b));
         if (text != lbl_Add->text()) {
             lbl_Add->setText(text);
             Q_EMIT progressShown(text);

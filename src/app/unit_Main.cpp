@@ -53,20 +53,21 @@
 #include "processing/completion.h"
 #include "processing/log_sink.h"
 #include "processing/pipeline.h"
-#include "update/update_file.h"
 #include "project/project_file.h"
+#include "update/update_file.h"
 
 namespace {
 
 const QString kAppTitle = QStringLiteral("Corvisk Tessarine");
-constexpr int kMinSidePx = 320;  // the list and the right side each keep this width
+constexpr int kMinSidePx = 320;        // the list and the right side each keep this width
 constexpr int kFrameAllowancePx = 16;  // window-manager borders, left and right together
 constexpr int kTitleAllowancePx = 40;  // a title bar, kept free above and below the window
 
 // "1:05" or "1:02:05".
 QString ElapsedText(int seconds) {
     const int h = seconds / 3600, m = seconds / 60 % 60, s = seconds % 60;
-    const QString ms = QStringLiteral("%1:%2").arg(m, h > 0 ? 2 : 1, 10, QChar(u'0')).arg(s, 2, 10, QChar(u'0'));
+    const QString ms =
+        QStringLiteral("%1:%2").arg(m, h > 0 ? 2 : 1, 10, QChar(u'0')).arg(s, 2, 10, QChar(u'0'));
     return h > 0 ? QString::number(h) + u':' + ms : ms;
 }
 
@@ -174,50 +175,45 @@ QAction* Tfrm_Main::addCommand(const QString& name, const QString& caption, cons
 }
 
 void Tfrm_Main::createActions() {
-    New1 = addCommand(QStringLiteral("New1"), tr("New"),
-                      QKeySequence(Qt::CTRL | Qt::Key_N), &Tfrm_Main::btn_NewClick);
-    Open1 = addCommand(QStringLiteral("Open1"), tr("Open..."),
-                       QKeySequence(Qt::CTRL | Qt::Key_O), &Tfrm_Main::btn_OpenClick);
-    Save1 = addCommand(QStringLiteral("Save1"), tr("Save"),
-                       QKeySequence(Qt::CTRL | Qt::Key_S), &Tfrm_Main::btn_SaveClick);
-    SaveAs1 = addCommand(QStringLiteral("SaveAs1"), tr("Save As..."), {},
-                         &Tfrm_Main::SaveAs1Click);
-    Start1 = addCommand(QStringLiteral("Start1"), tr("Process Photos"),
-                        QKeySequence(Qt::Key_F9), &Tfrm_Main::btn_StartClick);
+    New1 = addCommand(QStringLiteral("New1"), tr("New"), QKeySequence(Qt::CTRL | Qt::Key_N),
+                      &Tfrm_Main::btn_NewClick);
+    Open1 = addCommand(QStringLiteral("Open1"), tr("Open..."), QKeySequence(Qt::CTRL | Qt::Key_O),
+                       &Tfrm_Main::btn_OpenClick);
+    Save1 = addCommand(QStringLiteral("Save1"), tr("Save"), QKeySequence(Qt::CTRL | Qt::Key_S),
+                       &Tfrm_Main::btn_SaveClick);
+    SaveAs1 = addCommand(QStringLiteral("SaveAs1"), tr("Save As..."), {}, &Tfrm_Main::SaveAs1Click);
+    Start1 = addCommand(QStringLiteral("Start1"), tr("Process Photos"), QKeySequence(Qt::Key_F9),
+                        &Tfrm_Main::btn_StartClick);
     Exit1 = addCommand(QStringLiteral("Exit1"), tr("Exit"), QKeySequence(Qt::CTRL | Qt::Key_Q),
                        &Tfrm_Main::Exit1Click);
-    Paste1 = addCommand(QStringLiteral("Paste1"), tr("Paste"),
-                        QKeySequence(Qt::CTRL | Qt::Key_V), &Tfrm_Main::Paste1Click);
+    Paste1 = addCommand(QStringLiteral("Paste1"), tr("Paste"), QKeySequence(Qt::CTRL | Qt::Key_V),
+                        &Tfrm_Main::Paste1Click);
     SelectAll1 = addCommand(QStringLiteral("SelectAll1"), tr("Select All"),
                             QKeySequence(Qt::CTRL | Qt::Key_A), &Tfrm_Main::SelectAll1Click);
     AddFolder1 = addCommand(QStringLiteral("AddFolder1"), tr("Add Folder..."), {},
                             &Tfrm_Main::btn_AddFolderClick);
     Add1 = addCommand(QStringLiteral("Add1"), tr("Add Photos..."),
                       QKeySequence(Qt::CTRL | Qt::Key_D), &Tfrm_Main::btn_AddClick);
-    Remove1 = addCommand(QStringLiteral("Remove1"), tr("Remove"),
-                         QKeySequence(Qt::Key_Delete), &Tfrm_Main::btn_RemoveClick);
+    Remove1 = addCommand(QStringLiteral("Remove1"), tr("Remove"), QKeySequence(Qt::Key_Delete),
+                         &Tfrm_Main::btn_RemoveClick);
     Properties1 = addCommand(QStringLiteral("Properties1"), tr("Properties..."),
                              QKeySequence(Qt::Key_F4), &Tfrm_Main::Properties1Click);
-    OutputSettings1 =
-        addCommand(QStringLiteral("OutputSettings1"), tr("Output Settings..."),
-                   QKeySequence(Qt::Key_F10), &Tfrm_Main::OutputSettings1Click);
-    Checkforupdateonstartup1 =
-        addCommand(QStringLiteral("Checkforupdateonstartup1"),
-                   tr("Check for Update on Startup"), {}, nullptr);
+    OutputSettings1 = addCommand(QStringLiteral("OutputSettings1"), tr("Output Settings..."),
+                                 QKeySequence(Qt::Key_F10), &Tfrm_Main::OutputSettings1Click);
+    Checkforupdateonstartup1 = addCommand(QStringLiteral("Checkforupdateonstartup1"),
+                                          tr("Check for Update on Startup"), {}, nullptr);
     Checkforupdateonstartup1->setCheckable(true);
     Checkforupdateonstartup1->setChecked(true);
     connect(Checkforupdateonstartup1, &QAction::toggled, this,
             [this](bool on) { m_options.Update = on; });
-    RestoreDefaultSettings1 = addCommand(QStringLiteral("RestoreDefaultSettings1"),
-                                         tr("Restore Default Settings"), {},
-                                         &Tfrm_Main::RestoreDefaultSettings1Click);
+    RestoreDefaultSettings1 =
+        addCommand(QStringLiteral("RestoreDefaultSettings1"), tr("Restore Default Settings"), {},
+                   &Tfrm_Main::RestoreDefaultSettings1Click);
     Help1 = addCommand(QStringLiteral("Help1"), tr("Help"), QKeySequence(Qt::Key_F1),
                        &Tfrm_Main::btn_HelpClick);
-    Checkforupdate1 =
-        addCommand(QStringLiteral("Checkforupdate1"), tr("Check for Update..."), {},
-                   &Tfrm_Main::Checkforupdate1Click);
-    About1 = addCommand(QStringLiteral("About1"), tr("About..."), {},
-                        &Tfrm_Main::About1Click);
+    Checkforupdate1 = addCommand(QStringLiteral("Checkforupdate1"), tr("Check for Update..."), {},
+                                 &Tfrm_Main::Checkforupdate1Click);
+    About1 = addCommand(QStringLiteral("About1"), tr("About..."), {}, &Tfrm_Main::About1Click);
 
     // Toolbar pictures: the desktop theme's where it has a fitting one, ours otherwise.
     New1->setIcon(ToolIcon("document-new", "new.svg"));
@@ -779,8 +775,7 @@ void Tfrm_Main::lw_FilesChange() {
     // Counted once: this runs on every selection change and every batch of arriving rows.
     const int k = lw_Files->selectedCount();
     UpdateListState(k);
-    if (k > 0)
-        sts_Panel->setText(sts_Panel->text() + tr(" (%n selected)", nullptr, k));
+    if (k > 0) sts_Panel->setText(sts_Panel->text() + tr(" (%n selected)", nullptr, k));
 }
 
 void Tfrm_Main::lw_FilesClick() {

@@ -178,7 +178,7 @@ class Tfrm_Main : public QMainWindow {
     void setRunButtonsFinished();
     void setCommandsEnabled(bool enabled);
     void UpdateListState(int selected);  // with the selected count already known
-    void ShowRunStatus();                 // photos done and time elapsed, in the status bar
+    void ShowRunStatus();                // photos done and time elapsed, in the status bar
 
     tess::JobOptions m_options;
     QString m_settingsPath;

@@ -99,12 +99,11 @@ void Tfrm_Settings::buildPages() {
 
     // Controls are made top to bottom on each page, which is also their Tab order.
     QVBoxLayout* column = nullptr;
-    QWidget* page =
-        newPage(PageControl1, QStringLiteral("tab_General"), tr("General"), &column);
-    chk_Proportions = makeCheck(QStringLiteral("chk_Proportions"),
-                                tr("Keep proportions of source image"), page);
-    chk_Original = makeCheck(QStringLiteral("chk_Original"),
-                             tr("Keep settings of source image"), page);
+    QWidget* page = newPage(PageControl1, QStringLiteral("tab_General"), tr("General"), &column);
+    chk_Proportions =
+        makeCheck(QStringLiteral("chk_Proportions"), tr("Keep proportions of source image"), page);
+    chk_Original =
+        makeCheck(QStringLiteral("chk_Original"), tr("Keep settings of source image"), page);
     chk_AutoRotate = makeCheck(QStringLiteral("chk_AutoRotate"),
                                tr("Rotate photos upright (EXIF orientation)"), page);
     cb_Filter = makeList(QStringLiteral("cb_Filter"), tess::ResizeFilterCaptions(), page);
@@ -114,8 +113,7 @@ void Tfrm_Settings::buildPages() {
     addLabelled(column, tr("Filter:"), cb_Filter);
     column->addStretch();
 
-    page = newPage(PageControl1, QStringLiteral("tab_Watermark"), tr("Watermark"),
-                   &column);
+    page = newPage(PageControl1, QStringLiteral("tab_Watermark"), tr("Watermark"), &column);
     lbl_Opacity = new QLabel(page);
     lbl_Opacity->setObjectName(QStringLiteral("lbl_Opacity"));
     num_Opacity = makeSlider(QStringLiteral("num_Opacity"), 255, page);
@@ -140,16 +138,14 @@ void Tfrm_Settings::buildPages() {
     num_Smooth =
         MakeUpDown(QStringLiteral("num_Smooth"), QStringLiteral("txt_Height"), 0, 100, page);
     addLabelled(column, tr("Smoothing:"), num_Smooth);
-    chk_Progressive =
-        makeCheck(QStringLiteral("chk_Progressive"), tr("Progressive"), page);
+    chk_Progressive = makeCheck(QStringLiteral("chk_Progressive"), tr("Progressive"), page);
     chk_Huffman = makeCheck(QStringLiteral("chk_Huffman"), tr("Optimal Huffman"), page);
     column->addWidget(chk_Progressive);
     column->addWidget(chk_Huffman);
     column->addStretch();
 
     page = newPage(PageControl1, QStringLiteral("tab_PNG"), QStringLiteral("PNG"), &column);
-    chk_Interlaced =
-        makeCheck(QStringLiteral("chk_Interlaced"), tr("Interlaced"), page);
+    chk_Interlaced = makeCheck(QStringLiteral("chk_Interlaced"), tr("Interlaced"), page);
     column->addWidget(chk_Interlaced);
     cb_PNGFilter = makeList(QStringLiteral("cb_PNGFilter"), tess::PNGFilterCaptions(), page);
     addLabelled(column, tr("Filter:"), cb_PNGFilter);
@@ -171,8 +167,7 @@ void Tfrm_Settings::buildPages() {
     column->addStretch();
 
     page = newPage(PageControl1, QStringLiteral("tab_GIF"), QStringLiteral("GIF"), &column);
-    chk_GIFInterlaced =
-        makeCheck(QStringLiteral("chk_GIFInterlaced"), tr("Interlaced"), page);
+    chk_GIFInterlaced = makeCheck(QStringLiteral("chk_GIFInterlaced"), tr("Interlaced"), page);
     column->addWidget(chk_GIFInterlaced);
     column->addStretch();
 

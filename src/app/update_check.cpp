@@ -87,7 +87,8 @@ void UpdateCheck::StartCheck() {
 
 QString UpdateCheck::AnnouncementText(const QString& version) {
     return QCoreApplication::translate(
-               "UpdateCheck", "A new version is online: %1\n\nWould you like to visit the home page now?\n")
+               "UpdateCheck",
+               "A new version is online: %1\n\nWould you like to visit the home page now?\n")
         .arg(version.left(kShownVersionLength));
 }
 
@@ -101,7 +102,8 @@ void UpdateCheck::thr_UpdateTerminate(bool found, const QString& version) {
         if (answer == QMessageBox::Yes && !m_closing)
             QDesktopServices::openUrl(QUrl(m_homePageAddress));
     } else if (m_manual) {
-        ShowBox(m_owner, QCoreApplication::translate("UpdateCheck", "No update available."), QMessageBox::Ok);
+        ShowBox(m_owner, QCoreApplication::translate("UpdateCheck", "No update available."),
+                QMessageBox::Ok);
         if (!self) return;
     }
     m_manual = false;
