@@ -104,7 +104,6 @@ QString runProbe(const QByteArray& language) {
     env.insert(QStringLiteral("LANGUAGE"), QString::fromLatin1(language));
     env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
     env.insert(QStringLiteral("TESSARINE_TEXT_PROBE"), QStringLiteral("1"));
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     probe.setProcessEnvironment(env);
     probe.start(QCoreApplication::applicationFilePath(),
                 {QStringLiteral("probeWindowTexts"), QStringLiteral("-silent")});
@@ -127,6 +126,8 @@ class TestDesktop : public QObject {
     void initTestCase() {
         QVERIFY(m_home.isValid());
         fixture::useHome(m_home);
+        // scripts/wayland-check.sh runs these tests on a compositor and looks for this.
+        qInfo("platform: %s", qPrintable(QGuiApplication::platformName()));
     }
 
     // Run as a child of windowTextsFollowTheUserLanguage with LANGUAGE set, as a user's
