@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QSpacerItem>
 #include <QSpinBox>
+#include <algorithm>
 
 #include "app/dialog_parts.h"
 #include "options/resize_presets.h"
@@ -38,9 +39,13 @@ Tfrm_Size::Tfrm_Size(tess::JobOptions& options, QWidget* owner)
     num_Width->setMinimumWidth(80);
     num_Height->setMinimumWidth(80);
     outer->addLayout(grid);
-    // Wide enough for the caption "Edit custom size" beside the title bar's buttons.
+    // Wide enough for the caption "Edit custom size" beside the title bar's buttons, and
+    // for a longer caption of a translation (the title bar's font is about the dialog's).
     const QMargins margins = outer->contentsMargins();
-    outer->addSpacerItem(new QSpacerItem(kMinClientWidth - margins.left() - margins.right(), 0,
+    const int longer = fontMetrics().horizontalAdvance(windowTitle()) -
+                       fontMetrics().horizontalAdvance(QStringLiteral("Edit custom size"));
+    const int clientWidth = kMinClientWidth + std::max(0, longer * 3 / 2);
+    outer->addSpacerItem(new QSpacerItem(clientWidth - margins.left() - margins.right(), 0,
                                          QSizePolicy::Fixed, QSizePolicy::Fixed));
 
     const OkCancelStrip strip = MakeOkCancelStrip(this);
