@@ -6,6 +6,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -415,6 +416,42 @@ class TestDesktop : public QObject {
         });
         QMetaObject::invokeMethod(find<QWidget>(w.get(), "btn_Browse"), "click");
         QCOMPARE(opened, QDir(dir.filePath("out/sub")).absolutePath());
+    }
+
+    // During and after a run the status bar counts the photos done and the time; back on
+    // the list it counts the list again.
+    void theStatusBarFollowsARun() {
+        QTemporaryDir dir;
+        QVERIFY(fixture::writePhoto(dir.filePath("in/a.png")));
+        QVERIFY(fixture::writePhoto(dir.filePath("in/b.png")));
+        fixture::Window w(dir.path(), "[General]\nOutput=" + dir.filePath("out").toUtf8() +
+                                          "\nResize=1\nResizeItem=0\nConvert=1\nConvertItem=1\n");
+        w.add({dir.filePath("in")});
+        QCOMPARE(w.status(), QStringLiteral("2 images"));
+        find<QAction>(w.get(), "Start1")->trigger();
+        QVERIFY(QRegularExpression("^[0-2] of 2 photos done, 0:0\\d elapsed$")
+                    .match(w.status())
+                    .hasMatch());
+        QTRY_VERIFY_WITH_TIMEOUT(find(w.get(), "btn_Process")->isEnabled(), 20000);
+        QVERIFY2(QRegularExpression("^2 of 2 photos done, 0:\\d\\d elapsed$")
+                     .match(w.status())
+                     .hasMatch(),
+                 qPrintable(w.status()));
+        QMetaObject::invokeMethod(find(w.get(), "btn_Process"), "click");
+        QCOMPARE(w.status(), QStringLiteral("2 images"));
+    }
+
+    // On a wide window the task panel's lists keep a readable width.
+    void theTaskListsStayReadableWhenWide() {
+        QTemporaryDir dir;
+        fixture::Window w(dir.path());
+        w->resize(1920, 900);
+        QTRY_COMPARE(w->width(), 1920);
+        for (const char* name : {"cb_Resize", "cb_Convert"}) {
+            auto* list = find<QComboBox>(w.get(), name);
+            QVERIFY2(list->width() <= std::max(360, list->sizeHint().width()), name);
+            QVERIFY2(list->width() >= list->minimumSizeHint().width(), name);
+        }
     }
 
     void theUpdateCommandsHideWithoutAnAddress() {
