@@ -299,6 +299,14 @@ QString EmptyListTip::text() const {
     return lbl_Note->text();
 }
 
+void EmptyListTip::fitInto(int width) {
+    lbl_Note->setWordWrap(false);
+    adjustSize();
+    if (this->width() <= width || width <= 0) return;
+    lbl_Note->setWordWrap(true);
+    resize(width, layout()->totalHeightForWidth(width));
+}
+
 void EmptyListTip::dragEnterEvent(QDragEnterEvent* event) {
     AcceptLocalDrag(event);
 }

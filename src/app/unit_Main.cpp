@@ -523,7 +523,7 @@ void Tfrm_Main::FormShow() {
 void Tfrm_Main::FormResize() {
     // The splitter keeps each side at least kMinSidePx wide; the tip over the list and
     // the preview tip are centred on integer halves.
-    pnl_Tip->adjustSize();
+    pnl_Tip->fitInto(lw_Files->width() - 8);
     pnl_Tip->move(lw_Files->width() / 2 - pnl_Tip->width() / 2,
                   lw_Files->height() / 2 - pnl_Tip->height() / 2);
 }

@@ -454,6 +454,23 @@ class TestDesktop : public QObject {
         }
     }
 
+    // A longer tip of a translation wraps on a narrow list instead of being cut.
+    void theEmptyListTipWrapsWhenNarrow() {
+        QWidget list;  // the tip lives over the list, never as a window of its own
+        EmptyListTip tip(&list);
+        tip.setText(
+            QStringLiteral("Чтобы добавить фотографии, нажмите кнопку «Добавить».\n"
+                           "Фотографии можно также перетащить из файлового менеджера."));
+        tip.fitInto(2000);
+        const QSize own = tip.size();
+        QVERIFY(own.width() < 2000);
+        tip.fitInto(own.width() / 2);
+        QCOMPARE(tip.width(), own.width() / 2);
+        QVERIFY(tip.height() > own.height());
+        tip.fitInto(2000);
+        QCOMPARE(tip.size(), own);
+    }
+
     void theUpdateCommandsHideWithoutAnAddress() {
         QTemporaryDir dir;
         fixture::Window w(dir.path());
