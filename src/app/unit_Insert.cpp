@@ -9,6 +9,7 @@
 #include <QShowEvent>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "app/ui_language.h"
 #include "app/worker.h"
@@ -49,7 +50,13 @@ Tfrm_Insert::~Tfrm_Insert() {
 void Tfrm_Insert::FormCreate() {
     setObjectName(QStringLiteral("frm_Insert"));
     setModal(true);
-    resize(350, 102);
+    // Wide enough for the progress texts of a translation (the label never re-lays the
+    // dialog, so the longest is measured here).
+    int textPx = 0;
+    for (const QString& text : {tess::app::TrCoreMessage(tess::SearchProgressText(888888)),
+                                tess::app::TrCoreMessage(tess::AddProgressText(888888, 888888))})
+        textPx = std::max(textPx, fontMetrics().horizontalAdvance(text));
+    resize(std::max(350, textPx + 2 * kImagePx + 40), 102);
     registerIcons();
 
     pnl_Scan = new QFrame(this);

@@ -28,6 +28,7 @@
 #include "app/photo_list.h"
 #include "app/task_panel.h"
 #include "app/ui_language.h"
+#include "app/unit_Insert.h"
 #include "app/unit_Main.h"
 #include "app/unit_Settings.h"
 #include "app/window_fixture.h"
@@ -469,6 +470,25 @@ class TestDesktop : public QObject {
         QVERIFY(tip.height() > own.height());
         tip.fitInto(2000);
         QCOMPARE(tip.size(), own);
+    }
+
+    // The intake dialog keeps its width in English and widens for a longer translation.
+    void theIntakeDialogFitsItsProgressText() {
+        auto widthIn = [](const char* language) {
+            tess::app::InstallTranslations(QLocale(QString::fromLatin1(language)),
+                                           {QStringLiteral(TESSARINE_BINARY_DIR "/translations")});
+            Tfrm_Insert dialog(
+                QStringList(), [] { return QSet<QString>(); }, nullptr);
+            return dialog.width();
+        };
+        QCOMPARE(widthIn("en"), 350);
+        QVERIFY(widthIn("ja") >= 350);
+        const int german = widthIn("de");
+        tess::app::InstallTranslations(QLocale(QStringLiteral("en")));
+        QFont font;
+        const int text = QFontMetrics(font).horizontalAdvance(
+            QStringLiteral("Bilder werden hinzugefügt... 888888 von 888888"));
+        QVERIFY(german >= text + 64);
     }
 
     void theUpdateCommandsHideWithoutAnAddress() {
