@@ -113,7 +113,7 @@ QString InstallTranslations(const QLocale& locale, const QStringList& folders) {
         } else {
             delete qt;
         }
-        return QFileInfo(own->filePath()).completeBaseName().mid(int(sizeof "tessarine_") - 1);
+        return QFileInfo(own->filePath()).completeBaseName().section(u'_', 1);  // "pt_BR"
     }
     return {};
 }

@@ -99,12 +99,17 @@ QString tsPath(const QString& language) {
     return QStringLiteral(TESSARINE_SOURCE_DIR "/translations/tessarine_%1.ts").arg(language);
 }
 
-// The child process of probeWindowTexts: prints the texts it sees, one "key=value" a line.
-QString runProbe(const QByteArray& language) {
+// The child process of probeWindowTexts, with the locale variables given ("LANGUAGE=de
+// LC_ALL=C.UTF-8") and no others: prints the texts it sees, one "key=value" a line.
+QString runProbe(const QByteArray& locale) {
     QProcess probe;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("LANGUAGE"), QString::fromLatin1(language));
-    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    for (const char* var : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"})
+        env.remove(QString::fromLatin1(var));
+    for (const QByteArray& assignment : locale.split(' '))
+        if (!assignment.isEmpty())
+            env.insert(QString::fromLatin1(assignment).section(u'=', 0, 0),
+                       QString::fromLatin1(assignment).section(u'=', 1));
     env.insert(QStringLiteral("TESSARINE_TEXT_PROBE"), QStringLiteral("1"));
     probe.setProcessEnvironment(env);
     probe.start(QCoreApplication::applicationFilePath(),
@@ -186,29 +191,39 @@ class TestDesktop : public QObject {
                                    "Are you sure you want to restore default settings?",
                                    "&Yes"};
         QTest::newRow("German")
-            << QByteArray("de") << "Datei"
+            << QByteArray("LANGUAGE=de LC_ALL=C.UTF-8") << "Datei"
             << "Beenden"
             << "Ausgabeeinstellungen"
             << "Allgemein"
             << "Möchten Sie die Standardeinstellungen wirklich wiederherstellen?"
             << "&Ja";
         QTest::newRow("German of Austria, English second")
-            << QByteArray("de_AT:en") << "Datei"
+            << QByteArray("LANGUAGE=de_AT:en LANG=C.UTF-8") << "Datei"
             << "Beenden"
             << "Ausgabeeinstellungen"
             << "Allgemein"
             << "Möchten Sie die Standardeinstellungen wirklich wiederherstellen?"
             << "&Ja";
         QTest::newRow("Brazilian Portuguese")
-            << QByteArray("pt_BR") << "Arquivo"
+            << QByteArray("LANGUAGE=pt_BR") << "Arquivo"
             << "Sair"
             << "Configurações de saída"
             << "Geral"
             << "Tem certeza de que deseja restaurar as configurações padrão?"
             << "&Sim";
-        for (const char* language : {"en", "en_GB:de", "xx", "C"})
-            QTest::newRow(language) << QByteArray(language) << english[0] << english[1]
-                                    << english[2] << english[3] << english[4] << english[5];
+        for (const char* variables :
+             {"LC_ALL=de_DE.UTF-8", "LC_MESSAGES=de_CH.UTF-8 LANG=fr_FR", "LANG=de_DE.UTF-8"})
+            QTest::newRow(variables)
+                << QByteArray(variables) << "Datei"
+                << "Beenden"
+                << "Ausgabeeinstellungen"
+                << "Allgemein"
+                << "Möchten Sie die Standardeinstellungen wirklich wiederherstellen?"
+                << "&Ja";
+        for (const char* variables : {"LANGUAGE=en LC_ALL=C.UTF-8", "LANGUAGE=en_GB:de",
+                                      "LANGUAGE=xx LC_ALL=C.UTF-8", "LANGUAGE=C", "LANG=C", ""})
+            QTest::newRow(variables) << QByteArray(variables) << english[0] << english[1]
+                                     << english[2] << english[3] << english[4] << english[5];
     }
     void windowTextsFollowTheUserLanguage() {
         QFETCH(QByteArray, language);
@@ -226,7 +241,7 @@ class TestDesktop : public QObject {
         QCOMPARE(probeValue(out, "dialogTab"), tab);
         QCOMPARE(probeValue(out, "box"), box);
         QCOMPARE(probeValue(out, "yes"), yes);
-        if (language.startsWith("en") || language == "xx" || language == "C")
+        if (file == u"File")
             QCOMPARE(probeValue(out, "tip"),
                      QStringLiteral("To add photos use the Add button.\nYou can also drag "
                                     "photos from your file manager."));
