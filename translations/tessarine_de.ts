@@ -549,7 +549,7 @@ Sie können Fotos auch aus Ihrem Dateimanager hierher ziehen.</translation>
     </message>
     <message>
         <source>%1 of %2 photos done, %3 elapsed</source>
-        <translation>%1 von %2 Fotos fertig, %3 vergangen</translation>
+        <translation>%1 von %2 Fotos fertig, Laufzeit %3</translation>
     </message>
     <message>
         <source>Unable to open the directory.</source>

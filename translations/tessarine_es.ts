@@ -549,7 +549,7 @@ También puede arrastrar fotos desde su gestor de archivos.</translation>
     </message>
     <message>
         <source>%1 of %2 photos done, %3 elapsed</source>
-        <translation>%1 de %2 fotos hechas, %3 transcurrido</translation>
+        <translation>%1 de %2 fotos procesadas, tiempo transcurrido %3</translation>
     </message>
     <message>
         <source>Unable to open the directory.</source>

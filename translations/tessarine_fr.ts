@@ -549,7 +549,7 @@ Vous pouvez aussi faire glisser des photos depuis votre gestionnaire de fichiers
     </message>
     <message>
         <source>%1 of %2 photos done, %3 elapsed</source>
-        <translation>%1 photos sur %2 traitées, %3 écoulées</translation>
+        <translation>%1 photos sur %2 traitées, temps écoulé %3</translation>
     </message>
     <message>
         <source>Unable to open the directory.</source>

@@ -549,7 +549,7 @@ You can also drag photos from your file manager.</source>
     </message>
     <message>
         <source>%1 of %2 photos done, %3 elapsed</source>
-        <translation>%1 di %2 foto completate, %3 trascorsi</translation>
+        <translation>%1 di %2 foto completate, tempo trascorso %3</translation>
     </message>
     <message>
         <source>Unable to open the directory.</source>

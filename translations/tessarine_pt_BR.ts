@@ -549,7 +549,7 @@ Você também pode arrastar fotos do seu gerenciador de arquivos.</translation>
     </message>
     <message>
         <source>%1 of %2 photos done, %3 elapsed</source>
-        <translation>%1 de %2 fotos prontas, %3 decorridos</translation>
+        <translation>%1 de %2 fotos prontas, tempo decorrido %3</translation>
     </message>
     <message>
         <source>Unable to open the directory.</source>
