@@ -87,6 +87,18 @@
         <source>Custom size</source>
         <translation>Eigene Größe</translation>
     </message>
+    <message>
+        <source>Keep all</source>
+        <translation>Alle behalten</translation>
+    </message>
+    <message>
+        <source>Remove private data (location, serial numbers, owner)</source>
+        <translation>Private Daten entfernen (Ort, Seriennummern, Besitzer)</translation>
+    </message>
+    <message>
+        <source>Remove all</source>
+        <translation>Alle entfernen</translation>
+    </message>
 </context>
 <context>
     <name>CoreMessages</name>
@@ -657,6 +669,14 @@ Sie können Fotos auch aus Ihrem Dateimanager hierher ziehen.</translation>
     <message>
         <source>Maximum</source>
         <translation>Maximal</translation>
+    </message>
+    <message>
+        <source>Metadata:</source>
+        <translation>Metadaten:</translation>
+    </message>
+    <message>
+        <source>Convert colours to sRGB</source>
+        <translation>Farben nach sRGB umwandeln</translation>
     </message>
 </context>
 <context>

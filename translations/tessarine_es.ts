@@ -87,6 +87,18 @@
         <source>Custom size</source>
         <translation>Tamaño personalizado</translation>
     </message>
+    <message>
+        <source>Keep all</source>
+        <translation>Conservar todos</translation>
+    </message>
+    <message>
+        <source>Remove private data (location, serial numbers, owner)</source>
+        <translation>Quitar los datos privados (ubicación, números de serie, propietario)</translation>
+    </message>
+    <message>
+        <source>Remove all</source>
+        <translation>Quitar todos</translation>
+    </message>
 </context>
 <context>
     <name>CoreMessages</name>
@@ -657,6 +669,14 @@ También puede arrastrar fotos desde su gestor de archivos.</translation>
     <message>
         <source>Maximum</source>
         <translation>Máxima</translation>
+    </message>
+    <message>
+        <source>Metadata:</source>
+        <translation>Metadatos:</translation>
+    </message>
+    <message>
+        <source>Convert colours to sRGB</source>
+        <translation>Convertir los colores a sRGB</translation>
     </message>
 </context>
 <context>

@@ -87,6 +87,18 @@
         <source>Custom size</source>
         <translation>Taille personnalisée</translation>
     </message>
+    <message>
+        <source>Keep all</source>
+        <translation>Tout conserver</translation>
+    </message>
+    <message>
+        <source>Remove private data (location, serial numbers, owner)</source>
+        <translation>Retirer les données privées (lieu, numéros de série, propriétaire)</translation>
+    </message>
+    <message>
+        <source>Remove all</source>
+        <translation>Tout retirer</translation>
+    </message>
 </context>
 <context>
     <name>CoreMessages</name>
@@ -657,6 +669,14 @@ Vous pouvez aussi faire glisser des photos depuis votre gestionnaire de fichiers
     <message>
         <source>Maximum</source>
         <translation>Maximale</translation>
+    </message>
+    <message>
+        <source>Metadata:</source>
+        <translation>Métadonnées :</translation>
+    </message>
+    <message>
+        <source>Convert colours to sRGB</source>
+        <translation>Convertir les couleurs en sRGB</translation>
     </message>
 </context>
 <context>

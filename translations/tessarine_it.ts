@@ -87,6 +87,18 @@
         <source>Custom size</source>
         <translation>Dimensione personalizzata</translation>
     </message>
+    <message>
+        <source>Keep all</source>
+        <translation>Mantieni tutti</translation>
+    </message>
+    <message>
+        <source>Remove private data (location, serial numbers, owner)</source>
+        <translation>Rimuovi i dati privati (posizione, numeri di serie, proprietario)</translation>
+    </message>
+    <message>
+        <source>Remove all</source>
+        <translation>Rimuovi tutti</translation>
+    </message>
 </context>
 <context>
     <name>CoreMessages</name>
@@ -657,6 +669,14 @@ You can also drag photos from your file manager.</source>
     <message>
         <source>Maximum</source>
         <translation>Massima</translation>
+    </message>
+    <message>
+        <source>Metadata:</source>
+        <translation>Metadati:</translation>
+    </message>
+    <message>
+        <source>Convert colours to sRGB</source>
+        <translation>Converti i colori in sRGB</translation>
     </message>
 </context>
 <context>

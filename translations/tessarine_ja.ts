@@ -87,6 +87,18 @@
         <source>Custom size</source>
         <translation>カスタム サイズ</translation>
     </message>
+    <message>
+        <source>Keep all</source>
+        <translation>すべて保持</translation>
+    </message>
+    <message>
+        <source>Remove private data (location, serial numbers, owner)</source>
+        <translation>個人データを削除 (位置情報、シリアル番号、所有者)</translation>
+    </message>
+    <message>
+        <source>Remove all</source>
+        <translation>すべて削除</translation>
+    </message>
 </context>
 <context>
     <name>CoreMessages</name>
@@ -655,6 +667,14 @@ You can also drag photos from your file manager.</source>
     <message>
         <source>Maximum</source>
         <translation>最高</translation>
+    </message>
+    <message>
+        <source>Metadata:</source>
+        <translation>メタデータ:</translation>
+    </message>
+    <message>
+        <source>Convert colours to sRGB</source>
+        <translation>色を sRGB に変換する</translation>
     </message>
 </context>
 <context>

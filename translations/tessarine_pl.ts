@@ -87,6 +87,18 @@
         <source>Custom size</source>
         <translation>Rozmiar własny</translation>
     </message>
+    <message>
+        <source>Keep all</source>
+        <translation>Zachowaj wszystkie</translation>
+    </message>
+    <message>
+        <source>Remove private data (location, serial numbers, owner)</source>
+        <translation>Usuń dane prywatne (położenie, numery seryjne, właściciel)</translation>
+    </message>
+    <message>
+        <source>Remove all</source>
+        <translation>Usuń wszystkie</translation>
+    </message>
 </context>
 <context>
     <name>CoreMessages</name>
@@ -659,6 +671,14 @@ Możesz też przeciągnąć zdjęcia z menedżera plików.</translation>
     <message>
         <source>Maximum</source>
         <translation>Maksymalna</translation>
+    </message>
+    <message>
+        <source>Metadata:</source>
+        <translation>Metadane:</translation>
+    </message>
+    <message>
+        <source>Convert colours to sRGB</source>
+        <translation>Konwertuj kolory do sRGB</translation>
     </message>
 </context>
 <context>

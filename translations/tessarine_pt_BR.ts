@@ -87,6 +87,18 @@
         <source>Custom size</source>
         <translation>Tamanho personalizado</translation>
     </message>
+    <message>
+        <source>Keep all</source>
+        <translation>Manter todos</translation>
+    </message>
+    <message>
+        <source>Remove private data (location, serial numbers, owner)</source>
+        <translation>Remover dados privados (localização, números de série, proprietário)</translation>
+    </message>
+    <message>
+        <source>Remove all</source>
+        <translation>Remover todos</translation>
+    </message>
 </context>
 <context>
     <name>CoreMessages</name>
@@ -657,6 +669,14 @@ Você também pode arrastar fotos do seu gerenciador de arquivos.</translation>
     <message>
         <source>Maximum</source>
         <translation>Máxima</translation>
+    </message>
+    <message>
+        <source>Metadata:</source>
+        <translation>Metadados:</translation>
+    </message>
+    <message>
+        <source>Convert colours to sRGB</source>
+        <translation>Converter as cores para sRGB</translation>
     </message>
 </context>
 <context>

@@ -87,6 +87,18 @@
         <source>Custom size</source>
         <translation>Свой размер</translation>
     </message>
+    <message>
+        <source>Keep all</source>
+        <translation>Сохранить все</translation>
+    </message>
+    <message>
+        <source>Remove private data (location, serial numbers, owner)</source>
+        <translation>Удалить личные данные (местоположение, серийные номера, владелец)</translation>
+    </message>
+    <message>
+        <source>Remove all</source>
+        <translation>Удалить все</translation>
+    </message>
 </context>
 <context>
     <name>CoreMessages</name>
@@ -659,6 +671,14 @@ You can also drag photos from your file manager.</source>
     <message>
         <source>Maximum</source>
         <translation>Максимальное</translation>
+    </message>
+    <message>
+        <source>Metadata:</source>
+        <translation>Метаданные:</translation>
+    </message>
+    <message>
+        <source>Convert colours to sRGB</source>
+        <translation>Преобразовывать цвета в sRGB</translation>
     </message>
 </context>
 <context>

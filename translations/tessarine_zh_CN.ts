@@ -87,6 +87,18 @@
         <source>Custom size</source>
         <translation>自定义大小</translation>
     </message>
+    <message>
+        <source>Keep all</source>
+        <translation>全部保留</translation>
+    </message>
+    <message>
+        <source>Remove private data (location, serial numbers, owner)</source>
+        <translation>删除隐私数据（位置、序列号、所有者）</translation>
+    </message>
+    <message>
+        <source>Remove all</source>
+        <translation>全部删除</translation>
+    </message>
 </context>
 <context>
     <name>CoreMessages</name>
@@ -655,6 +667,14 @@ You can also drag photos from your file manager.</source>
     <message>
         <source>Maximum</source>
         <translation>最高</translation>
+    </message>
+    <message>
+        <source>Metadata:</source>
+        <translation>元数据：</translation>
+    </message>
+    <message>
+        <source>Convert colours to sRGB</source>
+        <translation>将颜色转换为 sRGB</translation>
     </message>
 </context>
 <context>

@@ -36,6 +36,9 @@ namespace {
     QT_TRANSLATE_NOOP("Captions", "Bottom Right"),
     QT_TRANSLATE_NOOP("Captions", "handheld PC"),
     QT_TRANSLATE_NOOP("Captions", "Custom size"),
+    QT_TRANSLATE_NOOP("Captions", "Keep all"),
+    QT_TRANSLATE_NOOP("Captions", "Remove private data (location, serial numbers, owner)"),
+    QT_TRANSLATE_NOOP("Captions", "Remove all"),
     QT_TRANSLATE_NOOP("ProjectDialogs", "Corvisk Tessarine File (*.ctj)"),
 };
 
