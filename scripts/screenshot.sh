@@ -55,7 +55,10 @@ ConvertItem=0
 Update=0
 INI
 
-export XDG_CONFIG_HOME="$config" HOME="$work"
+# A runtime folder of its own: a window of the user's that already runs must not take
+# the sample photos over the single-instance hand-over.
+mkdir -m 700 "$work/runtime"
+export XDG_CONFIG_HOME="$config" HOME="$work" XDG_RUNTIME_DIR="$work/runtime"
 display=:$((90 + RANDOM % 100))
 Xvfb "$display" -screen 0 1024x800x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb_pid=$!
