@@ -29,7 +29,9 @@ std::optional<int> AnswerInformationOptions(int argc, char** argv) {
         QStringLiteral("names"),
         QStringLiteral("Photos and folders to add to the list, or a project file (.ctj)."),
         QStringLiteral("[names...]"));
-    if (!parser.parse(args) || (!parser.isSet(help) && !parser.isSet(version))) return {};
+    if (!parser.parse(args)) return {};
+    const bool wantsHelp = parser.isSet(help) || parser.isSet(QStringLiteral("help-all"));
+    if (!wantsHelp && !parser.isSet(version)) return {};
     if (parser.isSet(version)) {
         std::printf("tessarine %s\n", TESSARINE_VERSION);
         return 0;
