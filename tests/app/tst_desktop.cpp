@@ -32,6 +32,7 @@
 #include "app/unit_Main.h"
 #include "app/unit_Settings.h"
 #include "app/window_fixture.h"
+#include "update/update_file.h"
 
 using fixture::find;
 
@@ -511,6 +512,9 @@ class TestDesktop : public QObject {
         fixture::Window w(dir.path());
         auto* check = find<QAction>(w.get(), "Checkforupdate1");
         auto* onStartup = find<QAction>(w.get(), "Checkforupdateonstartup1");
+        // As built: a build with -DTESSARINE_UPDATE_URL= has neither command.
+        QCOMPARE(check->isVisible(), !tess::DefaultUpdateAddress().isEmpty());
+        QCOMPARE(onStartup->isVisible(), !tess::DefaultUpdateAddress().isEmpty());
         w->ShowUpdateCommands(false);
         QVERIFY(!check->isVisible());
         QVERIFY(!onStartup->isVisible());
