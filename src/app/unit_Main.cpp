@@ -63,6 +63,13 @@ constexpr int kMinSidePx = 320;        // the list and the right side each keep 
 constexpr int kFrameAllowancePx = 16;  // window-manager borders, left and right together
 constexpr int kTitleAllowancePx = 40;  // a title bar, kept free above and below the window
 
+// An error of the core as the error box shows it: in the window's language, a full stop
+// at the end.
+QString ErrorSentence(const QString& message) {
+    const QString text = tess::app::TrCoreMessage(message);
+    return text.endsWith(u'.') ? text : text + u'.';
+}
+
 // "1:05" or "1:02:05".
 QString ElapsedText(int seconds) {
     const int h = seconds / 3600, m = seconds / 60 % 60, s = seconds % 60;
@@ -570,10 +577,8 @@ void Tfrm_Main::FormCloseQuery(bool& canClose) {
     if (canClose) return;
     // OK keeps the window open (the settings may be saved after the fault is mended);
     // the other button closes it and gives up the settings.
-    QString text = tess::app::TrCoreMessage(error);
-    if (!text.endsWith(u'.')) text += u'.';
-    QMessageBox box(QMessageBox::Critical, kAppTitle, text, QMessageBox::Ok | QMessageBox::Discard,
-                    this);
+    QMessageBox box(QMessageBox::Critical, kAppTitle, ErrorSentence(error),
+                    QMessageBox::Ok | QMessageBox::Discard, this);
     box.button(QMessageBox::Discard)->setText(tr("Close without Saving"));
     box.setDefaultButton(QMessageBox::Ok);
     box.setEscapeButton(QMessageBox::Ok);
@@ -585,9 +590,7 @@ void Tfrm_Main::Exit1Click() {
 }
 
 void Tfrm_Main::ShowError(const QString& message) {
-    const QString text = tess::app::TrCoreMessage(message);
-    ShowMessageBox(this, QMessageBox::Critical, kAppTitle,
-                   text.endsWith(u'.') ? text : text + u'.');
+    ShowMessageBox(this, QMessageBox::Critical, kAppTitle, ErrorSentence(message));
 }
 
 void Tfrm_Main::showEvent(QShowEvent* event) {
