@@ -99,6 +99,14 @@
         <source>Remove all</source>
         <translation>Alle entfernen</translation>
     </message>
+    <message>
+        <source>Long edge %1 (Custom size)</source>
+        <translation>Lange Seite %1 (Eigene Größe)</translation>
+    </message>
+    <message>
+        <source>Short edge %1 (Custom size)</source>
+        <translation>Kurze Seite %1 (Eigene Größe)</translation>
+    </message>
 </context>
 <context>
     <name>CoreMessages</name>
@@ -133,6 +141,10 @@
     <message>
         <source>Adding images... %1 of %2</source>
         <translation>Bilder werden hinzugefügt... %1 von %2</translation>
+    </message>
+    <message>
+        <source>The watermark file %1 does not exist. The photos will be written without a watermark.</source>
+        <translation>Die Wasserzeichendatei %1 existiert nicht. Die Fotos werden ohne Wasserzeichen geschrieben.</translation>
     </message>
 </context>
 <context>
@@ -337,6 +349,24 @@
     <message>
         <source>Specify a directory where images should be saved.</source>
         <translation>Geben Sie den Ordner an, in dem die Bilder gespeichert werden sollen.</translation>
+    </message>
+    <message>
+        <source>A text is followed by the running number. With { it is the whole name:
+{name}  the photo&apos;s name
+{n}  the running number; {n:3} with three digits (007)
+{date}  the date taken; {date:%Y%m%d} in strftime form
+{width}, {height}  the result&apos;s size
+{camera}  the camera model
+{folder}  the photo&apos;s folder
+{{  a brace</source>
+        <translation>Auf einen Text folgt die laufende Nummer. Mit { ist er der ganze Name:
+{name}  der Name des Fotos
+{n}  die laufende Nummer; {n:3} dreistellig (007)
+{date}  das Aufnahmedatum; {date:%Y%m%d} in strftime-Form
+{width}, {height}  die Größe des Ergebnisses
+{camera}  das Kameramodell
+{folder}  der Ordner des Fotos
+{{  eine geschweifte Klammer</translation>
     </message>
 </context>
 <context>
@@ -567,6 +597,22 @@ Sie können Fotos auch aus Ihrem Dateimanager hierher ziehen.</translation>
         <source>Unable to open the directory.</source>
         <translation>Der Ordner kann nicht geöffnet werden.</translation>
     </message>
+    <message>
+        <source>Continue</source>
+        <translation>Fortfahren</translation>
+    </message>
+    <message>
+        <source>%1 photos have the same name as another photo of the list; later ones will replace earlier results.</source>
+        <translation>%1 Fotos haben denselben Namen wie ein anderes Foto der Liste; spätere ersetzen frühere Ergebnisse.</translation>
+    </message>
+    <message>
+        <source>Number them</source>
+        <translation>Nummerieren</translation>
+    </message>
+    <message>
+        <source>Replace</source>
+        <translation>Ersetzen</translation>
+    </message>
 </context>
 <context>
     <name>Tfrm_Settings</name>
@@ -678,6 +724,42 @@ Sie können Fotos auch aus Ihrem Dateimanager hierher ziehen.</translation>
         <source>Convert colours to sRGB</source>
         <translation>Farben nach sRGB umwandeln</translation>
     </message>
+    <message>
+        <source>Keep the folder tree of added folders</source>
+        <translation>Ordnerstruktur hinzugefügter Ordner beibehalten</translation>
+    </message>
+    <message>
+        <source>Replace them</source>
+        <translation>Ersetzen</translation>
+    </message>
+    <message>
+        <source>Skip the photo</source>
+        <translation>Foto überspringen</translation>
+    </message>
+    <message>
+        <source>Keep both (numbered name)</source>
+        <translation>Beide behalten (nummerierter Name)</translation>
+    </message>
+    <message>
+        <source>Existing files:</source>
+        <translation>Vorhandene Dateien:</translation>
+    </message>
+    <message>
+        <source>Keep the file time of the photo</source>
+        <translation>Dateizeit des Fotos beibehalten</translation>
+    </message>
+    <message>
+        <source>Off</source>
+        <translation>Aus</translation>
+    </message>
+    <message>
+        <source>The highest quality whose file fits within this size; Off: the quality above</source>
+        <translation>Die höchste Qualität, deren Datei in diese Größe passt; Aus: die Qualität oben</translation>
+    </message>
+    <message>
+        <source>Target file size:</source>
+        <translation>Zieldateigröße:</translation>
+    </message>
 </context>
 <context>
     <name>Tfrm_Size</name>
@@ -692,6 +774,38 @@ Sie können Fotos auch aus Ihrem Dateimanager hierher ziehen.</translation>
     <message>
         <source>Height:</source>
         <translation>Höhe:</translation>
+    </message>
+    <message>
+        <source>Width x height</source>
+        <translation>Breite x Höhe</translation>
+    </message>
+    <message>
+        <source>Long edge</source>
+        <translation>Lange Seite</translation>
+    </message>
+    <message>
+        <source>Short edge</source>
+        <translation>Kurze Seite</translation>
+    </message>
+    <message>
+        <source>Percent</source>
+        <translation>Prozent</translation>
+    </message>
+    <message>
+        <source>Size by:</source>
+        <translation>Größe nach:</translation>
+    </message>
+    <message>
+        <source>Long edge:</source>
+        <translation>Lange Seite:</translation>
+    </message>
+    <message>
+        <source>Short edge:</source>
+        <translation>Kurze Seite:</translation>
+    </message>
+    <message>
+        <source>Percent:</source>
+        <translation>Prozent:</translation>
     </message>
 </context>
 <context>

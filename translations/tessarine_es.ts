@@ -99,6 +99,14 @@
         <source>Remove all</source>
         <translation>Quitar todos</translation>
     </message>
+    <message>
+        <source>Long edge %1 (Custom size)</source>
+        <translation>Lado largo %1 (tamaño personalizado)</translation>
+    </message>
+    <message>
+        <source>Short edge %1 (Custom size)</source>
+        <translation>Lado corto %1 (tamaño personalizado)</translation>
+    </message>
 </context>
 <context>
     <name>CoreMessages</name>
@@ -133,6 +141,10 @@
     <message>
         <source>Adding images... %1 of %2</source>
         <translation>Añadiendo imágenes... %1 de %2</translation>
+    </message>
+    <message>
+        <source>The watermark file %1 does not exist. The photos will be written without a watermark.</source>
+        <translation>El archivo de marca de agua %1 no existe. Las fotos se escribirán sin marca de agua.</translation>
     </message>
 </context>
 <context>
@@ -337,6 +349,24 @@
     <message>
         <source>Specify a directory where images should be saved.</source>
         <translation>Indique la carpeta donde se guardarán las imágenes.</translation>
+    </message>
+    <message>
+        <source>A text is followed by the running number. With { it is the whole name:
+{name}  the photo&apos;s name
+{n}  the running number; {n:3} with three digits (007)
+{date}  the date taken; {date:%Y%m%d} in strftime form
+{width}, {height}  the result&apos;s size
+{camera}  the camera model
+{folder}  the photo&apos;s folder
+{{  a brace</source>
+        <translation>A un texto le sigue el número correlativo. Con { es el nombre completo:
+{name}  el nombre de la foto
+{n}  el número correlativo; {n:3} con tres cifras (007)
+{date}  la fecha de captura; {date:%Y%m%d} en formato strftime
+{width}, {height}  el tamaño del resultado
+{camera}  el modelo de cámara
+{folder}  la carpeta de la foto
+{{  una llave</translation>
     </message>
 </context>
 <context>
@@ -567,6 +597,22 @@ También puede arrastrar fotos desde su gestor de archivos.</translation>
         <source>Unable to open the directory.</source>
         <translation>No se puede abrir la carpeta.</translation>
     </message>
+    <message>
+        <source>Continue</source>
+        <translation>Continuar</translation>
+    </message>
+    <message>
+        <source>%1 photos have the same name as another photo of the list; later ones will replace earlier results.</source>
+        <translation>%1 fotos tienen el mismo nombre que otra foto de la lista; las posteriores reemplazarán los resultados anteriores.</translation>
+    </message>
+    <message>
+        <source>Number them</source>
+        <translation>Numerarlas</translation>
+    </message>
+    <message>
+        <source>Replace</source>
+        <translation>Reemplazar</translation>
+    </message>
 </context>
 <context>
     <name>Tfrm_Settings</name>
@@ -678,6 +724,42 @@ También puede arrastrar fotos desde su gestor de archivos.</translation>
         <source>Convert colours to sRGB</source>
         <translation>Convertir los colores a sRGB</translation>
     </message>
+    <message>
+        <source>Keep the folder tree of added folders</source>
+        <translation>Mantener el árbol de las carpetas añadidas</translation>
+    </message>
+    <message>
+        <source>Replace them</source>
+        <translation>Reemplazarlos</translation>
+    </message>
+    <message>
+        <source>Skip the photo</source>
+        <translation>Omitir la foto</translation>
+    </message>
+    <message>
+        <source>Keep both (numbered name)</source>
+        <translation>Conservar ambos (nombre numerado)</translation>
+    </message>
+    <message>
+        <source>Existing files:</source>
+        <translation>Archivos existentes:</translation>
+    </message>
+    <message>
+        <source>Keep the file time of the photo</source>
+        <translation>Mantener la fecha del archivo de la foto</translation>
+    </message>
+    <message>
+        <source>Off</source>
+        <translation>Desactivado</translation>
+    </message>
+    <message>
+        <source>The highest quality whose file fits within this size; Off: the quality above</source>
+        <translation>La calidad más alta cuyo archivo cabe en este tamaño; Desactivado: la calidad de arriba</translation>
+    </message>
+    <message>
+        <source>Target file size:</source>
+        <translation>Tamaño de archivo objetivo:</translation>
+    </message>
 </context>
 <context>
     <name>Tfrm_Size</name>
@@ -692,6 +774,38 @@ También puede arrastrar fotos desde su gestor de archivos.</translation>
     <message>
         <source>Height:</source>
         <translation>Alto:</translation>
+    </message>
+    <message>
+        <source>Width x height</source>
+        <translation>Ancho x alto</translation>
+    </message>
+    <message>
+        <source>Long edge</source>
+        <translation>Lado largo</translation>
+    </message>
+    <message>
+        <source>Short edge</source>
+        <translation>Lado corto</translation>
+    </message>
+    <message>
+        <source>Percent</source>
+        <translation>Porcentaje</translation>
+    </message>
+    <message>
+        <source>Size by:</source>
+        <translation>Tamaño según:</translation>
+    </message>
+    <message>
+        <source>Long edge:</source>
+        <translation>Lado largo:</translation>
+    </message>
+    <message>
+        <source>Short edge:</source>
+        <translation>Lado corto:</translation>
+    </message>
+    <message>
+        <source>Percent:</source>
+        <translation>Porcentaje:</translation>
     </message>
 </context>
 <context>

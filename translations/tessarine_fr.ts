@@ -99,6 +99,14 @@
         <source>Remove all</source>
         <translation>Tout retirer</translation>
     </message>
+    <message>
+        <source>Long edge %1 (Custom size)</source>
+        <translation>Grand côté %1 (taille personnalisée)</translation>
+    </message>
+    <message>
+        <source>Short edge %1 (Custom size)</source>
+        <translation>Petit côté %1 (taille personnalisée)</translation>
+    </message>
 </context>
 <context>
     <name>CoreMessages</name>
@@ -133,6 +141,10 @@
     <message>
         <source>Adding images... %1 of %2</source>
         <translation>Ajout des images... %1 sur %2</translation>
+    </message>
+    <message>
+        <source>The watermark file %1 does not exist. The photos will be written without a watermark.</source>
+        <translation>Le fichier de filigrane %1 n&apos;existe pas. Les photos seront écrites sans filigrane.</translation>
     </message>
 </context>
 <context>
@@ -337,6 +349,24 @@
     <message>
         <source>Specify a directory where images should be saved.</source>
         <translation>Indiquez le dossier où les images doivent être enregistrées.</translation>
+    </message>
+    <message>
+        <source>A text is followed by the running number. With { it is the whole name:
+{name}  the photo&apos;s name
+{n}  the running number; {n:3} with three digits (007)
+{date}  the date taken; {date:%Y%m%d} in strftime form
+{width}, {height}  the result&apos;s size
+{camera}  the camera model
+{folder}  the photo&apos;s folder
+{{  a brace</source>
+        <translation>Un texte est suivi du numéro d&apos;ordre. Avec { c&apos;est le nom entier :
+{name}  le nom de la photo
+{n}  le numéro d&apos;ordre ; {n:3} sur trois chiffres (007)
+{date}  la date de prise de vue ; {date:%Y%m%d} au format strftime
+{width}, {height}  la taille du résultat
+{camera}  le modèle d&apos;appareil
+{folder}  le dossier de la photo
+{{  une accolade</translation>
     </message>
 </context>
 <context>
@@ -567,6 +597,22 @@ Vous pouvez aussi faire glisser des photos depuis votre gestionnaire de fichiers
         <source>Unable to open the directory.</source>
         <translation>Impossible d&apos;ouvrir le dossier.</translation>
     </message>
+    <message>
+        <source>Continue</source>
+        <translation>Continuer</translation>
+    </message>
+    <message>
+        <source>%1 photos have the same name as another photo of the list; later ones will replace earlier results.</source>
+        <translation>%1 photos ont le même nom qu&apos;une autre photo de la liste ; les suivantes remplaceront les résultats précédents.</translation>
+    </message>
+    <message>
+        <source>Number them</source>
+        <translation>Les numéroter</translation>
+    </message>
+    <message>
+        <source>Replace</source>
+        <translation>Remplacer</translation>
+    </message>
 </context>
 <context>
     <name>Tfrm_Settings</name>
@@ -678,6 +724,42 @@ Vous pouvez aussi faire glisser des photos depuis votre gestionnaire de fichiers
         <source>Convert colours to sRGB</source>
         <translation>Convertir les couleurs en sRGB</translation>
     </message>
+    <message>
+        <source>Keep the folder tree of added folders</source>
+        <translation>Conserver l&apos;arborescence des dossiers ajoutés</translation>
+    </message>
+    <message>
+        <source>Replace them</source>
+        <translation>Les remplacer</translation>
+    </message>
+    <message>
+        <source>Skip the photo</source>
+        <translation>Ignorer la photo</translation>
+    </message>
+    <message>
+        <source>Keep both (numbered name)</source>
+        <translation>Conserver les deux (nom numéroté)</translation>
+    </message>
+    <message>
+        <source>Existing files:</source>
+        <translation>Fichiers existants :</translation>
+    </message>
+    <message>
+        <source>Keep the file time of the photo</source>
+        <translation>Conserver la date du fichier de la photo</translation>
+    </message>
+    <message>
+        <source>Off</source>
+        <translation>Désactivé</translation>
+    </message>
+    <message>
+        <source>The highest quality whose file fits within this size; Off: the quality above</source>
+        <translation>La qualité la plus élevée dont le fichier tient dans cette taille ; Désactivé : la qualité ci-dessus</translation>
+    </message>
+    <message>
+        <source>Target file size:</source>
+        <translation>Taille de fichier visée :</translation>
+    </message>
 </context>
 <context>
     <name>Tfrm_Size</name>
@@ -692,6 +774,38 @@ Vous pouvez aussi faire glisser des photos depuis votre gestionnaire de fichiers
     <message>
         <source>Height:</source>
         <translation>Hauteur :</translation>
+    </message>
+    <message>
+        <source>Width x height</source>
+        <translation>Largeur x hauteur</translation>
+    </message>
+    <message>
+        <source>Long edge</source>
+        <translation>Grand côté</translation>
+    </message>
+    <message>
+        <source>Short edge</source>
+        <translation>Petit côté</translation>
+    </message>
+    <message>
+        <source>Percent</source>
+        <translation>Pourcentage</translation>
+    </message>
+    <message>
+        <source>Size by:</source>
+        <translation>Taille selon :</translation>
+    </message>
+    <message>
+        <source>Long edge:</source>
+        <translation>Grand côté :</translation>
+    </message>
+    <message>
+        <source>Short edge:</source>
+        <translation>Petit côté :</translation>
+    </message>
+    <message>
+        <source>Percent:</source>
+        <translation>Pourcentage :</translation>
     </message>
 </context>
 <context>

@@ -99,6 +99,14 @@
         <source>Remove all</source>
         <translation>Rimuovi tutti</translation>
     </message>
+    <message>
+        <source>Long edge %1 (Custom size)</source>
+        <translation>Lato lungo %1 (dimensione personalizzata)</translation>
+    </message>
+    <message>
+        <source>Short edge %1 (Custom size)</source>
+        <translation>Lato corto %1 (dimensione personalizzata)</translation>
+    </message>
 </context>
 <context>
     <name>CoreMessages</name>
@@ -133,6 +141,10 @@
     <message>
         <source>Adding images... %1 of %2</source>
         <translation>Aggiunta delle immagini... %1 di %2</translation>
+    </message>
+    <message>
+        <source>The watermark file %1 does not exist. The photos will be written without a watermark.</source>
+        <translation>Il file della filigrana %1 non esiste. Le foto verranno scritte senza filigrana.</translation>
     </message>
 </context>
 <context>
@@ -337,6 +349,24 @@
     <message>
         <source>Specify a directory where images should be saved.</source>
         <translation>Specificare la cartella in cui salvare le immagini.</translation>
+    </message>
+    <message>
+        <source>A text is followed by the running number. With { it is the whole name:
+{name}  the photo&apos;s name
+{n}  the running number; {n:3} with three digits (007)
+{date}  the date taken; {date:%Y%m%d} in strftime form
+{width}, {height}  the result&apos;s size
+{camera}  the camera model
+{folder}  the photo&apos;s folder
+{{  a brace</source>
+        <translation>Un testo è seguito dal numero progressivo. Con { è il nome intero:
+{name}  il nome della foto
+{n}  il numero progressivo; {n:3} a tre cifre (007)
+{date}  la data di scatto; {date:%Y%m%d} in formato strftime
+{width}, {height}  le dimensioni del risultato
+{camera}  il modello di fotocamera
+{folder}  la cartella della foto
+{{  una parentesi graffa</translation>
     </message>
 </context>
 <context>
@@ -567,6 +597,22 @@ You can also drag photos from your file manager.</source>
         <source>Unable to open the directory.</source>
         <translation>Impossibile aprire la cartella.</translation>
     </message>
+    <message>
+        <source>Continue</source>
+        <translation>Continua</translation>
+    </message>
+    <message>
+        <source>%1 photos have the same name as another photo of the list; later ones will replace earlier results.</source>
+        <translation>%1 foto hanno lo stesso nome di un&apos;altra foto dell&apos;elenco; le successive sostituiranno i risultati precedenti.</translation>
+    </message>
+    <message>
+        <source>Number them</source>
+        <translation>Numerale</translation>
+    </message>
+    <message>
+        <source>Replace</source>
+        <translation>Sostituisci</translation>
+    </message>
 </context>
 <context>
     <name>Tfrm_Settings</name>
@@ -678,6 +724,42 @@ You can also drag photos from your file manager.</source>
         <source>Convert colours to sRGB</source>
         <translation>Converti i colori in sRGB</translation>
     </message>
+    <message>
+        <source>Keep the folder tree of added folders</source>
+        <translation>Mantieni la struttura delle cartelle aggiunte</translation>
+    </message>
+    <message>
+        <source>Replace them</source>
+        <translation>Sostituiscili</translation>
+    </message>
+    <message>
+        <source>Skip the photo</source>
+        <translation>Salta la foto</translation>
+    </message>
+    <message>
+        <source>Keep both (numbered name)</source>
+        <translation>Mantieni entrambi (nome numerato)</translation>
+    </message>
+    <message>
+        <source>Existing files:</source>
+        <translation>File esistenti:</translation>
+    </message>
+    <message>
+        <source>Keep the file time of the photo</source>
+        <translation>Mantieni la data del file della foto</translation>
+    </message>
+    <message>
+        <source>Off</source>
+        <translation>Disattivato</translation>
+    </message>
+    <message>
+        <source>The highest quality whose file fits within this size; Off: the quality above</source>
+        <translation>La qualità più alta il cui file rientra in questa dimensione; Disattivato: la qualità sopra</translation>
+    </message>
+    <message>
+        <source>Target file size:</source>
+        <translation>Dimensione file desiderata:</translation>
+    </message>
 </context>
 <context>
     <name>Tfrm_Size</name>
@@ -692,6 +774,38 @@ You can also drag photos from your file manager.</source>
     <message>
         <source>Height:</source>
         <translation>Altezza:</translation>
+    </message>
+    <message>
+        <source>Width x height</source>
+        <translation>Larghezza x altezza</translation>
+    </message>
+    <message>
+        <source>Long edge</source>
+        <translation>Lato lungo</translation>
+    </message>
+    <message>
+        <source>Short edge</source>
+        <translation>Lato corto</translation>
+    </message>
+    <message>
+        <source>Percent</source>
+        <translation>Percentuale</translation>
+    </message>
+    <message>
+        <source>Size by:</source>
+        <translation>Dimensione per:</translation>
+    </message>
+    <message>
+        <source>Long edge:</source>
+        <translation>Lato lungo:</translation>
+    </message>
+    <message>
+        <source>Short edge:</source>
+        <translation>Lato corto:</translation>
+    </message>
+    <message>
+        <source>Percent:</source>
+        <translation>Percentuale:</translation>
     </message>
 </context>
 <context>

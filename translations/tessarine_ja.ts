@@ -99,6 +99,14 @@
         <source>Remove all</source>
         <translation>すべて削除</translation>
     </message>
+    <message>
+        <source>Long edge %1 (Custom size)</source>
+        <translation>長辺 %1 (カスタム サイズ)</translation>
+    </message>
+    <message>
+        <source>Short edge %1 (Custom size)</source>
+        <translation>短辺 %1 (カスタム サイズ)</translation>
+    </message>
 </context>
 <context>
     <name>CoreMessages</name>
@@ -133,6 +141,10 @@
     <message>
         <source>Adding images... %1 of %2</source>
         <translation>画像を追加しています... %1 / %2</translation>
+    </message>
+    <message>
+        <source>The watermark file %1 does not exist. The photos will be written without a watermark.</source>
+        <translation>透かしファイル %1 がありません。写真は透かしなしで書き出されます。</translation>
     </message>
 </context>
 <context>
@@ -337,6 +349,24 @@
     <message>
         <source>Specify a directory where images should be saved.</source>
         <translation>画像を保存するフォルダーを指定してください。</translation>
+    </message>
+    <message>
+        <source>A text is followed by the running number. With { it is the whole name:
+{name}  the photo&apos;s name
+{n}  the running number; {n:3} with three digits (007)
+{date}  the date taken; {date:%Y%m%d} in strftime form
+{width}, {height}  the result&apos;s size
+{camera}  the camera model
+{folder}  the photo&apos;s folder
+{{  a brace</source>
+        <translation>テキストの後に連番が付きます。{ を含むと名前全体になります:
+{name}  写真の名前
+{n}  連番。{n:3} で 3 桁 (007)
+{date}  撮影日。{date:%Y%m%d} で strftime 形式
+{width}, {height}  結果のサイズ
+{camera}  カメラの機種
+{folder}  写真のフォルダー
+{{  波かっこ</translation>
     </message>
 </context>
 <context>
@@ -565,6 +595,22 @@ You can also drag photos from your file manager.</source>
         <source>Unable to open the directory.</source>
         <translation>フォルダーを開けません。</translation>
     </message>
+    <message>
+        <source>Continue</source>
+        <translation>続行</translation>
+    </message>
+    <message>
+        <source>%1 photos have the same name as another photo of the list; later ones will replace earlier results.</source>
+        <translation>リスト内の別の写真と同じ名前の写真が %1 枚あります。後の結果が前の結果を置き換えます。</translation>
+    </message>
+    <message>
+        <source>Number them</source>
+        <translation>番号を付ける</translation>
+    </message>
+    <message>
+        <source>Replace</source>
+        <translation>置き換える</translation>
+    </message>
 </context>
 <context>
     <name>Tfrm_Settings</name>
@@ -676,6 +722,42 @@ You can also drag photos from your file manager.</source>
         <source>Convert colours to sRGB</source>
         <translation>色を sRGB に変換する</translation>
     </message>
+    <message>
+        <source>Keep the folder tree of added folders</source>
+        <translation>追加したフォルダーの階層を保持する</translation>
+    </message>
+    <message>
+        <source>Replace them</source>
+        <translation>置き換える</translation>
+    </message>
+    <message>
+        <source>Skip the photo</source>
+        <translation>写真をスキップ</translation>
+    </message>
+    <message>
+        <source>Keep both (numbered name)</source>
+        <translation>両方を保持 (番号付きの名前)</translation>
+    </message>
+    <message>
+        <source>Existing files:</source>
+        <translation>既存のファイル:</translation>
+    </message>
+    <message>
+        <source>Keep the file time of the photo</source>
+        <translation>写真のファイル日時を保持する</translation>
+    </message>
+    <message>
+        <source>Off</source>
+        <translation>オフ</translation>
+    </message>
+    <message>
+        <source>The highest quality whose file fits within this size; Off: the quality above</source>
+        <translation>ファイルがこのサイズに収まる最高の画質。オフ: 上の画質</translation>
+    </message>
+    <message>
+        <source>Target file size:</source>
+        <translation>目標ファイル サイズ:</translation>
+    </message>
 </context>
 <context>
     <name>Tfrm_Size</name>
@@ -690,6 +772,38 @@ You can also drag photos from your file manager.</source>
     <message>
         <source>Height:</source>
         <translation>高さ:</translation>
+    </message>
+    <message>
+        <source>Width x height</source>
+        <translation>幅 x 高さ</translation>
+    </message>
+    <message>
+        <source>Long edge</source>
+        <translation>長辺</translation>
+    </message>
+    <message>
+        <source>Short edge</source>
+        <translation>短辺</translation>
+    </message>
+    <message>
+        <source>Percent</source>
+        <translation>パーセント</translation>
+    </message>
+    <message>
+        <source>Size by:</source>
+        <translation>サイズの基準:</translation>
+    </message>
+    <message>
+        <source>Long edge:</source>
+        <translation>長辺:</translation>
+    </message>
+    <message>
+        <source>Short edge:</source>
+        <translation>短辺:</translation>
+    </message>
+    <message>
+        <source>Percent:</source>
+        <translation>パーセント:</translation>
     </message>
 </context>
 <context>

@@ -99,6 +99,14 @@
         <source>Remove all</source>
         <translation>Usuń wszystkie</translation>
     </message>
+    <message>
+        <source>Long edge %1 (Custom size)</source>
+        <translation>Dłuższy bok %1 (rozmiar własny)</translation>
+    </message>
+    <message>
+        <source>Short edge %1 (Custom size)</source>
+        <translation>Krótszy bok %1 (rozmiar własny)</translation>
+    </message>
 </context>
 <context>
     <name>CoreMessages</name>
@@ -133,6 +141,10 @@
     <message>
         <source>Adding images... %1 of %2</source>
         <translation>Dodawanie obrazów... %1 z %2</translation>
+    </message>
+    <message>
+        <source>The watermark file %1 does not exist. The photos will be written without a watermark.</source>
+        <translation>Plik znaku wodnego %1 nie istnieje. Zdjęcia zostaną zapisane bez znaku wodnego.</translation>
     </message>
 </context>
 <context>
@@ -337,6 +349,24 @@
     <message>
         <source>Specify a directory where images should be saved.</source>
         <translation>Wskaż folder, w którym mają zostać zapisane obrazy.</translation>
+    </message>
+    <message>
+        <source>A text is followed by the running number. With { it is the whole name:
+{name}  the photo&apos;s name
+{n}  the running number; {n:3} with three digits (007)
+{date}  the date taken; {date:%Y%m%d} in strftime form
+{width}, {height}  the result&apos;s size
+{camera}  the camera model
+{folder}  the photo&apos;s folder
+{{  a brace</source>
+        <translation>Po tekście następuje kolejny numer. Z { jest to cała nazwa:
+{name}  nazwa zdjęcia
+{n}  kolejny numer; {n:3} trzycyfrowy (007)
+{date}  data wykonania; {date:%Y%m%d} w formacie strftime
+{width}, {height}  rozmiar wyniku
+{camera}  model aparatu
+{folder}  folder zdjęcia
+{{  nawias klamrowy</translation>
     </message>
 </context>
 <context>
@@ -569,6 +599,22 @@ Możesz też przeciągnąć zdjęcia z menedżera plików.</translation>
         <source>Unable to open the directory.</source>
         <translation>Nie można otworzyć folderu.</translation>
     </message>
+    <message>
+        <source>Continue</source>
+        <translation>Kontynuuj</translation>
+    </message>
+    <message>
+        <source>%1 photos have the same name as another photo of the list; later ones will replace earlier results.</source>
+        <translation>Zdjęcia o tej samej nazwie co inne zdjęcie z listy: %1; późniejsze zastąpią wcześniejsze wyniki.</translation>
+    </message>
+    <message>
+        <source>Number them</source>
+        <translation>Ponumeruj</translation>
+    </message>
+    <message>
+        <source>Replace</source>
+        <translation>Zastąp</translation>
+    </message>
 </context>
 <context>
     <name>Tfrm_Settings</name>
@@ -680,6 +726,42 @@ Możesz też przeciągnąć zdjęcia z menedżera plików.</translation>
         <source>Convert colours to sRGB</source>
         <translation>Konwertuj kolory do sRGB</translation>
     </message>
+    <message>
+        <source>Keep the folder tree of added folders</source>
+        <translation>Zachowaj drzewo dodanych folderów</translation>
+    </message>
+    <message>
+        <source>Replace them</source>
+        <translation>Zastąp je</translation>
+    </message>
+    <message>
+        <source>Skip the photo</source>
+        <translation>Pomiń zdjęcie</translation>
+    </message>
+    <message>
+        <source>Keep both (numbered name)</source>
+        <translation>Zachowaj oba (numerowana nazwa)</translation>
+    </message>
+    <message>
+        <source>Existing files:</source>
+        <translation>Istniejące pliki:</translation>
+    </message>
+    <message>
+        <source>Keep the file time of the photo</source>
+        <translation>Zachowaj czas pliku zdjęcia</translation>
+    </message>
+    <message>
+        <source>Off</source>
+        <translation>Wyłączone</translation>
+    </message>
+    <message>
+        <source>The highest quality whose file fits within this size; Off: the quality above</source>
+        <translation>Najwyższa jakość, przy której plik mieści się w tym rozmiarze; Wyłączone: jakość powyżej</translation>
+    </message>
+    <message>
+        <source>Target file size:</source>
+        <translation>Docelowy rozmiar pliku:</translation>
+    </message>
 </context>
 <context>
     <name>Tfrm_Size</name>
@@ -694,6 +776,38 @@ Możesz też przeciągnąć zdjęcia z menedżera plików.</translation>
     <message>
         <source>Height:</source>
         <translation>Wysokość:</translation>
+    </message>
+    <message>
+        <source>Width x height</source>
+        <translation>Szerokość x wysokość</translation>
+    </message>
+    <message>
+        <source>Long edge</source>
+        <translation>Dłuższy bok</translation>
+    </message>
+    <message>
+        <source>Short edge</source>
+        <translation>Krótszy bok</translation>
+    </message>
+    <message>
+        <source>Percent</source>
+        <translation>Procent</translation>
+    </message>
+    <message>
+        <source>Size by:</source>
+        <translation>Rozmiar według:</translation>
+    </message>
+    <message>
+        <source>Long edge:</source>
+        <translation>Dłuższy bok:</translation>
+    </message>
+    <message>
+        <source>Short edge:</source>
+        <translation>Krótszy bok:</translation>
+    </message>
+    <message>
+        <source>Percent:</source>
+        <translation>Procent:</translation>
     </message>
 </context>
 <context>

@@ -99,6 +99,14 @@
         <source>Remove all</source>
         <translation>Remover todos</translation>
     </message>
+    <message>
+        <source>Long edge %1 (Custom size)</source>
+        <translation>Lado maior %1 (tamanho personalizado)</translation>
+    </message>
+    <message>
+        <source>Short edge %1 (Custom size)</source>
+        <translation>Lado menor %1 (tamanho personalizado)</translation>
+    </message>
 </context>
 <context>
     <name>CoreMessages</name>
@@ -133,6 +141,10 @@
     <message>
         <source>Adding images... %1 of %2</source>
         <translation>Adicionando imagens... %1 de %2</translation>
+    </message>
+    <message>
+        <source>The watermark file %1 does not exist. The photos will be written without a watermark.</source>
+        <translation>O arquivo de marca d&apos;água %1 não existe. As fotos serão gravadas sem marca d&apos;água.</translation>
     </message>
 </context>
 <context>
@@ -337,6 +349,24 @@
     <message>
         <source>Specify a directory where images should be saved.</source>
         <translation>Especifique a pasta onde as imagens serão salvas.</translation>
+    </message>
+    <message>
+        <source>A text is followed by the running number. With { it is the whole name:
+{name}  the photo&apos;s name
+{n}  the running number; {n:3} with three digits (007)
+{date}  the date taken; {date:%Y%m%d} in strftime form
+{width}, {height}  the result&apos;s size
+{camera}  the camera model
+{folder}  the photo&apos;s folder
+{{  a brace</source>
+        <translation>Um texto é seguido do número sequencial. Com { ele é o nome inteiro:
+{name}  o nome da foto
+{n}  o número sequencial; {n:3} com três dígitos (007)
+{date}  a data da foto; {date:%Y%m%d} no formato strftime
+{width}, {height}  o tamanho do resultado
+{camera}  o modelo da câmera
+{folder}  a pasta da foto
+{{  uma chave</translation>
     </message>
 </context>
 <context>
@@ -567,6 +597,22 @@ Você também pode arrastar fotos do seu gerenciador de arquivos.</translation>
         <source>Unable to open the directory.</source>
         <translation>Não foi possível abrir a pasta.</translation>
     </message>
+    <message>
+        <source>Continue</source>
+        <translation>Continuar</translation>
+    </message>
+    <message>
+        <source>%1 photos have the same name as another photo of the list; later ones will replace earlier results.</source>
+        <translation>%1 fotos têm o mesmo nome de outra foto da lista; as seguintes substituirão os resultados anteriores.</translation>
+    </message>
+    <message>
+        <source>Number them</source>
+        <translation>Numerá-las</translation>
+    </message>
+    <message>
+        <source>Replace</source>
+        <translation>Substituir</translation>
+    </message>
 </context>
 <context>
     <name>Tfrm_Settings</name>
@@ -678,6 +724,42 @@ Você também pode arrastar fotos do seu gerenciador de arquivos.</translation>
         <source>Convert colours to sRGB</source>
         <translation>Converter as cores para sRGB</translation>
     </message>
+    <message>
+        <source>Keep the folder tree of added folders</source>
+        <translation>Manter a árvore das pastas adicionadas</translation>
+    </message>
+    <message>
+        <source>Replace them</source>
+        <translation>Substituí-los</translation>
+    </message>
+    <message>
+        <source>Skip the photo</source>
+        <translation>Pular a foto</translation>
+    </message>
+    <message>
+        <source>Keep both (numbered name)</source>
+        <translation>Manter ambos (nome numerado)</translation>
+    </message>
+    <message>
+        <source>Existing files:</source>
+        <translation>Arquivos existentes:</translation>
+    </message>
+    <message>
+        <source>Keep the file time of the photo</source>
+        <translation>Manter a data do arquivo da foto</translation>
+    </message>
+    <message>
+        <source>Off</source>
+        <translation>Desligado</translation>
+    </message>
+    <message>
+        <source>The highest quality whose file fits within this size; Off: the quality above</source>
+        <translation>A maior qualidade cujo arquivo cabe neste tamanho; Desligado: a qualidade acima</translation>
+    </message>
+    <message>
+        <source>Target file size:</source>
+        <translation>Tamanho de arquivo desejado:</translation>
+    </message>
 </context>
 <context>
     <name>Tfrm_Size</name>
@@ -692,6 +774,38 @@ Você também pode arrastar fotos do seu gerenciador de arquivos.</translation>
     <message>
         <source>Height:</source>
         <translation>Altura:</translation>
+    </message>
+    <message>
+        <source>Width x height</source>
+        <translation>Largura x altura</translation>
+    </message>
+    <message>
+        <source>Long edge</source>
+        <translation>Lado maior</translation>
+    </message>
+    <message>
+        <source>Short edge</source>
+        <translation>Lado menor</translation>
+    </message>
+    <message>
+        <source>Percent</source>
+        <translation>Porcentagem</translation>
+    </message>
+    <message>
+        <source>Size by:</source>
+        <translation>Tamanho por:</translation>
+    </message>
+    <message>
+        <source>Long edge:</source>
+        <translation>Lado maior:</translation>
+    </message>
+    <message>
+        <source>Short edge:</source>
+        <translation>Lado menor:</translation>
+    </message>
+    <message>
+        <source>Percent:</source>
+        <translation>Porcentagem:</translation>
     </message>
 </context>
 <context>

@@ -99,6 +99,14 @@
         <source>Remove all</source>
         <translation>Удалить все</translation>
     </message>
+    <message>
+        <source>Long edge %1 (Custom size)</source>
+        <translation>Длинная сторона %1 (свой размер)</translation>
+    </message>
+    <message>
+        <source>Short edge %1 (Custom size)</source>
+        <translation>Короткая сторона %1 (свой размер)</translation>
+    </message>
 </context>
 <context>
     <name>CoreMessages</name>
@@ -133,6 +141,10 @@
     <message>
         <source>Adding images... %1 of %2</source>
         <translation>Добавление изображений... %1 из %2</translation>
+    </message>
+    <message>
+        <source>The watermark file %1 does not exist. The photos will be written without a watermark.</source>
+        <translation>Файл водяного знака %1 не существует. Фотографии будут записаны без водяного знака.</translation>
     </message>
 </context>
 <context>
@@ -337,6 +349,24 @@
     <message>
         <source>Specify a directory where images should be saved.</source>
         <translation>Укажите папку для сохранения изображений.</translation>
+    </message>
+    <message>
+        <source>A text is followed by the running number. With { it is the whole name:
+{name}  the photo&apos;s name
+{n}  the running number; {n:3} with three digits (007)
+{date}  the date taken; {date:%Y%m%d} in strftime form
+{width}, {height}  the result&apos;s size
+{camera}  the camera model
+{folder}  the photo&apos;s folder
+{{  a brace</source>
+        <translation>За текстом следует порядковый номер. С { это всё имя:
+{name}  имя фотографии
+{n}  порядковый номер; {n:3} из трёх цифр (007)
+{date}  дата съёмки; {date:%Y%m%d} в формате strftime
+{width}, {height}  размер результата
+{camera}  модель камеры
+{folder}  папка фотографии
+{{  фигурная скобка</translation>
     </message>
 </context>
 <context>
@@ -569,6 +599,22 @@ You can also drag photos from your file manager.</source>
         <source>Unable to open the directory.</source>
         <translation>Не удаётся открыть папку.</translation>
     </message>
+    <message>
+        <source>Continue</source>
+        <translation>Продолжить</translation>
+    </message>
+    <message>
+        <source>%1 photos have the same name as another photo of the list; later ones will replace earlier results.</source>
+        <translation>Фотографий с тем же именем, что у другой фотографии списка: %1; более поздние заменят прежние результаты.</translation>
+    </message>
+    <message>
+        <source>Number them</source>
+        <translation>Пронумеровать</translation>
+    </message>
+    <message>
+        <source>Replace</source>
+        <translation>Заменить</translation>
+    </message>
 </context>
 <context>
     <name>Tfrm_Settings</name>
@@ -680,6 +726,42 @@ You can also drag photos from your file manager.</source>
         <source>Convert colours to sRGB</source>
         <translation>Преобразовывать цвета в sRGB</translation>
     </message>
+    <message>
+        <source>Keep the folder tree of added folders</source>
+        <translation>Сохранять структуру добавленных папок</translation>
+    </message>
+    <message>
+        <source>Replace them</source>
+        <translation>Заменять</translation>
+    </message>
+    <message>
+        <source>Skip the photo</source>
+        <translation>Пропускать фотографию</translation>
+    </message>
+    <message>
+        <source>Keep both (numbered name)</source>
+        <translation>Сохранять оба (имя с номером)</translation>
+    </message>
+    <message>
+        <source>Existing files:</source>
+        <translation>Существующие файлы:</translation>
+    </message>
+    <message>
+        <source>Keep the file time of the photo</source>
+        <translation>Сохранять время файла фотографии</translation>
+    </message>
+    <message>
+        <source>Off</source>
+        <translation>Выкл.</translation>
+    </message>
+    <message>
+        <source>The highest quality whose file fits within this size; Off: the quality above</source>
+        <translation>Наивысшее качество, при котором файл укладывается в этот размер; Выкл.: качество выше</translation>
+    </message>
+    <message>
+        <source>Target file size:</source>
+        <translation>Целевой размер файла:</translation>
+    </message>
 </context>
 <context>
     <name>Tfrm_Size</name>
@@ -694,6 +776,38 @@ You can also drag photos from your file manager.</source>
     <message>
         <source>Height:</source>
         <translation>Высота:</translation>
+    </message>
+    <message>
+        <source>Width x height</source>
+        <translation>Ширина x высота</translation>
+    </message>
+    <message>
+        <source>Long edge</source>
+        <translation>Длинная сторона</translation>
+    </message>
+    <message>
+        <source>Short edge</source>
+        <translation>Короткая сторона</translation>
+    </message>
+    <message>
+        <source>Percent</source>
+        <translation>Проценты</translation>
+    </message>
+    <message>
+        <source>Size by:</source>
+        <translation>Размер по:</translation>
+    </message>
+    <message>
+        <source>Long edge:</source>
+        <translation>Длинная сторона:</translation>
+    </message>
+    <message>
+        <source>Short edge:</source>
+        <translation>Короткая сторона:</translation>
+    </message>
+    <message>
+        <source>Percent:</source>
+        <translation>Проценты:</translation>
     </message>
 </context>
 <context>

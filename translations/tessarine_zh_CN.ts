@@ -99,6 +99,14 @@
         <source>Remove all</source>
         <translation>全部删除</translation>
     </message>
+    <message>
+        <source>Long edge %1 (Custom size)</source>
+        <translation>长边 %1（自定义大小）</translation>
+    </message>
+    <message>
+        <source>Short edge %1 (Custom size)</source>
+        <translation>短边 %1（自定义大小）</translation>
+    </message>
 </context>
 <context>
     <name>CoreMessages</name>
@@ -133,6 +141,10 @@
     <message>
         <source>Adding images... %1 of %2</source>
         <translation>正在添加图像... 第 %1 张，共 %2 张</translation>
+    </message>
+    <message>
+        <source>The watermark file %1 does not exist. The photos will be written without a watermark.</source>
+        <translation>水印文件 %1 不存在。照片将不带水印写入。</translation>
     </message>
 </context>
 <context>
@@ -337,6 +349,24 @@
     <message>
         <source>Specify a directory where images should be saved.</source>
         <translation>请指定保存图像的文件夹。</translation>
+    </message>
+    <message>
+        <source>A text is followed by the running number. With { it is the whole name:
+{name}  the photo&apos;s name
+{n}  the running number; {n:3} with three digits (007)
+{date}  the date taken; {date:%Y%m%d} in strftime form
+{width}, {height}  the result&apos;s size
+{camera}  the camera model
+{folder}  the photo&apos;s folder
+{{  a brace</source>
+        <translation>文本后接序号。含 { 时即为完整名称：
+{name}  照片的名称
+{n}  序号；{n:3} 为三位数 (007)
+{date}  拍摄日期；{date:%Y%m%d} 为 strftime 格式
+{width}, {height}  结果的尺寸
+{camera}  相机型号
+{folder}  照片所在文件夹
+{{  一个花括号</translation>
     </message>
 </context>
 <context>
@@ -565,6 +595,22 @@ You can also drag photos from your file manager.</source>
         <source>Unable to open the directory.</source>
         <translation>无法打开文件夹。</translation>
     </message>
+    <message>
+        <source>Continue</source>
+        <translation>继续</translation>
+    </message>
+    <message>
+        <source>%1 photos have the same name as another photo of the list; later ones will replace earlier results.</source>
+        <translation>有 %1 张照片与列表中另一张照片同名；后面的结果将替换前面的结果。</translation>
+    </message>
+    <message>
+        <source>Number them</source>
+        <translation>编号</translation>
+    </message>
+    <message>
+        <source>Replace</source>
+        <translation>替换</translation>
+    </message>
 </context>
 <context>
     <name>Tfrm_Settings</name>
@@ -676,6 +722,42 @@ You can also drag photos from your file manager.</source>
         <source>Convert colours to sRGB</source>
         <translation>将颜色转换为 sRGB</translation>
     </message>
+    <message>
+        <source>Keep the folder tree of added folders</source>
+        <translation>保留所添加文件夹的目录结构</translation>
+    </message>
+    <message>
+        <source>Replace them</source>
+        <translation>替换</translation>
+    </message>
+    <message>
+        <source>Skip the photo</source>
+        <translation>跳过该照片</translation>
+    </message>
+    <message>
+        <source>Keep both (numbered name)</source>
+        <translation>都保留（编号名称）</translation>
+    </message>
+    <message>
+        <source>Existing files:</source>
+        <translation>已有文件：</translation>
+    </message>
+    <message>
+        <source>Keep the file time of the photo</source>
+        <translation>保留照片的文件时间</translation>
+    </message>
+    <message>
+        <source>Off</source>
+        <translation>关闭</translation>
+    </message>
+    <message>
+        <source>The highest quality whose file fits within this size; Off: the quality above</source>
+        <translation>文件不超过此大小的最高质量；关闭：使用上面的质量</translation>
+    </message>
+    <message>
+        <source>Target file size:</source>
+        <translation>目标文件大小：</translation>
+    </message>
 </context>
 <context>
     <name>Tfrm_Size</name>
@@ -690,6 +772,38 @@ You can also drag photos from your file manager.</source>
     <message>
         <source>Height:</source>
         <translation>高度：</translation>
+    </message>
+    <message>
+        <source>Width x height</source>
+        <translation>宽 x 高</translation>
+    </message>
+    <message>
+        <source>Long edge</source>
+        <translation>长边</translation>
+    </message>
+    <message>
+        <source>Short edge</source>
+        <translation>短边</translation>
+    </message>
+    <message>
+        <source>Percent</source>
+        <translation>百分比</translation>
+    </message>
+    <message>
+        <source>Size by:</source>
+        <translation>尺寸依据：</translation>
+    </message>
+    <message>
+        <source>Long edge:</source>
+        <translation>长边：</translation>
+    </message>
+    <message>
+        <source>Short edge:</source>
+        <translation>短边：</translation>
+    </message>
+    <message>
+        <source>Percent:</source>
+        <translation>百分比：</translation>
     </message>
 </context>
 <context>

@@ -53,6 +53,15 @@ const char* const kCoreMessages[] = {
     QT_TRANSLATE_NOOP("CoreMessages", "Cannot create file \"%1\". %2"),
     QT_TRANSLATE_NOOP("CoreMessages", "Searching for photos... %1 found"),
     QT_TRANSLATE_NOOP("CoreMessages", "Adding images... %1 of %2"),
+    QT_TRANSLATE_NOOP("CoreMessages",
+                      "The watermark file %1 does not exist. The photos will be written without "
+                      "a watermark."),
+};
+
+// The core's captions with a number in them.
+const char* const kCaptionTemplates[] = {
+    QT_TRANSLATE_NOOP("Captions", "Long edge %1 (Custom size)"),
+    QT_TRANSLATE_NOOP("Captions", "Short edge %1 (Custom size)"),
 };
 
 QString translated(const char* context, const QString& text) {
@@ -121,11 +130,38 @@ QString InstallTranslations(const QLocale& locale, const QStringList& folders) {
     return {};
 }
 
+// The translation of the first template text matches, its %1 and %2 taken from text;
+// empty when none matches.
+template <std::size_t N>
+QString fromTemplates(const char* context, const char* const (&templates)[N], const QString& text) {
+    for (const char* source : templates) {
+        const QString pattern = QRegularExpression::escape(QString::fromUtf8(source))
+                                    .replace(QStringLiteral("\\%1"), QStringLiteral("(.*)"))
+                                    .replace(QStringLiteral("\\%2"), QStringLiteral("(.*)"));
+        const QRegularExpression re(QRegularExpression::anchoredPattern(pattern),
+                                    QRegularExpression::DotMatchesEverythingOption);
+        const QRegularExpressionMatch match = re.match(text);
+        if (!match.hasMatch()) continue;
+        const QString translation = QCoreApplication::translate(context, source);
+        switch (match.lastCapturedIndex()) {
+            case 0:
+                return translation;
+            case 1:
+                return translation.arg(match.captured(1));
+            default:
+                return translation.arg(match.captured(1), match.captured(2));
+        }
+    }
+    return {};
+}
+
 QString TrCaption(const QString& caption) {
     // "None " keeps the blank it ends in.
     if (caption.endsWith(u' ')) return TrCaption(caption.chopped(1)) + u' ';
     const QString whole = translated("Captions", caption);
     if (whole != caption) return whole;
+    const QString numbered = fromTemplates("Captions", kCaptionTemplates, caption);
+    if (!numbered.isEmpty()) return numbered;
     // "240x320 (handheld PC)": the words in the parentheses.
     static const QRegularExpression note(QStringLiteral(R"(^(.*) \(([^()]+)\)$)"));
     const QRegularExpressionMatch match = note.match(caption);
@@ -145,25 +181,8 @@ QStringList TrCaptions(const QStringList& captions) {
 }
 
 QString TrCoreMessage(const QString& message) {
-    for (const char* source : kCoreMessages) {
-        const QString pattern = QRegularExpression::escape(QString::fromUtf8(source))
-                                    .replace(QStringLiteral("\\%1"), QStringLiteral("(.*)"))
-                                    .replace(QStringLiteral("\\%2"), QStringLiteral("(.*)"));
-        const QRegularExpression re(QRegularExpression::anchoredPattern(pattern),
-                                    QRegularExpression::DotMatchesEverythingOption);
-        const QRegularExpressionMatch match = re.match(message);
-        if (!match.hasMatch()) continue;
-        const QString text = QCoreApplication::translate("CoreMessages", source);
-        switch (match.lastCapturedIndex()) {
-            case 0:
-                return text;
-            case 1:
-                return text.arg(match.captured(1));
-            default:
-                return text.arg(match.captured(1), match.captured(2));
-        }
-    }
-    return message;
+    const QString text = fromTemplates("CoreMessages", kCoreMessages, message);
+    return text.isEmpty() ? message : text;
 }
 
 }  // namespace tess::app

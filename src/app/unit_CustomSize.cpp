@@ -26,9 +26,8 @@ Tfrm_Size::Tfrm_Size(tess::JobOptions& options, QWidget* owner)
     // Made in Tab order: mode, width, height, OK, Cancel.
     cb_Mode = new QComboBox(this);
     cb_Mode->setObjectName(QStringLiteral("cb_Mode"));
-    cb_Mode->addItems({QStringLiteral("Width x height"), QStringLiteral("Long edge"),
-                       QStringLiteral("Short edge"), QStringLiteral("Percent")});
-    auto* modeLabel = new QLabel(QStringLiteral("Size by:"), this);
+    cb_Mode->addItems({tr("Width x height"), tr("Long edge"), tr("Short edge"), tr("Percent")});
+    auto* modeLabel = new QLabel(tr("Size by:"), this);
     modeLabel->setBuddy(cb_Mode);
     outer->addWidget(modeLabel);
     outer->addWidget(cb_Mode);
@@ -124,10 +123,10 @@ void Tfrm_Size::cb_ModeChange(int mode) {
     const bool percent = mode == tess::CustomModes::Percent;
     num_Width->setRange(percent ? kMinPercent : kMinSide, percent ? kMaxPercent : kMaxSide);
     num_Height->setEnabled(mode == tess::CustomModes::Box);
-    lbl_Width->setText(mode == tess::CustomModes::LongEdge    ? QStringLiteral("Long edge:")
-                       : mode == tess::CustomModes::ShortEdge ? QStringLiteral("Short edge:")
-                       : percent                              ? QStringLiteral("Percent:")
-                                                              : QStringLiteral("Width:"));
+    lbl_Width->setText(mode == tess::CustomModes::LongEdge    ? tr("Long edge:")
+                       : mode == tess::CustomModes::ShortEdge ? tr("Short edge:")
+                       : percent                              ? tr("Percent:")
+                                                              : tr("Width:"));
 }
 
 void Tfrm_Size::btn_CancelClick() {

@@ -64,8 +64,8 @@ namespace {
 QMessageBox::StandardButton AskWithButtons(
     QWidget* owner, const QString& text,
     const QList<std::pair<QMessageBox::StandardButton, QString>>& buttons) {
-    QMessageBox box(QMessageBox::Warning, QStringLiteral("Warning"), text, QMessageBox::NoButton,
-                    owner);
+    QMessageBox box(QMessageBox::Warning, QCoreApplication::translate("Tfrm_Main", "Warning"), text,
+                    QMessageBox::NoButton, owner);
     for (const auto& [button, caption] : buttons) {
         box.addButton(button);
         box.button(button)->setText(caption);
@@ -80,22 +80,24 @@ QMessageBox::StandardButton AskWithButtons(
 bool ConfirmRunStart(QWidget* owner, const tess::JobOptions& options,
                      const QList<tess::PhotoItem>& rows, bool& numberShared) {
     numberShared = false;
-    const QString watermark = tess::MissingWatermarkText(options);
+    const QString watermark = tess::app::TrCoreMessage(tess::MissingWatermarkText(options));
     if (!watermark.isEmpty() &&
         AskWithButtons(owner, watermark,
-                       {{QMessageBox::Ok, QStringLiteral("Continue")},
-                        {QMessageBox::Cancel, QStringLiteral("Cancel")}}) != QMessageBox::Ok)
+                       {{QMessageBox::Ok, QCoreApplication::translate("Tfrm_Main", "Continue")},
+                        {QMessageBox::Cancel,
+                         QCoreApplication::translate("Tfrm_Main", "Cancel")}}) != QMessageBox::Ok)
         return false;
     const int shared = tess::ReplacedResultCount(tess::TakeSnapshot(options, rows));
     if (shared == 0) return true;
     const QMessageBox::StandardButton answer = AskWithButtons(
         owner,
-        QStringLiteral("%1 photos have the same name as another photo of the list; later ones "
-                       "will replace earlier results.")
+        QCoreApplication::translate("Tfrm_Main",
+                                    "%1 photos have the same name as another photo of the list; "
+                                    "later ones will replace earlier results.")
             .arg(shared),
-        {{QMessageBox::Yes, QStringLiteral("Number them")},
-         {QMessageBox::No, QStringLiteral("Replace")},
-         {QMessageBox::Cancel, QStringLiteral("Cancel")}});
+        {{QMessageBox::Yes, QCoreApplication::translate("Tfrm_Main", "Number them")},
+         {QMessageBox::No, QCoreApplication::translate("Tfrm_Main", "Replace")},
+         {QMessageBox::Cancel, QCoreApplication::translate("Tfrm_Main", "Cancel")}});
     numberShared = answer == QMessageBox::Yes;
     return answer != QMessageBox::Cancel;
 }

@@ -117,15 +117,14 @@ void Tfrm_Settings::buildPages() {
         makeCheck(QStringLiteral("chk_ColorProfile"), tr("Convert colours to sRGB"), page);
     column->addWidget(chk_ColorProfile);
     chk_KeepFolders = makeCheck(QStringLiteral("chk_KeepFolders"),
-                                QStringLiteral("Keep the folder tree of added folders"), page);
+                                tr("Keep the folder tree of added folders"), page);
     column->addWidget(chk_KeepFolders);
-    cb_ExistingFiles = makeList(QStringLiteral("cb_ExistingFiles"),
-                                {QStringLiteral("Replace them"), QStringLiteral("Skip the photo"),
-                                 QStringLiteral("Keep both (numbered name)")},
-                                page);
-    addLabelled(column, QStringLiteral("Existing files:"), cb_ExistingFiles);
-    chk_KeepFileTime = makeCheck(QStringLiteral("chk_KeepFileTime"),
-                                 QStringLiteral("Keep the file time of the photo"), page);
+    cb_ExistingFiles =
+        makeList(QStringLiteral("cb_ExistingFiles"),
+                 {tr("Replace them"), tr("Skip the photo"), tr("Keep both (numbered name)")}, page);
+    addLabelled(column, tr("Existing files:"), cb_ExistingFiles);
+    chk_KeepFileTime =
+        makeCheck(QStringLiteral("chk_KeepFileTime"), tr("Keep the file time of the photo"), page);
     column->addWidget(chk_KeepFileTime);
     column->addStretch();
 
@@ -161,11 +160,10 @@ void Tfrm_Settings::buildPages() {
     num_TargetSize = MakeUpDown(QStringLiteral("num_TargetSize"), QStringLiteral("txt_TargetSize"),
                                 0, 1024 * 1024, page);
     num_TargetSize->setSuffix(QStringLiteral(" KB"));
-    num_TargetSize->setSpecialValueText(QStringLiteral("Off"));
+    num_TargetSize->setSpecialValueText(tr("Off"));
     num_TargetSize->setToolTip(
-        QStringLiteral("The highest quality whose file fits within this size; Off: the quality "
-                       "above"));
-    addLabelled(column, QStringLiteral("Target file size:"), num_TargetSize);
+        tr("The highest quality whose file fits within this size; Off: the quality above"));
+    addLabelled(column, tr("Target file size:"), num_TargetSize);
     column->addStretch();
 
     page = newPage(PageControl1, QStringLiteral("tab_PNG"), QStringLiteral("PNG"), &column);

@@ -331,7 +331,11 @@ class TestDesktop : public QObject {
                  QStringLiteral("In /x/%2 y.ini kann nicht geschrieben werden"));
         QCOMPARE(tess::app::TrCoreMessage("Cannot open file \"/a b.ctj\". No such file."),
                  QStringLiteral("Die Datei „/a b.ctj“ kann nicht geöffnet werden. No such file."));
+        QCOMPARE(tess::app::TrCaption("Long edge 1600 (Custom size)"),
+                 QStringLiteral("Lange Seite 1600 (Eigene Größe)"));
+        QCOMPARE(tess::app::TrCaption("50% (Custom size)"), QStringLiteral("50% (Eigene Größe)"));
         QCOMPARE(tess::app::TrCoreMessage("Something else"), QStringLiteral("Something else"));
+        QCOMPARE(tess::app::TrCoreMessage(QString()), QString());
         tess::app::InstallTranslations(QLocale(QStringLiteral("en")));
         QCOMPARE(tess::app::TrCaption("Top Left"), QStringLiteral("Top Left"));
     }
