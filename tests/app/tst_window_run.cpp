@@ -294,5 +294,4 @@ class TestWindowRun : public QObject {
 };
 
 QTEST_MAIN(TestWindowRun)
-#include "moc_window_fixture.cpp"
 #include "tst_window_run.moc"

@@ -12,7 +12,7 @@
 #include <QProcessEnvironment>
 #include <functional>
 
-#include "cli/batch_fixtures.h"
+#include "support/photo_fixtures.h"
 
 namespace tess {
 namespace {
