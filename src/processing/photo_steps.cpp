@@ -147,7 +147,7 @@ void processImage(const JobSnapshot& snapshot, int index, Workspace& ws) {
     ClearOnExit clear(ws);
     const bool resize = o.Resize && targetSizeUsable(o);
 
-    // 1-2. Load, JPEGs shrunk in the DCT domain as far as the target allows, from the
+    // Load: JPEGs shrunk in the DCT domain as far as the target allows, from the
     // default parameters, and turned upright.
     const LoadHint hint = loadHintOf(o);
     // Only regular files are read: a pipe in the photo's place would block the reader.
@@ -155,10 +155,10 @@ void processImage(const JobSnapshot& snapshot, int index, Workspace& ws) {
     ws.setCurrent(0);
     const UprightLoad load = loadUpright(snapshot, LocalPath(photo.fullPath), hint, ws.params, ws);
 
-    // 3. Writer parameters from the job.
+    // Writer parameters from the job.
     if (!o.UseOriginal) ApplyWriterValues(ws.params, snapshot.Writer);
 
-    // 4. Resize when larger than the target in a direction, judged on the stored size
+    // Resize when larger than the target in a direction, judged on the stored size
     // (of the upright picture).
     const int w0 = load.loaded.storedWidth;
     const int h0 = load.loaded.storedHeight;
@@ -172,10 +172,10 @@ void processImage(const JobSnapshot& snapshot, int index, Workspace& ws) {
         }
     }
 
-    // 5. Watermark; a missing file skips the step without a word.
+    // Watermark; a missing file skips the step without a word.
     if (o.Watermark && IsExistingFile(o.WatermarkPath)) addWatermark(snapshot, ws);
 
-    // 6-7. Save.
+    // Save: the chosen writer, the EXIF block made to describe the result.
     const PhotoTarget target = TargetOf(snapshot, index);
     if (target.writer == ImageFormat::Unknown) {
         // Convert on with a ConvertItem outside the list (an edited settings file): no
