@@ -99,6 +99,7 @@ class Tfrm_Insert : public QDialog {
     std::function<QSet<QString>()> m_listedPaths;
     std::function<void(int)> m_addPause;
     QStringList m_candidates;  // written by thr_Search, read by thr_Add after it ended
+    QStringList m_addedFolders;  // the folder named that each candidate was found in
     QSet<QString> m_listed;    // the add stage's own copy
     std::atomic<bool> m_abort{false};
     bool m_started = false;

@@ -21,10 +21,15 @@ QString normalisedCaption(const QString& text) {
 // Options that take a value, with the short form where there is one.
 const QStringList& valueOptions() {
     static const QStringList names = {
-        QStringLiteral("--settings"), QStringLiteral("--set"),           QStringLiteral("--output"),
-        QStringLiteral("--resize"),   QStringLiteral("--resize-preset"), QStringLiteral("--format"),
-        QStringLiteral("--rename"),   QStringLiteral("--watermark"),     QStringLiteral("--filter"),
-        QStringLiteral("--color"),    QStringLiteral("--photos")};
+        QStringLiteral("--settings"),      QStringLiteral("--set"),
+        QStringLiteral("--output"),        QStringLiteral("--resize"),
+        QStringLiteral("--resize-preset"), QStringLiteral("--format"),
+        QStringLiteral("--rename"),        QStringLiteral("--watermark"),
+        QStringLiteral("--filter"),        QStringLiteral("--color"),
+        QStringLiteral("--photos"),        QStringLiteral("--metadata"),
+        QStringLiteral("--color-profile"), QStringLiteral("--existing"),
+        QStringLiteral("--long-edge"),     QStringLiteral("--short-edge"),
+        QStringLiteral("--percent"),       QStringLiteral("--target-size")};
     return names;
 }
 
@@ -69,9 +74,36 @@ bool parseValueOption(const QString& name, const QString& value, BatchArguments&
         out.changes.push_back(setter([w, h](JobOptions& o) {
             o.Resize = true;
             o.ResizeItem = kCustomPresetIndex;
+            o.CustomMode = CustomModes::Box;
             o.CustomWidth = w;
             o.CustomHeight = h;
         }));
+    } else if (name == u"--long-edge" || name == u"--short-edge" || name == u"--percent") {
+        const bool percent = name == u"--percent";
+        const int maximum = percent ? 100 : 65535;
+        bool ok = false;
+        const int n = value.toInt(&ok);
+        if (!ok || n < 1 || n > maximum || value.startsWith(u'+'))
+            return bad(QStringLiteral("expected a number from 1 to %1").arg(maximum));
+        const int mode = percent                  ? CustomModes::Percent
+                         : name == u"--long-edge" ? CustomModes::LongEdge
+                                                  : CustomModes::ShortEdge;
+        out.changes.push_back(setter([n, mode](JobOptions& o) {
+            o.Resize = true;
+            o.ResizeItem = kCustomPresetIndex;
+            o.CustomMode = mode;
+            o.CustomWidth = n;
+        }));
+    } else if (name == u"--existing") {
+        static const QStringList modes = {QStringLiteral("replace"), QStringLiteral("skip"),
+                                          QStringLiteral("rename")};
+        const int mode = static_cast<int>(modes.indexOf(value));
+        if (mode < 0) return bad(QStringLiteral("expected replace, skip or rename"));
+        out.changes.push_back(setter([mode](JobOptions& o) { o.ExistingFiles = mode; }));
+    } else if (name == u"--target-size") {
+        const int kb = TargetSizeKBFromText(value);
+        if (kb <= 0) return bad(QStringLiteral("expected a size such as 300K or 2M"));
+        out.changes.push_back(setter([kb](JobOptions& o) { o.TargetSizeKB = kb; }));
     } else if (name == u"--resize-preset") {
         bool ok = false;
         const int n = value.toInt(&ok);
@@ -117,6 +149,18 @@ bool parseValueOption(const QString& name, const QString& value, BatchArguments&
                 QStringLiteral("expected a number of photos from 1 to %1").arg(kMaxPhotosAtOnce));
         }
         out.photos = n;
+    } else if (name == u"--metadata") {
+        static const QStringList rules = {QStringLiteral("keep"), QStringLiteral("private"),
+                                          QStringLiteral("none")};
+        const int rule = static_cast<int>(rules.indexOf(value));
+        if (rule < 0) return bad(QStringLiteral("expected keep, private or none"));
+        out.changes.push_back(
+            setter([rule](JobOptions& o) { o.Metadata = static_cast<qint16>(rule); }));
+    } else if (name == u"--color-profile") {
+        const int rule = value == u"keep" ? 0 : value == u"srgb" ? 1 : -1;
+        if (rule < 0) return bad(QStringLiteral("expected keep or srgb"));
+        out.changes.push_back(
+            setter([rule](JobOptions& o) { o.ColorProfile = static_cast<qint16>(rule); }));
     } else if (name == u"--color") {
         if (value == u"auto") {
             out.color = ColorMode::Auto;
@@ -154,6 +198,10 @@ bool parseFlag(const QString& arg, BatchArguments& out) {
         out.changes.push_back(setter([](JobOptions& o) { o.AutoRotate = true; }));
     } else if (arg == u"--no-auto-rotate") {
         out.changes.push_back(setter([](JobOptions& o) { o.AutoRotate = false; }));
+    } else if (arg == u"--keep-folders") {
+        out.changes.push_back(setter([](JobOptions& o) { o.KeepFolders = true; }));
+    } else if (arg == u"--keep-file-time") {
+        out.changes.push_back(setter([](JobOptions& o) { o.KeepFileTime = true; }));
     } else {
         return false;
     }
@@ -161,6 +209,16 @@ bool parseFlag(const QString& arg, BatchArguments& out) {
 }
 
 }  // namespace
+
+int TargetSizeKBFromText(const QString& text) {
+    static const QRegularExpression re(QStringLiteral("^([0-9]{1,7})([kKmM]?)$"));
+    const QRegularExpressionMatch m = re.match(text);
+    if (!m.hasMatch()) return 0;
+    const qint64 number = m.captured(1).toLongLong();
+    const qint64 kb =
+        m.captured(2).compare(u"m", Qt::CaseInsensitive) == 0 ? number * 1024 : number;
+    return kb >= 1 && kb <= 0x7FFFFFFF ? static_cast<int>(kb) : 0;
+}
 
 int FilterIndexByName(const QString& name) {
     const QString wanted = normalisedCaption(name);
@@ -251,6 +309,24 @@ QString HelpText() {
         "  --auto-rotate | --no-auto-rotate\n"
         "                       turn photos upright as their EXIF orientation says, or\n"
         "                       keep them as stored (the AutoRotate key)\n"
+        "  --metadata keep|private|none\n"
+        "                       carry all metadata, all but private data (location,\n"
+        "                       serial numbers, owner), or none but the colour profile\n"
+        "                       (the Metadata key)\n"
+        "  --color-profile keep|srgb\n"
+        "                       keep the photo's colour profile, or convert the colours\n"
+        "                       to sRGB (the ColorProfile key)\n"
+        "  --long-edge N | --short-edge N | --percent P\n"
+        "                       the custom size as the longer or shorter side in pixels, or\n"
+        "                       as a percent (1-100) of the photo; never enlarging\n"
+        "  --keep-folders       write photos found in a folder below the output folder\n"
+        "                       with their path below that folder\n"
+        "  --existing replace|skip|rename\n"
+        "                       a target that exists: replace it, skip the photo, or keep\n"
+        "                       both (\"NAME (2).ext\", also for photos sharing a name)\n"
+        "  --keep-file-time     give each result its photo's modification time\n"
+        "  --target-size SIZE   JPEG results at the highest quality within SIZE (300K, 2M;\n"
+        "                       K = 1024 bytes)\n"
         "  --photos N           work on N photos at once (default: TESSARINE_PHOTOS, else\n"
         "                       one per core); 1 is one photo after another\n"
         "  --show-settings      print the effective options in settings-file form and exit\n"

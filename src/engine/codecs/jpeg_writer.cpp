@@ -7,6 +7,7 @@
 // multiplying each of C', M', Y' by K' / 255 gets the colour back.
 
 #include <algorithm>
+#include <cerrno>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -129,14 +130,15 @@ void UpdateProfileBlocks(std::vector<JpegMarker>& list, const WriterParams& para
     for (JpegMarker& m : IccBlocks(profile, space)) list.push_back(std::move(m));
 }
 
-// Brings params.JpegMarkers up to date with the parsed metadata, then returns the blocks
-// to write: sorted by marker code (stable), EXIF first among the APP1 blocks, ICC profile
+// The source's blocks brought up to date with the parsed metadata, on a copy so that
+// params written again (a preview, a second output) give the same blocks: the blocks to
+// write, sorted by marker code (stable), EXIF first among the APP1 blocks, ICC profile
 // chunks by sequence number ahead of other APP2 blocks. APP14 is left out because libjpeg
 // writes its own Adobe marker where the colour space needs one, and so is a source's
 // JFIF APP0: libjpeg writes JFIF itself where it applies, and a stale copy would carry
 // the old density and, in an RGB file, make decoders take the samples for YCbCr.
-std::vector<JpegMarker> MarkersToWrite(WriterParams& params, IccSpace space) {
-    std::vector<JpegMarker>& list = params.JpegMarkers;
+std::vector<JpegMarker> MarkersToWrite(const WriterParams& params, IccSpace space) {
+    std::vector<JpegMarker> list = params.JpegMarkers;
     const bool hadNoBlock = list.empty();
     UpdateProfileBlocks(list, params, space);
     if (!params.Exif.empty() && params.Exif.size() + kExifHeaderSize <= kMaxMarkerPayload) {
@@ -237,7 +239,9 @@ bool TryWriteMarker(detail::JpegCompressObject& jpeg, const JpegMarker& m) {
     return true;
 }
 
-[[noreturn]] void Fail(const detail::JpegCompressObject& c) {
+[[noreturn]] void Fail(const detail::JpegCompressObject& c, SafeFile& file,
+                       const std::string& path) {
+    ThrowIfStreamFailed(file, path, errno);
     throw EngineError(std::string("Cannot write the JPEG file: ") + c.err.message);
 }
 
@@ -343,9 +347,9 @@ void WriteJpeg(const Image& image, WriterParams& params, const std::string& path
     detail::JpegCompressObject jpeg;  // destroyed before the file, which it writes to
     if (!jpeg.tryCreate() || !TryUseFile(jpeg, file.stream()) || !TrySetup(jpeg, setup) ||
         !jpeg.tryStart())
-        Fail(jpeg);
+        Fail(jpeg, file, path);
     for (const JpegMarker& m : markers) {
-        if (!TryWriteMarker(jpeg, m)) Fail(jpeg);
+        if (!TryWriteMarker(jpeg, m)) Fail(jpeg, file, path);
     }
 
     // 10. Rows top to bottom; abort is honoured after each row.
@@ -358,11 +362,11 @@ void WriteJpeg(const Image& image, WriterParams& params, const std::string& path
         } else {
             std::memcpy(row.data(), rgb->row(y), row.size());
         }
-        if (!jpeg.tryWriteRow(row.data())) Fail(jpeg);
+        if (!jpeg.tryWriteRow(row.data())) Fail(jpeg, file, path);
         progress.done(y + 1);
     }
     // 11.
-    if (!jpeg.tryFinish()) Fail(jpeg);
+    if (!jpeg.tryFinish()) Fail(jpeg, file, path);
     file.commit();
 }
 
