@@ -87,16 +87,21 @@ class PhotoPool {
         RunOutcome outcome;
         for (int index = 0; index < m_count && !m_cancel.load(); ++index) {
             sink.photoStarted(index + 1, m_snapshot.Photos[index].displayName);
-            // The headers of every photo that may be handed out before this one is put in
-            // place, read before taking the lock that the photos' threads wait on.
-            probeCharges(std::min(m_count, index + m_window));
             QString reason;
             std::vector<SafeFile> held;
             {
                 std::unique_lock<std::mutex> lock(m_mutex);
                 for (;;) {
-                    handOutLocked(index);
+                    const bool wantsHeader = handOutLocked(index);
                     if (m_state[index].stage == Stage::Done) break;
+                    if (wantsHeader) {
+                        // The next photo's header, read without the lock that the photos'
+                        // threads wait on; one at a time, so the first photos start at once.
+                        lock.unlock();
+                        probeNext();
+                        lock.lock();
+                        continue;
+                    }
                     m_photoDone.wait(lock);
                 }
                 reason = std::move(m_state[index].reason);
@@ -133,31 +138,33 @@ class PhotoPool {
         std::vector<SafeFile> held;        // when Done: its results, not yet in place
     };
 
+    // Run thread only, without the lock: the charge of photo m_probed from its header.
+    void probeNext() {
+        const std::int64_t charge = PhotoMemoryBytes(m_snapshot, m_probed);
+        m_charges[static_cast<std::size_t>(m_probed)] = charge;
+        if (charge > m_largestCharge.load(std::memory_order_relaxed))
+            m_largestCharge.store(charge, std::memory_order_relaxed);
+        ++m_probed;
+    }
+
     // Hands out photos in list order while they may start: `current` (the photo the run
     // waits for) always; a later one only without a cancel, with a thread's share free,
     // within the window of held results, after the photo it depends on is in place, and
     // when its memory fits (or nothing else is in progress).
-    // Run thread only, without the lock: m_charges of photos below `end` are known.
-    void probeCharges(int end) {
-        for (; m_probed < end; ++m_probed) {
-            m_charges[m_probed] = PhotoMemoryBytes(m_snapshot, m_probed);
-            if (m_charges[m_probed] > m_largestCharge.load(std::memory_order_relaxed))
-                m_largestCharge.store(m_charges[m_probed], std::memory_order_relaxed);
-        }
-    }
-
-    void handOutLocked(int current) {
+    // True when it stopped at a photo whose header is not read yet (probeNext).
+    bool handOutLocked(int current) {
         while (m_next < m_count) {
             const int index = m_next;
             if (index > current) {
                 if (m_cancel.load() || m_inFlight >= m_photos || index - current >= m_window ||
                     m_dependencies[index] >= m_committed) {
-                    return;
+                    return false;
                 }
             }
+            if (index >= m_probed) return true;
             Photo& photo = m_state[index];
             const std::int64_t charge = m_charges[index];
-            if (m_inFlight > 0 && m_memoryInUse + charge > m_budget) return;
+            if (m_inFlight > 0 && m_memoryInUse + charge > m_budget) return false;
             photo.stage = Stage::Queued;
             m_memoryInUse += charge;
             ++m_inFlight;
@@ -166,6 +173,7 @@ class PhotoPool {
             m_workReady.notify_one();
             shareThreadsLocked();
         }
+        return false;
     }
 
     // The engine's threads inside one photo, shared out among the photos that run beside
@@ -269,8 +277,10 @@ class PhotoPool {
     const std::int64_t m_budget;
     const int m_baseThreads;
     const std::vector<int> m_dependencies;
-    std::vector<std::int64_t> m_charges;  // run thread only: against the budget, from headers
-    int m_probed = 0;                     // photos below it have their charge
+    // Against the budget, from headers: written by the run thread before the photo is
+    // handed out, read after.
+    std::vector<std::int64_t> m_charges;
+    int m_probed = 0;                              // photos below it have their charge
     std::atomic<std::int64_t> m_largestCharge{0};  // of those; written by the run thread
 
     std::mutex m_mutex;  // guards everything below
