@@ -19,11 +19,17 @@ std::map<std::string, QtTestRun>& registry() {
     return runs;
 }
 
+std::string g_current;
+
 }  // namespace
 
 bool RegisterQtTest(const char* file, QtTestRun run) {
     registry()[QFileInfo(QString::fromLocal8Bit(file)).completeBaseName().toStdString()] = run;
     return true;
+}
+
+QString CurrentQtTestFile() {
+    return QString::fromStdString(g_current);
 }
 
 }  // namespace support
@@ -39,11 +45,13 @@ int main(int argc, char* argv[]) {
         std::vector<char*> rest{argv[0]};
         rest.insert(rest.end(), argv + 2, argv + argc);
         rest.push_back(nullptr);
+        support::g_current = it->first;
         return it->second(argc - 1, rest.data());
     }
     int failed = 0;
     for (const auto& [name, run] : runs) {
         std::printf("--- %s\n", name.c_str());
+        support::g_current = name;
         failed += run(argc, argv) != 0 ? 1 : 0;
     }
     return failed;

@@ -12,6 +12,9 @@ namespace support {
 using QtTestRun = int (*)(int argc, char* argv[]);
 // Records run under the base name of file; true, for a static initialiser.
 bool RegisterQtTest(const char* file, QtTestRun run);
+// The name of the file whose test object runs now ("tst_desktop"): the first argument for
+// a test that starts its own program again to run one of its functions in a child.
+QString CurrentQtTestFile();
 
 }  // namespace support
 
