@@ -8,11 +8,14 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QSet>
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 
 #include "cli/batch_arguments.h"
@@ -50,6 +53,13 @@ int usageError(const QString& text) {
     return kExitUsage;
 }
 
+// TERM=dumb: a terminal that shows escape codes as text, so neither colours (unless asked
+// for with --color=always) nor the progress bar, which redraws its line with them.
+bool dumbTerminal() {
+    const char* term = std::getenv("TERM");
+    return term && QByteArray(term) == "dumb";
+}
+
 bool wantColour(tess::cli::ColorMode mode) {
     switch (mode) {
         case tess::cli::ColorMode::Always:
@@ -61,8 +71,7 @@ bool wantColour(tess::cli::ColorMode mode) {
     }
     const char* noColor = std::getenv("NO_COLOR");
     if (noColor && *noColor) return false;
-    const char* term = std::getenv("TERM");
-    if (term && QByteArray(term) == "dumb") return false;
+    if (dumbTerminal()) return false;
     return ::isatty(STDOUT_FILENO) == 1;
 }
 
@@ -115,7 +124,11 @@ ExitCode answerInformational(const tess::cli::BatchArguments& args) {
         return kExitOk;
     }
     if (args.version) {
-        std::printf("tessarine-batch %s\n", TESSARINE_VERSION);
+        std::fputs(tess::cli::VersionText().toUtf8().constData(), stdout);
+        return kExitOk;
+    }
+    if (args.listKeys) {
+        std::fputs(tess::cli::KeyListText().toUtf8().constData(), stdout);
         return kExitOk;
     }
     return std::nullopt;
@@ -223,7 +236,7 @@ int process(const tess::cli::BatchArguments& args, const tess::JobOptions& optio
     // instead of the process being killed with a temporary file left behind.
     ::signal(SIGXFSZ, SIG_IGN);
 
-    const bool progressBar = args.progress && ::isatty(STDERR_FILENO) == 1;
+    const bool progressBar = args.progress && ::isatty(STDERR_FILENO) == 1 && !dumbTerminal();
     tess::cli::TerminalSink sink(wantColour(args.color), args.quiet, progressBar);
     const QList<tess::PhotoItem> rows = takeIntake(args.paths, sink, progressBar);
     if (g_cancelRequested.load()) {
@@ -242,9 +255,40 @@ int process(const tess::cli::BatchArguments& args, const tess::JobOptions& optio
     return runJob(snapshot, workspace, sink, pipeline);
 }
 
-}  // namespace
+// The names of --files-from, after the operands: a usage error for a list that cannot be
+// read.
+ExitCode readNameLists(tess::cli::BatchArguments& args) {
+    for (const QString& list : args.filesFrom) {
+        QFile file;
+        const bool opened = list == u"-" ? file.open(stdin, QIODevice::ReadOnly)
+                                         : (file.setFileName(list), file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = opened ? file.readAll() : QByteArray();
+        if (!opened || file.error() != QFileDevice::NoError) {
+            return usageError(QStringLiteral("bad value '%1' for --files-from (%2)")
+                                  .arg(list, file.errorString()));
+        }
+        args.paths += tess::cli::NamesOfList(bytes, args.nullSeparated);
+    }
+    return std::nullopt;
+}
 
-int main(int argc, char** argv) {
+// Output that did not reach stdout (a full disk, /dev/full, a pipe closed while SIGPIPE
+// is ignored) fails the command instead of passing for success. A pipe closed under the
+// default SIGPIPE still ends the process by that signal at the write.
+int closeStandardOutput(int code) {
+    const bool failedBefore = std::ferror(stdout) != 0;
+    errno = 0;
+    const bool closeFailed = std::fclose(stdout) != 0;
+    if (!failedBefore && !closeFailed) return code;
+    const int reason = closeFailed ? errno : 0;
+    printError(
+        reason != 0
+            ? QStringLiteral("write error: %1").arg(QString::fromLocal8Bit(std::strerror(reason)))
+            : QStringLiteral("write error"));
+    return code == kExitOk ? kExitFailed : code;
+}
+
+int batchMain(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QStringList argList = QCoreApplication::arguments();
     argList.removeFirst();
@@ -253,6 +297,7 @@ int main(int argc, char** argv) {
     QString error;
     if (!tess::cli::ParseBatchArguments(argList, args, error)) return usageError(error);
     if (const ExitCode code = answerInformational(args)) return *code;
+    if (const ExitCode code = readNameLists(args)) return *code;
     int threads = 0;
     if (!engineThreads(threads)) {
         return usageError(QStringLiteral("bad value '%1' for TESSARINE_THREADS")
@@ -274,4 +319,10 @@ int main(int argc, char** argv) {
         return kExitFailed;
     }
     return process(args, options, threads, pipeline);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    return closeStandardOutput(batchMain(argc, argv));
 }

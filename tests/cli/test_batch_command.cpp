@@ -13,6 +13,7 @@
 #include <functional>
 
 #include "cli/batch_fixtures.h"
+#include "cli/batch_process.h"
 
 namespace tess {
 namespace {
@@ -31,15 +32,7 @@ class BatchCommand : public ::testing::Test {
     QTemporaryDir dir;
     QString home = dir.path() + "/home";
 
-    QProcessEnvironment environment() const {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        // The user's own settings file is never read by these tests.
-        env.insert("XDG_CONFIG_HOME", home + "/.config");
-        env.insert("HOME", home);
-        env.insert("LC_ALL", "C");
-        env.remove("NO_COLOR");
-        return env;
-    }
+    QProcessEnvironment environment() const { return testing::BatchTestEnvironment(home); }
     // childSetup: run in the child before the program starts (limits, for instance).
     void start(QProcess& p, const QStringList& args,
                const std::function<void()>& childSetup = {}) const {
@@ -113,7 +106,8 @@ TEST_F(BatchCommand, HelpAndVersion) {
     EXPECT_TRUE(help.out.startsWith("Usage: tessarine-batch [OPTION]... PATH...\n"));
     const Result version = run({"--version"});
     EXPECT_EQ(version.exitCode, 0);
-    EXPECT_EQ(version.out, "tessarine-batch " TESSARINE_VERSION "\n");
+    EXPECT_TRUE(
+        version.out.startsWith("tessarine-batch (Corvisk Tessarine) " TESSARINE_VERSION "\n"));
 }
 
 TEST_F(BatchCommand, ShowSettingsWithOddValuesNeverWritesTheFile) {
@@ -334,7 +328,7 @@ TEST_F(BatchCommand, Colours) {
 TEST_F(BatchCommand, OnATerminal) {
     const QString in = dir.path() + "/in";
     WriteBytes(in + "/a.jpg", "a");
-    auto onTerminal = [&](const QStringList& extra, bool noColor) {
+    auto onTerminal = [&](const QStringList& extra, bool noColor, const char* term = "xterm") {
         QList<QByteArray> args = {QByteArray(TESSARINE_BINARY_DIR "/tessarine-batch")};
         for (const QString& a : extra + QStringList{"--rename", "r", "--no-resize", "--keep-format",
                                                     "-o", dir.path() + "/out", in}) {
@@ -342,7 +336,7 @@ TEST_F(BatchCommand, OnATerminal) {
         }
         QProcessEnvironment env = environment();
         if (noColor) env.insert("NO_COLOR", "1");
-        env.insert("TERM", "xterm");
+        env.insert("TERM", term);
         QList<QByteArray> envBytes;
         for (const QString& e : env.toStringList()) envBytes.append(e.toUtf8());
         std::vector<char*> argv, envp;
@@ -377,6 +371,10 @@ TEST_F(BatchCommand, OnATerminal) {
     EXPECT_TRUE(noColor.contains("[01] Processing a.jpg... OK"));
     const QByteArray noBar = onTerminal({"--no-progress"}, false);
     EXPECT_FALSE(noBar.contains("\033[K"));
+    // A dumb terminal shows escape codes as text: neither colours nor the bar.
+    const QByteArray dumb = onTerminal({}, false, "dumb");
+    EXPECT_FALSE(dumb.contains("\033"));
+    EXPECT_TRUE(dumb.contains("[01] Processing a.jpg... OK"));
 }
 
 TEST_F(BatchCommand, SigintCancelsBetweenPhotos) {
