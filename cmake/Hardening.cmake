@@ -26,5 +26,10 @@ if(TESSARINE_HARDENING AND DPKG_BUILDFLAGS AND TESSARINE_SANITIZE STREQUAL ""
         add_compile_options($<$<COMPILE_LANGUAGE:CXX>:${flag}>)
     endforeach()
     add_link_options(${hardening_LDFLAGS})
+    # Fortified glibc marks calls such as symlink() whose result tests may ignore: a warning
+    # to see, not a reason to fail a -Werror build.
+    if(TESSARINE_WERROR)
+        add_compile_options(-Wno-error=unused-result)
+    endif()
     message(STATUS "Hardening flags: ${hardening_CPPFLAGS} ${hardening_CXXFLAGS} ${hardening_LDFLAGS}")
 endif()

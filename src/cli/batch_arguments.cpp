@@ -209,7 +209,7 @@ bool applyResize(const QString& name, const QString& value, BatchArguments& out,
 
 bool applyShard(const QString& name, const QString& value, BatchArguments& out, QString& error) {
     if (value == u"auto") {
-        out.shard = ShardChoice{0, 1, true};
+        out.shard = ShardChoice{0, 1, true, true};
         return true;
     }
     static const QRegularExpression re(QStringLiteral("^([0-9]{1,9})/([0-9]{1,9})$"));
@@ -220,7 +220,7 @@ bool applyShard(const QString& name, const QString& value, BatchArguments& out, 
         return badValue(name, value, QStringLiteral("expected K/N with 0 <= K < N, or auto"),
                         error);
     }
-    out.shard = ShardChoice{k, n, false};
+    out.shard = ShardChoice{k, n, false, true};
     return true;
 }
 
@@ -524,7 +524,7 @@ bool SlurmShard(const std::function<QByteArray(const char*)>& environment, Shard
                     .arg(minimum);
         return false;
     }
-    shard = ShardChoice{static_cast<int>(index), static_cast<int>(count), true};
+    shard = ShardChoice{static_cast<int>(index), static_cast<int>(count), true, true};
     return true;
 }
 

@@ -24,6 +24,7 @@ struct ShardChoice {
     int index = 0;
     int count = 1;
     bool fromScheduler = false;
+    bool given = false;  // --shard was given (--shard 0/1 too: a shard's rules, one shard)
 };
 
 struct BatchArguments {

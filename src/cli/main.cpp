@@ -16,10 +16,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 #include <optional>
 
 #include "cli/batch_arguments.h"
 #include "cli/cancel_signals.h"
+#include "cli/json_records.h"
+#include "cli/run_plan.h"
+#include "cli/run_report.h"
 #include "cli/terminal_sink.h"
 #include "engine/imaging/workspace.h"
 #include "intake/intake_rules.h"
@@ -30,6 +34,7 @@
 #include "processing/job_start.h"
 #include "processing/listed_sources.h"
 #include "processing/pipeline.h"
+#include "util/paths.h"
 
 namespace {
 
@@ -44,8 +49,9 @@ std::atomic<bool> g_cancelRequested{false};
 // A step that may end the program returns the exit code; nothing means "go on".
 using ExitCode = std::optional<int>;
 
+// Names in the text as the file system's bytes, whatever they are.
 void printError(const QString& text) {
-    std::fprintf(stderr, "tessarine-batch: %s\n", text.toUtf8().constData());
+    std::fprintf(stderr, "tessarine-batch: %s\n", tess::LocalPath(text).c_str());
 }
 
 int usageError(const QString& text) {
@@ -201,8 +207,11 @@ ExitCode startJob(const tess::JobOptions& options, const QList<tess::PhotoItem>&
 }
 
 // Rows whose results go to one file: the later one wins, which a script may not expect.
-void warnSharedTargets(const tess::JobSnapshot& snapshot) {
+// A shard warns only about the pairs whose earlier row is its own.
+void warnSharedTargets(const tess::JobSnapshot& snapshot,
+                       const std::vector<tess::cli::ShardRow>& rows) {
     for (const tess::SharedTarget& pair : tess::SharedTargets(snapshot)) {
+        if (rows[pair.earlier].turn == tess::cli::ShardTurn::Other) continue;
         printError(QStringLiteral("warning: %1 and %2 are both written to %3; the result of "
                                   "the later one replaces the other")
                        .arg(snapshot.Photos[pair.earlier].fullPath,
@@ -210,17 +219,101 @@ void warnSharedTargets(const tess::JobSnapshot& snapshot) {
     }
 }
 
-// The photos, then the completion lines.
-int runJob(const tess::JobSnapshot& snapshot, tess::Workspace& workspace,
-           tess::cli::TerminalSink& sink, const tess::PipelineOptions& pipeline) {
+// Where the JSON Lines go: stdout, the --json-file, or nowhere.
+struct RecordsOutput {
+    std::FILE* file = nullptr;
+    bool own = false;  // a --json-file, closed at the end
+    ~RecordsOutput() {
+        if (own && file) std::fclose(file);
+    }
+};
+
+ExitCode openRecords(const tess::cli::BatchArguments& args, RecordsOutput& out) {
+    if (!args.json) return std::nullopt;
+    if (args.jsonFile.isEmpty()) {
+        out.file = stdout;
+        return std::nullopt;
+    }
+    out.file = std::fopen(tess::LocalPath(args.jsonFile).c_str(), "we");
+    if (!out.file) {
+        printError(QStringLiteral("cannot write %1: %2")
+                       .arg(args.jsonFile, QString::fromLocal8Bit(std::strerror(errno))));
+        return kExitFailed;
+    }
+    out.own = true;
+    return std::nullopt;
+}
+
+// --dry-run: the plan, one line (or record) per photo; nothing is written.
+int printPlan(const tess::JobSnapshot& snapshot, const std::vector<tess::cli::ShardRow>& rows,
+              std::FILE* records) {
+    int planned = 0;
+    int failing = 0;
+    for (const tess::cli::PlannedRow& row : tess::cli::MakePlan(snapshot)) {
+        if (rows[row.index].turn == tess::cli::ShardTurn::Other) continue;
+        QStringList flags = row.flags;
+        if (rows[row.index].turn == tess::cli::ShardTurn::Skip) {
+            flags.append(QStringLiteral("skipped by this shard: ") + rows[row.index].reason);
+        }
+        ++planned;
+        if (row.fails) ++failing;
+        if (records) {
+            tess::cli::PhotoRecord r;
+            r.index = row.index + 1;
+            r.source = row.source;
+            r.target = row.target;
+            r.status = QStringLiteral("planned");
+            r.flags = flags;
+            std::fputs((tess::cli::PhotoRecordLine(r) + '\n').constData(), records);
+        } else {
+            tess::cli::PlannedRow shown = row;
+            shown.flags = flags;
+            std::fputs((tess::LocalPath(tess::cli::PlanLine(shown)) + '\n').c_str(), stdout);
+        }
+    }
+    if (records) {
+        std::fprintf(records, "{\"summary\": {\"planned\": %d, \"failing\": %d, \"plan_hash\": \"%s\"}}\n",
+                     planned, failing, tess::cli::PlanHash(snapshot).constData());
+    }
+    return failing > 0 ? kExitFailed : kExitOk;
+}
+
+// The photos, then the completion lines; true when every photo of the run ended OK.
+bool runJob(const tess::JobSnapshot& snapshot, tess::Workspace& workspace,
+            tess::cli::RunReport& report, const tess::PipelineOptions& pipeline) {
     QElapsedTimer clock;
     clock.start();
     const tess::RunOutcome outcome =
-        tess::RunPipeline(snapshot, workspace, g_cancelRequested, sink, pipeline);
+        tess::RunPipeline(snapshot, workspace, g_cancelRequested, report, pipeline);
     tess::CompleteRun(outcome.cancelled, static_cast<int>(clock.elapsed() / 1000),
-                      static_cast<int>(snapshot.Photos.size()), sink);
-    sink.finish();
-    return outcome.failed == 0 && !outcome.cancelled ? kExitOk : kExitFailed;
+                      static_cast<int>(snapshot.Photos.size()), report);
+    report.finish(outcome.cancelled, static_cast<double>(clock.elapsed()) / 1000.0);
+    return outcome.failed == 0 && !outcome.cancelled;
+}
+
+// The names given, each checked as the intake would take it: a name that gives no photo
+// is named on stderr and left out. False when any was.
+bool checkGivenNames(const QStringList& names, QStringList& good) {
+    bool allGood = true;
+    for (const QString& name : names) {
+        QString why;
+        switch (tess::CheckGivenName(name, &why)) {
+            case tess::GivenNameProblem::None:
+                good.append(name);
+                continue;
+            case tess::GivenNameProblem::Missing:
+                printError(name + QStringLiteral(": no such file"));
+                break;
+            case tess::GivenNameProblem::Unreadable:
+                printError(name + QStringLiteral(": cannot be read (%1)").arg(why));
+                break;
+            case tess::GivenNameProblem::NotAPhoto:
+                printError(name + QStringLiteral(": not a photo this program reads"));
+                break;
+        }
+        allGood = false;
+    }
+    return allGood;
 }
 
 // Everything after the command line was read: intake, job start and the run.
@@ -236,9 +329,16 @@ int process(const tess::cli::BatchArguments& args, const tess::JobOptions& optio
     // instead of the process being killed with a temporary file left behind.
     ::signal(SIGXFSZ, SIG_IGN);
 
+    RecordsOutput records;
+    if (const ExitCode code = openRecords(args, records)) return *code;
     const bool progressBar = args.progress && ::isatty(STDERR_FILENO) == 1 && !dumbTerminal();
     tess::cli::TerminalSink sink(wantColour(args.color), args.quiet, progressBar);
-    const QList<tess::PhotoItem> rows = takeIntake(args.paths, sink, progressBar);
+    // JSON records on stdout take the place of the log there.
+    sink.setLinesShown(!(args.json && args.jsonFile.isEmpty()) && !args.dryRun);
+
+    QStringList names;
+    const bool namesGood = checkGivenNames(args.paths, names);
+    const QList<tess::PhotoItem> rows = takeIntake(names, sink, progressBar);
     if (g_cancelRequested.load()) {
         sink.finish();
         printError(QStringLiteral("cancelled"));
@@ -249,10 +349,36 @@ int process(const tess::cli::BatchArguments& args, const tess::JobOptions& optio
         printError(QStringLiteral("no photos found"));
         return kExitFailed;
     }
+    const int nameStatus = namesGood ? kExitOk : kExitFailed;
+    const bool sharded = args.shard.given;
+
+    if (args.dryRun || args.showPlanHash) {
+        // The snapshot the job start would take, without its folder step.
+        if (options.Output.isEmpty()) {
+            printError(QString::fromLatin1(tess::kEmptyFolderError) + u'.');
+            return kExitFailed;
+        }
+        const tess::JobSnapshot snapshot = tess::TakeSnapshot(options, rows);
+        if (args.showPlanHash) {
+            std::printf("%s\n", tess::cli::PlanHash(snapshot).constData());
+            return nameStatus;
+        }
+        const auto shardRows = tess::cli::ShardRows(snapshot, args.shard, sharded);
+        return std::max(printPlan(snapshot, shardRows, records.file), nameStatus);
+    }
+
     tess::JobSnapshot snapshot;
     if (const ExitCode code = startJob(options, rows, sink, snapshot)) return *code;
-    warnSharedTargets(snapshot);
-    return runJob(snapshot, workspace, sink, pipeline);
+    const auto shardRows = tess::cli::ShardRows(snapshot, args.shard, sharded);
+    warnSharedTargets(snapshot, shardRows);
+    snapshot.LeftOut.assign(shardRows.size(), 0);
+    for (std::size_t i = 0; i < shardRows.size(); ++i) {
+        snapshot.LeftOut[i] = shardRows[i].turn != tess::cli::ShardTurn::Process;
+    }
+    tess::cli::RunReport report(snapshot, shardRows, sink, records.file, g_cancelRequested);
+    const bool allOk = runJob(snapshot, workspace, report, pipeline);
+    sink.finish();
+    return allOk ? nameStatus : kExitFailed;
 }
 
 // The names of --files-from, after the operands: a usage error for a list that cannot be
@@ -290,14 +416,20 @@ int closeStandardOutput(int code) {
 
 int batchMain(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    QStringList argList = QCoreApplication::arguments();
-    argList.removeFirst();
+    // The arguments as the file system's names (QCoreApplication::arguments() would turn
+    // bytes that are not UTF-8 into replacement characters).
+    QStringList argList;
+    for (int i = 1; i < argc; ++i) argList.append(tess::PathFromLocal(argv[i]));
 
     tess::cli::BatchArguments args;
     QString error;
     if (!tess::cli::ParseBatchArguments(argList, args, error)) return usageError(error);
     if (const ExitCode code = answerInformational(args)) return *code;
     if (const ExitCode code = readNameLists(args)) return *code;
+    if (args.shard.fromScheduler &&
+        !tess::cli::SlurmShard([](const char* name) { return qgetenv(name); }, args.shard, error)) {
+        return usageError(error);
+    }
     int threads = 0;
     if (!engineThreads(threads)) {
         return usageError(QStringLiteral("bad value '%1' for TESSARINE_THREADS")
@@ -324,5 +456,8 @@ int batchMain(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    return closeStandardOutput(batchMain(argc, argv));
+    const int code = closeStandardOutput(batchMain(argc, argv));
+    // Cancelled by a signal: end by it, now that everything is cleaned up and flushed.
+    tess::cli::EndByCancelSignal();
+    return code;
 }

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include "util/paths.h"
+
 namespace tess::cli {
 
 namespace {
@@ -32,21 +34,22 @@ TerminalSink::~TerminalSink() {
 }
 
 void TerminalSink::appendLogLine(const QString& text, LogColour colour, const QString& reason) {
-    const bool showLine = !m_quiet || shownWhenQuiet(text, colour);
+    const bool showLine = m_linesShown && (!m_quiet || shownWhenQuiet(text, colour));
     if (!showLine && reason.isEmpty()) return;
     wipeBar();
     if (showLine) printLine(text, colour);
     if (!reason.isEmpty()) {
         // After its line: a reason only comes beside a photo's line, of the photo started last.
-        std::fprintf(stderr, "tessarine-batch: %s: %s\n", m_current.toUtf8().constData(),
-                     reason.toUtf8().constData());
+        // Names and the paths in reasons as the file system's bytes, whatever they are.
+        std::fprintf(stderr, "tessarine-batch: %s: %s\n", LocalPath(m_current).c_str(),
+                     LocalPath(reason).c_str());
         std::fflush(stderr);
     }
     drawBar();
 }
 
 void TerminalSink::printLine(const QString& text, LogColour colour) {
-    const QByteArray bytes = text.toUtf8();
+    const std::string bytes = LocalPath(text);
     const char* start = "";
     const char* end = "";
     if (m_colour && colour != LogColour::Black) {
@@ -54,7 +57,7 @@ void TerminalSink::printLine(const QString& text, LogColour colour) {
         start = colour == LogColour::Green ? "\033[32m" : "\033[31m";
         end = "\033[0m";
     }
-    std::fprintf(stdout, "%s%s%s\n", start, bytes.constData(), end);
+    std::fprintf(stdout, "%s%s%s\n", start, bytes.c_str(), end);
     std::fflush(stdout);
 }
 

@@ -7,6 +7,11 @@
 
 namespace tess {
 
+bool IsLeftOut(const JobSnapshot& snapshot, int index) {
+    return index >= 0 && static_cast<std::size_t>(index) < snapshot.LeftOut.size() &&
+           snapshot.LeftOut[static_cast<std::size_t>(index)] != 0;
+}
+
 bool HasTask(const JobOptions& options) {
     return options.Resize || options.Convert || options.Rename || options.Watermark;
 }

@@ -9,6 +9,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <vector>
 
 #include "engine/imaging/resample.h"
 #include "engine/imaging/writer_values.h"
@@ -31,7 +32,14 @@ struct JobSnapshot {
     QString OutputFolder;         // Output without one trailing "/" (ExcludeTrailingSeparator)
     TResampleFilter Filter = rfFastLinear;
     WriterValues Writer;  // the writer values of the job
+    // Rows this run leaves out (a shard's run: the other shards' rows), by index; empty or
+    // shorter than Photos: none beyond its end. A row left out is not processed and gets
+    // no sink call; for the rule about replacing listed photos it is never done.
+    std::vector<char> LeftOut;
 };
+
+// True when snapshot.LeftOut names row index.
+bool IsLeftOut(const JobSnapshot& snapshot, int index);
 
 // The warning of a start with no task on (title "Warning").
 inline constexpr const char* kNoTaskMessage =

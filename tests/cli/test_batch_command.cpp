@@ -399,8 +399,8 @@ TEST_F(BatchCommand, SigintCancelsBetweenPhotos) {
     ::kill(static_cast<pid_t>(p.processId()), SIGINT);
     ASSERT_TRUE(p.waitForFinished(30000));
     out += p.readAllStandardOutput();
-    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(p.exitCode(), 1);
+    // Ended by the signal once cleaned up (the status of each signal: BatchUnix).
+    EXPECT_EQ(p.exitStatus(), QProcess::CrashExit);
     const QString text = QString::fromUtf8(out);
     const qsizetype cancelled = text.indexOf("Process cancelled...\nDone in ");
     EXPECT_GT(cancelled, 0) << text.right(200).toStdString();
