@@ -8,7 +8,6 @@
 
 #include "app/preview_decoder.h"
 #include "app/worker.h"
-#include "engine/imaging/engine_control.h"
 
 PreviewImage::PreviewImage(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("img_Main"));
@@ -46,7 +45,7 @@ void PreviewImage::paintEvent(QPaintEvent*) {
 struct PreviewPane::Request {
     QString path;
     QSize boxPx;
-    tess::EngineControl control;
+    std::atomic<bool> abort{false};
     QImage result;
 };
 
@@ -89,7 +88,7 @@ PreviewPane::PreviewPane(QWidget* parent) : QFrame(parent) {
 }
 
 PreviewPane::~PreviewPane() {
-    if (m_running) m_running->control.abort.store(true);
+    if (m_running) m_running->abort.store(true);
     thr_Preview->wait();
 }
 
@@ -105,7 +104,7 @@ void PreviewPane::setPath(const QString& path) {
 void PreviewPane::request() {
     if (m_running) {
         // Superseded: the decode still running is cut short and its result dropped.
-        m_running->control.abort.store(true);
+        m_running->abort.store(true);
         return;  // startNext() runs when the worker has ended
     }
     startNext();
@@ -115,16 +114,14 @@ void PreviewPane::startNext() {
     if (!m_wanted || m_path.isEmpty()) return;
     m_wanted = false;
     auto req = std::make_shared<Request>();
-    // One core: a preview must not compete with the rest of the desktop for all of them.
-    req->control.threads = 1;
     req->path = m_path;
     req->boxPx = (QSizeF(img_Main->size()) * devicePixelRatioF()).toSize().expandedTo({1, 1});
     m_running = req;
-    thr_Preview->start([req] { req->result = DecodePreview(req->path, req->boxPx, req->control); },
+    thr_Preview->start([req] { req->result = DecodePreview(req->path, req->boxPx, &req->abort); },
                        [this, req] {
                            m_running.reset();
                            const bool current =
-                               req->path == m_path && !req->control.aborted() && !m_wanted;
+                               req->path == m_path && !req->abort.load() && !m_wanted;
                            if (current) {
                                img_Main->setPicture(req->result);
                                Q_EMIT pictureReady(req->path, !req->result.isNull());

@@ -1,6 +1,5 @@
 #include "cli/batch_arguments.h"
 
-#include <QFile>
 #include <QRegularExpression>
 #include <optional>
 
@@ -8,6 +7,7 @@
 #include "options/resize_presets.h"
 #include "options/settings_file.h"
 #include "processing/pipeline.h"
+#include "util/paths.h"
 
 namespace tess::cli {
 
@@ -488,7 +488,8 @@ bool ApplyChanges(const BatchArguments& args, JobOptions& options, QString& erro
 QStringList NamesOfList(const QByteArray& bytes, bool nulSeparated) {
     QStringList names;
     for (const QByteArray& name : bytes.split(nulSeparated ? '\0' : '\n')) {
-        if (!name.isEmpty()) names.append(QFile::decodeName(name));
+        if (!name.isEmpty())
+            names.append(PathFromLocal(name.constData(), static_cast<std::size_t>(name.size())));
     }
     return names;
 }

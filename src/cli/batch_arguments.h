@@ -62,7 +62,7 @@ bool ApplyChanges(const BatchArguments& args, JobOptions& options, QString& erro
 int FilterIndexByName(const QString& name);
 
 // The names of a --files-from list: split at newlines (at NULs when nulSeparated), empty
-// names dropped, each decoded as the file system's names are (QFile::decodeName).
+// names dropped, each decoded as the file system's names are (PathFromLocal).
 QStringList NamesOfList(const QByteArray& bytes, bool nulSeparated);
 
 // K and N of --shard auto from a Slurm job array: SLURM_ARRAY_TASK_ID minus

@@ -16,8 +16,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <vector>
 #include <optional>
+#include <vector>
 
 #include "cli/batch_arguments.h"
 #include "cli/cancel_signals.h"
@@ -25,15 +25,13 @@
 #include "cli/run_plan.h"
 #include "cli/run_report.h"
 #include "cli/terminal_sink.h"
-#include "engine/imaging/workspace.h"
 #include "intake/intake_rules.h"
 #include "intake/photo_order.h"
 #include "options/job_options.h"
 #include "options/settings_file.h"
-#include "processing/completion.h"
 #include "processing/job_start.h"
 #include "processing/listed_sources.h"
-#include "processing/pipeline.h"
+#include "processing/run.h"
 #include "util/paths.h"
 
 namespace {
@@ -41,10 +39,6 @@ namespace {
 constexpr int kExitOk = 0;
 constexpr int kExitFailed = 1;
 constexpr int kExitUsage = 2;
-
-// Lowered once before the intake; raised by the first SIGINT, SIGTERM or SIGHUP. It is the
-// intake's abort flag and the run's CancelRequested, so a signal at any moment cancels.
-std::atomic<bool> g_cancelRequested{false};
 
 // A step that may end the program returns the exit code; nothing means "go on".
 using ExitCode = std::optional<int>;
@@ -79,48 +73,6 @@ bool wantColour(tess::cli::ColorMode mode) {
     if (noColor && *noColor) return false;
     if (dumbTerminal()) return false;
     return ::isatty(STDOUT_FILENO) == 1;
-}
-
-// TESSARINE_THREADS=N: the threads the engine may use inside one photo; unset means all
-// cores, and so does 0. Returns false for a value that is not such a number.
-bool engineThreads(int& threads) {
-    threads = 0;
-    const QByteArray value = qgetenv("TESSARINE_THREADS");
-    if (value.isEmpty()) return true;
-    bool ok = false;
-    threads = value.toInt(&ok);
-    return ok && threads >= 0;
-}
-
-// TESSARINE_PHOTOS and TESSARINE_MEMORY_MB: a whole number from 1, or unset (0). Returns
-// false for anything else.
-bool positiveEnvironmentValue(const char* name, qint64 maximum, qint64& value) {
-    value = 0;
-    const QByteArray text = qgetenv(name);
-    if (text.isEmpty()) return true;
-    bool ok = false;
-    value = text.toLongLong(&ok);
-    return ok && value >= 1 && value <= maximum;
-}
-
-// How many photos at once and the memory budget: --photos, then the environment (the
-// pipeline reads it too; here a bad value is a usage error instead of being ignored).
-ExitCode pipelineOptions(const tess::cli::BatchArguments& args, tess::PipelineOptions& out) {
-    qint64 photos = 0;
-    if (!positiveEnvironmentValue("TESSARINE_PHOTOS", tess::kMaxPhotosAtOnce, photos)) {
-        return usageError(QStringLiteral("bad value '%1' for TESSARINE_PHOTOS (expected 1 to %2)")
-                              .arg(QString::fromLocal8Bit(qgetenv("TESSARINE_PHOTOS")))
-                              .arg(tess::kMaxPhotosAtOnce));
-    }
-    qint64 megabytes = 0;
-    if (!positiveEnvironmentValue("TESSARINE_MEMORY_MB", qint64{1} << 40, megabytes)) {
-        return usageError(
-            QStringLiteral("bad value '%1' for TESSARINE_MEMORY_MB (expected megabytes, from 1)")
-                .arg(QString::fromLocal8Bit(qgetenv("TESSARINE_MEMORY_MB"))));
-    }
-    out.photos = args.photos > 0 ? args.photos : static_cast<int>(photos);
-    out.memoryBudgetBytes = megabytes * (qint64{1} << 20);
-    return std::nullopt;
 }
 
 // --help and --version answer without reading anything else.
@@ -166,7 +118,7 @@ ExitCode loadOptions(const tess::cli::BatchArguments& args, tess::JobOptions& op
 // The rows in display-name order, as the window's list holds them. The status line of
 // the bar counts the files found and examined.
 QList<tess::PhotoItem> takeIntake(const QStringList& paths, tess::cli::TerminalSink& sink,
-                                  bool progressBar) {
+                                  bool progressBar, std::atomic<bool>& cancel) {
     QList<tess::PhotoItem> rows;
     const tess::PhotoOrder order;
     QSet<QString> listed;
@@ -182,15 +134,15 @@ QList<tess::PhotoItem> takeIntake(const QStringList& paths, tess::cli::TerminalS
         };
     }
     add.row = [&](const tess::PhotoItem& row) { order.insert(rows, row); };
-    tess::RunIntakeStages(paths, listed, g_cancelRequested, search, add);
+    tess::RunIntakeStages(paths, listed, cancel, search, add);
     sink.status(QString());
     return rows;
 }
 
 // Job start: the task and folder lines; the snapshot when the run can begin.
 ExitCode startJob(const tess::JobOptions& options, const QList<tess::PhotoItem>& rows,
-                  tess::cli::TerminalSink& sink, tess::JobSnapshot& snapshot) {
-    switch (tess::StartJob(options, rows, sink, snapshot)) {
+                  tess::cli::TerminalSink& sink, tess::Run& run) {
+    switch (run.start(options, rows, sink)) {
         case tess::JobStartStatus::Started:
             return std::nullopt;
         case tess::JobStartStatus::NoTask:
@@ -272,22 +224,21 @@ int printPlan(const tess::JobSnapshot& snapshot, const std::vector<tess::cli::Sh
         }
     }
     if (records) {
-        std::fprintf(records, "{\"summary\": {\"planned\": %d, \"failing\": %d, \"plan_hash\": \"%s\"}}\n",
+        std::fprintf(records,
+                     "{\"summary\": {\"planned\": %d, \"failing\": %d, \"plan_hash\": \"%s\"}}\n",
                      planned, failing, tess::cli::PlanHash(snapshot).constData());
     }
     return failing > 0 ? kExitFailed : kExitOk;
 }
 
 // The photos, then the completion lines; true when every photo of the run ended OK.
-bool runJob(const tess::JobSnapshot& snapshot, tess::Workspace& workspace,
-            tess::cli::RunReport& report, const tess::PipelineOptions& pipeline) {
+bool runJob(tess::Run& run, tess::cli::RunReport& report) {
     QElapsedTimer clock;
     clock.start();
-    const tess::RunOutcome outcome =
-        tess::RunPipeline(snapshot, workspace, g_cancelRequested, report, pipeline);
-    tess::CompleteRun(outcome.cancelled, static_cast<int>(clock.elapsed() / 1000),
-                      static_cast<int>(snapshot.Photos.size()), report);
-    report.finish(outcome.cancelled, static_cast<double>(clock.elapsed()) / 1000.0);
+    const tess::RunOutcome outcome = run.process(report);
+    report.endPhotos(outcome.cancelled);
+    run.complete(static_cast<int>(clock.elapsed() / 1000), report);
+    report.finish(static_cast<double>(clock.elapsed()) / 1000.0);
     return outcome.failed == 0 && !outcome.cancelled;
 }
 
@@ -317,14 +268,13 @@ bool checkGivenNames(const QStringList& names, QStringList& good) {
 }
 
 // Everything after the command line was read: intake, job start and the run.
-int process(const tess::cli::BatchArguments& args, const tess::JobOptions& options, int threads,
-            const tess::PipelineOptions& pipeline) {
-    tess::Workspace workspace;
-    workspace.control.threads = threads;
-    tess::ClearCancel(g_cancelRequested, workspace);
-    // Ctrl+C, SIGTERM or SIGHUP cancels; a second one ends at once, removing the temporary
-    // files of the results being written or waiting for their turn.
-    tess::cli::InstallCancelSignals(g_cancelRequested, workspace);
+int process(const tess::cli::BatchArguments& args, const tess::JobOptions& options,
+            tess::Run& run) {
+    // Lowered once before the intake, which stops on the same flag: a signal at any moment
+    // cancels. Ctrl+C, SIGTERM or SIGHUP cancels; a second one ends at once, removing the
+    // temporary files of the results being written or waiting for their turn.
+    run.clearCancel();
+    tess::cli::InstallCancelSignals(run);
     // Over a file size limit (ulimit -f) a write fails with EFBIG and that photo fails,
     // instead of the process being killed with a temporary file left behind.
     ::signal(SIGXFSZ, SIG_IGN);
@@ -338,8 +288,8 @@ int process(const tess::cli::BatchArguments& args, const tess::JobOptions& optio
 
     QStringList names;
     const bool namesGood = checkGivenNames(args.paths, names);
-    const QList<tess::PhotoItem> rows = takeIntake(names, sink, progressBar);
-    if (g_cancelRequested.load()) {
+    const QList<tess::PhotoItem> rows = takeIntake(names, sink, progressBar, run.cancelFlag());
+    if (run.cancelRequested()) {
         sink.finish();
         printError(QStringLiteral("cancelled"));
         return kExitFailed;
@@ -367,16 +317,16 @@ int process(const tess::cli::BatchArguments& args, const tess::JobOptions& optio
         return std::max(printPlan(snapshot, shardRows, records.file), nameStatus);
     }
 
-    tess::JobSnapshot snapshot;
-    if (const ExitCode code = startJob(options, rows, sink, snapshot)) return *code;
-    const auto shardRows = tess::cli::ShardRows(snapshot, args.shard, sharded);
-    warnSharedTargets(snapshot, shardRows);
-    snapshot.LeftOut.assign(shardRows.size(), 0);
+    if (const ExitCode code = startJob(options, rows, sink, run)) return *code;
+    const auto shardRows = tess::cli::ShardRows(run.snapshot(), args.shard, sharded);
+    warnSharedTargets(run.snapshot(), shardRows);
+    std::vector<char> leftOut(shardRows.size(), 0);
     for (std::size_t i = 0; i < shardRows.size(); ++i) {
-        snapshot.LeftOut[i] = shardRows[i].turn != tess::cli::ShardTurn::Process;
+        leftOut[i] = shardRows[i].turn != tess::cli::ShardTurn::Process;
     }
-    tess::cli::RunReport report(snapshot, shardRows, sink, records.file, g_cancelRequested);
-    const bool allOk = runJob(snapshot, workspace, report, pipeline);
+    run.leaveOut(std::move(leftOut));
+    tess::cli::RunReport report(run.snapshot(), shardRows, sink, records.file, run.cancelFlag());
+    const bool allOk = runJob(run, report);
     sink.finish();
     return allOk ? nameStatus : kExitFailed;
 }
@@ -430,14 +380,11 @@ int batchMain(int argc, char** argv) {
         !tess::cli::SlurmShard([](const char* name) { return qgetenv(name); }, args.shard, error)) {
         return usageError(error);
     }
-    int threads = 0;
-    if (!engineThreads(threads)) {
-        return usageError(QStringLiteral("bad value '%1' for TESSARINE_THREADS")
-                              .arg(QString::fromLocal8Bit(qgetenv("TESSARINE_THREADS"))));
-    }
-
-    tess::PipelineOptions pipeline;
-    if (const ExitCode code = pipelineOptions(args, pipeline)) return *code;
+    // The environment's limits (a bad value is a usage error), then --photos over them.
+    // Static: the cancel signals' handler may reach it until the process ends.
+    static tess::Run run;
+    if (!run.readLimits(error)) return usageError(error);
+    run.setPhotos(args.photos);
 
     tess::JobOptions options;
     if (const ExitCode code = loadOptions(args, options)) return *code;
@@ -450,7 +397,7 @@ int batchMain(int argc, char** argv) {
         printError(QString::fromLatin1(tess::kNoTaskMessage));
         return kExitFailed;
     }
-    return process(args, options, threads, pipeline);
+    return process(args, options, run);
 }
 
 }  // namespace

@@ -17,8 +17,8 @@ struct PlannedRow {
     int index = 0;  // 0-based, list order
     QString source;
     QString target;
-    QStringList flags;  // "replaces an existing file", "same target as #K (the later one wins)",
-                        // "would replace NAME, which is also in the list"
+    QStringList flags;   // "replaces an existing file", "same target as #K (the later one wins)",
+                         // "would replace NAME, which is also in the list"
     bool fails = false;  // the run would fail this photo (the last flag)
 };
 

@@ -55,15 +55,19 @@ void RunReport::skippedUpTo(int index) {
         const ShardRow& row = m_rows[m_nextSkip];
         if (row.turn != ShardTurn::Skip) continue;
         m_terminal.photoStarted(m_nextSkip + 1, m_snapshot.Photos[m_nextSkip].displayName);
-        m_terminal.appendLogLine(SkippedLogLine(m_nextSkip + 1, m_snapshot.Photos[m_nextSkip].displayName),
-                                 LogColour::Black, row.reason);
+        m_terminal.appendLogLine(
+            SkippedLogLine(m_nextSkip + 1, m_snapshot.Photos[m_nextSkip].displayName),
+            LogColour::Black, row.reason);
         m_photoClock.start();
         record(m_nextSkip, QStringLiteral("skipped"), row.reason);
     }
 }
 
-void RunReport::finish(bool cancelled, double seconds) {
+void RunReport::endPhotos(bool cancelled) {
     if (!cancelled) skippedUpTo(static_cast<int>(m_rows.size()));
+}
+
+void RunReport::finish(double seconds) {
     for (int i = 0; i < static_cast<int>(m_rows.size()); ++i) {
         if (m_rows[i].turn == ShardTurn::Other || m_reported[i]) continue;
         m_current = -1;

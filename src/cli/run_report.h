@@ -33,9 +33,12 @@ class RunReport : public LogSink {
     void setProgressPosition(int position) override;
     void photoStarted(int n, const QString& displayName) override;
 
-    // After the run: the lines of skipped rows not yet given (unless cancelled), a
-    // "cancelled" record for every row of this run that got no line, and the summary.
-    void finish(bool cancelled, double seconds);
+    // After the photos, before the completion lines: the lines of skipped rows not yet
+    // given (none when cancelled).
+    void endPhotos(bool cancelled);
+    // At the end: a "cancelled" record for every row of this run that got no line, and the
+    // summary.
+    void finish(double seconds);
 
     int failed() const { return m_summary.error; }
 

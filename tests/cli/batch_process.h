@@ -38,6 +38,7 @@ struct BatchRun {
     QByteArray outputFile;                    // standard output to this file; empty: captured
     bool closedOutputPipe = false;            // standard output a pipe nobody reads
     std::function<void(pid_t)> whileRunning;  // called in the parent while the child runs
+    std::function<void()> childSetup;         // called in the child before the program starts
 
     // After the run:
     int exitCode = -1;  // -1 when ended by a signal
@@ -96,6 +97,7 @@ inline void RunBatch(const QList<QByteArray>& args, const QProcessEnvironment& e
         for (int fd : {inPipe[0], inPipe[1], outPipe[1], errPipe[0], errPipe[1]}) ::close(fd);
         if (outPipe[0] >= 0) ::close(outPipe[0]);
         ::signal(SIGPIPE, SIG_DFL);
+        if (run.childSetup) run.childSetup();
         ::execve(argv[0], argv.data(), envp.data());
         ::_exit(127);
     }

@@ -12,8 +12,11 @@
 #include <atomic>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace tess {
+
+class SafeFile;
 
 // How a result file (SafeFile) is created and put in place; the owner of a run sets it
 // per photo, the writers pass it on untouched.
@@ -27,6 +30,11 @@ struct ResultFileRules {
     std::function<void(const std::string& targetPath)> beforeReplace;
     // False: always a named temporary file, never an unnamed one (tests of the fallback).
     bool allowUnnamed = true;
+    // Hold the result: when set, SafeFile::commit() only flushes and syncs the complete file
+    // and moves it, still open and not in place, to the end of this list, whose owner puts
+    // it in place later with its own commit() (beforeReplace is asked then) or drops it (the
+    // file is removed). The list must outlive every file written under these rules.
+    std::vector<SafeFile>* holdResults = nullptr;
 };
 
 struct EngineControl {
