@@ -12,13 +12,19 @@
 #include <cerrno>
 #include <thread>
 
+#include <gtest/gtest.h>
+
 #include <QByteArray>
+#include <QFile>
 #include <QList>
 #include <QProcessEnvironment>
 #include <QString>
+#include <QTemporaryDir>
 #include <functional>
 #include <string>
 #include <vector>
+
+#include "cli/batch_fixtures.h"
 
 namespace tess::testing {
 
@@ -133,5 +139,42 @@ inline void RunBatch(const QList<QByteArray>& args, const QProcessEnvironment& e
         run.exitCode = WEXITSTATUS(status);
     }
 }
+
+// One photo under many names (hard links) in folder: 00000.jpg ... each decoded, resized
+// and encoded by a run, so that a run over them takes seconds (long enough to be signalled).
+inline void WriteLinkedPhotos(const QString& folder, int count) {
+    WritePhoto(folder + "/00000.jpg", 1200, 900, ImageFormat::Jpeg);
+    for (int i = 1; i < count; ++i) {
+        ASSERT_EQ(
+            ::link(QFile::encodeName(folder + "/00000.jpg").constData(),
+                   QFile::encodeName(folder + QStringLiteral("/%1.jpg").arg(i, 5, 10, QChar('0')))
+                       .constData()),
+            0);
+    }
+}
+
+// A test of the command in a folder of its own: the run's environment, and runs with the
+// arguments as text or as bytes.
+class BatchProcessTest : public ::testing::Test {
+  protected:
+    QTemporaryDir dir;
+    QString home = dir.path() + "/home";
+    QString in = dir.path() + "/in";
+
+    QProcessEnvironment environment() const { return BatchTestEnvironment(home); }
+    static QList<QByteArray> bytes(const QStringList& args) {
+        QList<QByteArray> out;
+        for (const QString& a : args) out.append(a.toUtf8());
+        return out;
+    }
+    BatchRun run(const QStringList& args, BatchRun setup = {}) const {
+        RunBatch(bytes(args), environment(), setup);
+        return setup;
+    }
+    BatchRun runBytes(const QList<QByteArray>& args, BatchRun setup = {}) const {
+        RunBatch(args, environment(), setup);
+        return setup;
+    }
+};
 
 }  // namespace tess::testing

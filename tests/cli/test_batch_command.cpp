@@ -378,17 +378,10 @@ TEST_F(BatchCommand, OnATerminal) {
 }
 
 TEST_F(BatchCommand, SigintCancelsBetweenPhotos) {
-    // One photo under many names (hard links): each is decoded, resized and encoded, so
-    // the whole run would take seconds; the signal comes after the first line.
+    // The whole run would take seconds; the signal comes after the first line.
     const QString in = dir.path() + "/in";
     constexpr int kPhotos = 300;
-    testing::WritePhoto(in + "/00000.jpg", 1200, 900, ImageFormat::Jpeg);
-    for (int i = 1; i < kPhotos; ++i) {
-        ASSERT_EQ(::link(QFile::encodeName(in + "/00000.jpg").constData(),
-                         QFile::encodeName(in + QStringLiteral("/%1.jpg").arg(i, 5, 10, QChar('0')))
-                             .constData()),
-                  0);
-    }
+    testing::WriteLinkedPhotos(in, kPhotos);
     QProcess p;
     start(p, {"--resize-preset", "3", "--format", "jpeg", "-o", dir.path() + "/out", in});
     QByteArray out;

@@ -18,22 +18,7 @@ using testing::BatchRun;
 using testing::ReadBytes;
 using testing::WriteBytes;
 
-class BatchConventions : public ::testing::Test {
-  protected:
-    QTemporaryDir dir;
-    QString home = dir.path() + "/home";
-
-    QProcessEnvironment environment() const { return testing::BatchTestEnvironment(home); }
-    static QList<QByteArray> bytes(const QStringList& args) {
-        QList<QByteArray> out;
-        for (const QString& a : args) out.append(a.toUtf8());
-        return out;
-    }
-    BatchRun run(const QStringList& args, BatchRun setup = {}) const {
-        testing::RunBatch(bytes(args), environment(), setup);
-        return setup;
-    }
-};
+class BatchConventions : public testing::BatchProcessTest {};
 
 // Each case: the command line, and what stdout and stderr must hold (a regular expression
 // over the whole text) with the status.
@@ -166,7 +151,6 @@ TEST_F(BatchConventions, VersionAndHelpInTheGnuForm) {
 // Output that cannot be written fails the command; a pipe closed by its reader keeps
 // ending it by SIGPIPE.
 TEST_F(BatchConventions, WriteErrors) {
-    const QString in = dir.path() + "/in";
     WriteBytes(in + "/a.jpg", "a");
     const QStringList job = {"--rename",          "r", "--no-resize", "--keep-format", "-o",
                              dir.path() + "/out", in};
@@ -194,7 +178,6 @@ TEST_F(BatchConventions, WriteErrors) {
 // --files-from FILE and -: one name a line, or NUL-separated with -0; the names come after
 // the operands, with any bytes but NUL in them (spaces, a newline).
 TEST_F(BatchConventions, FilesFrom) {
-    const QString in = dir.path() + "/in";
     WriteBytes(in + "/a b.jpg", "1");
     WriteBytes(in + "/line\nbreak.jpg", "2");
     WriteBytes(in + "/c.jpg", "3");

@@ -23,26 +23,8 @@ using testing::BatchRun;
 using testing::ReadBytes;
 using testing::WriteBytes;
 
-class BatchUnix : public ::testing::Test {
+class BatchUnix : public testing::BatchProcessTest {
   protected:
-    QTemporaryDir dir;
-    QString home = dir.path() + "/home";
-    QString in = dir.path() + "/in";
-
-    QProcessEnvironment environment() const { return testing::BatchTestEnvironment(home); }
-    static QList<QByteArray> bytes(const QStringList& args) {
-        QList<QByteArray> out;
-        for (const QString& a : args) out.append(a.toUtf8());
-        return out;
-    }
-    BatchRun run(const QStringList& args, BatchRun setup = {}) const {
-        testing::RunBatch(bytes(args), environment(), setup);
-        return setup;
-    }
-    BatchRun runBytes(const QList<QByteArray>& args, BatchRun setup = {}) const {
-        testing::RunBatch(args, environment(), setup);
-        return setup;
-    }
     // Every file of a folder (hidden ones included) with a hash of its bytes.
     static std::map<std::string, std::string> filesOf(const QString& folder) {
         std::map<std::string, std::string> files;
@@ -310,14 +292,7 @@ TEST_F(BatchUnix, DryRunPlansAndWritesNothing) {
 // After a cancel by SIGINT, SIGTERM or SIGHUP the command ends by that signal, with no
 // temporary file left.
 TEST_F(BatchUnix, CancelledRunsEndByTheirSignal) {
-    constexpr int kPhotos = 200;
-    testing::WritePhoto(in + "/00000.jpg", 1200, 900, ImageFormat::Jpeg);
-    for (int i = 1; i < kPhotos; ++i) {
-        ASSERT_EQ(::link(QFile::encodeName(in + "/00000.jpg").constData(),
-                         QFile::encodeName(in + QStringLiteral("/%1.jpg").arg(i, 5, 10, QChar('0')))
-                             .constData()),
-                  0);
-    }
+    testing::WriteLinkedPhotos(in, 200);
     const QString log = dir.path() + "/log.txt";
     for (const int sig : {SIGINT, SIGTERM, SIGHUP}) {
         SCOPED_TRACE(sig);
