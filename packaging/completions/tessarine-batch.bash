@@ -38,6 +38,14 @@ _tessarine_batch() {
             COMPREPLY=($(compgen -W 'auto' -- "$cur"))
             return
             ;;
+        --metadata)
+            COMPREPLY=($(compgen -W 'keep private none' -- "$cur"))
+            return
+            ;;
+        --color-profile)
+            COMPREPLY=($(compgen -W 'keep srgb' -- "$cur"))
+            return
+            ;;
         --resize-preset)
             COMPREPLY=($(compgen -W '0 1 2 3 4 5 6 7 8' -- "$cur"))
             return

@@ -78,6 +78,8 @@ const std::vector<KeyRange>& keyRanges() {
         {"TIFFCompression", itemOf(TIFFCompressionCaptions)},
         {"RLE", fixed(0, 1)},
         {"AutoRotate", fixed(0, 1)},
+        {"Metadata", fixed(0, 2)},
+        {"ColorProfile", fixed(0, 1)},
     };
     return ranges;
 }
@@ -307,6 +309,28 @@ const std::vector<Option>& optionTable() {
          }},
         {"auto-rotate", 0, Takes::Nothing, change([](JobOptions& o) { o.AutoRotate = true; })},
         {"no-auto-rotate", 0, Takes::Nothing, change([](JobOptions& o) { o.AutoRotate = false; })},
+        {"metadata", 0, Takes::Value,
+         [](const QString& name, const QString& value, BatchArguments& out, QString& error) {
+             static const QStringList rules = {QStringLiteral("keep"), QStringLiteral("private"),
+                                               QStringLiteral("none")};
+             const int rule = static_cast<int>(rules.indexOf(value));
+             if (rule < 0) {
+                 return badValue(name, value, QStringLiteral("expected keep, private or none"),
+                                 error);
+             }
+             out.changes.push_back(
+                 setter([rule](JobOptions& o) { o.Metadata = static_cast<qint16>(rule); }));
+             return true;
+         }},
+        {"color-profile", 0, Takes::Value,
+         [](const QString& name, const QString& value, BatchArguments& out, QString& error) {
+             const int rule = value == u"keep" ? 0 : value == u"srgb" ? 1 : -1;
+             if (rule < 0)
+                 return badValue(name, value, QStringLiteral("expected keep or srgb"), error);
+             out.changes.push_back(
+                 setter([rule](JobOptions& o) { o.ColorProfile = static_cast<qint16>(rule); }));
+             return true;
+         }},
         {"photos", 0, Takes::Value,
          [](const QString& name, const QString& value, BatchArguments& out, QString& error) {
              bool ok = false;
@@ -556,6 +580,13 @@ QString HelpText() {
                "  --auto-rotate | --no-auto-rotate\n"
                "                       turn photos upright as their EXIF orientation says, or\n"
                "                       keep them as stored (the AutoRotate key)\n"
+               "  --metadata keep|private|none\n"
+               "                       carry all metadata, all but private data (location,\n"
+               "                       serial numbers, owner), or none but the colour profile\n"
+               "                       (the Metadata key)\n"
+               "  --color-profile keep|srgb\n"
+               "                       keep the photo's colour profile, or convert the colours\n"
+               "                       to sRGB (the ColorProfile key)\n"
                "  --photos N           work on N photos at once (default: TESSARINE_PHOTOS, else\n"
                "                       one per core); 1 is one photo after another\n"
                "  --files-from FILE    also take the names in FILE, one per line (- is standard\n"
