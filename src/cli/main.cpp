@@ -1,7 +1,8 @@
 // tessarine-batch: the window's intake, job start and per-photo pipeline without a
 // display, for scripts and servers. It reads the user's settings file (or the one given)
-// and never writes it; stdout carries the same lines as the window's process log, stderr
-// the reason of every failed photo.
+// and never writes it; stdout carries the same lines as the window's process log (or, with
+// --json, one JSON record per photo; with --dry-run, the plan), stderr the reason of every
+// failed photo and every name given that gave no photo.
 
 #include <signal.h>
 #include <unistd.h>
@@ -209,6 +210,11 @@ int printPlan(const tess::JobSnapshot& snapshot, const std::vector<tess::cli::Sh
         }
         ++planned;
         if (row.fails) ++failing;
+        if (records != stdout) {
+            tess::cli::PlannedRow shown = row;
+            shown.flags = flags;
+            std::fputs((tess::LocalPath(tess::cli::PlanLine(shown)) + '\n').c_str(), stdout);
+        }
         if (records) {
             tess::cli::PhotoRecord r;
             r.index = row.index + 1;
@@ -217,10 +223,6 @@ int printPlan(const tess::JobSnapshot& snapshot, const std::vector<tess::cli::Sh
             r.status = QStringLiteral("planned");
             r.flags = flags;
             std::fputs((tess::cli::PhotoRecordLine(r) + '\n').constData(), records);
-        } else {
-            tess::cli::PlannedRow shown = row;
-            shown.flags = flags;
-            std::fputs((tess::LocalPath(tess::cli::PlanLine(shown)) + '\n').c_str(), stdout);
         }
     }
     if (records) {
