@@ -226,7 +226,8 @@ bool applyShard(const QString& name, const QString& value, BatchArguments& out, 
     return true;
 }
 
-// Every option. A new option is a row here, a line of the help text and of the man page.
+// Every option. A new option is a row here, a line of the help text, of the man page and of
+// the zsh completion (packaging/completions; the bash one reads --help).
 const std::vector<Option>& optionTable() {
     static const std::vector<Option> table = {
         {"settings", 0, Takes::Value,
