@@ -80,6 +80,12 @@ const std::vector<KeyRange>& keyRanges() {
         {"AutoRotate", fixed(0, 1)},
         {"Metadata", fixed(0, 2)},
         {"ColorProfile", fixed(0, 1)},
+        {"RenameStart", fixed(0, 0x7FFFFFFF)},
+        {"CustomMode", fixed(0, 3)},
+        {"KeepFolders", fixed(0, 1)},
+        {"ExistingFiles", fixed(0, 2)},
+        {"KeepFileTime", fixed(0, 1)},
+        {"TargetSizeKB", fixed(0, 0x7FFFFFFF)},
     };
     return ranges;
 }
@@ -203,8 +209,31 @@ bool applyResize(const QString& name, const QString& value, BatchArguments& out,
     out.changes.push_back(setter([w, h](JobOptions& o) {
         o.Resize = true;
         o.ResizeItem = kCustomPresetIndex;
+        o.CustomMode = CustomModes::Box;
         o.CustomWidth = w;
         o.CustomHeight = h;
+    }));
+    return true;
+}
+
+// --long-edge N, --short-edge N, --percent P: the custom size by one side or a percent.
+bool applyEdge(const QString& name, const QString& value, BatchArguments& out, QString& error) {
+    const bool percent = name == u"--percent";
+    const int maximum = percent ? 100 : 65535;
+    bool ok = false;
+    const int n = value.toInt(&ok);
+    if (!ok || n < 1 || n > maximum || value.startsWith(u'+')) {
+        return badValue(name, value, QStringLiteral("expected a number from 1 to %1").arg(maximum),
+                        error);
+    }
+    const int mode = percent                  ? CustomModes::Percent
+                     : name == u"--long-edge" ? CustomModes::LongEdge
+                                              : CustomModes::ShortEdge;
+    out.changes.push_back(setter([n, mode](JobOptions& o) {
+        o.Resize = true;
+        o.ResizeItem = kCustomPresetIndex;
+        o.CustomMode = mode;
+        o.CustomWidth = n;
     }));
     return true;
 }
@@ -332,6 +361,33 @@ const std::vector<Option>& optionTable() {
                  setter([rule](JobOptions& o) { o.ColorProfile = static_cast<qint16>(rule); }));
              return true;
          }},
+        {"long-edge", 0, Takes::Value, applyEdge},
+        {"short-edge", 0, Takes::Value, applyEdge},
+        {"percent", 0, Takes::Value, applyEdge},
+        {"keep-folders", 0, Takes::Nothing, change([](JobOptions& o) { o.KeepFolders = true; })},
+        {"existing", 0, Takes::Value,
+         [](const QString& name, const QString& value, BatchArguments& out, QString& error) {
+             static const QStringList modes = {QStringLiteral("replace"), QStringLiteral("skip"),
+                                               QStringLiteral("rename")};
+             const int mode = static_cast<int>(modes.indexOf(value));
+             if (mode < 0) {
+                 return badValue(name, value, QStringLiteral("expected replace, skip or rename"),
+                                 error);
+             }
+             out.changes.push_back(setter([mode](JobOptions& o) { o.ExistingFiles = mode; }));
+             return true;
+         }},
+        {"keep-file-time", 0, Takes::Nothing, change([](JobOptions& o) { o.KeepFileTime = true; })},
+        {"target-size", 0, Takes::Value,
+         [](const QString& name, const QString& value, BatchArguments& out, QString& error) {
+             const int kb = TargetSizeKBFromText(value);
+             if (kb <= 0) {
+                 return badValue(name, value, QStringLiteral("expected a size such as 300K or 2M"),
+                                 error);
+             }
+             out.changes.push_back(setter([kb](JobOptions& o) { o.TargetSizeKB = kb; }));
+             return true;
+         }},
         {"photos", 0, Takes::Value,
          [](const QString& name, const QString& value, BatchArguments& out, QString& error) {
              bool ok = false;
@@ -424,6 +480,16 @@ const Option* findShort(QChar letter) {
 }
 
 }  // namespace
+
+int TargetSizeKBFromText(const QString& text) {
+    static const QRegularExpression re(QStringLiteral("^([0-9]{1,7})([kKmM]?)$"));
+    const QRegularExpressionMatch m = re.match(text);
+    if (!m.hasMatch()) return 0;
+    const qint64 number = m.captured(1).toLongLong();
+    const qint64 kb =
+        m.captured(2).compare(u"m", Qt::CaseInsensitive) == 0 ? number * 1024 : number;
+    return kb >= 1 && kb <= 0x7FFFFFFF ? static_cast<int>(kb) : 0;
+}
 
 int FilterIndexByName(const QString& name) {
     const QString wanted = normalisedCaption(name);
@@ -588,6 +654,18 @@ QString HelpText() {
                "  --color-profile keep|srgb\n"
                "                       keep the photo's colour profile, or convert the colours\n"
                "                       to sRGB (the ColorProfile key)\n"
+               "  --long-edge N | --short-edge N | --percent P\n"
+               "                       the custom size as the longer or shorter side in pixels, "
+               "or\n"
+               "                       as a percent (1-100) of the photo; never enlarging\n"
+               "  --keep-folders       write photos found in a folder below the output folder\n"
+               "                       with their path below that folder\n"
+               "  --existing replace|skip|rename\n"
+               "                       a target that exists: replace it, skip the photo, or keep\n"
+               "                       both (\"NAME (2).ext\", also for photos sharing a name)\n"
+               "  --keep-file-time     give each result its photo's modification time\n"
+               "  --target-size SIZE   JPEG results at the highest quality within SIZE (300K, 2M;\n"
+               "                       K = 1024 bytes)\n"
                "  --photos N           work on N photos at once (default: TESSARINE_PHOTOS, else\n"
                "                       one per core); 1 is one photo after another\n"
                "  --files-from FILE    also take the names in FILE, one per line (- is standard\n"

@@ -310,7 +310,8 @@ int process(const tess::cli::BatchArguments& args, const tess::JobOptions& optio
             printError(QString::fromLatin1(tess::kEmptyFolderError) + u'.');
             return kExitFailed;
         }
-        const tess::JobSnapshot snapshot = tess::TakeSnapshot(options, rows);
+        tess::JobSnapshot snapshot = tess::TakeSnapshot(options, rows);
+        snapshot.Targets = tess::PlanTargets(snapshot);  // as job start plans them
         if (args.showPlanHash) {
             std::printf("%s\n", tess::cli::PlanHash(snapshot).constData());
             return nameStatus;
@@ -322,6 +323,11 @@ int process(const tess::cli::BatchArguments& args, const tess::JobOptions& optio
     if (const ExitCode code = startJob(options, rows, sink, run)) return *code;
     const auto shardRows = tess::cli::ShardRows(run.snapshot(), args.shard, sharded);
     warnSharedTargets(run.snapshot(), shardRows);
+    // The photos are written without it, as the window's rule says; only the user is told.
+    if (!tess::MissingWatermarkText(options).isEmpty()) {
+        printError(QStringLiteral("watermark file %1 not found: photos are written without it")
+                       .arg(options.WatermarkPath));
+    }
     std::vector<char> leftOut(shardRows.size(), 0);
     for (std::size_t i = 0; i < shardRows.size(); ++i) {
         leftOut[i] = shardRows[i].turn != tess::cli::ShardTurn::Process;

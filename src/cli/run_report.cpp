@@ -8,11 +8,6 @@
 
 namespace tess::cli {
 
-QString SkippedLogLine(int n, const QString& displayName) {
-    const QString ok = PhotoLogLine(n, displayName, true);
-    return ok.left(ok.size() - 2) + QStringLiteral("Skipped");
-}
-
 RunReport::RunReport(const JobSnapshot& snapshot, std::vector<ShardRow> rows,
                      TerminalSink& terminal, std::FILE* records, const std::atomic<bool>& cancel)
     : m_snapshot(snapshot),
@@ -47,6 +42,9 @@ void RunReport::appendLogLine(const QString& text, LogColour colour, const QStri
     } else if (text == PhotoLogLine(n, name, false)) {
         record(m_current, m_cancel.load() ? QStringLiteral("cancelled") : QStringLiteral("error"),
                reason);
+    } else if (text == PhotoSkippedLine(n, name)) {
+        // Its target was taken before the run (--existing skip): the reason is that file.
+        record(m_current, QStringLiteral("skipped"), reason);
     }
 }
 
@@ -54,10 +52,11 @@ void RunReport::skippedUpTo(int index) {
     for (; m_nextSkip < index && m_nextSkip < static_cast<int>(m_rows.size()); ++m_nextSkip) {
         const ShardRow& row = m_rows[m_nextSkip];
         if (row.turn != ShardTurn::Skip) continue;
-        m_terminal.photoStarted(m_nextSkip + 1, m_snapshot.Photos[m_nextSkip].displayName);
-        m_terminal.appendLogLine(
-            SkippedLogLine(m_nextSkip + 1, m_snapshot.Photos[m_nextSkip].displayName),
-            LogColour::Black, row.reason);
+        const QString& name = m_snapshot.Photos[m_nextSkip].displayName;
+        m_terminal.photoStarted(m_nextSkip + 1, name);
+        m_terminal.appendLogLine(PhotoSkippedLine(m_nextSkip + 1, name), LogColour::Grey, {});
+        // Unlike a target taken before the run, the reason is no file name: stderr says it.
+        m_terminal.printReason(name, row.reason);
         m_photoClock.start();
         record(m_nextSkip, QStringLiteral("skipped"), row.reason);
     }

@@ -17,9 +17,6 @@
 
 namespace tess::cli {
 
-// "[04] Processing a.jpg... Skipped": a shard's row whose target a later row writes.
-QString SkippedLogLine(int n, const QString& displayName);
-
 class RunReport : public LogSink {
   public:
     // records: where the JSON Lines go (null: none); rows: ShardRows of the run; cancel:

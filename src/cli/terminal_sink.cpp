@@ -38,13 +38,18 @@ void TerminalSink::appendLogLine(const QString& text, LogColour colour, const QS
     if (!showLine && reason.isEmpty()) return;
     wipeBar();
     if (showLine) printLine(text, colour);
-    if (!reason.isEmpty()) {
-        // After its line: a reason only comes beside a photo's line, of the photo started last.
-        // Names and the paths in reasons as the file system's bytes, whatever they are.
-        std::fprintf(stderr, "tessarine-batch: %s: %s\n", LocalPath(m_current).c_str(),
-                     LocalPath(reason).c_str());
-        std::fflush(stderr);
-    }
+    // A skipped photo's reason is the file that was there: the line says all of it.
+    // After its line: a reason only comes beside a photo's line, of the photo started last.
+    if (!reason.isEmpty() && colour != LogColour::Grey) printReason(m_current, reason);
+    drawBar();
+}
+
+void TerminalSink::printReason(const QString& name, const QString& reason) {
+    wipeBar();
+    // Names and the paths in reasons as the file system's bytes, whatever they are.
+    std::fprintf(stderr, "tessarine-batch: %s: %s\n", LocalPath(name).c_str(),
+                 LocalPath(reason).c_str());
+    std::fflush(stderr);
     drawBar();
 }
 
@@ -54,7 +59,9 @@ void TerminalSink::printLine(const QString& text, LogColour colour) {
     const char* end = "";
     if (m_colour && colour != LogColour::Black) {
         // Black lines keep the terminal's own colour, which may be light on dark.
-        start = colour == LogColour::Green ? "\033[32m" : "\033[31m";
+        start = colour == LogColour::Green  ? "\033[32m"
+                : colour == LogColour::Grey ? "\033[90m"
+                                            : "\033[31m";
         end = "\033[0m";
     }
     std::fprintf(stdout, "%s%s%s\n", start, bytes.c_str(), end);

@@ -27,6 +27,9 @@ class TerminalSink : public LogSink {
     // the reasons still go to stderr.
     void setLinesShown(bool shown) { m_linesShown = shown; }
 
+    // "tessarine-batch: NAME: REASON" on stderr, quiet or not.
+    void printReason(const QString& name, const QString& reason);
+
     // A status text on the bar line (the intake's "Searching for photos... 12 found").
     void status(const QString& text);
     // Removes the bar for good (before the program ends or prints elsewhere).

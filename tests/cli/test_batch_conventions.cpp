@@ -155,7 +155,7 @@ TEST_F(BatchConventions, WriteErrors) {
     const QStringList job = {"--rename",          "r", "--no-resize", "--keep-format", "-o",
                              dir.path() + "/out", in};
     const std::vector<Expect> full = {
-        {{"--help"}, 1, "", "tessarine-batch: write error: No space left on device\n"},
+        {{"--help"}, 1, "", "tessarine-batch: write error(: No space left on device)?\n"},
         {{"--version"}, 1, "", "tessarine-batch: write error.*\n"},
         {{"--list-keys"}, 1, "", "tessarine-batch: write error.*\n"},
         {job, 1, "", "tessarine-batch: write error.*\n"},

@@ -221,6 +221,14 @@ TEST_F(BatchUnix, JsonRecordsAndSummary) {
     const std::vector<QJsonObject> inFile = jsonLines(ReadBytes(dir.path() + "/records.jsonl"));
     ASSERT_EQ(inFile.size(), 2u);
     EXPECT_EQ(inFile[0]["status"].toString(), "ok");
+
+    // A target taken before the run, with --existing skip: a "skipped" record.
+    const BatchRun taken = run({"--json", "--existing", "skip", "--resize-preset", "1", "--format",
+                                "png", "-o", out, in + "/a.png"});
+    const std::vector<QJsonObject> skipped = jsonLines(taken.out);
+    ASSERT_EQ(skipped.size(), 2u) << taken.out.toStdString();
+    EXPECT_EQ(skipped[0]["status"].toString(), "skipped");
+    EXPECT_EQ(skipped[1]["summary"].toObject()["skipped"].toInt(), 1);
 }
 
 // The plan: each flag, nothing written, not even the output folder; exit status 1 when a

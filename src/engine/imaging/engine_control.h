@@ -14,6 +14,9 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+#include <ctime>
+
 namespace tess {
 
 class SafeFile;
@@ -35,6 +38,11 @@ struct ResultFileRules {
     // it in place later with its own commit() (beforeReplace is asked then) or drops it (the
     // file is removed). The list must outlive every file written under these rules.
     std::vector<SafeFile>* holdResults = nullptr;
+    // The modification time the complete file is given before it is put in place (a result
+    // that keeps its photo's time); tv_nsec UTIME_OMIT: the time of the writing.
+    struct timespec modifiedTime {
+        0, UTIME_OMIT
+    };
 };
 
 struct EngineControl {
