@@ -44,9 +44,9 @@ constexpr int kExitUsage = 2;
 // A step that may end the program returns the exit code; nothing means "go on".
 using ExitCode = std::optional<int>;
 
-// Names in the text as the file system's bytes, whatever they are.
+// Names in the text as the file system's bytes, control characters escaped.
 void printError(const QString& text) {
-    std::fprintf(stderr, "tessarine-batch: %s\n", tess::LocalPath(text).c_str());
+    std::fprintf(stderr, "tessarine-batch: %s\n", tess::cli::TerminalText(text).constData());
 }
 
 int usageError(const QString& text) {
@@ -213,7 +213,8 @@ int printPlan(const tess::JobSnapshot& snapshot, const std::vector<tess::cli::Sh
         if (records != stdout) {
             tess::cli::PlannedRow shown = row;
             shown.flags = flags;
-            std::fputs((tess::LocalPath(tess::cli::PlanLine(shown)) + '\n').c_str(), stdout);
+            std::fputs((tess::cli::TerminalText(tess::cli::PlanLine(shown)) + '\n').constData(),
+                       stdout);
         }
         if (records) {
             tess::cli::PhotoRecord r;

@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <string>
 
 #include "util/paths.h"
 
@@ -26,6 +28,42 @@ bool shownWhenQuiet(const QString& text, LogColour colour) {
 
 }  // namespace
 
+namespace {
+
+// Text as the file system's bytes: a name that is not UTF-8 reaches the terminal as it is.
+QByteArray localBytes(const QString& text) {
+    const std::string bytes = LocalPath(text);
+    return QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
+
+}  // namespace
+
+QByteArray TerminalText(const QString& text) {
+    // Control characters (C0, DEL and C1) would break the line or drive the terminal: they
+    // are shown as ls -b shows them, the usual ones by letter, the others in octal bytes.
+    static const char kLetters[] = "abtnvfr";  // 7 .. 13
+    QByteArray out;
+    qsizetype plain = 0;  // the start of the text not yet copied
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t u = text.at(i).unicode();
+        if (!(u < 0x20 || u == 0x7F || (u >= 0x80 && u < 0xA0))) continue;
+        out += localBytes(text.mid(plain, i - plain));
+        plain = i + 1;
+        if (u >= 7 && u <= 13) {
+            out += '\\';
+            out += kLetters[u - 7];
+            continue;
+        }
+        for (const char byte : QString(text.at(i)).toUtf8()) {
+            char octal[5];
+            std::snprintf(octal, sizeof octal, "\\%03o", static_cast<unsigned char>(byte));
+            out += octal;
+        }
+    }
+    out += localBytes(text.mid(plain));
+    return out;
+}
+
 TerminalSink::TerminalSink(bool colour, bool quiet, bool progressBar)
     : m_colour(colour), m_quiet(quiet), m_bar(progressBar) {}
 
@@ -40,21 +78,24 @@ void TerminalSink::appendLogLine(const QString& text, LogColour colour, const QS
     if (showLine) printLine(text, colour);
     // A skipped photo's reason is the file that was there: the line says all of it.
     // After its line: a reason only comes beside a photo's line, of the photo started last.
+    // The job's own lines (the output folder's) come before any photo.
     if (!reason.isEmpty() && colour != LogColour::Grey) printReason(m_current, reason);
     drawBar();
 }
 
 void TerminalSink::printReason(const QString& name, const QString& reason) {
     wipeBar();
-    // Names and the paths in reasons as the file system's bytes, whatever they are.
-    std::fprintf(stderr, "tessarine-batch: %s: %s\n", LocalPath(name).c_str(),
-                 LocalPath(reason).c_str());
+    if (name.isEmpty())
+        std::fprintf(stderr, "tessarine-batch: %s\n", TerminalText(reason).constData());
+    else
+        std::fprintf(stderr, "tessarine-batch: %s: %s\n", TerminalText(name).constData(),
+                     TerminalText(reason).constData());
     std::fflush(stderr);
     drawBar();
 }
 
 void TerminalSink::printLine(const QString& text, LogColour colour) {
-    const std::string bytes = LocalPath(text);
+    const QByteArray bytes = TerminalText(text);
     const char* start = "";
     const char* end = "";
     if (m_colour && colour != LogColour::Black) {
@@ -64,7 +105,7 @@ void TerminalSink::printLine(const QString& text, LogColour colour) {
                                             : "\033[31m";
         end = "\033[0m";
     }
-    std::fprintf(stdout, "%s%s%s\n", start, bytes.c_str(), end);
+    std::fprintf(stdout, "%s%s%s\n", start, bytes.constData(), end);
     std::fflush(stdout);
 }
 
@@ -117,7 +158,7 @@ void TerminalSink::drawBar() {
     }
     const int columns = terminalColumns() - 1;
     if (line.size() > columns) line.truncate(std::max(columns, 0));
-    std::fprintf(stderr, "\r\033[K%s", line.toUtf8().constData());
+    std::fprintf(stderr, "\r\033[K%s", TerminalText(line).constData());
     std::fflush(stderr);
     m_barShown = true;
 }

@@ -1,6 +1,7 @@
 #include "util/paths.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace tess {
 
@@ -125,6 +126,10 @@ QString PathFromLocal(const std::string& bytes) {
 bool IsExistingFile(const QString& path) {
     struct stat st {};
     return statPath(path, st) && S_ISREG(st.st_mode);
+}
+
+bool IsReadableFile(const QString& path) {
+    return IsExistingFile(path) && ::access(LocalPath(path).c_str(), R_OK) == 0;
 }
 
 bool IsExistingFolder(const QString& path) {

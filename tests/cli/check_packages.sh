@@ -44,9 +44,12 @@ for f in ./usr/bin/tessarine ./usr/share/man/man1/tessarine.1.gz \
     ./usr/share/applications/org.corvisk.Tessarine.desktop \
     ./usr/share/icons/hicolor/scalable/apps/org.corvisk.Tessarine.svg \
     ./usr/share/metainfo/org.corvisk.Tessarine.metainfo.xml \
+    ./usr/share/kio/servicemenus/org.corvisk.Tessarine.desktop \
     ./usr/share/tessarine/tessarine.html ./usr/share/doc/tessarine/copyright; do
     grep -qx -- "$f" "$work/desktop.files" || fail "tessarine lacks $f"
 done
+grep -q '^\./usr/share/tessarine/translations/tessarine_.*\.qm$' "$work/desktop.files" ||
+    fail "tessarine lacks its translations"
 both=$(comm -12 "$work/batch.files" "$work/desktop.files")
 [ -z "$both" ] || fail "files in both packages: $both"
 grep -q '^\./usr/bin/tessarine$' "$work/batch.files" && fail "tessarine-batch holds the window"
