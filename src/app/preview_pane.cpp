@@ -134,10 +134,6 @@ bool PreviewPane::isDecoding() const {
     return thr_Preview->isRunning();
 }
 
-void PreviewPane::waitForWorker() {
-    thr_Preview->wait();
-}
-
 void PreviewPane::setTipVisible(bool visible) {
     pnl_PreviewTip->setVisible(visible);
     if (visible) centreTip();

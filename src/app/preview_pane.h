@@ -60,8 +60,6 @@ class PreviewPane : public QFrame {
 
     PreviewImage* image() const { return img_Main; }
     bool isDecoding() const;
-    // Waits for a decode in progress (its result is still delivered by the event loop).
-    void waitForWorker();
 
   Q_SIGNALS:
     // The picture of path is on the control (null when it could not be decoded).

@@ -12,7 +12,8 @@
 #include <QProcessEnvironment>
 #include <functional>
 
-#include "cli/batch_fixtures.h"
+#include "cli/batch_process.h"
+#include "support/photo_fixtures.h"
 
 namespace tess {
 namespace {
@@ -31,15 +32,7 @@ class BatchCommand : public ::testing::Test {
     QTemporaryDir dir;
     QString home = dir.path() + "/home";
 
-    QProcessEnvironment environment() const {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        // The user's own settings file is never read by these tests.
-        env.insert("XDG_CONFIG_HOME", home + "/.config");
-        env.insert("HOME", home);
-        env.insert("LC_ALL", "C");
-        env.remove("NO_COLOR");
-        return env;
-    }
+    QProcessEnvironment environment() const { return testing::BatchTestEnvironment(home); }
     // childSetup: run in the child before the program starts (limits, for instance).
     void start(QProcess& p, const QStringList& args,
                const std::function<void()>& childSetup = {}) const {
@@ -147,7 +140,8 @@ TEST_F(BatchCommand, HelpAndVersion) {
     EXPECT_TRUE(help.out.startsWith("Usage: tessarine-batch [OPTION]... PATH...\n"));
     const Result version = run({"--version"});
     EXPECT_EQ(version.exitCode, 0);
-    EXPECT_EQ(version.out, "tessarine-batch " TESSARINE_VERSION "\n");
+    EXPECT_TRUE(
+        version.out.startsWith("tessarine-batch (Corvisk Tessarine) " TESSARINE_VERSION "\n"));
 }
 
 TEST_F(BatchCommand, ShowSettingsWithOddValuesNeverWritesTheFile) {
@@ -427,7 +421,7 @@ TEST_F(BatchCommand, Colours) {
 TEST_F(BatchCommand, OnATerminal) {
     const QString in = dir.path() + "/in";
     WriteBytes(in + "/a.jpg", "a");
-    auto onTerminal = [&](const QStringList& extra, bool noColor) {
+    auto onTerminal = [&](const QStringList& extra, bool noColor, const char* term = "xterm") {
         QList<QByteArray> args = {QByteArray(TESSARINE_BINARY_DIR "/tessarine-batch")};
         for (const QString& a : extra + QStringList{"--rename", "r", "--no-resize", "--keep-format",
                                                     "-o", dir.path() + "/out", in}) {
@@ -435,7 +429,7 @@ TEST_F(BatchCommand, OnATerminal) {
         }
         QProcessEnvironment env = environment();
         if (noColor) env.insert("NO_COLOR", "1");
-        env.insert("TERM", "xterm");
+        env.insert("TERM", term);
         QList<QByteArray> envBytes;
         for (const QString& e : env.toStringList()) envBytes.append(e.toUtf8());
         std::vector<char*> argv, envp;
@@ -470,20 +464,17 @@ TEST_F(BatchCommand, OnATerminal) {
     EXPECT_TRUE(noColor.contains("[01] Processing a.jpg... OK"));
     const QByteArray noBar = onTerminal({"--no-progress"}, false);
     EXPECT_FALSE(noBar.contains("\033[K"));
+    // A dumb terminal shows escape codes as text: neither colours nor the bar.
+    const QByteArray dumb = onTerminal({}, false, "dumb");
+    EXPECT_FALSE(dumb.contains("\033"));
+    EXPECT_TRUE(dumb.contains("[01] Processing a.jpg... OK"));
 }
 
 TEST_F(BatchCommand, SigintCancelsBetweenPhotos) {
-    // One photo under many names (hard links): each is decoded, resized and encoded, so
-    // the whole run would take seconds; the signal comes after the first line.
+    // The whole run would take seconds; the signal comes after the first line.
     const QString in = dir.path() + "/in";
     constexpr int kPhotos = 300;
-    testing::WritePhoto(in + "/00000.jpg", 1200, 900, ImageFormat::Jpeg);
-    for (int i = 1; i < kPhotos; ++i) {
-        ASSERT_EQ(::link(QFile::encodeName(in + "/00000.jpg").constData(),
-                         QFile::encodeName(in + QStringLiteral("/%1.jpg").arg(i, 5, 10, QChar('0')))
-                             .constData()),
-                  0);
-    }
+    testing::WriteLinkedPhotos(in, kPhotos);
     QProcess p;
     start(p, {"--resize-preset", "3", "--format", "jpeg", "-o", dir.path() + "/out", in});
     QByteArray out;
@@ -494,8 +485,8 @@ TEST_F(BatchCommand, SigintCancelsBetweenPhotos) {
     ::kill(static_cast<pid_t>(p.processId()), SIGINT);
     ASSERT_TRUE(p.waitForFinished(30000));
     out += p.readAllStandardOutput();
-    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(p.exitCode(), 1);
+    // Ended by the signal once cleaned up (the status of each signal: BatchUnix).
+    EXPECT_EQ(p.exitStatus(), QProcess::CrashExit);
     const QString text = QString::fromUtf8(out);
     const qsizetype cancelled = text.indexOf("Process cancelled...\nDone in ");
     EXPECT_GT(cancelled, 0) << text.right(200).toStdString();
