@@ -65,6 +65,8 @@ TEST_F(BatchCommand, UsageErrorsNameTheOption) {
         {{"--format", "bmp2", "x"}, "--format"},
         {{"--set", "NoSuchKey=1", "x"}, "NoSuchKey"},
         {{"--set", "JPEGQuality", "x"}, "--set"},
+        {{"--set", "AVIFSpeed=11", "x"}, "0 to 10"},
+        {{"--set", "JXLEffort=0", "x"}, "1 to 9"},
         {{"--color=sometimes", "x"}, "--color"},
         {{"--filter", "sharpest", "x"}, "--filter"},
         {{"--photos", "0", "x"}, "--photos"},
