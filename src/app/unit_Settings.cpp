@@ -213,7 +213,7 @@ void Tfrm_Settings::buildPages() {
     page = newPage(PageControl1, QStringLiteral("tab_WebP"), QStringLiteral("WebP"), &column);
     qualityGroup(QStringLiteral("WebP"), lbl_WebPQuality, num_WebPQuality);
     chk_WebPLossless =
-        makeCheck(QStringLiteral("chk_WebPLossless"), QStringLiteral("Lossless"), page);
+        makeCheck(QStringLiteral("chk_WebPLossless"), tr("Lossless"), page);
     column->addWidget(chk_WebPLossless);
     column->addStretch();
 
@@ -221,9 +221,9 @@ void Tfrm_Settings::buildPages() {
     qualityGroup(QStringLiteral("AVIF"), lbl_AVIFQuality, num_AVIFQuality);
     num_AVIFSpeed =
         MakeUpDown(QStringLiteral("num_AVIFSpeed"), QStringLiteral("txt_AVIFSpeed"), 0, 10, page);
-    addLabelled(column, QStringLiteral("Speed (0 slowest, 10 fastest):"), num_AVIFSpeed);
+    addLabelled(column, tr("Speed (0 slowest, 10 fastest):"), num_AVIFSpeed);
     cb_AVIFChroma = makeList(QStringLiteral("cb_AVIFChroma"), tess::AVIFChromaCaptions(), page);
-    addLabelled(column, QStringLiteral("Chroma subsampling:"), cb_AVIFChroma);
+    addLabelled(column, tr("Chroma subsampling:"), cb_AVIFChroma);
     column->addStretch();
 
     page = newPage(PageControl1, QStringLiteral("tab_HEIC"), QStringLiteral("HEIC"), &column);
@@ -233,11 +233,11 @@ void Tfrm_Settings::buildPages() {
     page = newPage(PageControl1, QStringLiteral("tab_JXL"), QStringLiteral("JPEG XL"), &column);
     qualityGroup(QStringLiteral("JXL"), lbl_JXLQuality, num_JXLQuality);
     chk_JXLLossless =
-        makeCheck(QStringLiteral("chk_JXLLossless"), QStringLiteral("Lossless"), page);
+        makeCheck(QStringLiteral("chk_JXLLossless"), tr("Lossless"), page);
     column->addWidget(chk_JXLLossless);
     num_JXLEffort =
         MakeUpDown(QStringLiteral("num_JXLEffort"), QStringLiteral("txt_JXLEffort"), 1, 9, page);
-    addLabelled(column, QStringLiteral("Effort (1 fastest, 9 smallest):"), num_JXLEffort);
+    addLabelled(column, tr("Effort (1 fastest, 9 smallest):"), num_JXLEffort);
     column->addStretch();
 
     const OkCancelStrip strip = MakeOkCancelStrip(this);

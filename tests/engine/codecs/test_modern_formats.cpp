@@ -273,7 +273,9 @@ TEST_F(ModernFormats, MetadataIsCarried) {
         ImageHeader header;
         ASSERT_TRUE(ReadImageHeader(path, header));
         EXPECT_EQ(header.width * 1000 + header.height, 24 * 1000 + 16);
-        if (f != ImageFormat::Jxl) EXPECT_EQ(header.exif, p.Exif);
+        if (f != ImageFormat::Jxl) {
+            EXPECT_EQ(header.exif, p.Exif);
+        }
     }
     const auto mux = RunCommand("webpmux -info " + Quote(dir.file("meta.webp")));
     ASSERT_TRUE(mux.has_value());
