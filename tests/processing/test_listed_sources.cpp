@@ -156,8 +156,9 @@ TEST(ListedSources, NoResultReplacesAnotherPhotoOfTheList) {
              QDir().mkpath(other);
              r.addPhoto("c.bmp", 6, ImageFormat::Bmp);
              r.addPhoto("d.png", 7, ImageFormat::Png, other);
-             ::symlink(QFile::encodeName(other + "/d.png").constData(),
-                       QFile::encodeName(r.src + "/c.png").constData());
+             ASSERT_EQ(::symlink(QFile::encodeName(other + "/d.png").constData(),
+                                 QFile::encodeName(r.src + "/c.png").constData()),
+                       0);
              r.o.Convert = true;
              r.o.ConvertItem = 1;
          },
