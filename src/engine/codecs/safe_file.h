@@ -3,6 +3,10 @@
 // the target's place only by commit(), so that the target either keeps its old content or
 // has the complete new one. Without commit() the destructor removes the temporary file.
 //
+// A result made in memory (ResultFileRules::memory) goes to an anonymous memory file
+// instead, with the same writes, seeks and failures: the writers cannot tell the two apart,
+// so the bytes are those a run writes.
+//
 // Where the file system allows it the temporary file is unnamed (O_TMPFILE): it has no
 // name until commit() links it in, so no kill, SIGKILL included, can leave it behind.
 // Elsewhere it is a hidden ".NAME.XXXXXX" file beside the target (XXXXXX six random
@@ -43,12 +47,15 @@ class SafeFile {
     // the target untouched. Under a SafeFileDeferral on this thread it only flushes and
     // syncs (throwing as above) and hands the complete file, still open, to the
     // deferral; that file's own commit() asks beforeReplace and puts it in place.
+    // A result made in memory (rules.memory) is copied into *rules.memory instead, never
+    // held by a deferral.
     void commit();
 
   private:
     friend class SafeFileDeferral;
     void sync();
     void placeUnnamed(int fd);
+    void commitToMemory();
 
     std::string m_target;
     std::string m_tempPath;
