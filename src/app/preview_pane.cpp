@@ -233,6 +233,8 @@ void PreviewPane::setPath(const QString& path) {
     m_original = QImage();
     m_sourceLine.clear();
     m_result = QImage();
+    m_resultWhole = QImage();
+    m_resultBytes.clear();
     m_resultLine.clear();
     m_resultFailed = false;
     setActualSize(false);
@@ -481,10 +483,12 @@ void PreviewPane::resultEnded(const std::shared_ptr<ResultRequest>& req) {
             if (m_resultFailed) {
                 m_result = QImage();
                 m_resultWhole = QImage();
+                m_resultBytes.clear();
                 m_resultLine = made.failure;
             } else {
                 m_result = req->fitted;
                 m_resultWhole = req->whole;
+                m_resultBytes = made.bytes;
                 m_resultLine = PixelsText(made.facts) + QStringLiteral(", ") +
                                tess::ByteSizeText(made.facts.bytes);
                 if (req->source.bytes >= 0) {

@@ -111,6 +111,8 @@ class PreviewPane : public QFrame {
     QLabel* infoLine() const { return lbl_PreviewInfo; }
     bool isDecoding() const;
     bool isMakingResult() const;
+    // The bytes of the result shown (the file a run would write); empty when none.
+    const QByteArray& resultFile() const { return m_resultBytes; }
     // The estimate of the run's output as the status bar shows it; empty when none.
     const QString& estimateText() const { return m_estimateText; }
 
@@ -176,6 +178,7 @@ class PreviewPane : public QFrame {
     bool m_resultPending = false;  // a result (or the list's sum) is to be made
     QImage m_result;               // the result's picture fitted, for m_path
     QImage m_resultWhole;          // the same at its own size (100 %)
+    QByteArray m_resultBytes;      // its file
     QString m_resultLine;          // its line, or the failure's reason
     bool m_resultFailed = false;
     bool m_resultCurrent = false;  // m_result/m_resultLine belong to m_path and the options
