@@ -11,6 +11,7 @@
 #include "engine/codecs/image_reader.h"
 #include "engine/imaging/workspace.h"
 #include "processing/pipeline.h"
+#include "processing/run_estimate.h"
 #include "util/paths.h"
 
 namespace tess {
@@ -78,6 +79,32 @@ ResultPreview PreviewResult(const JobSnapshot& snapshot, int index, const std::a
                            static_cast<qsizetype>(bytes.size()));
     const InMemoryFile file(out.bytes);
     out.facts = FactsOfFile(file.path(), out.bytes.size());
+    return out;
+}
+
+RunEstimate EstimateRunOutput(const JobSnapshot& snapshot, int n, const std::atomic<bool>& cancel,
+                              int threads) {
+    RunEstimate out;
+    QStringList paths;
+    for (const SnapshotPhoto& photo : snapshot.Photos) paths.append(photo.fullPath);
+    out.sourceBytes = TotalSourceBytes(paths);
+    OutputEstimate estimate;
+    for (const int index : SpreadPositions(static_cast<int>(snapshot.Photos.size()), n)) {
+        const ResultPreview made = PreviewResult(snapshot, index, cancel, threads);
+        if (made.cancelled || cancel.load()) {
+            out.cancelled = true;
+            return out;
+        }
+        if (!made.failure.isEmpty()) {
+            out.failed.append(index);
+            out.failureReasons.append(made.failure);
+            continue;
+        }
+        const QFileInfo source(snapshot.Photos[index].fullPath);
+        estimate.add(snapshot.Photos[index].fullPath, source.size(), made.bytes.size());
+        ++out.sampled;
+    }
+    out.bytes = estimate.estimateBytes(out.sourceBytes);
     return out;
 }
 

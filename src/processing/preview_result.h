@@ -48,6 +48,20 @@ JobSnapshot PreviewSnapshot(const JobOptions& options, const QString& fullPath);
 ResultPreview PreviewResult(const JobSnapshot& snapshot, int index, const std::atomic<bool>& cancel,
                             int threads = 1);
 
+// The estimate of a whole run's output (run_estimate.h) from n photos spread over the
+// snapshot's list (SpreadPositions), each made in memory as PreviewResult makes it, one
+// after another; the photos that fail are left out of the mean. Nothing is written.
+struct RunEstimate {
+    qint64 bytes = -1;           // the estimate; -1 when no photo gave a result
+    qint64 sourceBytes = 0;      // of the whole list
+    int sampled = 0;             // photos that gave a result
+    QList<int> failed;           // positions of the photos that failed
+    QStringList failureReasons;  // their reasons, in the same order
+    bool cancelled = false;
+};
+RunEstimate EstimateRunOutput(const JobSnapshot& snapshot, int n, const std::atomic<bool>& cancel,
+                              int threads = 0);
+
 // Bytes as a file that lives in memory only (an anonymous memory file), for readers that
 // take a path: path() names it while the object lives; empty when it could not be made.
 class InMemoryFile {

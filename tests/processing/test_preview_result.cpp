@@ -147,6 +147,46 @@ TEST(PreviewResult, ACancelDropsTheResult) {
     EXPECT_FALSE(QFileInfo::exists(job.out));
 }
 
+TEST(PreviewResult, TheRunEstimateSamplesPhotosSpreadOverTheList) {
+    PreviewJob job;
+    QList<PhotoItem> rows;
+    const int sizes[][2] = {{900, 600}, {300, 200}, {1200, 900}, {640, 480}};
+    for (int i = 0; i < 4; ++i) {
+        const QString path = job.src + QStringLiteral("/p%1.jpg").arg(i);
+        WritePhoto(path, sizes[i][0], sizes[i][1], ImageFormat::Jpeg);
+        rows.append(PhotoItem{FileNameOfPath(path), QString(), path});
+    }
+    WriteBytes(job.src + "/broken.jpg", "no JPEG at all");
+    rows.insert(2, PhotoItem{"broken.jpg", QString(), job.src + "/broken.jpg"});
+    UpdateTargetSize(job.o);
+    const JobSnapshot snapshot = TakeSnapshot(job.o, rows);
+
+    // Three of five: positions 0, 1 and 3; the broken photo at 2 is not among them.
+    RunEstimate three = EstimateRunOutput(snapshot, 3, job.cancel);
+    qint64 total = 0;
+    for (const PhotoItem& row : rows) total += QFileInfo(row.fullPath).size();
+    double ratios = 0;
+    for (const int i : {0, 1, 3}) {
+        const ResultPreview made = PreviewResult(snapshot, i, job.cancel);
+        ratios += double(made.bytes.size()) / double(QFileInfo(rows[i].fullPath).size());
+    }
+    EXPECT_EQ(three.sourceBytes, total);
+    EXPECT_EQ(three.sampled, 3);
+    EXPECT_TRUE(three.failed.isEmpty());
+    EXPECT_EQ(three.bytes, std::llround(ratios / 3 * double(total)));
+    EXPECT_FALSE(QFileInfo::exists(job.out));
+
+    // Every photo: the broken one is left out of the mean and named.
+    const RunEstimate all = EstimateRunOutput(snapshot, 10, job.cancel);
+    EXPECT_EQ(all.sampled, 4);
+    EXPECT_EQ(all.failed, QList<int>({2}));
+    EXPECT_EQ(all.failureReasons.size(), 1);
+    EXPECT_GT(all.bytes, 0);
+
+    job.cancel.store(true);
+    EXPECT_TRUE(EstimateRunOutput(snapshot, 2, job.cancel).cancelled);
+}
+
 TEST(PreviewResult, InMemoryFileReadsBack) {
     const QByteArray bytes("some bytes\0and more", 19);
     const InMemoryFile file(bytes);
