@@ -164,7 +164,7 @@ void removeRecorded() noexcept {
 
 // The anonymous file of a result made in memory: it has no name in any folder, and its
 // bytes live in memory only.
-int openMemoryFile(const std::string& target) {
+int OpenMemoryFile(const std::string& target) {
     const int fd = ::memfd_create("tessarine-result", MFD_CLOEXEC);
     if (fd < 0) {
         const int err = errno;
@@ -175,7 +175,7 @@ int openMemoryFile(const std::string& target) {
 }
 
 // The whole content of a memory file into bytes; 0, or the errno of the failure.
-int readMemoryFile(std::FILE* stream, std::vector<std::uint8_t>& bytes) {
+int ReadMemoryFile(std::FILE* stream, std::vector<std::uint8_t>& bytes) {
     if (std::fflush(stream) != 0) return errno;
     const int fd = ::fileno(stream);
     const off_t size = ::lseek(fd, 0, SEEK_END);
@@ -214,7 +214,7 @@ SafeFile::SafeFile(const std::string& targetPath, const ResultFileRules& rules)
     int fd = -1;
     int err = 0;
     if (m_rules.memory) {
-        fd = openMemoryFile(targetPath);
+        fd = OpenMemoryFile(targetPath);
         m_unnamed = true;
         m_tempPath = "(memory for " + nameOf(targetPath) + ")";
     } else if (m_rules.allowUnnamed && unnamedFilesLinkable()) {
@@ -325,7 +325,7 @@ void SafeFile::commit() {
 void SafeFile::commitToMemory() {
     std::FILE* s = m_stream;
     m_stream = nullptr;
-    const int err = readMemoryFile(s, *m_rules.memory);
+    const int err = ReadMemoryFile(s, *m_rules.memory);
     std::fclose(s);
     if (err != 0) throw EngineError("Cannot write " + m_target + ": " + SystemErrorText(err));
     m_committed = true;
