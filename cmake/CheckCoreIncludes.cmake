@@ -1,14 +1,27 @@
-# Fails when a core file includes a header of an on-screen Qt module. Qt6::Core's include
+# Fails when a core file includes a header of an on-screen Qt module, or (with
+# PROJECT_FOLDER) when a front-end file includes a header of that project folder. Qt6::Core's include
 # folder is the parent of every module's folder, so <QtGui/QImage> compiles in the core
 # although the core links QtCore only; this check is what keeps the ring.
 #
 #   cmake -DSOURCE_DIR=<folder> -DFOLDERS="options;intake;..." -DQT_HEADERS=<qt6 include
 #         folder> -DMODULES="QtGui;QtWidgets;..." -P CheckCoreIncludes.cmake
+#   cmake -DSOURCE_DIR=<folder> -DFOLDERS="app;cli" -DPROJECT_FOLDER=engine
+#         -P CheckCoreIncludes.cmake
+#
+# The front ends (the window under app/, the batch command under cli/) reach photos
+# through the core (processing/run.h, processing/photo_info.h ...); the engine's folder is
+# on their include path only because the core's headers need it, so again this check,
+# not the compiler, keeps the ring.
 #
 # An include is refused when it names a module folder ("QtGui/...", <QtGui>) or is a bare
 # name that one of the modules' folders holds (<QImage>, <qwidget.h>). Project headers
 # always carry their folder ("processing/log_sink.h"), so they never match.
-foreach(var SOURCE_DIR FOLDERS QT_HEADERS MODULES)
+set(required SOURCE_DIR FOLDERS QT_HEADERS MODULES)
+if(DEFINED PROJECT_FOLDER)
+    set(required SOURCE_DIR FOLDERS)
+    set(MODULES "")
+endif()
+foreach(var IN LISTS required)
     if(NOT DEFINED ${var})
         message(FATAL_ERROR "CheckCoreIncludes: ${var} not given")
     endif()
@@ -25,7 +38,7 @@ foreach(module IN LISTS MODULES)
     list(APPEND refused_names ${headers})
 endforeach()
 list(REMOVE_DUPLICATES refused_names)
-if(refused_names STREQUAL "")
+if(refused_names STREQUAL "" AND NOT DEFINED PROJECT_FOLDER)
     message(FATAL_ERROR "CheckCoreIncludes: no module headers under ${QT_HEADERS}")
 endif()
 
@@ -43,6 +56,13 @@ foreach(folder IN LISTS FOLDERS)
             endif()
             set(included "${CMAKE_MATCH_1}")
             set(refused FALSE)
+            if(DEFINED PROJECT_FOLDER)
+                if(included MATCHES "^${PROJECT_FOLDER}/")
+                    message("${shown}: includes ${included}, an ${PROJECT_FOLDER} header")
+                    math(EXPR count "${count} + 1")
+                endif()
+                continue()
+            endif()
             foreach(module IN LISTS MODULES)
                 if(included MATCHES "^${module}(/|$)")
                     set(refused TRUE)
@@ -62,6 +82,14 @@ foreach(folder IN LISTS FOLDERS)
     endforeach()
 endforeach()
 
+if(count GREATER 0 AND DEFINED PROJECT_FOLDER)
+    message("${count} refused includes")
+    message(FATAL_ERROR "${count} includes of ${PROJECT_FOLDER} headers in ${FOLDERS}: go "
+        "through the core (processing/) instead")
+elseif(DEFINED PROJECT_FOLDER)
+    message("No file of ${FOLDERS} includes an ${PROJECT_FOLDER} header.")
+    return()
+endif()
 if(count GREATER 0)
     message("${count} refused includes")
     message(FATAL_ERROR "${count} includes of on-screen Qt headers in core files: the core "

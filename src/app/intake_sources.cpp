@@ -8,13 +8,13 @@
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHostInfo>
-#include <QImageReader>
 #include <QLabel>
 #include <QMimeData>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <memory>
 
+#include "app/preview_decoder.h"
 #include "app/worker.h"
 
 namespace tess::app {
@@ -140,22 +140,10 @@ class PhotoPreview : public QWidget {
         m_worker.start(
             [this, path] {
                 Decoded result;
-                if (QFileInfo(path).isFile()) {
-                    QImageReader reader(path);
-                    reader.setAutoTransform(true);
-                    result.size = reader.size();
-                    // JPEGs decode straight at the reduced size.
-                    if (result.size.width() > kSidePx || result.size.height() > kSidePx) {
-                        reader.setScaledSize(
-                            result.size.scaled(kSidePx, kSidePx, Qt::KeepAspectRatio));
-                    }
-                    result.image = reader.read();
-                    if (!result.image.isNull() &&
-                        (result.image.width() > kSidePx || result.image.height() > kSidePx)) {
-                        result.image = result.image.scaled(kSidePx, kSidePx, Qt::KeepAspectRatio,
-                                                           Qt::SmoothTransformation);
-                    }
-                }
+                // The engine's decoder, as the preview pane and a run read the photo.
+                const tess::PreviewPicture picture = tess::PreviewImage(path, {kSidePx, kSidePx});
+                result.image = ToQImage(picture);
+                result.size = QSize(picture.photoWidth, picture.photoHeight);
                 m_decoded = result;
             },
             [this, path] {

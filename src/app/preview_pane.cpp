@@ -14,7 +14,6 @@
 
 #include "app/preview_decoder.h"
 #include "app/worker.h"
-#include "engine/imaging/engine_control.h"
 #include "processing/log_sink.h"
 #include "processing/preview_result.h"
 
@@ -105,7 +104,7 @@ void PreviewImage::mouseReleaseEvent(QMouseEvent* event) {
 struct PreviewPane::Request {
     QString path;
     QSize boxPx;
-    tess::EngineControl control;
+    std::atomic<bool> abort{false};
     QImage result;
     tess::PictureFacts facts;
 };
@@ -220,7 +219,7 @@ PreviewPane::PreviewPane(QWidget* parent) : QFrame(parent) {
 }
 
 PreviewPane::~PreviewPane() {
-    if (m_running) m_running->control.abort.store(true);
+    if (m_running) m_running->abort.store(true);
     if (m_resultRunning) m_resultRunning->cancel.store(true);
     thr_Preview->wait();
     thr_Result->wait();
@@ -252,7 +251,7 @@ void PreviewPane::setPath(const QString& path) {
 void PreviewPane::request() {
     if (m_running) {
         // Superseded: the decode still running is cut short and its result dropped.
-        m_running->control.abort.store(true);
+        m_running->abort.store(true);
         return;  // startNext() runs when the worker has ended
     }
     startNext();
@@ -262,20 +261,18 @@ void PreviewPane::startNext() {
     if (!m_wanted || m_path.isEmpty()) return;
     m_wanted = false;
     auto req = std::make_shared<Request>();
-    // One core: a preview must not compete with the rest of the desktop for all of them.
-    req->control.threads = 1;
     req->path = m_path;
     req->boxPx =
         (QSizeF(scr_Preview->viewport()->size()) * devicePixelRatioF()).toSize().expandedTo({1, 1});
     m_running = req;
     thr_Preview->start(
         [req] {
-            req->result = DecodePreview(req->path, req->boxPx, req->control);
-            if (!req->control.aborted()) req->facts = tess::SourceFacts(req->path);
+            req->result = DecodePreview(req->path, req->boxPx, &req->abort);
+            if (!req->abort.load()) req->facts = tess::SourceFacts(req->path);
         },
         [this, req] {
             m_running.reset();
-            const bool current = req->path == m_path && !req->control.aborted() && !m_wanted;
+            const bool current = req->path == m_path && !req->abort.load() && !m_wanted;
             if (current) {
                 m_original = req->result;
                 m_sourceLine = SourceLine(req->facts);
@@ -452,10 +449,7 @@ void PreviewPane::startResult() {
                 if (!req->made.bytes.isEmpty() && !req->cancel.load()) {
                     // Decoded as any viewer would decode the file.
                     const tess::InMemoryFile file(req->made.bytes);
-                    tess::EngineControl control;
-                    control.threads = 1;
-                    control.alsoAbort = &req->cancel;
-                    req->whole = DecodePreview(file.path(), kWholePicture, control);
+                    req->whole = DecodePreview(file.path(), kWholePicture, &req->cancel);
                     const QSize fit = FitPreviewSize(req->whole.size(), req->boxPx);
                     req->fitted = fit == req->whole.size()
                                       ? req->whole

@@ -8,12 +8,8 @@
 #include <QLabel>
 #include <QLocale>
 #include <QVBoxLayout>
-#include <exception>
 
-#include "engine/codecs/exif.h"
-#include "engine/codecs/image_reader.h"
-#include "engine/imaging/engine_control.h"
-#include "engine/imaging/writer_params.h"
+#include "processing/photo_info.h"
 #include "util/paths.h"
 
 namespace {
@@ -34,10 +30,6 @@ QString DateText(const QDateTime& time) {
     return time.isValid() ? QLocale().toString(time, QLocale::LongFormat) : QString();
 }
 
-QString Text(const std::string& s) {
-    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())).trimmed();
-}
-
 }  // namespace
 
 QList<QPair<QString, QString>> PhotoPropertyRows(const QString& path) {
@@ -54,52 +46,32 @@ QList<QPair<QString, QString>> PhotoPropertyRows(const QString& path) {
     rows.append({QStringLiteral("Accessed"), DateText(info.lastRead())});
     rows.append({QStringLiteral("Permissions"), PermissionText(info)});
 
-    // The header and metadata: a decode at the smallest DCT scale is enough for them.
-    tess::WriterParams params;
-    tess::EngineControl control;
-    control.threads = 1;
-    tess::Image image;
-    tess::LoadResult result;
-    try {
-        result = tess::ReadImage(QFile::encodeName(path).toStdString(), tess::LoadHint{1, 1, true},
-                                 params, control, image);
-    } catch (const std::exception&) {
-        return rows;
-    }
-    rows.append({QStringLiteral("Format"), QString::fromLatin1(tess::FormatName(result.format))});
-    rows.append(
-        {QStringLiteral("Dimensions"),
-         QStringLiteral("%1 x %2 pixels").arg(result.storedWidth).arg(result.storedHeight)});
-    rows.append({QStringLiteral("Bit depth"),
-                 QString::number(params.BitsPerSample * params.SamplesPerPixel)});
-
-    tess::ExifSummary exif;
-    if (params.Exif.empty() || !tess::ParseExif(params.Exif.data(), params.Exif.size(), exif))
-        return rows;
-    const QString camera = (Text(exif.make) + u' ' + Text(exif.model)).trimmed();
-    if (!camera.isEmpty()) rows.append({QStringLiteral("Camera"), camera});
-    const QString taken =
-        Text(exif.dateTimeOriginal.empty() ? exif.dateTime : exif.dateTimeOriginal);
-    if (!taken.isEmpty()) rows.append({QStringLiteral("Date taken"), taken});
-    if (exif.exposureTimeS > 0)
+    // The header and metadata only: no pixel is decoded, so a large photo answers at once.
+    const tess::PhotoDetails photo = tess::PhotoProperties(path);
+    if (!photo.readable) return rows;
+    rows.append({QStringLiteral("Format"), photo.format});
+    rows.append({QStringLiteral("Dimensions"),
+                 QStringLiteral("%1 x %2 pixels").arg(photo.width).arg(photo.height)});
+    rows.append({QStringLiteral("Bit depth"), QString::number(photo.bitDepth)});
+    if (!photo.camera.isEmpty()) rows.append({QStringLiteral("Camera"), photo.camera});
+    if (!photo.dateTaken.isEmpty()) rows.append({QStringLiteral("Date taken"), photo.dateTaken});
+    if (photo.exposureTimeS > 0)
         rows.append({QStringLiteral("Exposure time"),
-                     exif.exposureTimeS < 1
-                         ? QStringLiteral("1/%1 s").arg(qRound(1 / exif.exposureTimeS))
-                         : QStringLiteral("%1 s").arg(exif.exposureTimeS)});
-    if (exif.fNumber > 0)
+                     photo.exposureTimeS < 1
+                         ? QStringLiteral("1/%1 s").arg(qRound(1 / photo.exposureTimeS))
+                         : QStringLiteral("%1 s").arg(photo.exposureTimeS)});
+    if (photo.fNumber > 0)
         rows.append(
-            {QStringLiteral("F-number"), QStringLiteral("f/%1").arg(exif.fNumber, 0, 'g', 3)});
-    if (exif.focalLengthMm > 0)
+            {QStringLiteral("F-number"), QStringLiteral("f/%1").arg(photo.fNumber, 0, 'g', 3)});
+    if (photo.focalLengthMm > 0)
         rows.append({QStringLiteral("Focal length"),
-                     QStringLiteral("%1 mm").arg(exif.focalLengthMm, 0, 'g', 4)});
-    if (exif.isoSpeed > 0)
-        rows.append({QStringLiteral("ISO speed"), QString::number(exif.isoSpeed)});
-    if (exif.orientation > 0)
-        rows.append({QStringLiteral("Orientation"), QString::number(exif.orientation)});
-    const QString software = Text(exif.software);
-    if (!software.isEmpty()) rows.append({QStringLiteral("Software"), software});
-    const QString copyright = Text(exif.copyright);
-    if (!copyright.isEmpty()) rows.append({QStringLiteral("Copyright"), copyright});
+                     QStringLiteral("%1 mm").arg(photo.focalLengthMm, 0, 'g', 4)});
+    if (photo.isoSpeed > 0)
+        rows.append({QStringLiteral("ISO speed"), QString::number(photo.isoSpeed)});
+    if (photo.orientation > 0)
+        rows.append({QStringLiteral("Orientation"), QString::number(photo.orientation)});
+    if (!photo.software.isEmpty()) rows.append({QStringLiteral("Software"), photo.software});
+    if (!photo.copyright.isEmpty()) rows.append({QStringLiteral("Copyright"), photo.copyright});
     return rows;
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // The Properties dialog of a listed photo: name, folder, size, dates and permissions of
 // the file, and what its header says: format, width x height, bit depth and the main
-// EXIF fields. Modal, owned by the caller's window for the time it shows.
-// User-interface thread only.
+// EXIF fields (tess::PhotoProperties: the header only, no pixel decoded). Modal, owned by
+// the caller's window for the time it shows. User-interface thread only.
 
 #include <QDialog>
 #include <QList>

@@ -133,7 +133,7 @@ Tfrm_Main::Tfrm_Main(const QString& settingsPath, QWidget* parent)
 
 Tfrm_Main::~Tfrm_Main() {
     // The run's body uses the workspace and the sink: it must have returned before they go.
-    if (thr_Process->isRunning()) tess::RequestCancel(m_cancelRequested, m_workspace);
+    if (thr_Process->isRunning()) m_run.requestCancel();
     thr_Process->wait();
 }
 
@@ -551,7 +551,7 @@ void Tfrm_Main::FormCloseQuery(bool& canClose) {
     // Closing during a run cancels it: the photo in progress is cut short, no other
     // starts, and the window is not torn down while the worker still uses it.
     if (thr_Process->isRunning()) {
-        tess::RequestCancel(m_cancelRequested, m_workspace);
+        m_run.requestCancel();
         thr_Process->wait();
     }
     QString error;
@@ -919,6 +919,13 @@ void Tfrm_Main::btn_StartClick() {
                        QString::fromLatin1(tess::kNoTaskMessage));
         return;
     }
+    // The environment's limits, read as the batch command reads them: a bad value starts
+    // no run.
+    QString limitsError;
+    if (!m_run.readLimits(limitsError)) {
+        ShowError(limitsError);
+        return;
+    }
     lw_Files->clearSelection();
     lw_FilesClick();
 
@@ -933,7 +940,7 @@ void Tfrm_Main::btn_StartClick() {
     log_Main->clearLines();
     prg_Main->setValue(0);
 
-    switch (tess::StartJob(m_options, m_model->rows(), *m_sink, m_snapshot)) {
+    switch (m_run.start(m_options, m_model->rows(), *m_sink)) {
         case tess::JobStartStatus::Started:
             break;
         case tess::JobStartStatus::NoTask:
@@ -950,11 +957,9 @@ void Tfrm_Main::btn_StartClick() {
     setCommandsEnabled(false);
     m_elapsedSeconds = 0;
     tmr_Elapsed->start();
-    prg_Main->setMaximum(std::max<qsizetype>(1, m_snapshot.Photos.size()));
-    tess::ClearCancel(m_cancelRequested, m_workspace);
-    thr_Process->start(
-        [this] { tess::RunPipeline(m_snapshot, m_workspace, m_cancelRequested, *m_sink); },
-        [this] { thr_ProcessTerminate(); });
+    prg_Main->setMaximum(std::max<qsizetype>(1, m_run.snapshot().Photos.size()));
+    m_run.clearCancel();
+    thr_Process->start([this] { m_run.process(*m_sink); }, [this] { thr_ProcessTerminate(); });
 }
 
 void Tfrm_Main::AppendLogLine(const QString& text, int colour, const QString& reason) {
@@ -966,13 +971,12 @@ void Tfrm_Main::tmr_ElapsedTimer() {
 }
 
 void Tfrm_Main::btn_CancelClick() {
-    tess::RequestCancel(m_cancelRequested, m_workspace);
+    m_run.requestCancel();
 }
 
 void Tfrm_Main::thr_ProcessTerminate() {
     tmr_Elapsed->stop();
-    tess::CompleteRun(m_cancelRequested.load(), m_elapsedSeconds,
-                      static_cast<int>(m_snapshot.Photos.size()), *m_sink);
+    m_run.complete(m_elapsedSeconds, *m_sink);
     setRunButtonsFinished();
 }
 

@@ -23,10 +23,10 @@
 #include <atomic>
 
 #include "app/project_dialogs.h"
-#include "engine/imaging/workspace.h"
 #include "intake/photo_item.h"
 #include "options/job_options.h"
 #include "processing/job_start.h"
+#include "processing/run.h"
 
 class EmptyListTip;
 class LogView;
@@ -232,13 +232,12 @@ class Tfrm_Main : public QMainWindow {
     QPushButton* btn_Process = nullptr;
     QPushButton* btn_Cancel = nullptr;
 
-    // The run: the workspace lives as long as the window and is used by one run at a time.
+    // The run: it lives as long as the window, one run at a time; its process() runs on
+    // thr_Process.
     Worker* thr_Process = nullptr;
     QTimer* tmr_Elapsed = nullptr;
     tess::QueuedLogSink* m_sink = nullptr;
-    tess::Workspace m_workspace;
-    tess::JobSnapshot m_snapshot;
-    std::atomic<bool> m_cancelRequested{false};
+    tess::Run m_run;
     int m_elapsedSeconds = 0;
 
     UpdateCheck* m_updateCheck = nullptr;  // made on first use

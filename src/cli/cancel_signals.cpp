@@ -5,14 +5,14 @@
 
 #include <cerrno>
 
-#include "engine/codecs/safe_file.h"
-#include "processing/pipeline.h"
+#include "processing/run.h"
 
 namespace tess::cli {
 
 namespace {
 
 // What the handler touches: lock-free atomics, a thread id, sig_atomic_t.
+Run* g_signalRun = nullptr;
 std::atomic<bool>* g_signalCancel = nullptr;
 Workspace* g_signalWorkspace = nullptr;
 pthread_t g_signalThread;
@@ -23,22 +23,21 @@ void onCancelSignal(int sig) {
     if (!pthread_equal(pthread_self(), g_signalThread)) {
         ::pthread_kill(g_signalThread, sig);
     } else if (g_cancelSignals > 0) {
-        RemoveSafeFileTemporaries();
+        Run::removeTemporaries();
         ::signal(sig, SIG_DFL);
         ::raise(sig);  // delivered when the handler returns: the default action ends us
     } else {
         g_cancelSignals = 1;
-        RequestCancel(*g_signalCancel, *g_signalWorkspace);
+        if (g_signalRun)
+            g_signalRun->requestCancel();
+        else
+            RequestCancel(*g_signalCancel, *g_signalWorkspace);
     }
     errno = savedErrno;
 }
 
-}  // namespace
-
-void InstallCancelSignals(std::atomic<bool>& cancelRequested, Workspace& workspace) {
+void installHandlers() {
     static_assert(std::atomic<bool>::is_always_lock_free);
-    g_signalCancel = &cancelRequested;
-    g_signalWorkspace = &workspace;
     g_signalThread = ::pthread_self();
     struct sigaction sa {};
     sa.sa_handler = onCancelSignal;
@@ -51,6 +50,20 @@ void InstallCancelSignals(std::atomic<bool>& cancelRequested, Workspace& workspa
     ::sigaction(SIGTERM, &sa, nullptr);
     // The terminal closing: a run left in it is cancelled like one stopped by Ctrl+C.
     ::sigaction(SIGHUP, &sa, nullptr);
+}
+
+}  // namespace
+
+void InstallCancelSignals(Run& run) {
+    g_signalRun = &run;
+    installHandlers();
+}
+
+void InstallCancelSignals(std::atomic<bool>& cancelRequested, Workspace& workspace) {
+    g_signalRun = nullptr;
+    g_signalCancel = &cancelRequested;
+    g_signalWorkspace = &workspace;
+    installHandlers();
 }
 
 int CancelSignalCount() {

@@ -7,15 +7,18 @@
 
 #include <atomic>
 
-#include "engine/imaging/workspace.h"
+#include "processing/run.h"
 
 namespace tess::cli {
 
 // The handler runs on the thread that called this; a signal that reaches another thread
 // is passed on to it, so that a temporary file made on that thread is either recorded or
 // not yet made when the handler looks. Call once, on the thread that runs RunPipeline
-// (and creates its files), after ClearCancel and before the run; the flag and the
-// workspace must outlive the process's use of them.
+// (and creates its files), after Run::clearCancel and before the run; the run must
+// outlive the process's use of it.
+void InstallCancelSignals(Run& run);
+// The same for a run driven without a Run (the pipeline's own tests): the flag and the
+// workspace that RequestCancel raises.
 void InstallCancelSignals(std::atomic<bool>& cancelRequested, Workspace& workspace);
 
 // The number of cancel signals handled so far (0, or 1 once cancelled).

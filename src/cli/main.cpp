@@ -18,25 +18,19 @@
 #include "cli/batch_arguments.h"
 #include "cli/cancel_signals.h"
 #include "cli/terminal_sink.h"
-#include "engine/imaging/workspace.h"
 #include "intake/intake_rules.h"
 #include "intake/photo_order.h"
 #include "options/job_options.h"
 #include "options/settings_file.h"
-#include "processing/completion.h"
 #include "processing/job_start.h"
 #include "processing/listed_sources.h"
-#include "processing/pipeline.h"
+#include "processing/run.h"
 
 namespace {
 
 constexpr int kExitOk = 0;
 constexpr int kExitFailed = 1;
 constexpr int kExitUsage = 2;
-
-// Lowered once before the intake; raised by the first SIGINT, SIGTERM or SIGHUP. It is the
-// intake's abort flag and the run's CancelRequested, so a signal at any moment cancels.
-std::atomic<bool> g_cancelRequested{false};
 
 // A step that may end the program returns the exit code; nothing means "go on".
 using ExitCode = std::optional<int>;
@@ -64,48 +58,6 @@ bool wantColour(tess::cli::ColorMode mode) {
     const char* term = std::getenv("TERM");
     if (term && QByteArray(term) == "dumb") return false;
     return ::isatty(STDOUT_FILENO) == 1;
-}
-
-// TESSARINE_THREADS=N: the threads the engine may use inside one photo; unset means all
-// cores, and so does 0. Returns false for a value that is not such a number.
-bool engineThreads(int& threads) {
-    threads = 0;
-    const QByteArray value = qgetenv("TESSARINE_THREADS");
-    if (value.isEmpty()) return true;
-    bool ok = false;
-    threads = value.toInt(&ok);
-    return ok && threads >= 0;
-}
-
-// TESSARINE_PHOTOS and TESSARINE_MEMORY_MB: a whole number from 1, or unset (0). Returns
-// false for anything else.
-bool positiveEnvironmentValue(const char* name, qint64 maximum, qint64& value) {
-    value = 0;
-    const QByteArray text = qgetenv(name);
-    if (text.isEmpty()) return true;
-    bool ok = false;
-    value = text.toLongLong(&ok);
-    return ok && value >= 1 && value <= maximum;
-}
-
-// How many photos at once and the memory budget: --photos, then the environment (the
-// pipeline reads it too; here a bad value is a usage error instead of being ignored).
-ExitCode pipelineOptions(const tess::cli::BatchArguments& args, tess::PipelineOptions& out) {
-    qint64 photos = 0;
-    if (!positiveEnvironmentValue("TESSARINE_PHOTOS", tess::kMaxPhotosAtOnce, photos)) {
-        return usageError(QStringLiteral("bad value '%1' for TESSARINE_PHOTOS (expected 1 to %2)")
-                              .arg(QString::fromLocal8Bit(qgetenv("TESSARINE_PHOTOS")))
-                              .arg(tess::kMaxPhotosAtOnce));
-    }
-    qint64 megabytes = 0;
-    if (!positiveEnvironmentValue("TESSARINE_MEMORY_MB", qint64{1} << 40, megabytes)) {
-        return usageError(
-            QStringLiteral("bad value '%1' for TESSARINE_MEMORY_MB (expected megabytes, from 1)")
-                .arg(QString::fromLocal8Bit(qgetenv("TESSARINE_MEMORY_MB"))));
-    }
-    out.photos = args.photos > 0 ? args.photos : static_cast<int>(photos);
-    out.memoryBudgetBytes = megabytes * (qint64{1} << 20);
-    return std::nullopt;
 }
 
 // --help and --version answer without reading anything else.
@@ -147,7 +99,7 @@ ExitCode loadOptions(const tess::cli::BatchArguments& args, tess::JobOptions& op
 // The rows in display-name order, as the window's list holds them. The status line of
 // the bar counts the files found and examined.
 QList<tess::PhotoItem> takeIntake(const QStringList& paths, tess::cli::TerminalSink& sink,
-                                  bool progressBar) {
+                                  bool progressBar, std::atomic<bool>& cancel) {
     QList<tess::PhotoItem> rows;
     const tess::PhotoOrder order;
     QSet<QString> listed;
@@ -163,15 +115,15 @@ QList<tess::PhotoItem> takeIntake(const QStringList& paths, tess::cli::TerminalS
         };
     }
     add.row = [&](const tess::PhotoItem& row) { order.insert(rows, row); };
-    tess::RunIntakeStages(paths, listed, g_cancelRequested, search, add);
+    tess::RunIntakeStages(paths, listed, cancel, search, add);
     sink.status(QString());
     return rows;
 }
 
 // Job start: the task and folder lines; the snapshot when the run can begin.
 ExitCode startJob(const tess::JobOptions& options, const QList<tess::PhotoItem>& rows,
-                  tess::cli::TerminalSink& sink, tess::JobSnapshot& snapshot) {
-    switch (tess::StartJob(options, rows, sink, snapshot)) {
+                  tess::cli::TerminalSink& sink, tess::Run& run) {
+    switch (run.start(options, rows, sink)) {
         case tess::JobStartStatus::Started:
             return std::nullopt;
         case tess::JobStartStatus::NoTask:
@@ -198,35 +150,31 @@ void warnSharedTargets(const tess::JobSnapshot& snapshot) {
 }
 
 // The photos, then the completion lines.
-int runJob(const tess::JobSnapshot& snapshot, tess::Workspace& workspace,
-           tess::cli::TerminalSink& sink, const tess::PipelineOptions& pipeline) {
+int runJob(tess::Run& run, tess::cli::TerminalSink& sink) {
     QElapsedTimer clock;
     clock.start();
-    const tess::RunOutcome outcome =
-        tess::RunPipeline(snapshot, workspace, g_cancelRequested, sink, pipeline);
-    tess::CompleteRun(outcome.cancelled, static_cast<int>(clock.elapsed() / 1000),
-                      static_cast<int>(snapshot.Photos.size()), sink);
+    const tess::RunOutcome outcome = run.process(sink);
+    run.complete(static_cast<int>(clock.elapsed() / 1000), sink);
     sink.finish();
     return outcome.failed == 0 && !outcome.cancelled ? kExitOk : kExitFailed;
 }
 
 // Everything after the command line was read: intake, job start and the run.
-int process(const tess::cli::BatchArguments& args, const tess::JobOptions& options, int threads,
-            const tess::PipelineOptions& pipeline) {
-    tess::Workspace workspace;
-    workspace.control.threads = threads;
-    tess::ClearCancel(g_cancelRequested, workspace);
-    // Ctrl+C, SIGTERM or SIGHUP cancels; a second one ends at once, removing the temporary
-    // files of the results being written or waiting for their turn.
-    tess::cli::InstallCancelSignals(g_cancelRequested, workspace);
+int process(const tess::cli::BatchArguments& args, const tess::JobOptions& options,
+            tess::Run& run) {
+    // Lowered once before the intake, which stops on the same flag: a signal at any moment
+    // cancels. Ctrl+C, SIGTERM or SIGHUP cancels; a second one ends at once, removing the
+    // temporary files of the results being written or waiting for their turn.
+    run.clearCancel();
+    tess::cli::InstallCancelSignals(run);
     // Over a file size limit (ulimit -f) a write fails with EFBIG and that photo fails,
     // instead of the process being killed with a temporary file left behind.
     ::signal(SIGXFSZ, SIG_IGN);
 
     const bool progressBar = args.progress && ::isatty(STDERR_FILENO) == 1;
     tess::cli::TerminalSink sink(wantColour(args.color), args.quiet, progressBar);
-    const QList<tess::PhotoItem> rows = takeIntake(args.paths, sink, progressBar);
-    if (g_cancelRequested.load()) {
+    const QList<tess::PhotoItem> rows = takeIntake(args.paths, sink, progressBar, run.cancelFlag());
+    if (run.cancelRequested()) {
         sink.finish();
         printError(QStringLiteral("cancelled"));
         return kExitFailed;
@@ -236,10 +184,9 @@ int process(const tess::cli::BatchArguments& args, const tess::JobOptions& optio
         printError(QStringLiteral("no photos found"));
         return kExitFailed;
     }
-    tess::JobSnapshot snapshot;
-    if (const ExitCode code = startJob(options, rows, sink, snapshot)) return *code;
-    warnSharedTargets(snapshot);
-    return runJob(snapshot, workspace, sink, pipeline);
+    if (const ExitCode code = startJob(options, rows, sink, run)) return *code;
+    warnSharedTargets(run.snapshot());
+    return runJob(run, sink);
 }
 
 }  // namespace
@@ -253,14 +200,11 @@ int main(int argc, char** argv) {
     QString error;
     if (!tess::cli::ParseBatchArguments(argList, args, error)) return usageError(error);
     if (const ExitCode code = answerInformational(args)) return *code;
-    int threads = 0;
-    if (!engineThreads(threads)) {
-        return usageError(QStringLiteral("bad value '%1' for TESSARINE_THREADS")
-                              .arg(QString::fromLocal8Bit(qgetenv("TESSARINE_THREADS"))));
-    }
-
-    tess::PipelineOptions pipeline;
-    if (const ExitCode code = pipelineOptions(args, pipeline)) return *code;
+    // The environment's limits (a bad value is a usage error), then --photos over them.
+    // Static: the cancel signals' handler may reach it until the process ends.
+    static tess::Run run;
+    if (!run.readLimits(error)) return usageError(error);
+    run.setPhotos(args.photos);
 
     tess::JobOptions options;
     if (const ExitCode code = loadOptions(args, options)) return *code;
@@ -273,5 +217,5 @@ int main(int argc, char** argv) {
         printError(QString::fromLatin1(tess::kNoTaskMessage));
         return kExitFailed;
     }
-    return process(args, options, threads, pipeline);
+    return process(args, options, run);
 }

@@ -14,9 +14,15 @@
 #include <vector>
 
 #include "engine/codecs/safe_file.h"
+#include "processing/photo_steps.h"
 #include "util/paths.h"
 
 namespace tess {
+
+// Every held result and every photo in progress holds a temporary file (a photo in
+// progress beyond the window of held results never starts), and a second cancel signal
+// must find each of them in the safe-file registry.
+static_assert(kMaxResultsHeld <= kSafeFileSlots, "held results must fit in the safe-file registry");
 
 namespace {
 
@@ -38,20 +44,22 @@ class PhotoPool {
               ListedSources& sources, int photos, std::int64_t budget)
         : m_snapshot(snapshot),
           m_caller(workspace),
-          m_params(workspace.params),
-          m_resultFile(workspace.control.resultFile),
           m_sources(sources),
           m_cancel(cancel),
           m_count(static_cast<int>(snapshot.Photos.size())),
           m_photos(photos),
           // Results held back for their turn are temporary files too: bounded, so that
           // a second cancel signal can remove every one of them.
-          m_window(std::min(2 * photos, 96)),
+          m_window(std::min(2 * photos, kMaxResultsHeld)),
           m_budget(budget),
           m_baseThreads(workspace.control.threads > 0 ? workspace.control.threads
                                                       : AvailableCores()),
           m_dependencies(PhotoDependencies(snapshot)),
-          m_state(static_cast<std::size_t>(m_count)) {}
+          m_state(static_cast<std::size_t>(m_count)),
+          m_charges(static_cast<std::size_t>(m_count), 0) {
+        // The caller's settings as the run began: every photo starts from these.
+        m_settings.copySettingsFrom(workspace);
+    }
 
     ~PhotoPool() { stop(); }
     PhotoPool(const PhotoPool&) = delete;
@@ -77,6 +85,9 @@ class PhotoPool {
         RunOutcome outcome;
         for (int index = 0; index < m_count && !m_cancel.load(); ++index) {
             sink.photoStarted(index + 1, m_snapshot.Photos[index].displayName);
+            // The headers of every photo that may be handed out before this one is put in
+            // place, read before taking the lock that the photos' threads wait on.
+            probeCharges(std::min(m_count, index + m_window));
             QString reason;
             std::vector<SafeFile> held;
             {
@@ -115,7 +126,6 @@ class PhotoPool {
 
     struct Photo {
         Stage stage = Stage::Waiting;
-        std::optional<std::int64_t> charge;  // against the budget, from its header
         int threads = 1;
         EngineControl* control = nullptr;  // while Working: the photo's own
         QString reason;                    // when Done: empty if it finished
@@ -126,6 +136,12 @@ class PhotoPool {
     // waits for) always; a later one only without a cancel, with a thread's share free,
     // within the window of held results, after the photo it depends on is in place, and
     // when its memory fits (or nothing else is in progress).
+    // Run thread only, without the lock: m_charges of photos below `end` are known.
+    void probeCharges(int end) {
+        for (; m_probed < end; ++m_probed)
+            m_charges[m_probed] = PhotoMemoryBytes(m_snapshot, m_probed);
+    }
+
     void handOutLocked(int current) {
         while (m_next < m_count) {
             const int index = m_next;
@@ -136,13 +152,13 @@ class PhotoPool {
                 }
             }
             Photo& photo = m_state[index];
-            if (!photo.charge) photo.charge = PhotoMemoryBytes(m_snapshot, index);
-            if (m_inFlight > 0 && m_memoryInUse + *photo.charge > m_budget) return;
+            const std::int64_t charge = m_charges[index];
+            if (m_inFlight > 0 && m_memoryInUse + charge > m_budget) return;
             // The engine's threads shared out among the photos that will run beside it.
             const int sharing = std::min(m_photos, m_count - index);
             photo.threads = std::max(1, m_baseThreads / sharing);
             photo.stage = Stage::Queued;
-            m_memoryInUse += *photo.charge;
+            m_memoryInUse += charge;
             ++m_inFlight;
             ++m_next;
             m_queue.push_back(index);
@@ -171,7 +187,7 @@ class PhotoPool {
                 photo.reason = std::move(reason);
                 photo.held = std::move(held);
                 photo.stage = Stage::Done;
-                m_memoryInUse -= photo.charge.value_or(0);
+                m_memoryInUse -= m_charges[index];
                 --m_inFlight;
             }
             m_photoDone.notify_all();
@@ -182,11 +198,13 @@ class PhotoPool {
     // the photo is reported done. Throws what ProcessPhoto throws.
     void process(int index, int threads, std::vector<SafeFile>& held) {
         Workspace ws;
-        ws.background = m_caller.background;
-        ws.EnableAlphaChannel = m_caller.EnableAlphaChannel;
-        ws.params = m_params;
-        ws.control.resultFile = PhotoResultRules(m_resultFile, m_snapshot, index, m_sources);
+        ws.copySettingsFrom(m_settings);
+        ws.control.resultFile =
+            PhotoResultRules(m_settings.control.resultFile, m_snapshot, index, m_sources);
+        // Its results wait for their turn in list order (run()).
+        ws.control.resultFile.holdResults = &held;
         ws.control.threads = threads;
+        ws.control.progress = nullptr;  // called for one-at-a-time runs only
         ws.control.alsoAbort = &m_caller.control.abort;
         {
             const std::lock_guard<std::mutex> lock(m_mutex);
@@ -202,7 +220,6 @@ class PhotoPool {
                 pool->m_state[index].control = nullptr;
             }
         } forget{this, index};
-        const SafeFileDeferral defer(held);
         ProcessPhoto(m_snapshot, index, ws);
     }
 
@@ -226,8 +243,7 @@ class PhotoPool {
 
     const JobSnapshot& m_snapshot;
     Workspace& m_caller;
-    const WriterParams m_params;         // the caller's, as the run began
-    const ResultFileRules m_resultFile;  // the same
+    Workspace m_settings;  // the caller's settings as the run began (no image)
     ListedSources& m_sources;
     std::atomic<bool>& m_cancel;
     const int m_count;
@@ -236,6 +252,8 @@ class PhotoPool {
     const std::int64_t m_budget;
     const int m_baseThreads;
     const std::vector<int> m_dependencies;
+    std::vector<std::int64_t> m_charges;  // run thread only: against the budget, from headers
+    int m_probed = 0;                     // photos below it have their charge
 
     std::mutex m_mutex;  // guards everything below
     std::condition_variable m_workReady;
@@ -283,11 +301,12 @@ std::vector<int> PhotoDependencies(const JobSnapshot& snapshot) {
     return dependencies;
 }
 
-RunOutcome RunPhotoPool(const JobSnapshot& snapshot, Workspace& workspace,
-                        std::atomic<bool>& cancelRequested, LogSink& sink, ListedSources& sources,
-                        int photos, std::int64_t memoryBudgetBytes) {
+std::optional<RunOutcome> RunPhotoPool(const JobSnapshot& snapshot, Workspace& workspace,
+                                       std::atomic<bool>& cancelRequested, LogSink& sink,
+                                       ListedSources& sources, int photos,
+                                       std::int64_t memoryBudgetBytes) {
     PhotoPool pool(snapshot, workspace, cancelRequested, sources, photos, memoryBudgetBytes);
-    if (!pool.start()) return RunOneAtATime(snapshot, workspace, cancelRequested, sink, sources);
+    if (!pool.start()) return std::nullopt;
     return pool.run(sink);
 }
 

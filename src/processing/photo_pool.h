@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "engine/imaging/workspace.h"
@@ -14,26 +15,22 @@
 
 namespace tess {
 
+// Results held back for their turn at most, whatever the photos at once: each is a
+// temporary file that a second cancel signal must be able to remove, so all of them and
+// the photos in progress fit in the safe-file registry (photo_pool.cpp ties the two).
+inline constexpr int kMaxResultsHeld = 96;
+
 // The photos of the snapshot, up to `photos` (>= 2) at once within memoryBudgetBytes,
-// after RunPipeline's first two sink calls. workspace lends its abort flag, background,
-// alpha setting, writer parameters, thread count and result rules (PhotoResultRules) to
-// the photos' own workspaces. Results are checked against sources (at the moment they
-// are put in place, in list order), and a photo that ended well is released there.
-RunOutcome RunPhotoPool(const JobSnapshot& snapshot, Workspace& workspace,
-                        std::atomic<bool>& cancelRequested, LogSink& sink, ListedSources& sources,
-                        int photos, std::int64_t memoryBudgetBytes);
-
-// The one-at-a-time run, after RunPipeline's first two sink calls: photo after photo on
-// the caller's workspace and thread, with the result rules of each photo in turn (the
-// caller's are put back afterwards).
-RunOutcome RunOneAtATime(const JobSnapshot& snapshot, Workspace& workspace,
-                         std::atomic<bool>& cancelRequested, LogSink& sink, ListedSources& sources);
-
-// The result rules of photo `index` in a run whose own are `run`: a new result gets the
-// permission bits of that photo's source, and before any of its files is put in place
-// run.beforeReplace is asked, then sources.checkTarget. sources must outlive the rules.
-ResultFileRules PhotoResultRules(const ResultFileRules& run, const JobSnapshot& snapshot, int index,
-                                 const ListedSources& sources);
+// after RunPipeline's first two sink calls. Each photo works on a workspace of its own,
+// a copy of workspace's settings (Workspace::copySettingsFrom) with its own result rules
+// (PhotoResultRules) and share of the threads; workspace's abort flag stops them all.
+// Results are checked against sources (at the moment they are put in place, in list
+// order), and a photo that ended well is released there. Nothing (no sink call) when not
+// even one thread could start: the caller then runs the photos one at a time.
+std::optional<RunOutcome> RunPhotoPool(const JobSnapshot& snapshot, Workspace& workspace,
+                                       std::atomic<bool>& cancelRequested, LogSink& sink,
+                                       ListedSources& sources, int photos,
+                                       std::int64_t memoryBudgetBytes);
 
 // For each photo, the last earlier photo it must wait for (-1: none): the last whose
 // target is this photo's source, its target or the watermark (the same path, or the same

@@ -1,219 +1,18 @@
 #include "processing/pipeline.h"
 
-#include <fcntl.h>
 #include <sched.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <QFile>
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
-#include <new>
-#include <string>
+#include <optional>
 #include <thread>
-#include <utility>
-#include <vector>
 
-#include "engine/codecs/exif.h"
-#include "engine/codecs/image_reader.h"
-#include "engine/codecs/safe_file.h"
-#include "engine/imaging/compose.h"
-#include "engine/imaging/engine_error.h"
 #include "engine/imaging/memory_check.h"
-#include "engine/imaging/orient.h"
-#include "engine/imaging/writer_values.h"
 #include "processing/listed_sources.h"
 #include "processing/photo_pool.h"
+#include "processing/photo_steps.h"
 #include "util/paths.h"
 
 namespace tess {
-
-namespace {
-
-// Runs ClearWorkspace however the photo's steps end, so that a failed photo leaves no
-// layer or image behind for the next one.
-class ClearOnExit {
-  public:
-    explicit ClearOnExit(Workspace& ws) : m_ws(ws) {}
-    ~ClearOnExit() { m_ws.ClearWorkspace(); }
-    ClearOnExit(const ClearOnExit&) = delete;
-    ClearOnExit& operator=(const ClearOnExit&) = delete;
-
-  private:
-    Workspace& m_ws;
-};
-
-// Closes a descriptor on every way out.
-struct FdGuard {
-    int fd = -1;
-    ~FdGuard() {
-        if (fd >= 0) ::close(fd);
-    }
-};
-
-// Throws unless path names a regular file (after symbolic links), saying what is there.
-void requireRegularFile(const std::string& path) {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) {
-        const int err = errno;
-        throw EngineError("Cannot read " + path + ": " + SystemErrorText(err));
-    }
-    if (!S_ISREG(st.st_mode)) throw EngineError("Cannot read " + path + ": it is not a file");
-}
-
-bool targetSizeUsable(const JobOptions& o) {
-    // A 0 x 0 target (ResizeItem naming no preset, only reachable by an edited settings
-    // file) must not reach Resample: the resize task is left out for such a job.
-    return o.TargetWidth > 0 && o.TargetHeight > 0;
-}
-
-// The writer parameters every load starts from: the defaults, so that nothing of an
-// earlier photo (its colour space, density, GIF transparency...) reaches this one, and
-// the job's DCT method (unless UseOriginal), so that every JPEG of a job decodes alike.
-WriterParams loadParams(const JobSnapshot& snapshot) {
-    WriterParams params;
-    if (!snapshot.Options.UseOriginal) params.JpegDctMethod = snapshot.Writer.JpegDctMethod;
-    return params;
-}
-
-// What a load gave: the stored size, width and height swapped when the picture was
-// turned a quarter (so that the resize box applies to what a viewer shows), and the
-// orientation it was turned by (1 when it was not).
-struct UprightLoad {
-    LoadResult loaded;
-    int orientation = 1;
-};
-
-// Loads path into the current image from fresh parameters (loadParams), then turns the
-// pixels upright when the job asks for it.
-UprightLoad loadUpright(const JobSnapshot& snapshot, const std::string& path, LoadHint hint,
-                        WriterParams& params, Workspace& ws) {
-    params = loadParams(snapshot);
-    hint.uprightBox = snapshot.Options.AutoRotate;
-    UprightLoad result;
-    result.loaded = ReadImage(path, hint, params, ws.control, ws.currentImage());
-    if (!snapshot.Options.AutoRotate) return result;
-    result.orientation = ExifOrientation(params.Exif);
-    OrientUpright(ws.currentImage(), result.orientation);
-    if (OrientationSwapsSides(result.orientation))
-        std::swap(result.loaded.storedWidth, result.loaded.storedHeight);
-    return result;
-}
-
-void addWatermark(const JobSnapshot& snapshot, Workspace& ws) {
-    const JobOptions& o = snapshot.Options;
-    const int photoW = ws.layers()[0].image.width();
-    const int photoH = ws.layers()[0].image.height();
-    ws.AddLayer();
-    // The watermark is read at full size (it is never scaled) and through its own
-    // parameter set, so that its format fields and metadata do not become the photo's.
-    WriterParams watermarkParams;
-    loadUpright(snapshot, LocalPath(o.WatermarkPath), LoadHint{}, watermarkParams, ws);
-    Layer& layer = ws.currentLayer();
-    layer.opacity = std::clamp<int>(o.Opacity, 0, 255);
-    int x = 0;
-    int y = 0;
-    PlaceLayer(o.LayerPosition, o.MarginX, o.MarginY, photoW, photoH, layer.image.width(),
-               layer.image.height(), x, y);
-    layer.x = x;
-    layer.y = y;
-    ws.MergeLayers();
-}
-
-// JPEGs shrunk in the DCT domain as far as the target allows.
-LoadHint loadHintOf(const JobOptions& o) {
-    LoadHint hint;
-    if (o.Resize && targetSizeUsable(o)) {
-        hint.wantedWidth = o.TargetWidth;
-        hint.wantedHeight = o.TargetHeight;
-        hint.jpegAutoReduce = true;
-    }
-    return hint;
-}
-
-// EXIF data that is written again describes the result: upright when the pixels were
-// turned, and the result's size when it is not the stored one.
-void updateExif(WriterParams& params, const UprightLoad& load, const Image& result) {
-    if (params.Exif.empty()) return;
-    ExifRewrite rewrite;
-    rewrite.upright = OrientationTurns(load.orientation);
-    if (rewrite.upright || result.width() != load.loaded.storedWidth ||
-        result.height() != load.loaded.storedHeight) {
-        rewrite.widthPx = result.width();
-        rewrite.heightPx = result.height();
-    }
-    RewriteExif(params.Exif, rewrite);
-}
-
-void processImage(const JobSnapshot& snapshot, int index, Workspace& ws) {
-    const JobOptions& o = snapshot.Options;
-    const SnapshotPhoto& photo = snapshot.Photos[index];
-    ClearOnExit clear(ws);
-    const bool resize = o.Resize && targetSizeUsable(o);
-
-    // 1-2. Load, JPEGs shrunk in the DCT domain as far as the target allows, from the
-    // default parameters, and turned upright.
-    const LoadHint hint = loadHintOf(o);
-    // Only regular files are read: a pipe in the photo's place would block the reader.
-    requireRegularFile(LocalPath(photo.fullPath));
-    ws.setCurrent(0);
-    const UprightLoad load = loadUpright(snapshot, LocalPath(photo.fullPath), hint, ws.params, ws);
-
-    // 3. Writer parameters from the job.
-    if (!o.UseOriginal) ApplyWriterValues(ws.params, snapshot.Writer);
-
-    // 4. Resize when larger than the target in a direction, judged on the stored size
-    // (of the upright picture).
-    const int w0 = load.loaded.storedWidth;
-    const int h0 = load.loaded.storedHeight;
-    if (resize && (o.TargetWidth < w0 || o.TargetHeight < h0)) {
-        if (!o.Proportions) {
-            ws.Resample(o.TargetWidth, o.TargetHeight, snapshot.Filter);
-        } else if (w0 >= h0) {
-            ws.Resample(o.TargetWidth, -1, snapshot.Filter);
-        } else {
-            ws.Resample(-1, o.TargetHeight, snapshot.Filter);
-        }
-    }
-
-    // 5. Watermark; a missing file skips the step without a word.
-    if (o.Watermark && IsExistingFile(o.WatermarkPath)) addWatermark(snapshot, ws);
-
-    // 6-7. Save.
-    const PhotoTarget target = TargetOf(snapshot, index);
-    if (target.writer == ImageFormat::Unknown) {
-        // Convert on with a ConvertItem outside the list (an edited settings file): no
-        // format is chosen, and ending "OK" without a result would hide it.
-        if (o.Convert) {
-            throw EngineError(
-                "No output format is selected: the settings name a format this program does "
-                "not write");
-        }
-        return;
-    }
-    ws.setCurrent(0);
-    updateExif(ws.params, load, ws.currentImage());
-    WriteImage(target.writer, ws.currentImage(), ws.params, LocalPath(target.path), ws.control);
-}
-
-// For the length of a one-at-a-time run: the caller's result rules are set per photo, and
-// put back as they were afterwards.
-class ResultRulesKept {
-  public:
-    explicit ResultRulesKept(ResultFileRules& rules) : m_rules(rules), m_run(rules) {}
-    ~ResultRulesKept() { m_rules = m_run; }
-    ResultRulesKept(const ResultRulesKept&) = delete;
-    ResultRulesKept& operator=(const ResultRulesKept&) = delete;
-
-    const ResultFileRules& run() const { return m_run; }
-
-  private:
-    ResultFileRules& m_rules;
-    const ResultFileRules m_run;
-};
-
-}  // namespace
 
 void ClearCancel(std::atomic<bool>& cancelRequested, Workspace& workspace) {
     workspace.control.abort.store(false);
@@ -268,153 +67,6 @@ PhotoTarget TargetOf(const JobSnapshot& snapshot, int index) {
     return target;
 }
 
-void CopyPhotoFile(const QString& source, const QString& target, EngineControl& control) {
-    const std::string src = LocalPath(source);
-    const std::string dst = LocalPath(target);
-    FdGuard in;
-    // O_NONBLOCK: a pipe put in the photo's place must not hang the run (fstat rejects it).
-    in.fd = ::open(src.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (in.fd < 0) {
-        const int err = errno;
-        throw EngineError("Cannot open " + src + ": " + SystemErrorText(err));
-    }
-    struct stat srcStat {};
-    if (::fstat(in.fd, &srcStat) != 0 || !S_ISREG(srcStat.st_mode)) {
-        throw EngineError("Cannot read " + src + ": it is not a file");
-    }
-    struct stat dstStat {};
-    if (::stat(dst.c_str(), &dstStat) == 0 && dstStat.st_dev == srcStat.st_dev &&
-        dstStat.st_ino == srcStat.st_ino) {
-        throw EngineError("Cannot copy " + src +
-                          " onto itself: the result would replace the photo");
-    }
-
-    ResultFileRules rules = control.resultFile;
-    rules.newFileMode = static_cast<int>(srcStat.st_mode & 0666);  // no more readable
-    SafeFile out(dst, rules);
-    std::vector<char> buffer(1 << 20);
-    for (;;) {
-        if (control.aborted()) throw EngineAborted();
-        const ssize_t got = ::read(in.fd, buffer.data(), buffer.size());
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            const int err = errno;
-            throw EngineError("Cannot read " + src + ": " + SystemErrorText(err));
-        }
-        if (got == 0) break;
-        out.write(buffer.data(), static_cast<std::size_t>(got));
-    }
-    // A copy keeps the source's modification time, as file copies do. Set on the written
-    // file before it is put in place (a rename keeps it), so that a result held back for
-    // its turn carries it too.
-    if (std::fflush(out.stream()) == 0) {
-        const struct timespec times[2] = {srcStat.st_atim, srcStat.st_mtim};
-        ::futimens(::fileno(out.stream()), times);
-    }
-    out.commit();
-}
-
-QString StepFailureReason(const std::function<void()>& step) {
-    try {
-        step();
-        return {};
-    } catch (const std::bad_alloc&) {
-        // A photo that needs more memory than the machine gives.
-        return QStringLiteral("Not enough memory");
-    } catch (const std::exception& e) {
-        // Paths in engine messages are in the file system's encoding.
-        const QString reason = QFile::decodeName(e.what());
-        if (!reason.isEmpty()) return reason;
-    } catch (...) {
-    }
-    return QStringLiteral("An unexpected error stopped this photo");
-}
-
-QString PhotoFailureReason(const JobSnapshot& snapshot, int index, Workspace& workspace) {
-    return StepFailureReason([&] { ProcessPhoto(snapshot, index, workspace); });
-}
-
-ResultFileRules PhotoResultRules(const ResultFileRules& run, const JobSnapshot& snapshot, int index,
-                                 const ListedSources& sources) {
-    ResultFileRules rules = run;
-    // A new result is no more readable than its own photo.
-    rules.newFileMode = ResultModeFor(snapshot.Photos[index].fullPath);
-    // Asked when the file is put in place (for a result held back for its turn, at that
-    // turn), so that it sees the list as a one-at-a-time run would.
-    rules.beforeReplace = [before = run.beforeReplace, &sources, index](const std::string& target) {
-        if (before) before(target);
-        sources.checkTarget(index, target);
-    };
-    return rules;
-}
-
-void ProcessPhoto(const JobSnapshot& snapshot, int index, Workspace& workspace) {
-    if (UsesCopyPath(snapshot.Options)) {
-        const PhotoTarget target = TargetOf(snapshot, index);
-        CopyPhotoFile(snapshot.Photos[index].fullPath, target.path, workspace.control);
-        return;
-    }
-    processImage(snapshot, index, workspace);
-}
-
-void ReportPhoto(const JobSnapshot& snapshot, int index, const QString& reason, LogSink& sink,
-                 RunOutcome& outcome) {
-    const int n = index + 1;
-    const bool ok = reason.isEmpty();
-    ++outcome.processed;
-    if (!ok) ++outcome.failed;
-    sink.appendLogLine(PhotoLogLine(n, snapshot.Photos[index].displayName, ok),
-                       ok ? LogColour::Green : LogColour::Red, reason);
-    sink.setProgressPosition(n);
-}
-
-std::int64_t PhotoMemoryBytes(const JobSnapshot& snapshot, int index) {
-    const JobOptions& o = snapshot.Options;
-    if (UsesCopyPath(o)) return 0;
-    constexpr std::int64_t kBytesPerPixel = 8;
-    std::int64_t bytes = 0;
-    int w = 0;
-    int h = 0;
-    LoadHint hint = loadHintOf(o);
-    hint.uprightBox = o.AutoRotate;
-    std::int64_t decoderBytes = 0;
-    if (ProbeLoadSize(LocalPath(snapshot.Photos[index].fullPath), hint, w, h, &decoderBytes))
-        bytes += kBytesPerPixel * w * h + decoderBytes;
-    if (o.Watermark && ProbeLoadSize(LocalPath(o.WatermarkPath), LoadHint{}, w, h, &decoderBytes))
-        bytes += kBytesPerPixel * w * h + decoderBytes;
-    return bytes;
-}
-
-namespace {
-
-int positiveEnvironmentNumber(const char* name) {
-    bool ok = false;
-    const int value = qEnvironmentVariableIntValue(name, &ok);
-    return ok && value > 0 ? value : 0;
-}
-
-}  // namespace
-
-// The run of today: one photo after another on the caller's workspace and thread.
-RunOutcome RunOneAtATime(const JobSnapshot& snapshot, Workspace& workspace,
-                         std::atomic<bool>& cancelRequested, LogSink& sink,
-                         ListedSources& sources) {
-    RunOutcome outcome;
-    const ResultRulesKept kept(workspace.control.resultFile);
-    const int count = static_cast<int>(snapshot.Photos.size());
-    for (int index = 0; index < count && !cancelRequested.load(); ++index) {
-        sink.photoStarted(index + 1, snapshot.Photos[index].displayName);
-        workspace.control.resultFile = PhotoResultRules(kept.run(), snapshot, index, sources);
-        // A failure fails this photo only; the workspace was cleared on the way out.
-        const QString reason = PhotoFailureReason(snapshot, index, workspace);
-        // Done with: a later result may replace its file.
-        if (reason.isEmpty()) sources.release(index);
-        ReportPhoto(snapshot, index, reason, sink, outcome);
-    }
-    outcome.cancelled = cancelRequested.load();
-    return outcome;
-}
-
 int AvailableCores() {
     cpu_set_t set;
     CPU_ZERO(&set);
@@ -425,7 +77,6 @@ int AvailableCores() {
 
 int PhotosAtOnce(const PipelineOptions& options) {
     int photos = options.photos;
-    if (photos <= 0) photos = positiveEnvironmentNumber("TESSARINE_PHOTOS");
     if (photos <= 0) photos = AvailableCores();
     return std::clamp(photos, 1, kMaxPhotosAtOnce);
 }
@@ -434,7 +85,6 @@ std::int64_t MemoryBudgetBytes(const PipelineOptions& options) {
     constexpr std::int64_t kMiB = std::int64_t{1} << 20;
     constexpr std::int64_t kDefaultCap = std::int64_t{4} << 30;
     std::int64_t bytes = options.memoryBudgetBytes;
-    if (bytes <= 0) bytes = positiveEnvironmentNumber("TESSARINE_MEMORY_MB") * kMiB;
     if (bytes <= 0) {
         const auto available = static_cast<std::int64_t>(AvailableMemoryBytes());
         // Without /proc: the cap, which the one-photo rule keeps safe on a small machine.
@@ -452,9 +102,14 @@ RunOutcome RunPipeline(const JobSnapshot& snapshot, Workspace& workspace,
     // A result never replaces another photo of the list before that photo is done with.
     ListedSources sources(snapshot);
     const int photos = std::min(PhotosAtOnce(options), count);
-    if (photos <= 1) return RunOneAtATime(snapshot, workspace, cancelRequested, sink, sources);
-    return RunPhotoPool(snapshot, workspace, cancelRequested, sink, sources, photos,
-                        MemoryBudgetBytes(options));
+    if (photos > 1) {
+        if (std::optional<RunOutcome> outcome =
+                RunPhotoPool(snapshot, workspace, cancelRequested, sink, sources, photos,
+                             MemoryBudgetBytes(options))) {
+            return *outcome;
+        }
+    }
+    return RunOneAtATime(snapshot, workspace, cancelRequested, sink, sources);
 }
 
 }  // namespace tess

@@ -27,14 +27,15 @@
 // signal handler: it only stores to lock-free atomics).
 // The cancel flags belong to the owner of the run: it lowers them with ClearCancel before
 // it starts the worker; the pipeline and the engine never lower them.
-// The window runs RunPipeline in its worker with a QueuedLogSink whose signals are
-// connected to the log and the progress bar, then CompleteRun on its own thread when the
-// worker has ended; the batch command runs both on its main thread.
+// The front ends drive a run through Run (run.h), which owns the workspace and the cancel
+// flag and reads the environment's limits; the window calls its process() in its worker
+// with a QueuedLogSink whose signals are connected to the log and the progress bar, then
+// complete() on its own thread when the worker has ended; the batch command calls both on
+// its main thread. The per-photo steps are private (photo_steps.h).
 
 #include <QString>
 #include <atomic>
 #include <cstdint>
-#include <functional>
 
 #include "engine/codecs/image_writer.h"
 #include "engine/imaging/workspace.h"
@@ -61,13 +62,13 @@ struct RunOutcome {
 
 // How many photos a run works on at once and the memory they may hold.
 struct PipelineOptions {
-    // Photos at once; 0: TESSARINE_PHOTOS when it is a number from 1, else AvailableCores.
-    // 1 is the one-at-a-time run, on the caller's workspace and thread.
+    // Photos at once; 0: AvailableCores. 1 is the one-at-a-time run, on the caller's
+    // workspace and thread. (The environment's TESSARINE_PHOTOS is read by Run.)
     int photos = 0;
-    // The memory budget in bytes; 0: TESSARINE_MEMORY_MB when it is a number from 1, else
-    // half of the memory available at the start (MemAvailable), at most 4 GB. A photo
-    // starts only when its PhotoMemoryBytes fit in what the photos in progress leave of
-    // it; one photo always runs, however large.
+    // The memory budget in bytes; 0: half of the memory available at the start
+    // (MemAvailable), at most 4 GB. A photo starts only when what it is counted at (its
+    // decoded size from the header, photo_steps.h) fits in what the photos in progress
+    // leave of it; one photo always runs, however large.
     std::int64_t memoryBudgetBytes = 0;
 };
 
@@ -82,8 +83,8 @@ std::int64_t MemoryBudgetBytes(const PipelineOptions& options);
 // The run: "Process started...", sets the progress maximum, then photo after photo as
 // long as CancelRequested is clear (tested before each photo; a cancel raised before the
 // run starts no photo). Every photo is guarded on its own: a failure (bad_alloc
-// included) fails that photo only, and its "... Error" line carries the reason
-// (PhotoFailureReason) beside it. Lists longer than the 16-bit photo index of older
+// included) fails that photo only, and its "... Error" line carries the reason beside
+// it. Lists longer than the 16-bit photo index of older
 // versions are processed whole.
 // With several photos at once, a cancel ends the first photo in progress in list order
 // as in the one-at-a-time run (it gets its line); the later ones already begun are
@@ -93,30 +94,6 @@ std::int64_t MemoryBudgetBytes(const PipelineOptions& options);
 RunOutcome RunPipeline(const JobSnapshot& snapshot, Workspace& workspace,
                        std::atomic<bool>& cancelRequested, LogSink& sink,
                        const PipelineOptions& options = {});
-
-// What photo `index` is counted at against the memory budget: 8 bytes a pixel of the
-// image as it will be loaded (from the header, at the JPEG's DCT scale; the image with an
-// alpha plane and the resampler's working copy), the decoder's own (a progressive JPEG's
-// coefficients, 2 bytes each at the stored size), and the same for the watermark. 0 for
-// the copy path and for a file whose header cannot be read (it fails at once).
-std::int64_t PhotoMemoryBytes(const JobSnapshot& snapshot, int index);
-
-// Puts the sink calls of a photo that ended: its line (with the reason when it failed)
-// and the progress position.
-void ReportPhoto(const JobSnapshot& snapshot, int index, const QString& reason, LogSink& sink,
-                 RunOutcome& outcome);
-
-// The steps of photo `index` (n = index + 1). Returns normally when it finished; throws
-// (EngineError, EngineAborted, std::exception) when a step failed. Clears the workspace
-// after an image-path photo whether it finished or not.
-void ProcessPhoto(const JobSnapshot& snapshot, int index, Workspace& workspace);
-
-// Runs photo `index` (ProcessPhoto) and says why it failed: empty when it finished, else
-// one sentence (the engine's message, "Not enough memory" for bad_alloc, the cancel).
-QString PhotoFailureReason(const JobSnapshot& snapshot, int index, Workspace& workspace);
-
-// Runs step and says why it failed, as PhotoFailureReason does: empty when it returned.
-QString StepFailureReason(const std::function<void()>& step);
 
 // "[07] Processing a.jpg... OK"; n written with at least two digits.
 QString PhotoLogLine(int n, const QString& displayName, bool ok);
@@ -141,11 +118,5 @@ PhotoTarget TargetOf(const JobSnapshot& snapshot, int index);
 // JPEG 2000, ".jpe" / ".jpeg" by the JPEG writer, ".tiff" by the TIFF writer and ".jpx"
 // by the JP2 writer, each under its own name. Unknown for any other extension.
 ImageFormat KeepFormatWriter(const QString& displayName);
-
-// Byte copy of source to target through a temporary file beside the target, the
-// modification time kept. Fails (EngineError) without touching anything when target is
-// the source file itself (the same file under any name); EngineAborted when the abort
-// flag is raised during the copy.
-void CopyPhotoFile(const QString& source, const QString& target, EngineControl& control);
 
 }  // namespace tess

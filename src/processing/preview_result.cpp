@@ -10,7 +10,7 @@
 #include "engine/codecs/image_format.h"
 #include "engine/codecs/image_reader.h"
 #include "engine/imaging/workspace.h"
-#include "processing/pipeline.h"
+#include "processing/photo_steps.h"
 #include "processing/run_estimate.h"
 #include "util/paths.h"
 

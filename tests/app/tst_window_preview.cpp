@@ -188,7 +188,7 @@ class TestWindowPreview : public QObject {
         tess::EngineControl control;
         const QString path = m_photos.filePath("sideways.jpg");
         tess::WriteImage(tess::ImageFormat::Jpeg, stored, params, path.toStdString(), control);
-        const QImage shown = DecodePreview(path, QSize(400, 300), control);
+        const QImage shown = DecodePreview(path, QSize(400, 300));
         QCOMPARE(shown.size(), QSize(40, 80));
         const QColor top = shown.pixelColor(20, 5);
         const QColor bottom = shown.pixelColor(20, 75);

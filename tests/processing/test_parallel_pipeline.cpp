@@ -21,7 +21,9 @@
 #include "options/resize_presets.h"
 #include "processing/job_start.h"
 #include "processing/photo_pool.h"
+#include "processing/photo_steps.h"
 #include "processing/pipeline.h"
+#include "processing/run.h"
 #include "util/paths.h"
 
 namespace tess {
@@ -436,9 +438,7 @@ TEST(ParallelPipeline, MemoryOfAPhotoAtItsDctScale) {
     EXPECT_EQ(std::make_pair(loaded.width(), loaded.height()), std::make_pair(226, 176));
 }
 
-TEST(ParallelPipeline, PhotosAndBudgetFromTheEnvironment) {
-    ::unsetenv("TESSARINE_PHOTOS");
-    ::unsetenv("TESSARINE_MEMORY_MB");
+TEST(ParallelPipeline, PhotosAndBudgetOfTheOptions) {
     const int cores = AvailableCores();
     EXPECT_GE(cores, 1);
     EXPECT_LE(cores, static_cast<int>(std::max(1u, std::thread::hardware_concurrency())));
@@ -447,16 +447,59 @@ TEST(ParallelPipeline, PhotosAndBudgetFromTheEnvironment) {
     EXPECT_EQ(PhotosAtOnce({.photos = 1000}), kMaxPhotosAtOnce);
     EXPECT_LE(MemoryBudgetBytes({}), std::int64_t{4} << 30);
     EXPECT_GE(MemoryBudgetBytes({}), std::int64_t{1} << 20);
+    EXPECT_EQ(MemoryBudgetBytes({.memoryBudgetBytes = std::int64_t{300} << 20}),
+              std::int64_t{300} << 20);
+    EXPECT_EQ(MemoryBudgetBytes({.memoryBudgetBytes = 1}), std::int64_t{1} << 20);
+}
+
+// The run's one reader of the environment: unset and empty are 0, good values are taken,
+// and the first bad one is named in the error with the limits left as they were.
+TEST(ParallelPipeline, RunLimitsFromTheEnvironment) {
+    const char* const names[] = {"TESSARINE_THREADS", "TESSARINE_PHOTOS", "TESSARINE_MEMORY_MB"};
+    auto clear = [&] {
+        for (const char* name : names) ::unsetenv(name);
+    };
+    clear();
+    RunLimits limits;
+    QString error;
+    ASSERT_TRUE(ReadRunLimits(limits, error));
+    EXPECT_EQ(limits.threads, 0);
+    EXPECT_EQ(limits.photos, 0);
+    EXPECT_EQ(limits.memoryMB, 0);
+    ::setenv("TESSARINE_THREADS", "2", 1);
     ::setenv("TESSARINE_PHOTOS", "5", 1);
     ::setenv("TESSARINE_MEMORY_MB", "300", 1);
-    EXPECT_EQ(PhotosAtOnce({}), 5);
-    EXPECT_EQ(PhotosAtOnce({.photos = 2}), 2);  // the caller's value wins
-    EXPECT_EQ(MemoryBudgetBytes({}), std::int64_t{300} << 20);
-    EXPECT_EQ(MemoryBudgetBytes({.memoryBudgetBytes = 1}), std::int64_t{1} << 20);
-    ::setenv("TESSARINE_PHOTOS", "many", 1);
-    EXPECT_EQ(PhotosAtOnce({}), std::min(cores, kMaxPhotosAtOnce));
-    ::unsetenv("TESSARINE_PHOTOS");
-    ::unsetenv("TESSARINE_MEMORY_MB");
+    ASSERT_TRUE(ReadRunLimits(limits, error));
+    EXPECT_EQ(limits.threads, 2);
+    EXPECT_EQ(limits.photos, 5);
+    EXPECT_EQ(limits.memoryMB, 300);
+    ::setenv("TESSARINE_PHOTOS", "", 1);
+    ASSERT_TRUE(ReadRunLimits(limits, error));
+    EXPECT_EQ(limits.photos, 0);
+    struct Bad {
+        const char* name;
+        const char* value;
+        const char* error;
+    };
+    const Bad cases[] = {
+        {"TESSARINE_THREADS", "many", "bad value 'many' for TESSARINE_THREADS"},
+        {"TESSARINE_THREADS", "-1", "bad value '-1' for TESSARINE_THREADS"},
+        {"TESSARINE_PHOTOS", "0", "bad value '0' for TESSARINE_PHOTOS (expected 1 to 64)"},
+        {"TESSARINE_PHOTOS", "65", "bad value '65' for TESSARINE_PHOTOS (expected 1 to 64)"},
+        {"TESSARINE_PHOTOS", "four", "bad value 'four' for TESSARINE_PHOTOS (expected 1 to 64)"},
+        {"TESSARINE_MEMORY_MB", "-5",
+         "bad value '-5' for TESSARINE_MEMORY_MB (expected megabytes, from 1)"},
+    };
+    for (const Bad& c : cases) {
+        clear();
+        ::setenv("TESSARINE_PHOTOS", "3", 1);
+        ASSERT_TRUE(ReadRunLimits(limits, error));
+        ::setenv(c.name, c.value, 1);
+        EXPECT_FALSE(ReadRunLimits(limits, error)) << c.name << "=" << c.value;
+        EXPECT_EQ(error.toStdString(), c.error);
+        EXPECT_EQ(limits.photos, 3);  // unchanged
+    }
+    clear();
 }
 
 }  // namespace

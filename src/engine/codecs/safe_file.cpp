@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <utility>
 
 #include "engine/imaging/engine_error.h"
 
@@ -91,7 +92,7 @@ std::string hiddenName(const std::string& target) {
 // slot is Reserved by its owner and read only while it is Claimed by the remover, so a
 // reader never sees a path half rewritten.
 enum SlotState : int { kFree, kReserved, kInUse, kClaimed };
-constexpr int kSlotCount = 128;              // every photo of a run in flight or waiting to commit
+constexpr int kSlotCount = kSafeFileSlots;   // every photo of a run in flight or waiting to commit
 constexpr std::size_t kSlotPathSize = 4096;  // PATH_MAX: longer paths cannot be created
 
 struct TempSlot {
@@ -106,9 +107,6 @@ TempSlot g_tempSlots[kSlotCount];
 // remover on another thread waits for them instead).
 std::atomic<int> g_creating{0};
 static_assert(std::atomic<int>::is_always_lock_free);
-
-// The deferral in force on this thread, if any.
-thread_local std::vector<SafeFile>* t_deferred = nullptr;
 
 int recordTemp(const std::string& path) {
     if (path.size() >= kSlotPathSize) return -1;
@@ -258,8 +256,7 @@ SafeFile::SafeFile(SafeFile&& other) noexcept
       m_unnamed(other.m_unnamed),
       m_stream(other.m_stream),
       m_committed(other.m_committed),
-      m_slot(other.m_slot),
-      m_held(other.m_held) {
+      m_slot(other.m_slot) {
     other.m_tempPath.clear();
     other.m_stream = nullptr;
     other.m_slot = -1;
@@ -291,10 +288,11 @@ void SafeFile::commit() {
         commitToMemory();
         return;
     }
-    if (t_deferred && !m_held) {
+    if (m_rules.holdResults) {
         sync();
-        m_held = true;
-        t_deferred->push_back(std::move(*this));
+        // Held once: the list's own commit() of this file is the one that puts it in place.
+        std::vector<SafeFile>* held = std::exchange(m_rules.holdResults, nullptr);
+        held->push_back(std::move(*this));
         return;
     }
     std::FILE* s = m_stream;
@@ -356,14 +354,6 @@ void SafeFile::placeUnnamed(int fd) {
         break;
     }
     throw EngineError("Cannot write " + m_target + ": " + SystemErrorText(err));
-}
-
-SafeFileDeferral::SafeFileDeferral(std::vector<SafeFile>& held) : m_previous(t_deferred) {
-    t_deferred = &held;
-}
-
-SafeFileDeferral::~SafeFileDeferral() {
-    t_deferred = m_previous;
 }
 
 SignalsBlocked::SignalsBlocked(Which which) {

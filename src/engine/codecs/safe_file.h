@@ -44,15 +44,14 @@ class SafeFile {
     // (rename, or for an unnamed file a link: straight to the target when it does not
     // exist, else under a hidden name renamed over it) and closes it. Throws EngineError
     // on failure, or what beforeReplace threw; the temporary file is then removed and
-    // the target untouched. Under a SafeFileDeferral on this thread it only flushes and
-    // syncs (throwing as above) and hands the complete file, still open, to the
-    // deferral; that file's own commit() asks beforeReplace and puts it in place.
+    // the target untouched. With rules.holdResults set it only flushes and syncs
+    // (throwing as above) and moves the complete file, still open, to that list; the held
+    // file's own commit() then asks beforeReplace and puts it in place.
     // A result made in memory (rules.memory) is copied into *rules.memory instead, never
-    // held by a deferral.
+    // held.
     void commit();
 
   private:
-    friend class SafeFileDeferral;
     void sync();
     void placeUnnamed(int fd);
     void commitToMemory();
@@ -63,25 +62,12 @@ class SafeFile {
     bool m_unnamed = false;
     std::FILE* m_stream = nullptr;
     bool m_committed = false;
-    int m_slot = -1;      // in the registry of temporary files in use; -1 when not recorded
-    bool m_held = false;  // handed to a deferral: its commit() is the real one
+    int m_slot = -1;  // in the registry of temporary files in use; -1 when not recorded
 };
 
-// Complete but not yet in place: while one lives, every SafeFile committed on this
-// thread is synced and moved into `held` instead of being renamed, so that its owner can
-// put the results in place later, in an order of its own (commit()), or drop them (the
-// destructor removes them). Held files stay recorded as temporary files in use. One per
-// thread at a time; the files may be committed or destroyed on any thread.
-class SafeFileDeferral {
-  public:
-    explicit SafeFileDeferral(std::vector<SafeFile>& held);
-    ~SafeFileDeferral();
-    SafeFileDeferral(const SafeFileDeferral&) = delete;
-    SafeFileDeferral& operator=(const SafeFileDeferral&) = delete;
-
-  private:
-    std::vector<SafeFile>* m_previous;
-};
+// The temporary files RemoveSafeFileTemporaries can find at one time: those in progress
+// and those held for their turn (ResultFileRules::holdResults) together.
+inline constexpr int kSafeFileSlots = 128;
 
 // Removes every temporary file of a SafeFile that is in use in this process (created and
 // neither committed nor destroyed). For a process that ends at once on a signal: it is
@@ -90,8 +76,8 @@ class SafeFileDeferral {
 // after it fails. A thread's SafeFile is recorded with all signals blocked on that
 // thread, so a handler running on the creating thread sees the file either recorded or
 // not yet made; a file another thread is creating at that moment is waited for briefly
-// and removed as well. At most 128 files are recorded at a time; one beyond them (or with
-// a path longer than PATH_MAX) works as before but is not removed here.
+// and removed as well. At most kSafeFileSlots files are recorded at a time; one beyond them (or
+// with a path longer than PATH_MAX) works as before but is not removed here.
 void RemoveSafeFileTemporaries() noexcept;
 
 // Blocks signals on this thread for its lifetime; threads started meanwhile inherit the

@@ -17,6 +17,8 @@
 
 namespace tess {
 
+class SafeFile;
+
 // How a result file (SafeFile) is created and put in place; the owner of a run sets it
 // per photo, the writers pass it on untouched.
 struct ResultFileRules {
@@ -29,6 +31,11 @@ struct ResultFileRules {
     std::function<void(const std::string& targetPath)> beforeReplace;
     // False: always a named temporary file, never an unnamed one (tests of the fallback).
     bool allowUnnamed = true;
+    // Hold the result: when set, SafeFile::commit() only flushes and syncs the complete file
+    // and moves it, still open and not in place, to the end of this list, whose owner puts
+    // it in place later with its own commit() (beforeReplace is asked then) or drops it (the
+    // file is removed). The list must outlive every file written under these rules.
+    std::vector<SafeFile>* holdResults = nullptr;
     // Non-null: the result is made in memory only, for a look at it before a run. No file
     // is created or replaced (an anonymous memory file takes the writer's bytes), commit()
     // copies the complete result into *memory, beforeReplace is not asked, and the target

@@ -12,6 +12,15 @@ void Workspace::setCurrent(std::size_t index) {
     if (index < m_layers.size()) m_current = index;
 }
 
+void Workspace::copySettingsFrom(const Workspace& other) {
+    background = other.background;
+    EnableAlphaChannel = other.EnableAlphaChannel;
+    params = other.params;
+    control.threads = other.control.threads;
+    control.progress = other.control.progress;
+    control.resultFile = other.control.resultFile;
+}
+
 void Workspace::ClearWorkspace() {
     m_layers.resize(1);
     m_current = 0;

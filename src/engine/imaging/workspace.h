@@ -49,6 +49,12 @@ class Workspace {
     WriterParams params;
     EngineControl control;
 
+    // Copies other's settings: background, EnableAlphaChannel, params and of control the
+    // threads, the progress callback and the result rules; not the layers, the abort flag
+    // or alsoAbort, which belong to the work in progress. The one place that lists them,
+    // so that a workspace made for one photo of a run misses none.
+    void copySettingsFrom(const Workspace& other);
+
     // Deletes every layer above layer 0, makes layer 0 current and fills its image with
     // the background colour (the size stays).
     void ClearWorkspace();
