@@ -21,10 +21,12 @@ QString normalisedCaption(const QString& text) {
 // Options that take a value, with the short form where there is one.
 const QStringList& valueOptions() {
     static const QStringList names = {
-        QStringLiteral("--settings"), QStringLiteral("--set"),           QStringLiteral("--output"),
-        QStringLiteral("--resize"),   QStringLiteral("--resize-preset"), QStringLiteral("--format"),
-        QStringLiteral("--rename"),   QStringLiteral("--watermark"),     QStringLiteral("--filter"),
-        QStringLiteral("--color"),    QStringLiteral("--photos")};
+        QStringLiteral("--settings"),      QStringLiteral("--set"),
+        QStringLiteral("--output"),        QStringLiteral("--resize"),
+        QStringLiteral("--resize-preset"), QStringLiteral("--format"),
+        QStringLiteral("--rename"),        QStringLiteral("--watermark"),
+        QStringLiteral("--filter"),        QStringLiteral("--color"),
+        QStringLiteral("--photos"),        QStringLiteral("--estimate")};
     return names;
 }
 
@@ -117,6 +119,11 @@ bool parseValueOption(const QString& name, const QString& value, BatchArguments&
                 QStringLiteral("expected a number of photos from 1 to %1").arg(kMaxPhotosAtOnce));
         }
         out.photos = n;
+    } else if (name == u"--estimate") {
+        bool ok = false;
+        const int n = value.toInt(&ok);
+        if (!ok || n < 1) return bad(QStringLiteral("expected a number of photos from 1"));
+        out.estimate = n;
     } else if (name == u"--color") {
         if (value == u"auto") {
             out.color = ColorMode::Auto;
@@ -253,6 +260,9 @@ QString HelpText() {
         "                       keep them as stored (the AutoRotate key)\n"
         "  --photos N           work on N photos at once (default: TESSARINE_PHOTOS, else\n"
         "                       one per core); 1 is one photo after another\n"
+        "  --estimate N         run nothing: make the results of N photos spread over the\n"
+        "                       list in memory and print the estimated size of the whole\n"
+        "                       run's output (\"about 1.4 GB in all\")\n"
         "  --show-settings      print the effective options in settings-file form and exit\n"
         "  -q, --quiet          print only failed photos and the final line\n"
         "  --color=auto|always|never   colours of the log lines (NO_COLOR is honoured)\n"

@@ -23,6 +23,7 @@ struct BatchArguments {
     ColorMode color = ColorMode::Auto;
     QString settingsPath;  // empty: the user's settings file
     int photos = 0;        // --photos N: photos worked on at once; 0: TESSARINE_PHOTOS or cores
+    int estimate = 0;      // --estimate N: no run; N photos made in memory, the output estimated
     // One change per option, in command-line order. Returns false with an error text
     // (naming the option) for a value that cannot be applied.
     std::vector<std::function<bool(JobOptions&, QString& error)>> changes;

@@ -24,7 +24,9 @@
 #include "options/settings_file.h"
 #include "processing/job_start.h"
 #include "processing/listed_sources.h"
+#include "processing/preview_result.h"
 #include "processing/run.h"
+#include "processing/run_estimate.h"
 
 namespace {
 
@@ -159,6 +161,30 @@ int runJob(tess::Run& run, tess::cli::TerminalSink& sink) {
     return outcome.failed == 0 && !outcome.cancelled ? kExitOk : kExitFailed;
 }
 
+// --estimate N: the results of N photos spread over the list made in memory, and the
+// estimate of the whole run's output on stdout. No job start (the output folder is
+// neither made nor written) and no run; the reasons of photos that fail go to stderr.
+int printEstimate(const QList<tess::PhotoItem>& rows, const tess::JobOptions& options, int photos,
+                  tess::Run& run) {
+    const tess::JobSnapshot snapshot = tess::TakeSnapshot(options, rows);
+    const tess::RunEstimate estimate =
+        tess::EstimateRunOutput(snapshot, photos, run.cancelFlag(), run.limits().threads);
+    if (estimate.cancelled) {
+        printError(QStringLiteral("cancelled"));
+        return kExitFailed;
+    }
+    for (qsizetype i = 0; i < estimate.failed.size(); ++i) {
+        printError(QStringLiteral("%1: %2").arg(snapshot.Photos[estimate.failed[i]].fullPath,
+                                                estimate.failureReasons[i]));
+    }
+    if (estimate.bytes < 0) {
+        printError(QStringLiteral("no photo gave a result to estimate from"));
+        return kExitFailed;
+    }
+    std::printf("%s\n", tess::EstimateText(estimate.bytes).toUtf8().constData());
+    return kExitOk;
+}
+
 // Everything after the command line was read: intake, job start and the run.
 int process(const tess::cli::BatchArguments& args, const tess::JobOptions& options,
             tess::Run& run) {
@@ -183,6 +209,10 @@ int process(const tess::cli::BatchArguments& args, const tess::JobOptions& optio
         sink.finish();
         printError(QStringLiteral("no photos found"));
         return kExitFailed;
+    }
+    if (args.estimate > 0) {
+        sink.finish();
+        return printEstimate(rows, options, args.estimate, run);
     }
     if (const ExitCode code = startJob(options, rows, sink, run)) return *code;
     warnSharedTargets(run.snapshot());

@@ -10,6 +10,7 @@
 
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
 #include <functional>
 
 #include "cli/batch_fixtures.h"
@@ -472,6 +473,39 @@ TEST_F(BatchCommand, PhotosAtOnceGiveTheSameLogAndFiles) {
     EXPECT_EQ(logOf(QString::fromUtf8(p.readAllStandardOutput())).replace("/env", "/one"),
               logOf(one.out));
     EXPECT_EQ(outputs(dir.path() + "/env"), outputs(dir.path() + "/one"));
+}
+
+// --estimate N: photos spread over the list made in memory, the estimate on stdout,
+// nothing written, a failing photo named on stderr.
+TEST_F(BatchCommand, EstimateMakesNothingAndPrintsTheEstimate) {
+    const QString in = dir.path() + "/in";
+    const QString out = dir.path() + "/out";
+    for (int i = 0; i < 4; ++i)
+        testing::WritePhoto(in + QStringLiteral("/p%1.jpg").arg(i), 900 + 100 * i, 600,
+                            ImageFormat::Jpeg);
+    WriteBytes(in + "/p0b.jpg", "no JPEG at all");  // second in the list
+    const QStringList base = {"--no-progress", "-o", out, "--format", "png", in};
+
+    const Result two = run(QStringList{"--estimate", "2"} + base);
+    EXPECT_EQ(two.exitCode, 0) << two.err.toStdString();
+    EXPECT_TRUE(QRegularExpression("^about [0-9.]+ (KB|MB) in all\n$").match(two.out).hasMatch())
+        << two.out.toStdString();
+    EXPECT_TRUE(two.err.isEmpty()) << two.err.toStdString();  // positions 0 and 2 of five
+    EXPECT_FALSE(QFileInfo::exists(out));
+
+    const Result all = run(QStringList{"--estimate=9"} + base);
+    EXPECT_EQ(all.exitCode, 0);
+    EXPECT_TRUE(all.out.startsWith("about ")) << all.out.toStdString();
+    EXPECT_TRUE(all.err.contains(in + "/p0b.jpg: ")) << all.err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(out));
+
+    const Result broken = run({"--no-progress", "--estimate", "1", "-o", out, in + "/p0b.jpg"});
+    EXPECT_EQ(broken.exitCode, 1);
+    EXPECT_TRUE(broken.out.isEmpty());
+
+    const Result bad = run({"--estimate", "0", in});
+    EXPECT_EQ(bad.exitCode, 2);
+    EXPECT_TRUE(bad.err.contains("--estimate")) << bad.err.toStdString();
 }
 
 }  // namespace
