@@ -94,6 +94,16 @@ TEST(PreviewResult, TheBytesOfTheFileARunWrites) {
         EXPECT_EQ(preview.facts.bytes, preview.bytes.size());
         EXPECT_EQ(preview.bytes, job.runResult(photo));
     }
+    // Rename alone: the byte copy, in memory too.
+    job.o.Resize = job.o.Convert = false;
+    job.o.Rename = true;
+    job.o.RenameText = "r";
+    const ResultPreview copy = job.preview(job.src + "/big.jpg");
+    EXPECT_TRUE(copy.failure.isEmpty()) << copy.failure.toStdString();
+    EXPECT_EQ(copy.bytes, ReadBytes(job.src + "/big.jpg"));
+    EXPECT_EQ(copy.bytes, job.runResult(job.src + "/big.jpg"));
+    job.o.Rename = false;
+
     // The resized result's pixel size comes from its header.
     job.o.Resize = true;
     job.o.Convert = true;
