@@ -111,6 +111,11 @@ void Tfrm_Settings::buildPages() {
     column->addWidget(chk_Original);
     column->addWidget(chk_AutoRotate);
     addLabelled(column, QStringLiteral("Filter:"), cb_Filter);
+    cb_Metadata = makeList(QStringLiteral("cb_Metadata"), tess::MetadataCaptions(), page);
+    addLabelled(column, QStringLiteral("Metadata:"), cb_Metadata);
+    chk_ColorProfile = makeCheck(QStringLiteral("chk_ColorProfile"),
+                                 QStringLiteral("Convert colours to sRGB"), page);
+    column->addWidget(chk_ColorProfile);
     column->addStretch();
 
     page = newPage(PageControl1, QStringLiteral("tab_Watermark"), QStringLiteral("Watermark"),
@@ -210,6 +215,8 @@ void Tfrm_Settings::FormCreate() {
     selectIndex(chk_TIFFCompression, o.TIFFCompression);
     chk_Original->setChecked(o.UseOriginal);
     chk_AutoRotate->setChecked(o.AutoRotate);
+    selectIndex(cb_Metadata, o.Metadata);
+    chk_ColorProfile->setChecked(o.ColorProfile == 1);
     selectIndex(cb_Position, o.LayerPosition);
     num_X->setValue(o.MarginX);
     num_Y->setValue(o.MarginY);
@@ -263,6 +270,11 @@ void Tfrm_Settings::btn_OKClick() {
     o.TIFFCompression = static_cast<qint16>(chk_TIFFCompression->currentIndex());
     o.UseOriginal = chk_Original->isChecked();
     o.AutoRotate = chk_AutoRotate->isChecked();
+    // A value the list does not hold (an edited settings file) stays as it was.
+    if (cb_Metadata->currentIndex() >= 0)
+        o.Metadata = static_cast<qint16>(cb_Metadata->currentIndex());
+    if (chk_ColorProfile->isChecked() != (o.ColorProfile == 1))
+        o.ColorProfile = chk_ColorProfile->isChecked() ? 1 : 0;
     o.LayerPosition = static_cast<qint16>(cb_Position->currentIndex());
     o.MarginX = static_cast<qint16>(num_X->value());
     o.MarginY = static_cast<qint16>(num_Y->value());

@@ -56,6 +56,8 @@ class Tfrm_Settings : public QDialog {
     QCheckBox* chk_Original = nullptr;
     QCheckBox* chk_AutoRotate = nullptr;  // AutoRotate: turn photos upright after loading
     QComboBox* cb_Filter = nullptr;
+    QComboBox* cb_Metadata = nullptr;       // Metadata: keep all, remove private data, remove all
+    QCheckBox* chk_ColorProfile = nullptr;  // ColorProfile: convert colours to sRGB
     // Watermark
     QLabel* lbl_Opacity = nullptr;
     QSlider* num_Opacity = nullptr;

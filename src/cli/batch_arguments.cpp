@@ -26,7 +26,8 @@ const QStringList& valueOptions() {
         QStringLiteral("--resize-preset"), QStringLiteral("--format"),
         QStringLiteral("--rename"),        QStringLiteral("--watermark"),
         QStringLiteral("--filter"),        QStringLiteral("--color"),
-        QStringLiteral("--photos"),        QStringLiteral("--estimate")};
+        QStringLiteral("--photos"),        QStringLiteral("--metadata"),
+        QStringLiteral("--color-profile"), QStringLiteral("--estimate")};
     return names;
 }
 
@@ -119,6 +120,18 @@ bool parseValueOption(const QString& name, const QString& value, BatchArguments&
                 QStringLiteral("expected a number of photos from 1 to %1").arg(kMaxPhotosAtOnce));
         }
         out.photos = n;
+    } else if (name == u"--metadata") {
+        static const QStringList rules = {QStringLiteral("keep"), QStringLiteral("private"),
+                                          QStringLiteral("none")};
+        const int rule = static_cast<int>(rules.indexOf(value));
+        if (rule < 0) return bad(QStringLiteral("expected keep, private or none"));
+        out.changes.push_back(
+            setter([rule](JobOptions& o) { o.Metadata = static_cast<qint16>(rule); }));
+    } else if (name == u"--color-profile") {
+        const int rule = value == u"keep" ? 0 : value == u"srgb" ? 1 : -1;
+        if (rule < 0) return bad(QStringLiteral("expected keep or srgb"));
+        out.changes.push_back(
+            setter([rule](JobOptions& o) { o.ColorProfile = static_cast<qint16>(rule); }));
     } else if (name == u"--estimate") {
         bool ok = false;
         const int n = value.toInt(&ok);
@@ -258,6 +271,13 @@ QString HelpText() {
         "  --auto-rotate | --no-auto-rotate\n"
         "                       turn photos upright as their EXIF orientation says, or\n"
         "                       keep them as stored (the AutoRotate key)\n"
+        "  --metadata keep|private|none\n"
+        "                       carry all metadata, all but private data (location,\n"
+        "                       serial numbers, owner), or none but the colour profile\n"
+        "                       (the Metadata key)\n"
+        "  --color-profile keep|srgb\n"
+        "                       keep the photo's colour profile, or convert the colours\n"
+        "                       to sRGB (the ColorProfile key)\n"
         "  --photos N           work on N photos at once (default: TESSARINE_PHOTOS, else\n"
         "                       one per core); 1 is one photo after another\n"
         "  --estimate N         run nothing: make the results of N photos spread over the\n"

@@ -97,4 +97,10 @@ QStringList TIFFCompressionCaptions() {
             QStringLiteral("OLDJPEG"),      QStringLiteral("JPEG"),    QStringLiteral("PACKBITS")};
 }
 
+QStringList MetadataCaptions() {
+    return {QStringLiteral("Keep all"),
+            QStringLiteral("Remove private data (location, serial numbers, owner)"),
+            QStringLiteral("Remove all")};
+}
+
 }  // namespace tess

@@ -51,6 +51,8 @@ struct JobOptions {
     qint16 MarginX = 0;          // watermark horizontal margin, pixels, 0..1000
     qint16 MarginY = 0;          // watermark vertical margin, pixels, 0..1000
     qint16 Opacity = 255;        // watermark opacity 0..255, 255 = opaque
+    qint16 Metadata = 0;         // 0 keep all, 1 remove private data, 2 remove all but the profile
+    qint16 ColorProfile = 0;     // 0 keep the photo's profile, 1 convert to sRGB
 
     // Derived, never stored: the size the resize task aims at. Set only by
     // UpdateTargetSize(); 0 x 0 when ResizeItem names no preset.
@@ -97,5 +99,6 @@ QStringList CompressionCaptions();      // "None", "1" ... "8", "Max"
 QStringList ColorSpaceCaptions();       // "No change", "RGB" ...
 QStringList DCTCaptions();              // "ISLOW", "IFAST", "FLOAT"
 QStringList TIFFCompressionCaptions();  // "UNCOMPRESSED" ... "PACKBITS"
+QStringList MetadataCaptions();         // "Keep all", "Remove private data (...)", "Remove all"
 
 }  // namespace tess

@@ -29,7 +29,7 @@ struct SettingKey {
 // fresh file (a key added later goes last, so that older files gain it at the end
 // of their section). Fields are independent of each other, so reading in this order
 // gives the same record as any other.
-const std::array<SettingKey, 32> kKeys{{
+const std::array<SettingKey, 34> kKeys{{
     {kGeneral, "Output", &JobOptions::Output},
     {kGeneral, "ResizeItem", &JobOptions::ResizeItem},
     {kGeneral, "ConvertItem", &JobOptions::ConvertItem},
@@ -62,6 +62,8 @@ const std::array<SettingKey, 32> kKeys{{
     {kOutput, "TIFFCompression", &JobOptions::TIFFCompression},
     {kOutput, "RLE", &JobOptions::RLE},
     {kOutput, "AutoRotate", &JobOptions::AutoRotate},
+    {kOutput, "Metadata", &JobOptions::Metadata},
+    {kOutput, "ColorProfile", &JobOptions::ColorProfile},
 }};
 
 constexpr qsizetype kMaxStringChars = 2047;

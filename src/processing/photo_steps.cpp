@@ -15,6 +15,7 @@
 
 #include "engine/codecs/exif.h"
 #include "engine/codecs/image_reader.h"
+#include "engine/codecs/output_metadata.h"
 #include "engine/codecs/safe_file.h"
 #include "engine/imaging/compose.h"
 #include "engine/imaging/engine_error.h"
@@ -127,18 +128,19 @@ LoadHint loadHintOf(const JobOptions& o) {
     return hint;
 }
 
-// EXIF data that is written again describes the result: upright when the pixels were
-// turned, and the result's size when it is not the stored one.
-void updateExif(WriterParams& params, const UprightLoad& load, const Image& result) {
-    if (params.Exif.empty()) return;
-    ExifRewrite rewrite;
-    rewrite.upright = OrientationTurns(load.orientation);
-    if (rewrite.upright || result.width() != load.loaded.storedWidth ||
-        result.height() != load.loaded.storedHeight) {
-        rewrite.widthPx = result.width();
-        rewrite.heightPx = result.height();
-    }
-    RewriteExif(params.Exif, rewrite);
+// What the result carries of the photo's metadata and in which colours (output_metadata.h).
+OutputRules OutputRulesOf(const JobOptions& o, const UprightLoad& load, const Image& result,
+                          bool watermarked) {
+    OutputRules rules;
+    rules.metadata = o.Metadata == 1   ? MetadataRule::RemovePrivate
+                     : o.Metadata == 2 ? MetadataRule::RemoveAll
+                                       : MetadataRule::KeepAll;
+    rules.convertToSrgb = o.ColorProfile == 1;
+    rules.upright = OrientationTurns(load.orientation);
+    rules.pictureChanged = rules.upright || watermarked ||
+                           result.width() != load.loaded.storedWidth ||
+                           result.height() != load.loaded.storedHeight;
+    return rules;
 }
 
 void processImage(const JobSnapshot& snapshot, int index, Workspace& ws) {
@@ -173,7 +175,8 @@ void processImage(const JobSnapshot& snapshot, int index, Workspace& ws) {
     }
 
     // 5. Watermark; a missing file skips the step without a word.
-    if (o.Watermark && IsExistingFile(o.WatermarkPath)) addWatermark(snapshot, ws);
+    const bool watermarked = o.Watermark && IsExistingFile(o.WatermarkPath);
+    if (watermarked) addWatermark(snapshot, ws);
 
     // 6-7. Save.
     const PhotoTarget target = TargetOf(snapshot, index);
@@ -188,7 +191,8 @@ void processImage(const JobSnapshot& snapshot, int index, Workspace& ws) {
         return;
     }
     ws.setCurrent(0);
-    updateExif(ws.params, load, ws.currentImage());
+    PrepareOutput(target.writer, ws.currentImage(), ws.params,
+                  OutputRulesOf(o, load, ws.currentImage(), watermarked));
     WriteImage(target.writer, ws.currentImage(), ws.params, LocalPath(target.path), ws.control);
 }
 

@@ -21,11 +21,12 @@ namespace {
 // Every control of the dialog away from what options hold (every list on another item,
 // every box toggled, every number moved).
 void changeEveryControl(QWidget& d) {
-    for (const char* name : {"chk_Proportions", "chk_Original", "chk_AutoRotate", "chk_Progressive",
-                             "chk_Huffman", "chk_Interlaced", "chk_GIFInterlaced"})
+    for (const char* name :
+         {"chk_Proportions", "chk_Original", "chk_AutoRotate", "chk_Progressive", "chk_Huffman",
+          "chk_Interlaced", "chk_GIFInterlaced", "chk_ColorProfile"})
         child<QCheckBox>(d, name)->toggle();
     for (const char* name : {"cb_Filter", "cb_Position", "cb_ColorSpace", "cb_DCT", "cb_PNGFilter",
-                             "cb_Compression", "chk_TIFFCompression"}) {
+                             "cb_Compression", "chk_TIFFCompression", "cb_Metadata"}) {
         QComboBox* list = child<QComboBox>(d, name);
         list->setCurrentIndex((list->currentIndex() + 1) % list->count());
     }
@@ -337,8 +338,10 @@ class TestSettingsDialog : public QObject {
         QTest::addColumn<int>("page");
         QTest::addColumn<QStringList>("order");
         QTest::newRow("General") << int(Tfrm_Settings::General)
-                                 << QStringList{"chk_Proportions", "chk_Original", "chk_AutoRotate",
-                                                "cb_Filter",       "btn_OK",       "btn_Cancel"};
+                                 << QStringList{"chk_Proportions", "chk_Original",
+                                                "chk_AutoRotate",  "cb_Filter",
+                                                "cb_Metadata",     "chk_ColorProfile",
+                                                "btn_OK",          "btn_Cancel"};
         QTest::newRow("Watermark")
             << int(Tfrm_Settings::Watermark)
             << QStringList{"num_Opacity", "cb_Position", "num_X", "num_Y", "btn_OK", "btn_Cancel"};

@@ -171,7 +171,9 @@ TEST_F(BatchCommand, ShowSettingsWithOddValuesNeverWritesTheFile) {
               "Huffman=0\n"
               "TIFFCompression=0\n"
               "RLE=0\n"
-              "AutoRotate=1\n");
+              "AutoRotate=1\n"
+              "Metadata=0\n"
+              "ColorProfile=0\n");
     EXPECT_EQ(ReadBytes(settings), text);
     EXPECT_FALSE(QFileInfo::exists(home + "/.config/tessarine/tessarine.ini"));
 }

@@ -264,7 +264,9 @@ const char kFreshDefaults[] =
     "Huffman=0\n"
     "TIFFCompression=0\n"
     "RLE=0\n"
-    "AutoRotate=1\n";
+    "AutoRotate=1\n"
+    "Metadata=0\n"
+    "ColorProfile=0\n";
 
 TEST_F(SettingsFileTest, FreshFileHoldsEveryKeyInWriteOrder) {
     JobOptions options;
@@ -322,6 +324,8 @@ TEST_F(SettingsFileTest, ExistingFileIsEditedInPlace) {
               "TIFFCompression=0\n"
               "RLE=0\n"
               "AutoRotate=1\n"
+              "Metadata=0\n"
+              "ColorProfile=0\n"
               "\n"
               "[Mine]\n"
               "a=b\n"

@@ -8,9 +8,10 @@
 // and whose work is bounded, no C++ exceptions escaping a third-party codec on hostile
 // input, and no further library in the engine's ring.
 //
-// Stateless and thread-safe. Parsing never throws; malformed parts are skipped. The one
-// change it makes to a block (RewriteExif) is in place: values of single SHORT or LONG
-// entries, so that every offset of the block stays valid.
+// Stateless and thread-safe. Parsing never throws; malformed parts are skipped. The
+// changes it makes to a block are in place (numbers rewritten, entries removed with their
+// values zeroed, the thumbnail replaced at the end), so that every offset of the block,
+// the maker notes' own included, stays valid.
 
 #include <cstddef>
 #include <cstdint>
@@ -60,10 +61,31 @@ struct ExifRewrite {
 };
 
 // Rewrites the tags of `rewrite` that the data has (a tag it lacks is not added; the
-// thumbnail's IFD is not touched). Only single SHORT or LONG values are changed, in
-// place; a size beyond 65535 turns a SHORT entry into a LONG one, which fits the same
-// field. Data that is not TIFF-structured is left as it is. True when a byte changed.
+// thumbnail's IFD is not touched). The value is written in the entry's own type, any of
+// those ParseExif reads a number from (BYTE, SHORT, LONG, SSHORT, SLONG and the two
+// rationals, as value / 1), in place; a size its type cannot hold turns a single value
+// into a LONG one, which fits the same field. Data that is not TIFF-structured is left as
+// it is. True when a byte changed.
 bool RewriteExif(std::vector<std::uint8_t>& exif, const ExifRewrite& rewrite);
+
+// Removes the private entries: the GPS directory, Artist, XPAuthor and the camera serial
+// number of IFD0, the maker notes, owner name and body and lens serial numbers of the EXIF
+// sub-IFD. The removed entries' values and the GPS directory are zeroed. True when one
+// went.
+bool RemovePrivateExif(std::vector<std::uint8_t>& exif);
+
+// The JPEG thumbnail of IFD1 (JPEGInterchangeFormat and its length), empty when none.
+std::vector<std::uint8_t> ExifThumbnail(const std::vector<std::uint8_t>& exif);
+// True when the data has an IFD1 (with a thumbnail of any kind, or none readable).
+bool HasExifThumbnailDirectory(const std::vector<std::uint8_t>& exif);
+// Puts jpeg in the place of IFD1's JPEG thumbnail and makes IFD1 say so: offset, length,
+// and, where IFD1 has them, ImageWidth / ImageLength, Compression 6 and Orientation 1.
+// False (nothing useful done) when IFD1 has no JPEG thumbnail.
+bool ReplaceExifThumbnail(std::vector<std::uint8_t>& exif, const std::vector<std::uint8_t>& jpeg,
+                          int widthPx, int heightPx);
+// Removes IFD1 and its thumbnail (IFD0 then points at no further directory). True when
+// there was one.
+bool DropExifThumbnail(std::vector<std::uint8_t>& exif);
 
 // The IPTC-IIM records of a Photoshop "8BIM" resource block (resource 0x0404), data being
 // the APP13 payload after its "Photoshop 3.0\0" signature. Empty when there are none.

@@ -51,10 +51,43 @@ std::vector<int> rowOrder(int height, bool interlaced) {
     return order;
 }
 
+// A GIF pixel is opaque or transparent: alpha is cut at half. A pixel of alpha 128 and
+// above is opaque, its colour composited over white as the formats without alpha do, one
+// below 128 is transparent. Only an image with levels between 0 and 255 needs the copy;
+// one of on-and-off alpha is used as it is.
+Image CutAtHalf(const Image& image) {
+    Image out = image.toRgb24();
+    for (int y = 0; y < out.height(); ++y) {
+        std::uint8_t* p = out.row(y);
+        std::uint8_t* a = out.alphaRow(y);
+        for (int x = 0; x < out.width(); ++x, p += 3) {
+            if (a[x] == 255) continue;
+            if (a[x] < 128) {
+                a[x] = 0;
+                continue;
+            }
+            for (int c = 0; c < 3; ++c)
+                p[c] =
+                    static_cast<std::uint8_t>((p[c] * a[x] + 255u * (255u - a[x]) + 127u) / 255u);
+            a[x] = 255;
+        }
+    }
+    return out;
+}
+
+// The version: GIF87a when the source was one, else GIF89a; never bytes of another kind
+// that a source may have carried.
+std::string VersionOf(const WriterParams& params) {
+    return params.GifVersion == "GIF87a" ? "GIF87a" : "GIF89a";
+}
+
 // Steps 1 and 2: the colour bits, the palette and the pixels as palette indices.
 class GifPixels {
   public:
-    GifPixels(const Image& image, WriterParams& params) : m_image(image) {
+    GifPixels(const Image& original, WriterParams& params)
+        : m_cut(HasGradedAlpha(original) ? CutAtHalf(original) : Image()),
+          m_image(HasGradedAlpha(original) ? m_cut : original) {
+        const Image& image = m_image;
         const bool alpha = image.hasAlpha();
         // A black-and-white image with an alpha channel needs a third entry for
         // transparency; with b = 1 the reserved entry would be white, so it takes b = 2.
@@ -66,8 +99,8 @@ class GifPixels {
         if (alpha) params.GifTransparent = true;
 
         palette.assign(static_cast<std::size_t>(entries), Rgb{});
-        // Every pixel that is not fully opaque becomes transparent, so the visible ones are
-        // already what they would be over white and the image is used as it is.
+        // After the cut every pixel that is not fully opaque is transparent, so the
+        // visible ones are already what they would be over white.
         const Image& opaque = image;
         if (blackAndWhite) m_two = TwoColourPalette(opaque);
         if (m_two) {
@@ -124,6 +157,7 @@ class GifPixels {
     std::vector<Rgb> palette;  // 2^bits entries
 
   private:
+    Image m_cut;  // the image cut at half, when it had graded alpha
     const Image& m_image;
     std::optional<TwoColours> m_two;
     Image m_bw;
@@ -141,8 +175,7 @@ std::vector<std::uint8_t> GifHead(const Image& image, const WriterParams& params
     const int bits = px.bits;
     // 3.
     std::vector<std::uint8_t> head;
-    std::string version = params.GifVersion.empty() ? "GIF89a" : params.GifVersion;
-    version.resize(6, ' ');
+    const std::string version = VersionOf(params);
     head.insert(head.end(), version.begin(), version.end());
     PutLe16(head, static_cast<unsigned>(w));
     PutLe16(head, static_cast<unsigned>(h));
@@ -211,6 +244,7 @@ void WriteGif(const Image& image, WriterParams& params, const std::string& path,
     // 3. to 6.
     const int minimumCodeSize = std::max(pixels.bits, 2);
     const std::vector<std::uint8_t> head = GifHead(image, params, pixels, minimumCodeSize);
+    params.GifVersion = VersionOf(params);  // what was written
     SafeFile file(path, control.resultFile);
     file.write(head.data(), head.size());
 

@@ -7,6 +7,7 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 // clang-format off
@@ -18,6 +19,7 @@
 #include "engine/codecs/jpeg_error.h"
 #include "engine/codecs/reader_private.h"
 #include "engine/codecs/writer_support.h"
+#include "engine/imaging/colour_profile.h"
 #include "engine/imaging/engine_error.h"
 #include "engine/imaging/limits.h"
 #include "engine/imaging/orient.h"
@@ -163,7 +165,7 @@ void RecordMarkers(const ReadContext& ctx, j_decompress_ptr cinfo) {
 }
 
 // CMYK as Adobe applications write it is stored inverted (0 = full ink); libjpeg hands it
-// back as stored. The conversion to RGB is the plain one, without colour management.
+// back as stored. The plain conversion to RGB, for a file without a usable profile.
 void CmykRowToRgb(const JSAMPLE* src, std::uint8_t* dst, int w, bool inverted) {
     for (int x = 0; x < w; ++x, src += 4, dst += 3) {
         int c = src[0], m = src[1], y = src[2], k = src[3];
@@ -283,6 +285,10 @@ LoadResult ReadJpeg(const ReadContext& ctx, Image& image) {
     if (!TryStart(d)) failed("the file is damaged");
     std::vector<JSAMPLE> cmykRow(cmyk ? static_cast<std::size_t>(w) * 4 : 0);
     const bool inverted = ci.saw_Adobe_marker != 0;
+    // With an embedded CMYK profile the colours go through it to sRGB; without one (or
+    // with one LittleCMS cannot use) by the plain conversion.
+    const std::unique_ptr<CmykToSrgb> managed =
+        cmyk ? CmykToSrgb::Make(ctx.params->IccProfile, inverted) : nullptr;
     RowProgress progress(*ctx.control, h);
     while (ci.output_scanline < ci.output_height) {
         ctx.checkAbort();
@@ -291,7 +297,11 @@ LoadResult ReadJpeg(const ReadContext& ctx, Image& image) {
         JDIMENSION got = 0;
         if (!TryReadRows(d, &row, 1, &got)) failed("the file is damaged");
         if (got == 0) ctx.fail("the file is damaged");
-        if (cmyk) CmykRowToRgb(cmykRow.data(), img.row(y), w, inverted);
+        if (managed) {
+            managed->row(cmykRow.data(), img.row(y), w);
+        } else if (cmyk) {
+            CmykRowToRgb(cmykRow.data(), img.row(y), w, inverted);
+        }
         progress.row(y + 1);
     }
     d.eofIsFatal = false;

@@ -7,6 +7,7 @@
 // multiplying each of C', M', Y' by K' / 255 gets the colour back.
 
 #include <algorithm>
+#include <cerrno>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -237,7 +238,9 @@ bool TryWriteMarker(detail::JpegCompressObject& jpeg, const JpegMarker& m) {
     return true;
 }
 
-[[noreturn]] void Fail(const detail::JpegCompressObject& c) {
+[[noreturn]] void Fail(const detail::JpegCompressObject& c, SafeFile& file,
+                       const std::string& path) {
+    ThrowIfStreamFailed(file, path, errno);
     throw EngineError(std::string("Cannot write the JPEG file: ") + c.err.message);
 }
 
@@ -343,9 +346,9 @@ void WriteJpeg(const Image& image, WriterParams& params, const std::string& path
     detail::JpegCompressObject jpeg;  // destroyed before the file, which it writes to
     if (!jpeg.tryCreate() || !TryUseFile(jpeg, file.stream()) || !TrySetup(jpeg, setup) ||
         !jpeg.tryStart())
-        Fail(jpeg);
+        Fail(jpeg, file, path);
     for (const JpegMarker& m : markers) {
-        if (!TryWriteMarker(jpeg, m)) Fail(jpeg);
+        if (!TryWriteMarker(jpeg, m)) Fail(jpeg, file, path);
     }
 
     // 10. Rows top to bottom; abort is honoured after each row.
@@ -358,11 +361,11 @@ void WriteJpeg(const Image& image, WriterParams& params, const std::string& path
         } else {
             std::memcpy(row.data(), rgb->row(y), row.size());
         }
-        if (!jpeg.tryWriteRow(row.data())) Fail(jpeg);
+        if (!jpeg.tryWriteRow(row.data())) Fail(jpeg, file, path);
         progress.done(y + 1);
     }
     // 11.
-    if (!jpeg.tryFinish()) Fail(jpeg);
+    if (!jpeg.tryFinish()) Fail(jpeg, file, path);
     file.commit();
 }
 

@@ -14,6 +14,7 @@
 // (iCCP) and EXIF data (eXIf) go along.
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <csetjmp>
 #include <cstdio>
@@ -233,7 +234,8 @@ void ErrorFn(png_structp png, png_const_charp message) {
     png_longjmp(png, 1);
 }
 
-[[noreturn]] void Fail(const Writer& w) {
+[[noreturn]] void Fail(const Writer& w, SafeFile& file, const std::string& path) {
+    ThrowIfStreamFailed(file, path, errno);
     throw EngineError(std::string("Cannot write the PNG file: ") + w.message());
 }
 
@@ -475,25 +477,31 @@ void WritePng(const Image& image, WriterParams& params, const std::string& path,
     if (!params.Exif.empty()) s.exif = &params.Exif;
     // 2.-7.
     SetEncoding(params, s);
-    PngTextChunks texts(params.PngTexts);
+    // XMP of a source of another format goes into its iTXt chunk; a PNG source's is there
+    // already.
+    std::vector<std::pair<std::string, std::string>> textList = params.PngTexts;
+    const bool hasXmpText = std::any_of(textList.begin(), textList.end(),
+                                        [](const auto& t) { return t.first == kXmpKeyword; });
+    if (!params.Xmp.empty() && !hasXmpText) textList.emplace_back(kXmpKeyword, params.Xmp);
+    PngTextChunks texts(textList);
     texts.addTo(s);
 
     SafeFile file(path, control.resultFile);
     Writer png;  // destroyed before the file, which it writes to
     if (!png.created()) throw EngineError("The PNG encoder could not start");
     int passes = 1;
-    if (!png.trySetup(file.stream(), s, &passes)) Fail(png);
+    if (!png.trySetup(file.stream(), s, &passes)) Fail(png, file, path);
 
     // 8. Rows top to bottom, once per interlace pass; abort is honoured after each row.
     RowProgress progress(control, static_cast<long long>(passes) * s.height);
     long long done = 0;
     for (int pass = 0; pass < passes; ++pass) {
         for (int y = 0; y < s.height; ++y) {
-            if (!png.tryWriteRow(rows.row(y))) Fail(png);
+            if (!png.tryWriteRow(rows.row(y))) Fail(png, file, path);
             progress.done(++done);
         }
     }
-    if (!png.tryFinish()) Fail(png);
+    if (!png.tryFinish()) Fail(png, file, path);
     file.commit();
 }
 

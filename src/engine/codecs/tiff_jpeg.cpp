@@ -56,11 +56,15 @@ void termDestination(j_compress_ptr cinfo) {
 }
 
 // The frame libjpeg may jump back to: it holds only trivial locals.
-bool trySetDefaults(State* s, int quality, bool jfif) {
+bool trySetDefaults(State* s, int quality, bool jfif, bool fullChroma) {
     if (setjmp(s->jpeg.err.jump)) return false;
     jpeg_set_defaults(&s->jpeg.cinfo);
     jpeg_set_quality(&s->jpeg.cinfo, quality, TRUE);
     s->jpeg.cinfo.write_JFIF_header = jfif ? TRUE : FALSE;
+    if (fullChroma) {
+        s->jpeg.cinfo.comp_info[0].h_samp_factor = 1;
+        s->jpeg.cinfo.comp_info[0].v_samp_factor = 1;
+    }
     return true;
 }
 
@@ -71,7 +75,8 @@ bool trySetDefaults(State* s, int quality, bool jfif) {
 
 }  // namespace
 
-TiffJpegStream::TiffJpegStream(SafeFile& file, int widthPx, int heightPx, int quality, bool jfif)
+TiffJpegStream::TiffJpegStream(SafeFile& file, int widthPx, int heightPx, int quality, bool jfif,
+                               bool fullChroma)
     : m_state(std::make_unique<State>()) {
     State& s = *m_state;
     s.file = &file;
@@ -90,7 +95,7 @@ TiffJpegStream::TiffJpegStream(SafeFile& file, int widthPx, int heightPx, int qu
                         quality < 1     ? 1
                         : quality > 100 ? 100
                                         : quality,
-                        jfif) ||
+                        jfif, fullChroma) ||
         !s.jpeg.tryStart())
         fail(s);
 }

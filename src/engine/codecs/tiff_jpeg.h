@@ -13,9 +13,11 @@ namespace tess {
 class TiffJpegStream {
   public:
     // Starts a stream of width x height RGB rows at the file's current position. jfif: also
-    // write the JFIF APP0 marker (the interchange format of old-style JPEG). Throws
-    // EngineError with libjpeg's message on failure.
-    TiffJpegStream(SafeFile& file, int widthPx, int heightPx, int quality, bool jfif);
+    // write the JFIF APP0 marker (the interchange format of old-style JPEG). fullChroma:
+    // chroma not subsampled (1 x 1) instead of libjpeg's 2 x 2. Throws EngineError with
+    // libjpeg's message on failure.
+    TiffJpegStream(SafeFile& file, int widthPx, int heightPx, int quality, bool jfif,
+                   bool fullChroma = false);
     ~TiffJpegStream();
     TiffJpegStream(const TiffJpegStream&) = delete;
     TiffJpegStream& operator=(const TiffJpegStream&) = delete;

@@ -36,7 +36,10 @@ constexpr std::size_t kStripBytes = 524288;
 
 struct Plan {
     Layout layout = Layout::Rgb;
-    int bits = 8;  // per sample
+    int bits = 8;  // per sample, as stored
+    // The depth whose colours (palette entries) or grey levels a one-sample layout holds:
+    // the source's, which a depth baseline TIFF lacks (3, 5, 6, 7) stores in more bits.
+    int levelBits = 8;
     int samples = 3;
     TC coding = TC::UNCOMPRESSED;  // what the strips are coded with
     std::uint16_t compression = COMPRESSION_NONE;
@@ -131,7 +134,7 @@ Plan makePlan(const Image& image, WriterParams& params, bool alpha) {
         // Two colours other than black and white are a palette of 1 bit, not black and
         // white.
         p.layout = Layout::Palette;
-        p.bits = 1;
+        p.bits = p.levelBits = 1;
         planOneSample(p, params, asked);
     } else if (params.BitsPerSample == 1 && params.SamplesPerPixel == 1) {
         // Black and white takes every coding but the JPEG ones, which have no 1-bit form.
@@ -145,6 +148,10 @@ Plan makePlan(const Image& image, WriterParams& params, bool alpha) {
         p.layout = IsGreyImage(image) && GreyPaletteOnScale(image, p.bits) ? Layout::Grey
                                                                            : Layout::Palette;
         planOneSample(p, params, asked);
+        p.levelBits = p.bits;
+        // Baseline readers take palettes of 4 or 8 bits and grey of 4 or 8: a palette of 3
+        // bits is stored in 4, of 5 to 7 in 8, grey of 3 to 7 in 8 (its levels exact).
+        if (p.bits == 3 || p.bits > 4) p.bits = p.layout == Layout::Palette && p.bits == 3 ? 4 : 8;
         if (alpha) {
             // A palette has no place for alpha: grey gets an extra sample, colour becomes
             // RGB with alpha, both 8 bits.
@@ -325,8 +332,10 @@ Directory SubDirectoryOf(const std::vector<std::uint8_t>& exif, std::uint16_t po
         const std::size_t unit = unitBytes(type);
         const bool twoUnits = type == TIFF_RATIONAL || type == TIFF_SRATIONAL;
         const std::uint64_t bytes = count * unit * (twoUnits ? 2 : 1);
+        // Maker notes are left out: their inner offsets count from where they stood in
+        // the source, and no place in this file keeps them true.
         if (unit == 0 || count == 0 || bytes > size || type == TIFF_IFD ||
-            tag == TIFFTAG_INTEROPERABILITYIFD)
+            tag == TIFFTAG_INTEROPERABILITYIFD || (pointerTag == TIFFTAG_EXIFIFD && tag == 0x927C))
             continue;
         const std::size_t at = bytes <= 4 ? e + 8 : u32(e + 8);
         if (at + bytes > size) continue;
@@ -396,7 +405,7 @@ class RowSource {
                     m_levels = &m_greyCopy;
                 }
                 // An 8-bit grey image is its own grey ramp; no reduction needed.
-                if (plan.layout == Layout::Grey && plan.bits == 8 &&
+                if (plan.layout == Layout::Grey && plan.levelBits == 8 &&
                     m_levels->form() == PixelForm::Grey8) {
                     break;
                 }
@@ -405,16 +414,20 @@ class RowSource {
                     // comes back level for level.
                     m_reduced.indices.resize(static_cast<std::size_t>(w) *
                                              static_cast<std::size_t>(image.height()));
+                    const int levels = plan.levelBits;
                     for (int y = 0; y < image.height(); ++y) {
                         const std::uint8_t* v = m_levels->row(y);
                         std::uint8_t* d =
                             m_reduced.indices.data() + static_cast<std::size_t>(y) * w;
-                        for (int x = 0; x < w; ++x)
-                            d[x] = static_cast<std::uint8_t>(GreySample(v[x], plan.bits));
+                        for (int x = 0; x < w; ++x) {
+                            const unsigned sample = GreySample(v[x], levels);
+                            d[x] = static_cast<std::uint8_t>(
+                                levels == plan.bits ? sample : GreyOfSample(sample, levels));
+                        }
                     }
                     break;
                 }
-                const int n = 1 << plan.bits;
+                const int n = 1 << plan.levelBits;
                 if (plan.layout == Layout::Palette && plan.bits == 1) {
                     // The two colours as they are (colour reduction would give a grey
                     // pair the grey ramp's black and mid-grey).
@@ -608,10 +621,18 @@ class StripCoder {
     std::optional<z_stream> m_zlib;
 };
 
+// libtiff's old-style JPEG decoder reads subsampled data in whole pairs of rows, so a
+// strip of an odd number of rows is refused ("Fractional scanline"): such an image's
+// stream keeps its chroma whole (1 x 1), whose rows come one by one.
+bool OldJpegFullChroma(const Plan& plan, int heightPx) {
+    return plan.coding == TC::OLDJPEG && heightPx % 2 != 0;
+}
+
 struct Strips {
     std::vector<std::uint32_t> offsets;
     std::vector<std::uint32_t> byteCounts;
     std::uint32_t rowsPerStrip = 0;
+    bool fullChroma = false;  // an old-style JPEG stream without chroma subsampling
 };
 
 Strips writeStrips(SafeFile& file, const Image& image, const Plan& plan, RowSource& source,
@@ -624,7 +645,8 @@ Strips writeStrips(SafeFile& file, const Image& image, const Plan& plan, RowSour
     if (isJpeg(plan.coding)) {
         // One strip holding one JPEG stream.
         const std::int64_t start = FilePosition(file);
-        TiffJpegStream jpeg(file, w, h, params.TiffJpegQuality, plan.coding == TC::OLDJPEG);
+        TiffJpegStream jpeg(file, w, h, params.TiffJpegQuality, plan.coding == TC::OLDJPEG,
+                            OldJpegFullChroma(plan, h));
         for (int y = 0; y < h; ++y) {
             jpeg.writeRow(source.rgbRow(y));
             progress.done(y + 1);
@@ -633,6 +655,7 @@ Strips writeStrips(SafeFile& file, const Image& image, const Plan& plan, RowSour
         strips.offsets.push_back(Directory::checked(start));
         strips.byteCounts.push_back(Directory::checked(FilePosition(file) - start));
         strips.rowsPerStrip = static_cast<std::uint32_t>(h);
+        strips.fullChroma = OldJpegFullChroma(plan, h);
         return strips;
     }
 
@@ -766,6 +789,22 @@ void AddIccProfile(Directory& dir, const Plan& plan, const WriterParams& params)
     dir.raw(TIFFTAG_ICCPROFILE, TIFF_UNDEFINED, n, std::move(icc));
 }
 
+// The source's XMP packet (XMLPacket, BYTE) and IPTC-IIM records (RichTIFFIPTC, as the
+// LONGs libtiff and every reader over it expect, the last one padded with zeros).
+void AddXmpAndIptc(Directory& dir, const WriterParams& params) {
+    if (!params.Xmp.empty()) {
+        std::vector<std::uint8_t> xmp(params.Xmp.begin(), params.Xmp.end());
+        const auto n = static_cast<std::uint32_t>(xmp.size());
+        dir.raw(TIFFTAG_XMLPACKET, TIFF_BYTE, n, std::move(xmp));
+    }
+    if (!params.Iptc.empty()) {
+        std::vector<std::uint8_t> iptc = params.Iptc;
+        iptc.resize((iptc.size() + 3) / 4 * 4, 0);
+        const auto n = static_cast<std::uint32_t>(iptc.size() / 4);
+        dir.raw(TIFFTAG_RICHTIFFIPTC, TIFF_LONG, n, std::move(iptc));
+    }
+}
+
 // What the coding and the layout add: fax options, predictor, alpha, colour map, and the
 // interchange stream of old-style JPEG.
 void AddCodingTags(Directory& dir, const Plan& plan, const Strips& strips,
@@ -804,6 +843,7 @@ void AddCodingTags(Directory& dir, const Plan& plan, const Strips& strips,
         dir.shorts(TIFFTAG_JPEGPROC, {JPEGPROC_BASELINE});
         dir.longs(TIFFTAG_JPEGIFOFFSET, {strips.offsets[0]});
         dir.longs(TIFFTAG_JPEGIFBYTECOUNT, {strips.byteCounts[0]});
+        if (strips.fullChroma) dir.shorts(TIFFTAG_YCBCRSUBSAMPLING, {1, 1});
     }
 }
 
@@ -831,6 +871,7 @@ void WriteTiff(const Image& original, WriterParams& params, const std::string& p
     AddDescriptiveTags(dir, params);
     AddExifTags(dir, file, params);
     AddIccProfile(dir, plan, params);
+    AddXmpAndIptc(dir, params);
     AddCodingTags(dir, plan, strips, source);
     const std::uint32_t directory = dir.write(file);
     std::vector<std::uint8_t> at;

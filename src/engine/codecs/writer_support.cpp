@@ -275,6 +275,11 @@ namespace {
 
 }  // namespace
 
+void ThrowIfStreamFailed(SafeFile& file, const std::string& path, int err) {
+    if (!std::ferror(file.stream())) return;
+    throw EngineError("Cannot write " + path + ": " + SystemErrorText(err != 0 ? err : EIO));
+}
+
 std::int64_t FilePosition(SafeFile& file) {
     const auto pos = ::ftello(file.stream());
     if (pos < 0) failTemporaryWrite(file, errno);

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "engine/codecs/safe_file.h"
@@ -116,6 +117,11 @@ class RowProgress {
     long long m_total;
     int m_lastPercent = -1;
 };
+
+// For a writer whose library wrote through the file's stream and failed: when the stream
+// itself failed (a full disk), throws the words every writer uses for it ("Cannot write
+// PATH: the disk is full"), err being errno as the library left it; else returns.
+void ThrowIfStreamFailed(SafeFile& file, const std::string& path, int err);
 
 // Byte position of the output file's write pointer.
 std::int64_t FilePosition(SafeFile& file);

@@ -283,3 +283,35 @@ TEST(GifWriterTest, HeaderFieldsComeFromTheWriterParameters) {
 TEST(GifWriterTest, KeepsTheWriterContract) {
     CheckWriterContract(WriteGif, Crafted(30, 40, 9, false), WriterParams{});
 }
+
+// Alpha is cut at half: 128 and above opaque over white, below 128 transparent; and the
+// version is the writer's own, whatever bytes the source's signature held.
+TEST(GifWriterTest, AlphaCutAtHalfAndOwnVersion) {
+    TempDir dir;
+    Image image = MakeRgb(4, 1, [](int, int) { return Rgb{0, 0, 200}; });
+    image.addAlpha();
+    const std::uint8_t levels[4] = {255, 128, 127, 0};
+    for (int x = 0; x < 4; ++x) image.alphaRow(0)[x] = levels[x];
+    image.setAlphaFull(false);
+    for (const char* version : {"GIF8Zz", "GIF87a", "GIF89a"}) {
+        SCOPED_TRACE(version);
+        WriterParams params;
+        params.GifVersion = version;
+        EngineControl control;
+        WriteGif(image, params, dir.file("a.gif"), control);
+        const auto b = ReadBytes(dir.file("a.gif"));
+        const std::string wanted = std::string(version) == "GIF87a" ? "GIF87a" : "GIF89a";
+        EXPECT_EQ(std::string(b.begin(), b.begin() + 6), wanted);
+        for (const auto& d :
+             {DecodeWithGiflib(dir.file("a.gif")), DecodeWithPillow(dir.file("a.gif"))}) {
+            ASSERT_TRUE(d.has_value());
+            EXPECT_EQ(d->at(0, 0)[3], 255);
+            EXPECT_EQ(d->at(1, 0)[3], 255);
+            // 128 of blue over white: (200 x 128 + 255 x 127) / 255 for blue, 127 for red.
+            EXPECT_NEAR(d->at(1, 0)[0], 127, 2);
+            EXPECT_NEAR(d->at(1, 0)[2], 227, 2);
+            EXPECT_EQ(d->at(2, 0)[3], 0);
+            EXPECT_EQ(d->at(3, 0)[3], 0);
+        }
+    }
+}

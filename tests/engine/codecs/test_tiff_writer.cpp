@@ -563,3 +563,56 @@ TEST(TiffWriterTest, KeepsTheWriterContract) {
         CheckWriterContract(WriteTiff, image, params);
     }
 }
+
+// Palette and grey images of 3, 5, 6 and 7 bits are stored at the next baseline depth with
+// the same colours; old-style JPEG of any height reads with libtiff (tiffinfo -D too).
+TEST(TiffWriterTest, BaselineDepthsAndOldJpegHeights) {
+    TempDir dir;
+    for (const int bits : {3, 5, 6, 7}) {
+        for (const bool grey : {false, true}) {
+            SCOPED_TRACE(std::to_string(bits) + (grey ? " grey" : " palette"));
+            const int n = 1 << bits;
+            std::vector<Rgb> palette;
+            for (int i = 0; i < n; ++i) {
+                const auto level = static_cast<std::uint8_t>((i * 255 + (n - 1) / 2) / (n - 1));
+                palette.push_back(grey ? Rgb{level, level, level}
+                                       : Rgb{level, static_cast<std::uint8_t>(255 - level), 90});
+            }
+            const Image image = MakePalette(n, 3, palette, [](int x, int) { return x; });
+            WriterParams params;
+            params.BitsPerSample = bits;
+            params.SamplesPerPixel = 1;
+            EngineControl control;
+            const std::string path = dir.file("d.tif");
+            WriteTiff(image, params, path, control);
+            TiffPtr t = OpenTiff(path);
+            ASSERT_TRUE(t);
+            std::uint16_t stored = 0;
+            TIFFGetField(t.get(), TIFFTAG_BITSPERSAMPLE, &stored);
+            EXPECT_EQ(stored, grey || bits > 3 ? 8 : 4);
+            for (const auto& d : {DecodeTiffRgba(path), DecodeWithPillow(path)}) {
+                ASSERT_TRUE(d.has_value());
+                EXPECT_EQ(CountDifferences(*d, image), 0);
+            }
+        }
+    }
+    TESS_REQUIRE_COMMAND("tiffinfo");
+    for (const int h : {1, 7, 8, 15, 17, 33}) {
+        SCOPED_TRACE(h);
+        const Image image = MakeRgb(13, h, [](int x, int y) {
+            return Rgb{static_cast<std::uint8_t>(x * 19), static_cast<std::uint8_t>(y * 7), 120};
+        });
+        WriterParams params;
+        params.TiffCompression = TC::OLDJPEG;
+        EngineControl control;
+        const std::string path = dir.file("o.tif");
+        WriteTiff(image, params, path, control);
+        const auto out = RunCommand("tiffinfo -D " + Quote(path) + " 2>&1");
+        ASSERT_TRUE(out);
+        EXPECT_EQ(out->find("Fractional"), std::string::npos) << *out;
+        EXPECT_TRUE(RunCommand("tiff2rgba " + Quote(path) + " " + Quote(dir.file("rgba.tif"))));
+        const auto d = DecodeTiffRgba(path);
+        ASSERT_TRUE(d.has_value());
+        EXPECT_LT(MeanError(*d, image), 6.0);
+    }
+}
