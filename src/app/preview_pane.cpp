@@ -434,7 +434,9 @@ void PreviewPane::startResult() {
                          .toSize()
                          .expandedTo({1, 1});
     }
-    if (m_listBytes < 0 && m_listSource) {
+    // The list's sum on its own after a result, so that a long list never holds a result
+    // back.
+    if (req->path.isEmpty() && m_listBytes < 0 && m_listSource) {
         req->sumList = true;
         req->listPaths = m_listSource();
         req->listGeneration = m_listGeneration;
@@ -504,6 +506,7 @@ void PreviewPane::resultEnded(const std::shared_ptr<ResultRequest>& req) {
     } else {
         updateEstimate();
     }
+    if (m_listBytes < 0 && m_listSource && !m_estimate.isEmpty()) m_resultPending = true;
     if (m_resultPending && !tmr_Result->isActive()) startResult();
 }
 

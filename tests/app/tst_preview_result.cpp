@@ -108,8 +108,8 @@ class TestPreviewResult : public QObject {
                 picture.height() <= pane->image()->height());
         QVERIFY(qAbs(picture.width() * 3 - picture.height() * 4) <= 4);
         // One photo: the estimate is its own result.
-        QCOMPARE(find<QLabel>(w.get(), "sts_Estimate")->text(),
-                 QStringLiteral("about %1 in all").arg(tess::ByteSizeText(shown.size())));
+        QTRY_COMPARE(find<QLabel>(w.get(), "sts_Estimate")->text(),
+                     QStringLiteral("about %1 in all").arg(tess::ByteSizeText(shown.size())));
 
         // "Original": the photo's part only.
         QTest::mouseClick(find<QAbstractButton>(w.get(), "btn_Original"), Qt::LeftButton);
@@ -133,7 +133,7 @@ class TestPreviewResult : public QObject {
         QVERIFY(p.result(m_photos.filePath("a.jpg")));
         const QString before = p.line();
         const qint64 high = p.pane.resultFile().size();
-        QVERIFY(!p.pane.estimateText().isEmpty());
+        QTRY_VERIFY(!p.pane.estimateText().isEmpty());  // once the list is summed
 
         QSignalSpy ready(&p.pane, &PreviewPane::resultReady);
         QSignalSpy estimate(&p.pane, &PreviewPane::estimateChanged);
