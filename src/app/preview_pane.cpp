@@ -341,7 +341,7 @@ void PreviewPane::listChanged() {
     ++m_listGeneration;
     m_listBytes = -1;
     updateEstimate();
-    // The sum is made beside the next result, or alone when the estimate waits for it.
+    // Summed after the next result, or at once when the estimate waits for it.
     if (m_listSource && (!m_estimate.isEmpty() || resultWanted())) {
         m_resultPending = true;
         if (!thr_Result->isRunning() && !tmr_Result->isActive()) tmr_Result->start();
@@ -355,8 +355,10 @@ void PreviewPane::setMode(Mode mode) {
     setActualSize(false);
     showPicture();
     showInfo();
-    if (resultWanted() && !m_resultCurrent && !thr_Result->isRunning()) {
-        // At once: the switch itself is no burst of edits.
+    const bool underWay =
+        m_resultRunning && m_resultRunning->path == m_path && !m_resultRunning->cancel.load();
+    if (resultWanted() && !m_resultCurrent && !underWay) {
+        // At once (or as soon as the worker is free): the switch is no burst of edits.
         m_resultPending = true;
         tmr_Result->stop();
         startResult();
