@@ -17,10 +17,6 @@ using namespace writer_test;
 
 namespace {
 
-constexpr ImageFormat kAllFormats[] = {ImageFormat::Jpeg, ImageFormat::Png,  ImageFormat::Bmp,
-                                       ImageFormat::Gif,  ImageFormat::Tiff, ImageFormat::Ico,
-                                       ImageFormat::J2k,  ImageFormat::Jp2};
-
 // Big enough for several rows of progress and, in TIFF, several strips patched afterwards.
 Image Sample() {
     return Doubled(Doubled(Glyph(61, 37)));
@@ -32,8 +28,12 @@ using MemoryResult = ScratchDir;
 
 TEST_F(MemoryResult, EveryWriterGivesTheBytesOfItsFile) {
     const Image image = Sample();
-    for (const ImageFormat format : kAllFormats) {
-        SCOPED_TRACE(FormatName(format));
+    std::size_t written = 0;
+    for (const FormatEntry& entry : FormatTable()) {
+        if (!entry.write) continue;  // read only
+        const ImageFormat format = entry.format;
+        SCOPED_TRACE(entry.name);
+        ++written;
         const std::string name = std::string("out") + OutputExtension(format);
         WriterParams fileParams;
         EngineControl fileControl;
@@ -50,7 +50,8 @@ TEST_F(MemoryResult, EveryWriterGivesTheBytesOfItsFile) {
         EXPECT_FALSE(fs::exists(path("memory" + name)));
     }
     // The files written to disk and nothing else: no temporary file of the memory results.
-    EXPECT_EQ(entries(), std::size(kAllFormats));
+    EXPECT_GE(written, 8u);
+    EXPECT_EQ(entries(), written);
 }
 
 TEST_F(MemoryResult, TouchesNoFolderAndNoExistingTarget) {
