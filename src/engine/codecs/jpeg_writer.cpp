@@ -130,14 +130,15 @@ void UpdateProfileBlocks(std::vector<JpegMarker>& list, const WriterParams& para
     for (JpegMarker& m : IccBlocks(profile, space)) list.push_back(std::move(m));
 }
 
-// Brings params.JpegMarkers up to date with the parsed metadata, then returns the blocks
-// to write: sorted by marker code (stable), EXIF first among the APP1 blocks, ICC profile
+// The source's blocks brought up to date with the parsed metadata, on a copy so that
+// params written again (a preview, a second output) give the same blocks: the blocks to
+// write, sorted by marker code (stable), EXIF first among the APP1 blocks, ICC profile
 // chunks by sequence number ahead of other APP2 blocks. APP14 is left out because libjpeg
 // writes its own Adobe marker where the colour space needs one, and so is a source's
 // JFIF APP0: libjpeg writes JFIF itself where it applies, and a stale copy would carry
 // the old density and, in an RGB file, make decoders take the samples for YCbCr.
-std::vector<JpegMarker> MarkersToWrite(WriterParams& params, IccSpace space) {
-    std::vector<JpegMarker>& list = params.JpegMarkers;
+std::vector<JpegMarker> MarkersToWrite(const WriterParams& params, IccSpace space) {
+    std::vector<JpegMarker> list = params.JpegMarkers;
     const bool hadNoBlock = list.empty();
     UpdateProfileBlocks(list, params, space);
     if (!params.Exif.empty() && params.Exif.size() + kExifHeaderSize <= kMaxMarkerPayload) {

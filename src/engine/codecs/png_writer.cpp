@@ -3,7 +3,9 @@
 // image is in now:
 //   1 sample, 1 bit                       a palette of 1 bit for an image of two colours
 //                                         other than black and white, else grey 1 bit by
-//                                         the black-and-white rule
+//                                         the black-and-white rule; black and white
+//                                         with an RGB colour profile is a palette of
+//                                         black and white, as grey cannot carry it
 //   1 sample, 8 bits (and 2, 4, 16)       grey 8 bits for a grey image, else a palette of
 //                                         256 entries; with transparency that is only 0 or
 //                                         255, entry 0 is PngBackground and transparent
@@ -35,7 +37,7 @@ namespace tess {
 
 namespace {
 
-enum class Kind { Grey1, Palette1, Grey8, GreyAlpha, Palette, Rgb, Rgba };
+enum class Kind { Grey1, BlackWhitePalette1, Palette1, Grey8, GreyAlpha, Palette, Rgb, Rgba };
 
 bool EveryPixelGrey(const Image& image) {
     if (image.form() == PixelForm::Grey8 || image.form() == PixelForm::Bilevel) return true;
@@ -259,12 +261,13 @@ std::uint8_t NearestEntry(const std::vector<png_color>& palette, Rgb c) {
 // that only switches pixels on and off fits the palette's transparent entry; alpha of
 // other levels does not, and takes grey with alpha or RGB with alpha.
 Kind KindFor(const Image& image, const WriterParams& params, bool partial,
-             const std::optional<TwoColours>& two) {
+             const std::optional<TwoColours>& two, bool rgbProfile) {
     if (params.SamplesPerPixel != 1) return partial ? Kind::Rgba : Kind::Rgb;
     if (partial && HasGradedAlpha(image))
         return EveryPixelGrey(image) ? Kind::GreyAlpha : Kind::Rgba;
     if (partial) return Kind::Palette;
-    if (params.BitsPerSample == 1) return two ? Kind::Palette1 : Kind::Grey1;
+    if (params.BitsPerSample == 1)
+        return two ? Kind::Palette1 : rgbProfile ? Kind::BlackWhitePalette1 : Kind::Grey1;
     if (EveryPixelGrey(image)) return Kind::Grey8;
     return Kind::Palette;
 }
@@ -286,6 +289,16 @@ class PngRows {
                 s.bitDepth = 1;
                 m_bilevel = ToBlackAndWhite(image);
                 s.background.gray = Brightness(background) >= 128 ? 1 : 0;
+                break;
+            case Kind::BlackWhitePalette1:
+                // The rows of Grey1 (1 is white) over the entries black and white.
+                s.colourType = PNG_COLOR_TYPE_PALETTE;
+                s.bitDepth = 1;
+                m_bilevel = ToBlackAndWhite(image);
+                m_palette = {png_color{0, 0, 0}, png_color{255, 255, 255}};
+                s.palette = m_palette.data();
+                s.paletteSize = 2;
+                s.background.index = Brightness(background) >= 128 ? 1 : 0;
                 break;
             case Kind::Palette1:
                 s.colourType = PNG_COLOR_TYPE_PALETTE;
@@ -327,6 +340,7 @@ class PngRows {
         const int width = m_image.width();
         switch (m_kind) {
             case Kind::Grey1:
+            case Kind::BlackWhitePalette1:
                 return m_bilevel.row(y);
             case Kind::Palette1: {
                 std::fill(m_buffer.begin(), m_buffer.end(), 0);
@@ -400,7 +414,7 @@ class PngRows {
     const Image& m_image;
     Kind m_kind;
     std::optional<TwoColours> m_two;    // Palette1
-    Image m_bilevel;                    // Grey1
+    Image m_bilevel;                    // Grey1, BlackWhitePalette1
     Image m_rgbCopy;                    // Rgb/Rgba of a non-Rgb24 image
     const Image* m_rgb = &m_image;      // Rgb/Rgba
     std::vector<std::uint8_t> m_index;  // Palette, every row
@@ -466,13 +480,13 @@ void WritePng(const Image& image, WriterParams& params, const std::string& path,
     std::optional<TwoColours> two;
     if (!partial && params.SamplesPerPixel == 1 && params.BitsPerSample == 1)
         two = TwoColourPalette(image);
-    const Kind kind = KindFor(image, params, partial, two);
+    const std::vector<std::uint8_t> icc = SourceIccProfile(params);
+    const Kind kind = KindFor(image, params, partial, two, IccProfileFits(icc, IccSpace::Rgb));
     Setup s;
     s.width = image.width();
     s.height = image.height();
     PngRows rows(image, kind, partial, std::move(two), params.PngBackground, s);
     const bool grey = kind == Kind::Grey1 || kind == Kind::Grey8 || kind == Kind::GreyAlpha;
-    const std::vector<std::uint8_t> icc = SourceIccProfile(params);
     if (IccProfileFits(icc, grey ? IccSpace::Grey : IccSpace::Rgb)) s.icc = &icc;
     if (!params.Exif.empty()) s.exif = &params.Exif;
     // 2.-7.

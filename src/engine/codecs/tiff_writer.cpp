@@ -123,6 +123,19 @@ void planOneSample(Plan& p, WriterParams& params, TC asked) {
     }
 }
 
+// The black-and-white rule's pixels as the entries black (0) and white (1).
+TwoColours BlackAndWhiteEntries(const Image& image) {
+    const Image bilevel = ToBlackAndWhite(image);
+    TwoColours two;
+    two.palette = {Rgb{0, 0, 0}, Rgb{255, 255, 255}};
+    two.indices.reserve(static_cast<std::size_t>(image.width()) *
+                        static_cast<std::size_t>(image.height()));
+    for (int y = 0; y < bilevel.height(); ++y)
+        for (int x = 0; x < bilevel.width(); ++x)
+            two.indices.push_back(bilevel.pixel(x, y).r ? 1 : 0);
+    return two;
+}
+
 // image is what the strips hold: the source, or the source over white when its alpha is
 // not kept (keepsAlpha).
 Plan makePlan(const Image& image, WriterParams& params, bool alpha) {
@@ -133,6 +146,16 @@ Plan makePlan(const Image& image, WriterParams& params, bool alpha) {
         (p.two = TwoColourPalette(image))) {
         // Two colours other than black and white are a palette of 1 bit, not black and
         // white.
+        p.layout = Layout::Palette;
+        p.bits = p.levelBits = 1;
+        planOneSample(p, params, asked);
+    } else if (params.BitsPerSample == 1 && params.SamplesPerPixel == 1 && !isCcitt(asked) &&
+               IccProfileFits(SourceIccProfile(params), IccSpace::Rgb)) {
+        // Black and white with an RGB colour profile is a palette of black and white, the
+        // same strips: a profile of another colour space than the photometric's is no
+        // profile of the file's colours. (The fax codings keep black and white, and the
+        // profile is left out.)
+        p.two = BlackAndWhiteEntries(image);
         p.layout = Layout::Palette;
         p.bits = p.levelBits = 1;
         planOneSample(p, params, asked);

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/codecs/image_writer.h"
 #include "engine/imaging/engine_error.h"
@@ -266,8 +268,39 @@ TEST_F(JpegWriter, MarkersAreSortedWithExifFirstIccBySequenceAndApp14Dropped) {
         "254:a comment",
     };
     EXPECT_EQ(seen, want);
-    // The record is brought up to date too: EXIF and XMP replaced in place.
+    // The blocks are brought up to date on a copy: the source's record stays as read.
     EXPECT_EQ(p.JpegMarkers.size(), 10u);
+    EXPECT_EQ(std::string(p.JpegMarkers[7].data.begin(), p.JpegMarkers[7].data.end()),
+              std::string("Exif\0\0", 6) + "old exif");
+}
+
+// Parameters written twice (a preview, then the result) give the same file, and the first
+// write's blocks do not become source blocks of the next: EXIF removed in between stays
+// removed.
+TEST_F(JpegWriter, ParametersWrittenTwiceGiveTheSameFile) {
+    WriterParams p;
+    p.Exif = {'I', 'I', 42, 0, 8, 0, 0, 0};
+    p.Xmp = "<x/>";
+    p.Iptc = {0x1C, 2, 120, 0, 2, 'h', 'i'};
+    // The smallest profile header the writer takes for RGB.
+    p.IccProfile.assign(132, 0);
+    p.IccProfile[3] = 132;
+    std::memcpy(p.IccProfile.data() + 16, "RGB ", 4);
+    std::memcpy(p.IccProfile.data() + 36, "acsp", 4);
+    const DecodedJpeg first = write(Glyph(), p, "first.jpg");
+    ASSERT_TRUE(first.ok) << first.error;
+    ASSERT_EQ(first.markers.size(), 5u);  // JFIF, EXIF, XMP, ICC, IPTC
+    EXPECT_TRUE(p.JpegMarkers.empty());
+    write(Glyph(), p, "second.jpg");
+    EXPECT_EQ(Slurp(path("second.jpg")), Slurp(path("first.jpg")));
+    p.Exif.clear();
+    const DecodedJpeg third = write(Glyph(), p, "third.jpg");
+    ASSERT_TRUE(third.ok) << third.error;
+    ASSERT_EQ(third.markers.size(), 4u);
+    for (const auto& m : third.markers)
+        EXPECT_NE(
+            std::string(m.data.begin(), m.data.begin() + std::min<std::size_t>(4, m.data.size())),
+            "Exif");
 }
 
 TEST_F(JpegWriter, TheSourcesJfifBlockIsNotWrittenAgain) {

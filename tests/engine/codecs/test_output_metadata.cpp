@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <lcms2.h>
+#include <tiffio.h>
 
 #include <sys/resource.h>
 
@@ -599,6 +600,123 @@ TEST(OutputMetadata, CmykJpegThroughItsProfile) {
     }
     EXPECT_EQ(i, static_cast<int>(colours.size()));
     EXPECT_TRUE(differsFromPlain);
+}
+
+namespace {
+
+// A black-and-white TIFF through libtiff (MinIsBlack, uncompressed) with the given
+// profile: a diagonal and a frame, so that a swapped or shifted bit shows.
+bool WhiteAt(int x, int y) {
+    return x == y || x == 0 || y == 0 || (x * 3 + y) % 7 == 0;
+}
+
+void WriteBilevelTiff(const std::string& path, int w, int h, const Bytes& icc) {
+    TIFF* tif = TIFFOpen(path.c_str(), "w");
+    ASSERT_NE(tif, nullptr);
+    TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, w);
+    TIFFSetField(tif, TIFFTAG_IMAGELENGTH, h);
+    TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 1);
+    TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 1);
+    TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK);
+    TIFFSetField(tif, TIFFTAG_COMPRESSION, COMPRESSION_NONE);
+    TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, h);
+    if (!icc.empty())
+        TIFFSetField(tif, TIFFTAG_ICCPROFILE, static_cast<std::uint32_t>(icc.size()), icc.data());
+    std::vector<std::uint8_t> row(static_cast<std::size_t>(w + 7) / 8);
+    for (int y = 0; y < h; ++y) {
+        std::fill(row.begin(), row.end(), 0);
+        for (int x = 0; x < w; ++x)
+            if (WhiteAt(x, y)) row[static_cast<std::size_t>(x) / 8] |= 0x80 >> (x % 8);
+        ASSERT_EQ(TIFFWriteScanline(tif, row.data(), static_cast<std::uint32_t>(y), 0), 1);
+    }
+    TIFFClose(tif);
+}
+
+Bytes GreyProfile() {
+    cmsToneCurve* curve = cmsBuildGamma(nullptr, 2.2);
+    cmsHPROFILE p = cmsCreateGrayProfile(cmsD50_xyY(), curve);
+    cmsFreeToneCurve(curve);
+    return SaveProfile(p);
+}
+
+}  // namespace
+
+// A black-and-white photo keeps its colour profile in PNG and TIFF: an RGB one makes the
+// result a palette of black and white (grey has no place for it), a grey one or none
+// leaves it black and white as before. Read back with exiftool (the profile's bytes,
+// the colour type) and Pillow (the pixels).
+TEST(OutputMetadata, BlackAndWhiteKeepsItsProfile) {
+    TESS_REQUIRE_COMMAND("exiftool");
+    TESS_REQUIRE_PILLOW();
+    TempDir dir;
+    using TC = TTiffCompression;
+    struct Case {
+        const char* what;
+        Bytes icc;
+        ImageFormat format;
+        TC coding;
+        bool carried;
+        const char* layout;  // PNG ColorType or TIFF PhotometricInterpretation, exiftool -n
+    };
+    const Bytes p3 = RgbProfile(true);
+    const Bytes srgb = SaveProfile(cmsCreate_sRGBProfile());
+    const Bytes grey = GreyProfile();
+    const Case cases[] = {
+        {"P3 to PNG", p3, ImageFormat::Png, TC::UNCOMPRESSED, true, "3"},
+        {"sRGB to PNG", srgb, ImageFormat::Png, TC::UNCOMPRESSED, true, "3"},
+        {"grey to PNG", grey, ImageFormat::Png, TC::UNCOMPRESSED, true, "0"},
+        {"none to PNG", {}, ImageFormat::Png, TC::UNCOMPRESSED, false, "0"},
+        {"P3 to TIFF", p3, ImageFormat::Tiff, TC::UNCOMPRESSED, true, "3"},
+        {"sRGB to TIFF, LZW", srgb, ImageFormat::Tiff, TC::LZW, true, "3"},
+        {"P3 to TIFF, Deflate", p3, ImageFormat::Tiff, TC::DEFLATE, true, "3"},
+        {"P3 to TIFF, JPEG asked", p3, ImageFormat::Tiff, TC::JPEG, true, "3"},
+        // The fax codings exist for black and white only; they stay, without the profile.
+        {"P3 to TIFF, G4", p3, ImageFormat::Tiff, TC::G4FAX, false, "0"},
+        {"grey to TIFF, LZW", grey, ImageFormat::Tiff, TC::LZW, true, "1"},
+        {"none to TIFF", {}, ImageFormat::Tiff, TC::UNCOMPRESSED, false, "1"},
+    };
+    const int w = 21, h = 13;
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string source = dir.file("bw" + std::to_string(n) + ".tif");
+        WriteBilevelTiff(source, w, h, c.icc);
+        WriterParams params;
+        EngineControl control;
+        Image image;
+        ReadImage(source, LoadHint{}, params, control, image);
+        ASSERT_EQ(params.BitsPerSample, 1);
+        ASSERT_EQ(params.IccProfile, c.icc);
+        params.TiffCompression = c.coding;
+        PrepareOutput(c.format, image, params, OutputRules{});
+        const std::string out =
+            dir.file("bw" + std::to_string(n++) + (c.format == ImageFormat::Png ? ".png" : ".tif"));
+        WriteImage(c.format, image, params, out, control);
+
+        const std::string iccOut = out + ".icc";
+        RunCommand("exiftool -b -ICC_Profile " + Quote(out) + " > " + Quote(iccOut));
+        const Bytes back = ReadBytes(iccOut);
+        EXPECT_EQ(back, c.carried ? c.icc : Bytes{});
+        const auto tags = ExifTool(out);
+        EXPECT_EQ(TagValue(tags, c.format == ImageFormat::Png ? "ColorType"
+                                                              : "PhotometricInterpretation"),
+                  c.layout);
+        EXPECT_EQ(TagValue(tags, c.format == ImageFormat::Png ? "BitDepth" : "BitsPerSample"), "1");
+
+        const auto d = DecodeWithPillow(out);
+        ASSERT_TRUE(d);
+        ASSERT_EQ(d->width, w);
+        ASSERT_EQ(d->height, h);
+        int wrong = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const std::uint8_t want = WhiteAt(x, y) ? 255 : 0;
+                const std::uint8_t* px = d->at(x, y);
+                wrong += px[0] != want || px[1] != want || px[2] != want || px[3] != 255;
+            }
+        EXPECT_EQ(wrong, 0);
+    }
 }
 
 // When the file cannot grow (a full disk, here the file size limit), the PNG and JPEG
