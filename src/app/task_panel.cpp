@@ -119,6 +119,15 @@ TaskPanel::TaskPanel(tess::JobOptions& options, QWidget* parent)
             chk_Rename, QStringLiteral("chk_Rename"), QStringLiteral("Rename"));
     txt_Rename = new QLineEdit(this);
     txt_Rename->setObjectName(QStringLiteral("txt_Rename"));
+    txt_Rename->setToolTip(
+        QStringLiteral("A text is followed by the running number. With { it is the whole name:\n"
+                       "{name}  the photo's name\n"
+                       "{n}  the running number; {n:3} with three digits (007)\n"
+                       "{date}  the date taken; {date:%Y%m%d} in strftime form\n"
+                       "{width}, {height}  the result's size\n"
+                       "{camera}  the camera model\n"
+                       "{folder}  the photo's folder\n"
+                       "{{  a brace"));
     grid->addWidget(txt_Rename, row++, 1);
 
     addTask(Image1, QStringLiteral("Image1"), QStringLiteral("Add the watermark to images."),

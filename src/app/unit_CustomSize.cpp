@@ -1,6 +1,7 @@
 #include "app/unit_CustomSize.h"
 
 #include <QBoxLayout>
+#include <QComboBox>
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -21,13 +22,23 @@ Tfrm_Size::Tfrm_Size(tess::JobOptions& options, QWidget* owner)
     auto* outer = new QVBoxLayout(this);
     outer->setSizeConstraint(QLayout::SetFixedSize);  // not resizable
     auto* grid = new QGridLayout;
-    // Made in Tab order: width, height, OK, Cancel.
+    // Made in Tab order: mode, width, height, OK, Cancel.
+    cb_Mode = new QComboBox(this);
+    cb_Mode->setObjectName(QStringLiteral("cb_Mode"));
+    cb_Mode->addItems({QStringLiteral("Width x height"), QStringLiteral("Long edge"),
+                       QStringLiteral("Short edge"), QStringLiteral("Percent")});
+    auto* modeLabel = new QLabel(QStringLiteral("Size by:"), this);
+    modeLabel->setBuddy(cb_Mode);
+    outer->addWidget(modeLabel);
+    outer->addWidget(cb_Mode);
     num_Width = MakeUpDown(QStringLiteral("num_Width"), QStringLiteral("txt_Width"), kMinSide,
                            kMaxSide, this);
     num_Height = MakeUpDown(QStringLiteral("num_Height"), QStringLiteral("txt_Height"), kMinSide,
                             kMaxSide, this);
     auto* widthLabel = new QLabel(QStringLiteral("Width:"), this);
+    widthLabel->setObjectName(QStringLiteral("lbl_Width"));
     widthLabel->setBuddy(num_Width);
+    lbl_Width = widthLabel;
     auto* heightLabel = new QLabel(QStringLiteral("Height:"), this);
     heightLabel->setBuddy(num_Height);
     grid->addWidget(widthLabel, 0, 0);
@@ -48,6 +59,7 @@ Tfrm_Size::Tfrm_Size(tess::JobOptions& options, QWidget* owner)
 
     UpDownEdit(num_Width)->installEventFilter(this);
     UpDownEdit(num_Height)->installEventFilter(this);
+    connect(cb_Mode, &QComboBox::currentIndexChanged, this, &Tfrm_Size::cb_ModeChange);
     connect(strip.ok, &QPushButton::clicked, this, &Tfrm_Size::btn_OKClick);
     // Esc and the close box reject the dialog too: neither changes anything.
     connect(strip.cancel, &QPushButton::clicked, this, &Tfrm_Size::btn_CancelClick);
@@ -61,10 +73,18 @@ void Tfrm_Size::showEvent(QShowEvent* event) {
 }
 
 void Tfrm_Size::FormShow() {
-    // A size from an edited settings file outside 16..6000 shows at the nearest end.
+    // A size from an edited settings file outside 16..6000 shows at the nearest end; a
+    // mode outside the list as the box, which is what it means.
+    const int mode = m_options.CustomMode >= 0 && m_options.CustomMode < cb_Mode->count()
+                         ? m_options.CustomMode
+                         : tess::CustomModes::Box;
+    cb_Mode->setCurrentIndex(mode);
+    cb_ModeChange(mode);
     num_Width->setValue(m_options.CustomWidth);
     num_Height->setValue(m_options.CustomHeight);
-    // As in any dialog, the first edit's text is selected: typing replaces it.
+    // The width edit has the focus with its text selected: typing replaces it. (The mode
+    // choice above it is one Shift+Tab away.)
+    num_Width->setFocus();
     UpDownEdit(num_Width)->selectAll();
 }
 
@@ -88,10 +108,21 @@ void Tfrm_Size::btn_OKClick() {
     // else the position its up-down held before.
     num_Width->interpretText();
     num_Height->interpretText();
+    m_options.CustomMode = cb_Mode->currentIndex();
     m_options.CustomWidth = num_Width->value();
     m_options.CustomHeight = num_Height->value();
     m_options.ResizeItem = tess::kCustomPresetIndex;
     accept();
+}
+
+void Tfrm_Size::cb_ModeChange(int mode) {
+    const bool percent = mode == tess::CustomModes::Percent;
+    num_Width->setRange(percent ? kMinPercent : kMinSide, percent ? kMaxPercent : kMaxSide);
+    num_Height->setEnabled(mode == tess::CustomModes::Box);
+    lbl_Width->setText(mode == tess::CustomModes::LongEdge    ? QStringLiteral("Long edge:")
+                       : mode == tess::CustomModes::ShortEdge ? QStringLiteral("Short edge:")
+                       : percent                              ? QStringLiteral("Percent:")
+                                                              : QStringLiteral("Width:"));
 }
 
 void Tfrm_Size::btn_CancelClick() {

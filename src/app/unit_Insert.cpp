@@ -141,7 +141,8 @@ void Tfrm_Insert::Button1Click() {
 void Tfrm_Insert::thr_SearchExecute() {
     tess::SearchCallbacks callbacks;
     callbacks.progress = [this](int found) { postProgress(Stage::Search, found, 0); };
-    m_candidates = tess::SearchCandidates(m_names, m_abort, callbacks);
+    m_addedFolders.clear();
+    m_candidates = tess::SearchCandidates(m_names, m_abort, callbacks, &m_addedFolders);
 }
 
 void Tfrm_Insert::thr_SearchTerminate() {
@@ -158,7 +159,7 @@ void Tfrm_Insert::thr_AddExecute() {
     tess::AddCallbacks callbacks;
     callbacks.progress = [this](int index, int count) { postProgress(Stage::Add, index, count); };
     callbacks.row = [this](const tess::PhotoItem& row) { postRow(row); };
-    tess::AddCandidates(m_candidates, m_listed, m_abort, callbacks);
+    tess::AddCandidates(m_candidates, m_listed, m_abort, callbacks, &m_addedFolders);
 }
 
 void Tfrm_Insert::thr_AddTerminate() {

@@ -50,11 +50,53 @@
 #include "intake/intake_rules.h"
 #include "options/settings_file.h"
 #include "processing/completion.h"
+#include "processing/job_start.h"
 #include "processing/log_sink.h"
 #include "processing/pipeline.h"
 #include "project/project_file.h"
 
 namespace {
+
+// A question whose standard buttons carry texts of their own: which of them was clicked
+// (Cancel for Esc and the close box).
+QMessageBox::StandardButton AskWithButtons(
+    QWidget* owner, const QString& text,
+    const QList<std::pair<QMessageBox::StandardButton, QString>>& buttons) {
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Warning"), text, QMessageBox::NoButton,
+                    owner);
+    for (const auto& [button, caption] : buttons) {
+        box.addButton(button);
+        box.button(button)->setText(caption);
+    }
+    box.setEscapeButton(QMessageBox::Cancel);
+    box.exec();
+    return box.clickedButton() ? box.standardButton(box.clickedButton()) : QMessageBox::Cancel;
+}
+
+// The questions before a run: a watermark that is not there, and photos whose results
+// would replace each other's. False: the user cancelled. numberShared: "Number them".
+bool ConfirmRunStart(QWidget* owner, const tess::JobOptions& options,
+                     const QList<tess::PhotoItem>& rows, bool& numberShared) {
+    numberShared = false;
+    const QString watermark = tess::MissingWatermarkText(options);
+    if (!watermark.isEmpty() &&
+        AskWithButtons(owner, watermark,
+                       {{QMessageBox::Ok, QStringLiteral("Continue")},
+                        {QMessageBox::Cancel, QStringLiteral("Cancel")}}) != QMessageBox::Ok)
+        return false;
+    const int shared = tess::ReplacedResultCount(tess::TakeSnapshot(options, rows));
+    if (shared == 0) return true;
+    const QMessageBox::StandardButton answer = AskWithButtons(
+        owner,
+        QStringLiteral("%1 photos have the same name as another photo of the list; later ones "
+                       "will replace earlier results.")
+            .arg(shared),
+        {{QMessageBox::Yes, QStringLiteral("Number them")},
+         {QMessageBox::No, QStringLiteral("Replace")},
+         {QMessageBox::Cancel, QStringLiteral("Cancel")}});
+    numberShared = answer == QMessageBox::Yes;
+    return answer != QMessageBox::Cancel;
+}
 
 const QString kAppTitle = QStringLiteral("Corvisk Tessarine");
 constexpr int kMinSidePx = 320;  // the list and the right side each keep this width
@@ -926,6 +968,8 @@ void Tfrm_Main::btn_StartClick() {
         ShowError(limitsError);
         return;
     }
+    bool numberShared = false;
+    if (!ConfirmRunStart(this, m_options, m_model->rows(), numberShared)) return;
     lw_Files->clearSelection();
     lw_FilesClick();
 
@@ -940,7 +984,7 @@ void Tfrm_Main::btn_StartClick() {
     log_Main->clearLines();
     prg_Main->setValue(0);
 
-    switch (m_run.start(m_options, m_model->rows(), *m_sink)) {
+    switch (m_run.start(m_options, m_model->rows(), *m_sink, numberShared)) {
         case tess::JobStartStatus::Started:
             break;
         case tess::JobStartStatus::NoTask:

@@ -116,6 +116,17 @@ void Tfrm_Settings::buildPages() {
     chk_ColorProfile = makeCheck(QStringLiteral("chk_ColorProfile"),
                                  QStringLiteral("Convert colours to sRGB"), page);
     column->addWidget(chk_ColorProfile);
+    chk_KeepFolders = makeCheck(QStringLiteral("chk_KeepFolders"),
+                                QStringLiteral("Keep the folder tree of added folders"), page);
+    column->addWidget(chk_KeepFolders);
+    cb_ExistingFiles = makeList(QStringLiteral("cb_ExistingFiles"),
+                                {QStringLiteral("Replace them"), QStringLiteral("Skip the photo"),
+                                 QStringLiteral("Keep both (numbered name)")},
+                                page);
+    addLabelled(column, QStringLiteral("Existing files:"), cb_ExistingFiles);
+    chk_KeepFileTime = makeCheck(QStringLiteral("chk_KeepFileTime"),
+                                 QStringLiteral("Keep the file time of the photo"), page);
+    column->addWidget(chk_KeepFileTime);
     column->addStretch();
 
     page = newPage(PageControl1, QStringLiteral("tab_Watermark"), QStringLiteral("Watermark"),
@@ -149,6 +160,14 @@ void Tfrm_Settings::buildPages() {
     chk_Huffman = makeCheck(QStringLiteral("chk_Huffman"), QStringLiteral("Optimal Huffman"), page);
     column->addWidget(chk_Progressive);
     column->addWidget(chk_Huffman);
+    num_TargetSize = MakeUpDown(QStringLiteral("num_TargetSize"), QStringLiteral("txt_TargetSize"),
+                                0, 1024 * 1024, page);
+    num_TargetSize->setSuffix(QStringLiteral(" KB"));
+    num_TargetSize->setSpecialValueText(QStringLiteral("Off"));
+    num_TargetSize->setToolTip(
+        QStringLiteral("The highest quality whose file fits within this size; Off: the quality "
+                       "above"));
+    addLabelled(column, QStringLiteral("Target file size:"), num_TargetSize);
     column->addStretch();
 
     page = newPage(PageControl1, QStringLiteral("tab_PNG"), QStringLiteral("PNG"), &column);
@@ -220,6 +239,10 @@ void Tfrm_Settings::FormCreate() {
     selectIndex(cb_Position, o.LayerPosition);
     num_X->setValue(o.MarginX);
     num_Y->setValue(o.MarginY);
+    chk_KeepFolders->setChecked(o.KeepFolders);
+    selectIndex(cb_ExistingFiles, o.ExistingFiles);
+    chk_KeepFileTime->setChecked(o.KeepFileTime);
+    num_TargetSize->setValue(o.TargetSizeKB);
     // setValue() signals only a change, so a slider already at its value has not
     // set its label yet.
     num_QualityChange(num_Quality->value());
@@ -252,7 +275,7 @@ void Tfrm_Settings::num_OpacityChange(int position) {
 void Tfrm_Settings::btn_OKClick() {
     // Lists store their index unchanged, -1 when nothing is selected; sliders and
     // up-downs their positions, which lie inside their ranges.
-    for (QSpinBox* upDown : {num_Smooth, num_X, num_Y}) upDown->interpretText();
+    for (QSpinBox* upDown : {num_Smooth, num_X, num_Y, num_TargetSize}) upDown->interpretText();
     tess::JobOptions& o = m_options;
     o.Proportions = chk_Proportions->isChecked();
     o.ResizeFilter = static_cast<qint16>(cb_Filter->currentIndex());
@@ -279,6 +302,11 @@ void Tfrm_Settings::btn_OKClick() {
     o.MarginX = static_cast<qint16>(num_X->value());
     o.MarginY = static_cast<qint16>(num_Y->value());
     o.Opacity = static_cast<qint16>(num_Opacity->value());
+    o.KeepFolders = chk_KeepFolders->isChecked();
+    // An index outside the list (an edited settings file) is kept until a choice is made.
+    if (cb_ExistingFiles->currentIndex() >= 0) o.ExistingFiles = cb_ExistingFiles->currentIndex();
+    o.KeepFileTime = chk_KeepFileTime->isChecked();
+    o.TargetSizeKB = num_TargetSize->value();
     accept();
 }
 

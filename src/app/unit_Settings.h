@@ -58,6 +58,9 @@ class Tfrm_Settings : public QDialog {
     QComboBox* cb_Filter = nullptr;
     QComboBox* cb_Metadata = nullptr;       // Metadata: keep all, remove private data, remove all
     QCheckBox* chk_ColorProfile = nullptr;  // ColorProfile: convert colours to sRGB
+    QCheckBox* chk_KeepFolders = nullptr;   // KeepFolders
+    QComboBox* cb_ExistingFiles = nullptr;  // ExistingFiles: replace, skip, keep both
+    QCheckBox* chk_KeepFileTime = nullptr;  // KeepFileTime
     // Watermark
     QLabel* lbl_Opacity = nullptr;
     QSlider* num_Opacity = nullptr;
@@ -72,6 +75,7 @@ class Tfrm_Settings : public QDialog {
     QSpinBox* num_Smooth = nullptr;
     QCheckBox* chk_Progressive = nullptr;
     QCheckBox* chk_Huffman = nullptr;
+    QSpinBox* num_TargetSize = nullptr;  // TargetSizeKB, 0 = off
     // PNG
     QCheckBox* chk_Interlaced = nullptr;
     QComboBox* cb_PNGFilter = nullptr;

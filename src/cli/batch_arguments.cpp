@@ -27,7 +27,10 @@ const QStringList& valueOptions() {
         QStringLiteral("--rename"),        QStringLiteral("--watermark"),
         QStringLiteral("--filter"),        QStringLiteral("--color"),
         QStringLiteral("--photos"),        QStringLiteral("--metadata"),
-        QStringLiteral("--color-profile"), QStringLiteral("--estimate")};
+        QStringLiteral("--color-profile"), QStringLiteral("--existing"),
+        QStringLiteral("--long-edge"),     QStringLiteral("--short-edge"),
+        QStringLiteral("--percent"),       QStringLiteral("--target-size"),
+        QStringLiteral("--estimate")};
     return names;
 }
 
@@ -72,9 +75,36 @@ bool parseValueOption(const QString& name, const QString& value, BatchArguments&
         out.changes.push_back(setter([w, h](JobOptions& o) {
             o.Resize = true;
             o.ResizeItem = kCustomPresetIndex;
+            o.CustomMode = CustomModes::Box;
             o.CustomWidth = w;
             o.CustomHeight = h;
         }));
+    } else if (name == u"--long-edge" || name == u"--short-edge" || name == u"--percent") {
+        const bool percent = name == u"--percent";
+        const int maximum = percent ? 100 : 65535;
+        bool ok = false;
+        const int n = value.toInt(&ok);
+        if (!ok || n < 1 || n > maximum || value.startsWith(u'+'))
+            return bad(QStringLiteral("expected a number from 1 to %1").arg(maximum));
+        const int mode = percent                  ? CustomModes::Percent
+                         : name == u"--long-edge" ? CustomModes::LongEdge
+                                                  : CustomModes::ShortEdge;
+        out.changes.push_back(setter([n, mode](JobOptions& o) {
+            o.Resize = true;
+            o.ResizeItem = kCustomPresetIndex;
+            o.CustomMode = mode;
+            o.CustomWidth = n;
+        }));
+    } else if (name == u"--existing") {
+        static const QStringList modes = {QStringLiteral("replace"), QStringLiteral("skip"),
+                                          QStringLiteral("rename")};
+        const int mode = static_cast<int>(modes.indexOf(value));
+        if (mode < 0) return bad(QStringLiteral("expected replace, skip or rename"));
+        out.changes.push_back(setter([mode](JobOptions& o) { o.ExistingFiles = mode; }));
+    } else if (name == u"--target-size") {
+        const int kb = TargetSizeKBFromText(value);
+        if (kb <= 0) return bad(QStringLiteral("expected a size such as 300K or 2M"));
+        out.changes.push_back(setter([kb](JobOptions& o) { o.TargetSizeKB = kb; }));
     } else if (name == u"--resize-preset") {
         bool ok = false;
         const int n = value.toInt(&ok);
@@ -174,6 +204,10 @@ bool parseFlag(const QString& arg, BatchArguments& out) {
         out.changes.push_back(setter([](JobOptions& o) { o.AutoRotate = true; }));
     } else if (arg == u"--no-auto-rotate") {
         out.changes.push_back(setter([](JobOptions& o) { o.AutoRotate = false; }));
+    } else if (arg == u"--keep-folders") {
+        out.changes.push_back(setter([](JobOptions& o) { o.KeepFolders = true; }));
+    } else if (arg == u"--keep-file-time") {
+        out.changes.push_back(setter([](JobOptions& o) { o.KeepFileTime = true; }));
     } else {
         return false;
     }
@@ -181,6 +215,16 @@ bool parseFlag(const QString& arg, BatchArguments& out) {
 }
 
 }  // namespace
+
+int TargetSizeKBFromText(const QString& text) {
+    static const QRegularExpression re(QStringLiteral("^([0-9]{1,7})([kKmM]?)$"));
+    const QRegularExpressionMatch m = re.match(text);
+    if (!m.hasMatch()) return 0;
+    const qint64 number = m.captured(1).toLongLong();
+    const qint64 kb =
+        m.captured(2).compare(u"m", Qt::CaseInsensitive) == 0 ? number * 1024 : number;
+    return kb >= 1 && kb <= 0x7FFFFFFF ? static_cast<int>(kb) : 0;
+}
 
 int FilterIndexByName(const QString& name) {
     const QString wanted = normalisedCaption(name);
@@ -278,6 +322,17 @@ QString HelpText() {
         "  --color-profile keep|srgb\n"
         "                       keep the photo's colour profile, or convert the colours\n"
         "                       to sRGB (the ColorProfile key)\n"
+        "  --long-edge N | --short-edge N | --percent P\n"
+        "                       the custom size as the longer or shorter side in pixels, or\n"
+        "                       as a percent (1-100) of the photo; never enlarging\n"
+        "  --keep-folders       write photos found in a folder below the output folder\n"
+        "                       with their path below that folder\n"
+        "  --existing replace|skip|rename\n"
+        "                       a target that exists: replace it, skip the photo, or keep\n"
+        "                       both (\"NAME (2).ext\", also for photos sharing a name)\n"
+        "  --keep-file-time     give each result its photo's modification time\n"
+        "  --target-size SIZE   JPEG results at the highest quality within SIZE (300K, 2M;\n"
+        "                       K = 1024 bytes)\n"
         "  --photos N           work on N photos at once (default: TESSARINE_PHOTOS, else\n"
         "                       one per core); 1 is one photo after another\n"
         "  --estimate N         run nothing: make the results of N photos spread over the\n"

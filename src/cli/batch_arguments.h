@@ -41,6 +41,10 @@ bool ApplyChanges(const BatchArguments& args, JobOptions& options, QString& erro
 // "lanczos3", "Lanczos3 (Default)", "fast linear". -1 when none matches.
 int FilterIndexByName(const QString& name);
 
+// A size in kilobytes from "300K", "2M" or "300" (K = 1024 bytes, M = 1024 K); 0 when
+// the text is not such a size or gives 0.
+int TargetSizeKBFromText(const QString& text);
+
 QString HelpText();
 
 }  // namespace tess::cli

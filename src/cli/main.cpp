@@ -216,6 +216,11 @@ int process(const tess::cli::BatchArguments& args, const tess::JobOptions& optio
     }
     if (const ExitCode code = startJob(options, rows, sink, run)) return *code;
     warnSharedTargets(run.snapshot());
+    // The photos are written without it, as the window's rule says; only the user is told.
+    if (!tess::MissingWatermarkText(options).isEmpty()) {
+        printError(QStringLiteral("watermark file %1 not found: photos are written without it")
+                       .arg(options.WatermarkPath));
+    }
     return runJob(run, sink);
 }
 

@@ -36,7 +36,8 @@ void TerminalSink::appendLogLine(const QString& text, LogColour colour, const QS
     if (!showLine && reason.isEmpty()) return;
     wipeBar();
     if (showLine) printLine(text, colour);
-    if (!reason.isEmpty()) {
+    // A skipped photo's reason is the file that was there: the line says all of it.
+    if (!reason.isEmpty() && colour != LogColour::Grey) {
         // After its line: a reason only comes beside a photo's line, of the photo started last.
         std::fprintf(stderr, "tessarine-batch: %s: %s\n", m_current.toUtf8().constData(),
                      reason.toUtf8().constData());
@@ -51,7 +52,9 @@ void TerminalSink::printLine(const QString& text, LogColour colour) {
     const char* end = "";
     if (m_colour && colour != LogColour::Black) {
         // Black lines keep the terminal's own colour, which may be light on dark.
-        start = colour == LogColour::Green ? "\033[32m" : "\033[31m";
+        start = colour == LogColour::Green  ? "\033[32m"
+                : colour == LogColour::Grey ? "\033[90m"
+                                            : "\033[31m";
         end = "\033[0m";
     }
     std::fprintf(stdout, "%s%s%s\n", start, bytes.constData(), end);

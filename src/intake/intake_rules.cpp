@@ -161,8 +161,14 @@ QString PhotoSizeText(const QString& path) {
     return QString::number(w) + u'x' + QString::number(h);
 }
 
-PhotoItem MakePhotoItem(const QString& path) {
-    return PhotoItem{FileNameOfPath(path), PhotoSizeText(path), path};
+PhotoItem MakePhotoItem(const QString& path, const QString& addedFolder) {
+    PhotoItem item{FileNameOfPath(path), PhotoSizeText(path), path, QString()};
+    // The walk lists a folder's files as the folder's text + "/" + the names below it.
+    const QString prefix = addedFolder == u"/" ? addedFolder : addedFolder + u'/';
+    const qsizetype slash = path.lastIndexOf(u'/');
+    if (!addedFolder.isEmpty() && path.startsWith(prefix) && slash >= prefix.size())
+        item.relativeFolder = path.mid(prefix.size(), slash - prefix.size());
+    return item;
 }
 
 QString SearchProgressText(int found) {
@@ -174,7 +180,7 @@ QString AddProgressText(int index, int count) {
 }
 
 QStringList SearchCandidates(const QStringList& names, const std::atomic<bool>& abort,
-                             const SearchCallbacks& callbacks) {
+                             const SearchCallbacks& callbacks, QStringList* addedFolders) {
     QStringList candidates;
     try {
         for (const QString& name : names) {
@@ -183,7 +189,14 @@ QStringList SearchCandidates(const QStringList& names, const std::atomic<bool>& 
                 candidates.append(name);  // no extension test here: the add stage makes it
             } else if (IsExistingFolder(name)) {
                 FolderWalk walk(abort, candidates, callbacks);
-                walk.run(folderText(name));
+                const QString folder = folderText(name);
+                walk.run(folder);
+                if (addedFolders) {
+                    while (addedFolders->size() < candidates.size()) addedFolders->append(folder);
+                }
+            }
+            if (addedFolders) {
+                while (addedFolders->size() < candidates.size()) addedFolders->append(QString());
             }
             if (callbacks.progress) callbacks.progress(static_cast<int>(candidates.size()));
         }
@@ -194,7 +207,8 @@ QStringList SearchCandidates(const QStringList& names, const std::atomic<bool>& 
 }
 
 int AddCandidates(const QStringList& candidates, QSet<QString>& listedPaths,
-                  const std::atomic<bool>& abort, const AddCallbacks& callbacks) {
+                  const std::atomic<bool>& abort, const AddCallbacks& callbacks,
+                  const QStringList* addedFolders) {
     const int count = static_cast<int>(candidates.size());
     int added = 0;
     try {
@@ -205,7 +219,8 @@ int AddCandidates(const QStringList& candidates, QSet<QString>& listedPaths,
             if (!IsExistingFile(path) || !HasAcceptedExtension(path)) continue;
             if (listedPaths.contains(path)) continue;  // the first occurrence wins
             listedPaths.insert(path);
-            const PhotoItem row = MakePhotoItem(path);
+            const PhotoItem row = MakePhotoItem(
+                path, addedFolders && i < addedFolders->size() ? addedFolders->at(i) : QString());
             ++added;
             if (callbacks.row) callbacks.row(row);
         }
@@ -218,9 +233,10 @@ int AddCandidates(const QStringList& candidates, QSet<QString>& listedPaths,
 int RunIntakeStages(const QStringList& names, QSet<QString>& listedPaths,
                     const std::atomic<bool>& abort, const SearchCallbacks& searchCallbacks,
                     const AddCallbacks& addCallbacks) {
-    const QStringList candidates = SearchCandidates(names, abort, searchCallbacks);
+    QStringList addedFolders;
+    const QStringList candidates = SearchCandidates(names, abort, searchCallbacks, &addedFolders);
     if (abort.load(std::memory_order_relaxed)) return 0;
-    return AddCandidates(candidates, listedPaths, abort, addCallbacks);
+    return AddCandidates(candidates, listedPaths, abort, addCallbacks, &addedFolders);
 }
 
 }  // namespace tess

@@ -43,8 +43,10 @@ bool HasAcceptedExtension(const QString& path);
 
 // The size text of a photo from its header: "1280x1024"; empty when unreadable.
 QString PhotoSizeText(const QString& path);
-// The row for a candidate that passed the checks (probes the header).
-PhotoItem MakePhotoItem(const QString& path);
+// The row for a candidate that passed the checks (probes the header). addedFolder: the
+// folder it was found in by the search, as the search lists it (empty for a file named
+// directly), which gives the row's relativeFolder.
+PhotoItem MakePhotoItem(const QString& path, const QString& addedFolder = {});
 
 // The progress texts of the two stages: "Searching for photos... 12 found" and
 // "Adding images... 0 of 3" (the zero-based position of the candidate examined).
@@ -59,9 +61,12 @@ struct SearchCallbacks {
 // The search stage. A folder's files are listed with the folder's absolute path (a
 // relative folder is taken from the working folder) joined by one "/"; a file named
 // directly is listed unchanged. Within a folder: its files in byte order of their names,
-// then its subfolders in the same order.
+// then its subfolders in the same order. addedFolders, when given, receives one entry per
+// candidate: the folder named that it was found in (as listed), or empty for a file named
+// directly.
 QStringList SearchCandidates(const QStringList& names, const std::atomic<bool>& abort,
-                             const SearchCallbacks& callbacks = {});
+                             const SearchCallbacks& callbacks = {},
+                             QStringList* addedFolders = nullptr);
 
 struct AddCallbacks {
     // Before candidate i (zero-based) of n is examined.
@@ -71,9 +76,11 @@ struct AddCallbacks {
 };
 
 // The add stage. listedPaths holds the full paths of the rows already present; the
-// accepted paths are added to it. Returns the number of rows made.
+// accepted paths are added to it. Returns the number of rows made. addedFolders: what
+// SearchCandidates gave for them (none: every row counts as added by itself).
 int AddCandidates(const QStringList& candidates, QSet<QString>& listedPaths,
-                  const std::atomic<bool>& abort, const AddCallbacks& callbacks);
+                  const std::atomic<bool>& abort, const AddCallbacks& callbacks,
+                  const QStringList* addedFolders = nullptr);
 
 // Both stages, as the window's intake runs them: nothing is added when the search ended
 // by an abort. Convenience for callers that need no worker per stage.

@@ -28,6 +28,8 @@ struct JobOptions {
     bool Watermark = false;      // add-watermark task on
     QString WatermarkPath;       // image laid over each photo
     bool Update = true;          // check for a newer version at start-up
+    qint32 RenameStart = 1;      // the first running number of the new names
+    qint32 CustomMode = 0;       // what the custom size means, CustomModes below
 
     // Output settings dialog (section "Output"). Booleans, then 16-bit signed
     // integers: a settings file value keeps only its low 16 bits.
@@ -53,6 +55,10 @@ struct JobOptions {
     qint16 Opacity = 255;        // watermark opacity 0..255, 255 = opaque
     qint16 Metadata = 0;         // 0 keep all, 1 remove private data, 2 remove all but the profile
     qint16 ColorProfile = 0;     // 0 keep the photo's profile, 1 convert to sRGB
+    bool KeepFolders = false;    // results keep their path below the folder they were added with
+    qint32 ExistingFiles = 0;    // a target that exists before the run, ExistingFileModes below
+    bool KeepFileTime = false;   // a result's modification time is its source's
+    qint32 TargetSizeKB = 0;     // JPEG results at the highest quality within this size; 0 off
 
     // Derived, never stored: the size the resize task aims at. Set only by
     // UpdateTargetSize(); 0 x 0 when ResizeItem names no preset.
@@ -70,6 +76,21 @@ inline constexpr int BMP = 2;
 inline constexpr int GIF = 3;
 inline constexpr int TIFF = 4;
 }  // namespace ConvertItems
+
+// Values of CustomMode: how preset 8 sizes a photo. Every mode only reduces.
+namespace CustomModes {
+inline constexpr int Box = 0;        // within CustomWidth x CustomHeight
+inline constexpr int LongEdge = 1;   // the longer side at most CustomWidth
+inline constexpr int ShortEdge = 2;  // the shorter side at most CustomWidth
+inline constexpr int Percent = 3;    // CustomWidth percent (1..100) of each side
+}  // namespace CustomModes
+
+// Values of ExistingFiles.
+namespace ExistingFileModes {
+inline constexpr int Replace = 0;   // the result replaces the file
+inline constexpr int Skip = 1;      // the photo is not processed ("... Skipped")
+inline constexpr int KeepBoth = 2;  // the result takes the first free "NAME (2).ext"
+}  // namespace ExistingFileModes
 
 // The defaults of every field with Output = DefaultOutputFolder() and the target
 // size derived (640 x 480). A default-constructed JobOptions is the same with an

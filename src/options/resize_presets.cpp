@@ -30,7 +30,16 @@ const ResizePreset& ResizePresetAt(int index) {
     return kPresets[static_cast<std::size_t>(index)];
 }
 
-QString CustomPresetCaption(qint32 customWidth, qint32 customHeight) {
+QString CustomPresetCaption(qint32 customWidth, qint32 customHeight, qint32 customMode) {
+    if (customMode == CustomModes::Percent)
+        return QStringLiteral("%1% (Custom size)").arg(customWidth);
+    if (customMode == CustomModes::LongEdge || customMode == CustomModes::ShortEdge) {
+        if (customWidth < kMinCaptionSide)
+            return QString::fromLatin1(kPresets[kCustomPresetIndex].caption);
+        return (customMode == CustomModes::LongEdge ? QStringLiteral("Long edge %1 (Custom size)")
+                                                    : QStringLiteral("Short edge %1 (Custom size)"))
+            .arg(customWidth);
+    }
     if (customWidth < kMinCaptionSide || customHeight < kMinCaptionSide)
         return QString::fromLatin1(kPresets[kCustomPresetIndex].caption);
     return QStringLiteral("%1x%2 (Custom size)").arg(customWidth).arg(customHeight);
@@ -45,7 +54,7 @@ QStringList ResizePresetCaptions(const JobOptions& options) {
 QString ResizePresetCaption(int index, const JobOptions& options) {
     if (index < 0 || index >= kResizePresetCount) return {};
     if (index == kCustomPresetIndex)
-        return CustomPresetCaption(options.CustomWidth, options.CustomHeight);
+        return CustomPresetCaption(options.CustomWidth, options.CustomHeight, options.CustomMode);
     return QString::fromLatin1(kPresets[static_cast<std::size_t>(index)].caption);
 }
 

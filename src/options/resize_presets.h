@@ -27,7 +27,9 @@ const ResizePreset& ResizePresetAt(int index);
 // Every place that sets the custom size (settings loader, "Restore Default
 // Settings", the custom size dialog's OK) gives exactly this text, so the
 // caption is a function of the custom size alone.
-QString CustomPresetCaption(qint32 customWidth, qint32 customHeight);
+// With another CustomMode (job_options.h): "Long edge <w> (Custom size)", "Short edge <w>
+// (Custom size)" (w greater than 15, else the designed text), "<w>% (Custom size)".
+QString CustomPresetCaption(qint32 customWidth, qint32 customHeight, qint32 customMode = 0);
 
 // Captions of all nine presets as the list shows them for these options.
 QStringList ResizePresetCaptions(const JobOptions& options);

@@ -29,7 +29,7 @@ struct SettingKey {
 // fresh file (a key added later goes last, so that older files gain it at the end
 // of their section). Fields are independent of each other, so reading in this order
 // gives the same record as any other.
-const std::array<SettingKey, 34> kKeys{{
+const std::array<SettingKey, 40> kKeys{{
     {kGeneral, "Output", &JobOptions::Output},
     {kGeneral, "ResizeItem", &JobOptions::ResizeItem},
     {kGeneral, "ConvertItem", &JobOptions::ConvertItem},
@@ -64,6 +64,12 @@ const std::array<SettingKey, 34> kKeys{{
     {kOutput, "AutoRotate", &JobOptions::AutoRotate},
     {kOutput, "Metadata", &JobOptions::Metadata},
     {kOutput, "ColorProfile", &JobOptions::ColorProfile},
+    {kGeneral, "RenameStart", &JobOptions::RenameStart},
+    {kGeneral, "CustomMode", &JobOptions::CustomMode},
+    {kOutput, "KeepFolders", &JobOptions::KeepFolders},
+    {kOutput, "ExistingFiles", &JobOptions::ExistingFiles},
+    {kOutput, "KeepFileTime", &JobOptions::KeepFileTime},
+    {kOutput, "TargetSizeKB", &JobOptions::TargetSizeKB},
 }};
 
 constexpr qsizetype kMaxStringChars = 2047;

@@ -3,6 +3,7 @@
 #include <QDir>
 
 #include "engine/codecs/image_format.h"
+#include "processing/listed_sources.h"
 #include "util/paths.h"
 
 namespace tess {
@@ -53,15 +54,31 @@ JobSnapshot TakeSnapshot(const JobOptions& options, const QList<PhotoItem>& rows
     JobSnapshot snapshot;
     snapshot.Options = options;
     snapshot.Photos.reserve(rows.size());
-    for (const PhotoItem& row : rows) snapshot.Photos.append({row.displayName, row.fullPath});
+    for (const PhotoItem& row : rows)
+        snapshot.Photos.append({row.displayName, row.fullPath, row.relativeFolder});
     snapshot.OutputFolder = ExcludeTrailingSeparator(options.Output);
     snapshot.Filter = ResampleFilterFromIndex(options.ResizeFilter);
     snapshot.Writer = MakeWriterValues(options);
     return snapshot;
 }
 
+int ReplacedResultCount(const JobSnapshot& snapshot) {
+    if (snapshot.Options.ExistingFiles == ExistingFileModes::Skip ||
+        snapshot.Options.ExistingFiles == ExistingFileModes::KeepBoth)
+        return 0;
+    return static_cast<int>(SharedTargets(snapshot).size());
+}
+
+QString MissingWatermarkText(const JobOptions& options) {
+    if (!options.Watermark || IsExistingFile(options.WatermarkPath)) return {};
+    return QStringLiteral(
+               "The watermark file %1 does not exist. The photos will be written without a "
+               "watermark.")
+        .arg(options.WatermarkPath);
+}
+
 JobStartStatus StartJob(const JobOptions& options, const QList<PhotoItem>& rows, LogSink& sink,
-                        JobSnapshot& snapshot) {
+                        JobSnapshot& snapshot, bool numberShared) {
     if (!HasTask(options)) return JobStartStatus::NoTask;
 
     sink.appendLogLine(QStringLiteral("Tasks:"), LogColour::Black);
@@ -95,6 +112,7 @@ JobStartStatus StartJob(const JobOptions& options, const QList<PhotoItem>& rows,
     }
 
     snapshot = TakeSnapshot(options, rows);
+    snapshot.Targets = PlanTargets(snapshot, numberShared);
     return JobStartStatus::Started;
 }
 

@@ -9,18 +9,27 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <utility>
 
 #include "engine/imaging/resample.h"
 #include "engine/imaging/writer_values.h"
 #include "intake/photo_item.h"
 #include "options/job_options.h"
 #include "processing/log_sink.h"
+#include "processing/target_names.h"
 
 namespace tess {
 
 struct SnapshotPhoto {
+    SnapshotPhoto() = default;
+    SnapshotPhoto(QString display, QString full, QString relative = {})
+        : displayName(std::move(display)),
+          fullPath(std::move(full)),
+          relativeFolder(std::move(relative)) {}
+
     QString displayName;
     QString fullPath;
+    QString relativeFolder;  // below the folder it was added with; empty when added itself
 };
 
 // Everything a run reads, copied at job start; the worker never reads the live options
@@ -31,6 +40,8 @@ struct JobSnapshot {
     QString OutputFolder;         // Output without one trailing "/" (ExcludeTrailingSeparator)
     TResampleFilter Filter = rfFastLinear;
     WriterValues Writer;  // the writer values of the job
+    // Each photo's target (PlanTargets), in list order; empty until job start plans them.
+    QList<PlannedTarget> Targets;
 };
 
 // The warning of a start with no task on (title "Warning").
@@ -65,9 +76,20 @@ enum class JobStartStatus {
 };
 
 // Steps of a start after the no-task check: "Tasks:", the summary lines, the folder lines
-// (creating the folder and its parents when missing), then the snapshot. On any status
-// but Started the snapshot is left as it was.
+// (creating the folder and its parents when missing), then the snapshot with every
+// photo's target planned (PlanTargets; numberShared: photos sharing a name with an
+// earlier one get "NAME (2).ext" ... whatever ExistingFiles says). On any status but
+// Started the snapshot is left as it was.
 JobStartStatus StartJob(const JobOptions& options, const QList<PhotoItem>& rows, LogSink& sink,
-                        JobSnapshot& snapshot);
+                        JobSnapshot& snapshot, bool numberShared = false);
+
+// The photos of a snapshot whose results would replace an earlier photo's result (the
+// question the window asks before such a run): 0 when ExistingFiles already keeps both or
+// skips.
+int ReplacedResultCount(const JobSnapshot& snapshot);
+
+// "The watermark file %s does not exist. ..." when the watermark task is on and its file
+// is not there (the photos are written without it); empty otherwise.
+QString MissingWatermarkText(const JobOptions& options);
 
 }  // namespace tess

@@ -54,6 +54,7 @@ QList<SharedTarget> SharedTargets(const JobSnapshot& snapshot) {
     for (int i = 0; i < snapshot.Photos.size(); ++i) {
         const PhotoTarget target = TargetOf(snapshot, i);
         if (!copies && target.writer == ImageFormat::Unknown) continue;  // writes nothing
+        if (IsSkipped(snapshot, i)) continue;                            // nor does it
         const auto it = lastByPath.find(target.path);
         if (it != lastByPath.end()) pairs.append(SharedTarget{it.value(), i, target.path});
         lastByPath.insert(target.path, i);

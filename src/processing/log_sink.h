@@ -12,6 +12,7 @@ enum class LogColour {
     Black,  // headings, summaries, the start line: RGB 0, 0, 0
     Green,  // success: RGB 0, 128, 0
     Red,    // failure and cancel: RGB 255, 0, 0
+    Grey,   // a photo skipped because its target exists: RGB 128, 128, 128
 };
 
 struct LogRgb {
@@ -24,6 +25,8 @@ constexpr LogRgb LogColourRgb(LogColour colour) {
             return {0, 128, 0};
         case LogColour::Red:
             return {255, 0, 0};
+        case LogColour::Grey:
+            return {128, 128, 128};
         case LogColour::Black:
             break;
     }

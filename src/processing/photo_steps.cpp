@@ -14,14 +14,20 @@
 #include <vector>
 
 #include "engine/codecs/exif.h"
+#include "engine/codecs/image_header.h"
 #include "engine/codecs/image_reader.h"
 #include "engine/codecs/output_metadata.h"
 #include "engine/codecs/safe_file.h"
+#include "engine/codecs/target_size.h"
 #include "engine/imaging/compose.h"
 #include "engine/imaging/engine_error.h"
 #include "engine/imaging/orient.h"
 #include "engine/imaging/writer_values.h"
+#include "options/resize_modes.h"
 #include "util/paths.h"
+
+#include <QDir>
+#include <QFileInfo>
 
 namespace tess {
 
@@ -117,15 +123,47 @@ void addWatermark(const JobSnapshot& snapshot, Workspace& ws) {
     ws.MergeLayers();
 }
 
-// JPEGs shrunk in the DCT domain as far as the target allows.
-LoadHint loadHintOf(const JobOptions& o) {
+// JPEGs shrunk in the DCT domain as far as the target allows. A size by edge or percent
+// depends on the photo's own (upright) size, which its header gives; a header that
+// cannot be read loads at full size (and the load then says why it fails).
+LoadHint loadHintOf(const JobOptions& o, const QString& path) {
     LoadHint hint;
-    if (o.Resize && targetSizeUsable(o)) {
+    if (!o.Resize || !targetSizeUsable(o)) return hint;
+    if (!UsesPhotoRelativeSize(o)) {
         hint.wantedWidth = o.TargetWidth;
         hint.wantedHeight = o.TargetHeight;
         hint.jpegAutoReduce = true;
+        return hint;
     }
+    ImageHeader header;
+    if (!ReadImageHeader(LocalPath(path), header)) return hint;
+    int w = header.width;
+    int h = header.height;
+    if (o.AutoRotate && OrientationSwapsSides(ExifOrientation(header.exif))) std::swap(w, h);
+    WantedLoadSize(o, w, h, hint.wantedWidth, hint.wantedHeight);
+    hint.jpegAutoReduce = hint.wantedWidth > 0;
     return hint;
+}
+
+// With KeepFolders a result's folder below the output folder is made when missing.
+void makeTargetFolder(const JobSnapshot& snapshot, const QString& targetPath) {
+    if (!snapshot.Options.KeepFolders) return;
+    const QString folder = targetPath.left(targetPath.lastIndexOf(u'/'));
+    if (IsExistingFolder(folder) || QDir().mkpath(folder)) return;
+    throw EngineError("Cannot create the folder " + LocalPath(folder));
+}
+
+// The source's modification time, for a result that keeps it (UTIME_OMIT otherwise).
+struct timespec sourceTime(const JobSnapshot& snapshot, const SnapshotPhoto& photo) {
+    struct stat st {};
+    if (!snapshot.Options.KeepFileTime || ::stat(LocalPath(photo.fullPath).c_str(), &st) != 0)
+        return {0, UTIME_OMIT};
+    return st.st_mtim;
+}
+
+// The size target in bytes; 0 when off.
+std::uint64_t targetBytes(const JobOptions& o) {
+    return o.TargetSizeKB > 0 ? static_cast<std::uint64_t>(o.TargetSizeKB) * 1024 : 0;
 }
 
 // What the result carries of the photo's metadata and in which colours (output_metadata.h).
@@ -147,11 +185,12 @@ void processImage(const JobSnapshot& snapshot, int index, Workspace& ws) {
     const JobOptions& o = snapshot.Options;
     const SnapshotPhoto& photo = snapshot.Photos[index];
     ClearOnExit clear(ws);
-    const bool resize = o.Resize && targetSizeUsable(o);
+    // Taken before anything is written: the result may replace its own source.
+    const struct timespec keptTime = sourceTime(snapshot, photo);
 
     // 1-2. Load, JPEGs shrunk in the DCT domain as far as the target allows, from the
     // default parameters, and turned upright.
-    const LoadHint hint = loadHintOf(o);
+    const LoadHint hint = loadHintOf(o, photo.fullPath);
     // Only regular files are read: a pipe in the photo's place would block the reader.
     requireRegularFile(LocalPath(photo.fullPath));
     ws.setCurrent(0);
@@ -160,19 +199,10 @@ void processImage(const JobSnapshot& snapshot, int index, Workspace& ws) {
     // 3. Writer parameters from the job.
     if (!o.UseOriginal) ApplyWriterValues(ws.params, snapshot.Writer);
 
-    // 4. Resize when larger than the target in a direction, judged on the stored size
-    // (of the upright picture).
-    const int w0 = load.loaded.storedWidth;
-    const int h0 = load.loaded.storedHeight;
-    if (resize && (o.TargetWidth < w0 || o.TargetHeight < h0)) {
-        if (!o.Proportions) {
-            ws.Resample(o.TargetWidth, o.TargetHeight, snapshot.Filter);
-        } else if (w0 >= h0) {
-            ws.Resample(o.TargetWidth, -1, snapshot.Filter);
-        } else {
-            ws.Resample(-1, o.TargetHeight, snapshot.Filter);
-        }
-    }
+    // 4. Resize when larger than the target in a direction (or its edge or percent), judged
+    // on the stored size (of the upright picture).
+    const ResizeStep step = ResizeStepOf(o, load.loaded.storedWidth, load.loaded.storedHeight);
+    if (step.resample) ws.Resample(step.widthPx, step.heightPx, snapshot.Filter);
 
     // 5. Watermark; a missing file skips the step without a word.
     const bool watermarked = o.Watermark && IsExistingFile(o.WatermarkPath);
@@ -193,7 +223,15 @@ void processImage(const JobSnapshot& snapshot, int index, Workspace& ws) {
     ws.setCurrent(0);
     PrepareOutput(target.writer, ws.currentImage(), ws.params,
                   OutputRulesOf(o, load, ws.currentImage(), watermarked));
-    WriteImage(target.writer, ws.currentImage(), ws.params, LocalPath(target.path), ws.control);
+    // A result made in memory needs no folder: nothing of the output folder is touched.
+    if (!ws.control.resultFile.memory) makeTargetFolder(snapshot, target.path);
+    ws.control.resultFile.modifiedTime = keptTime;
+    if (targetBytes(o) > 0 && HasQualityForSize(target.writer)) {
+        WriteWithinSize(target.writer, ws.currentImage(), ws.params, LocalPath(target.path),
+                        targetBytes(o), ws.control);
+    } else {
+        WriteImage(target.writer, ws.currentImage(), ws.params, LocalPath(target.path), ws.control);
+    }
 }
 
 // For the length of a one-at-a-time run: the caller's result rules are set per photo, and
@@ -295,8 +333,10 @@ ResultFileRules PhotoResultRules(const ResultFileRules& run, const JobSnapshot& 
 }
 
 void ProcessPhoto(const JobSnapshot& snapshot, int index, Workspace& workspace) {
+    if (IsSkipped(snapshot, index)) return;  // its target was taken before the run
     if (UsesCopyPath(snapshot.Options)) {
         const PhotoTarget target = TargetOf(snapshot, index);
+        makeTargetFolder(snapshot, target.path);
         CopyPhotoFile(snapshot.Photos[index].fullPath, target.path, workspace.control);
         return;
     }
@@ -309,19 +349,42 @@ void ReportPhoto(const JobSnapshot& snapshot, int index, const QString& reason, 
     const bool ok = reason.isEmpty();
     ++outcome.processed;
     if (!ok) ++outcome.failed;
-    sink.appendLogLine(PhotoLogLine(n, snapshot.Photos[index].displayName, ok),
-                       ok ? LogColour::Green : LogColour::Red, reason);
+    if (ok && IsSkipped(snapshot, index)) {
+        // Done as far as the run goes: the file the photo would replace is its tooltip.
+        sink.appendLogLine(PhotoSkippedLine(n, snapshot.Photos[index].displayName), LogColour::Grey,
+                           TargetOf(snapshot, index).path);
+    } else {
+        sink.appendLogLine(PhotoLogLine(n, snapshot.Photos[index].displayName, ok),
+                           ok ? LogColour::Green : LogColour::Red,
+                           ok ? SizeTargetNote(snapshot, index) : reason);
+    }
     sink.setProgressPosition(n);
+}
+
+QString SizeTargetNote(const JobSnapshot& snapshot, int index) {
+    const JobOptions& o = snapshot.Options;
+    if (targetBytes(o) == 0 || UsesCopyPath(o)) return {};
+    const PhotoTarget target = TargetOf(snapshot, index);
+    if (!HasQualityForSize(target.writer)) return {};
+    // The result was just put in place, and no later photo has written yet.
+    const qint64 size = QFileInfo(target.path).size();
+    if (size <= static_cast<qint64>(targetBytes(o))) return {};
+    return QStringLiteral(
+               "Larger than %1 KB even at the lowest quality (%2): written at that "
+               "quality, %3 KB")
+        .arg(o.TargetSizeKB)
+        .arg(kLowestQuality)
+        .arg((size + 1023) / 1024);
 }
 
 std::int64_t PhotoMemoryBytes(const JobSnapshot& snapshot, int index) {
     const JobOptions& o = snapshot.Options;
-    if (UsesCopyPath(o)) return 0;
+    if (UsesCopyPath(o) || IsSkipped(snapshot, index)) return 0;
     constexpr std::int64_t kBytesPerPixel = 8;
     std::int64_t bytes = 0;
     int w = 0;
     int h = 0;
-    LoadHint hint = loadHintOf(o);
+    LoadHint hint = loadHintOf(o, snapshot.Photos[index].fullPath);
     hint.uprightBox = o.AutoRotate;
     std::int64_t decoderBytes = 0;
     if (ProbeLoadSize(LocalPath(snapshot.Photos[index].fullPath), hint, w, h, &decoderBytes))

@@ -31,10 +31,15 @@ QString StepFailureReason(const std::function<void()>& step);
 // StepFailureReason of ProcessPhoto.
 QString PhotoFailureReason(const JobSnapshot& snapshot, int index, Workspace& workspace);
 
-// Puts the sink calls of a photo that ended: its line (with the reason when it failed)
-// and the progress position.
+// Puts the sink calls of a photo that ended: its line (with the reason when it failed;
+// "... Skipped" in grey with the taken target for a skipped photo; beside an "OK" the
+// SizeTargetNote) and the progress position.
 void ReportPhoto(const JobSnapshot& snapshot, int index, const QString& reason, LogSink& sink,
                  RunOutcome& outcome);
+
+// Beside the "OK" of a result that TargetSizeKB could not be met for (its file, just put
+// in place, is larger: even the lowest quality was): says so. Empty otherwise.
+QString SizeTargetNote(const JobSnapshot& snapshot, int index);
 
 // What photo `index` is counted at against the memory budget: 8 bytes a pixel of the
 // image as it will be loaded (from the header, at the JPEG's DCT scale; the image with an

@@ -24,9 +24,17 @@ void RequestCancel(std::atomic<bool>& cancelRequested, Workspace& workspace) {
     cancelRequested.store(true);
 }
 
-QString PhotoLogLine(int n, const QString& displayName, bool ok) {
+namespace {
+
+QString photoLineStart(int n, const QString& displayName) {
     return u'[' + QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')) +
-           QStringLiteral("] Processing ") + displayName +
+           QStringLiteral("] Processing ") + displayName;
+}
+
+}  // namespace
+
+QString PhotoLogLine(int n, const QString& displayName, bool ok) {
+    return photoLineStart(n, displayName) +
            (ok ? QStringLiteral("... OK") : QStringLiteral("... Error"));
 }
 
@@ -44,27 +52,22 @@ ImageFormat KeepFormatWriter(const QString& displayName) {
 }
 
 PhotoTarget TargetOf(const JobSnapshot& snapshot, int index) {
-    const JobOptions& o = snapshot.Options;
-    const SnapshotPhoto& photo = snapshot.Photos[index];
-    const QString base = NewBaseName(o, index + 1, photo.fullPath);
-    const QString folder = snapshot.OutputFolder + u'/';
+    // Job start planned them (PlanTargets); a snapshot taken without job start gets the
+    // naming rules alone.
+    const PlannedTarget planned =
+        index < snapshot.Targets.size() ? snapshot.Targets[index] : NamedTargetOf(snapshot, index);
     PhotoTarget target;
-    if (UsesCopyPath(o)) {
-        target.path = folder + (base.isEmpty() ? FileNameOfPath(photo.fullPath) : base);
-        return target;
-    }
-    const QString name = base.isEmpty() ? photo.displayName : base;
-    if (o.Convert) {
-        const ImageFormat format = FormatOfConvertItem(o.ConvertItem);
-        const QString ext = ExtensionOfName(name);
-        target.path = folder + name.left(name.size() - ext.size()) +
-                      QString::fromLatin1(OutputExtension(format));
-        target.writer = format;
-    } else {
-        target.path = folder + name;
-        target.writer = KeepFormatWriter(photo.displayName);
-    }
+    target.path = planned.path;
+    target.writer = planned.writer;
     return target;
+}
+
+QString PhotoSkippedLine(int n, const QString& displayName) {
+    return photoLineStart(n, displayName) + QStringLiteral("... Skipped");
+}
+
+bool IsSkipped(const JobSnapshot& snapshot, int index) {
+    return index < snapshot.Targets.size() && snapshot.Targets[index].skipped;
 }
 
 int AvailableCores() {

@@ -110,7 +110,14 @@ struct PhotoTarget {
     QString path;
     ImageFormat writer = ImageFormat::Unknown;  // Unknown: no writer
 };
+// The planned target when job start planned the snapshot's targets (PlanTargets), else
+// the one of the naming rules (NamedTargetOf).
 PhotoTarget TargetOf(const JobSnapshot& snapshot, int index);
+
+// "[07] Processing a.jpg... Skipped": a photo whose target was taken (ExistingFiles skip).
+QString PhotoSkippedLine(int n, const QString& displayName);
+// True when job start planned photo `index` to be skipped: it is not processed.
+bool IsSkipped(const JobSnapshot& snapshot, int index);
 
 // The keep-format writer for a display name: the format its extension stands for among
 // the ones the intake lists (ExtensionUse::Listed in the format table, ASCII case

@@ -63,8 +63,9 @@ void Run::requestCancel() noexcept {
     RequestCancel(m_cancel, m_workspace);
 }
 
-JobStartStatus Run::start(const JobOptions& options, const QList<PhotoItem>& rows, LogSink& sink) {
-    return StartJob(options, rows, sink, m_snapshot);
+JobStartStatus Run::start(const JobOptions& options, const QList<PhotoItem>& rows, LogSink& sink,
+                          bool numberShared) {
+    return StartJob(options, rows, sink, m_snapshot, numberShared);
 }
 
 RunOutcome Run::process(LogSink& sink) {

@@ -64,8 +64,10 @@ class Run {
     std::atomic<bool>& cancelFlag() { return m_cancel; }
 
     // The job start (StartJob): the task and folder lines, then the snapshot the photos
-    // are run from. Anything but Started: no run.
-    JobStartStatus start(const JobOptions& options, const QList<PhotoItem>& rows, LogSink& sink);
+    // are run from, their targets planned (numberShared: as StartJob's). Anything but
+    // Started: no run.
+    JobStartStatus start(const JobOptions& options, const QList<PhotoItem>& rows, LogSink& sink,
+                         bool numberShared = false);
     const JobSnapshot& snapshot() const { return m_snapshot; }
 
     // The photos of the snapshot (RunPipeline) with the limits read last.

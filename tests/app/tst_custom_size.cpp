@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -185,6 +187,35 @@ class TestCustomSize : public QObject {
         QFETCH(QRect, screen);
         QFETCH(QPoint, client);
         QCOMPARE(CentredOnOwner(owner, QMargins(1, 20, 1, 5), QSize(224, 93), screen), client);
+    }
+
+    // The mode above the edits: the height edit only for the box, a percent 1..100, OK
+    // stores the mode and the caption of the custom preset follows it.
+    void modeChoiceAboveTheEdits() {
+        tess::JobOptions options = tess::DefaultJobOptions();
+        options.CustomMode = tess::CustomModes::LongEdge;
+        Tfrm_Size dialog(options);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QComboBox* mode = child<QComboBox>(dialog, "cb_Mode");
+        QCOMPARE(mode->currentIndex(), int(tess::CustomModes::LongEdge));
+        QVERIFY(mode->geometry().bottom() < child<QSpinBox>(dialog, "num_Width")->geometry().top());
+        QVERIFY(!child<QSpinBox>(dialog, "num_Height")->isEnabled());
+        QCOMPARE(child<QLabel>(dialog, "lbl_Width")->text(), QStringLiteral("Long edge:"));
+        mode->setCurrentIndex(tess::CustomModes::Box);
+        QCOMPARE(child<QLabel>(dialog, "lbl_Width")->text(), QStringLiteral("Width:"));
+        QVERIFY(child<QSpinBox>(dialog, "num_Height")->isEnabled());
+        mode->setCurrentIndex(tess::CustomModes::Percent);
+        QVERIFY(!child<QSpinBox>(dialog, "num_Height")->isEnabled());
+        QCOMPARE(child<QSpinBox>(dialog, "num_Width")->maximum(), 100);
+        QCOMPARE(child<QSpinBox>(dialog, "num_Width")->value(), 100);  // 1280 is no percent
+        child<QSpinBox>(dialog, "num_Width")->setValue(50);
+        QTest::mouseClick(child<QPushButton>(dialog, "btn_OK"), Qt::LeftButton);
+        QCOMPARE(options.CustomMode, int(tess::CustomModes::Percent));
+        QCOMPARE(options.CustomWidth, 50);
+        QCOMPARE(options.CustomHeight, 1024);
+        QCOMPARE(tess::ResizePresetCaption(tess::kCustomPresetIndex, options),
+                 QStringLiteral("50% (Custom size)"));
     }
 
     void fixedSizeCentredOnItsOwnerTabTopToBottom() {

@@ -21,12 +21,13 @@ namespace {
 // Every control of the dialog away from what options hold (every list on another item,
 // every box toggled, every number moved).
 void changeEveryControl(QWidget& d) {
-    for (const char* name :
-         {"chk_Proportions", "chk_Original", "chk_AutoRotate", "chk_Progressive", "chk_Huffman",
-          "chk_Interlaced", "chk_GIFInterlaced", "chk_ColorProfile"})
+    for (const char* name : {"chk_Proportions", "chk_Original", "chk_AutoRotate", "chk_Progressive",
+                             "chk_Huffman", "chk_Interlaced", "chk_GIFInterlaced",
+                             "chk_ColorProfile", "chk_KeepFolders", "chk_KeepFileTime"})
         child<QCheckBox>(d, name)->toggle();
-    for (const char* name : {"cb_Filter", "cb_Position", "cb_ColorSpace", "cb_DCT", "cb_PNGFilter",
-                             "cb_Compression", "chk_TIFFCompression", "cb_Metadata"}) {
+    for (const char* name :
+         {"cb_Filter", "cb_Position", "cb_ColorSpace", "cb_DCT", "cb_PNGFilter", "cb_Compression",
+          "chk_TIFFCompression", "cb_Metadata", "cb_ExistingFiles"}) {
         QComboBox* list = child<QComboBox>(d, name);
         list->setCurrentIndex((list->currentIndex() + 1) % list->count());
     }
@@ -36,6 +37,7 @@ void changeEveryControl(QWidget& d) {
     child<QSpinBox>(d, "num_X")->setValue(56);
     child<QSpinBox>(d, "num_Y")->setValue(78);
     child<QSpinBox>(d, "num_Smooth")->setValue(90);
+    child<QSpinBox>(d, "num_TargetSize")->setValue(300);
 }
 
 }  // namespace
@@ -108,6 +110,10 @@ class TestSettingsDialog : public QObject {
         QCOMPARE(options.MarginX, qint16(56));
         QCOMPARE(options.MarginY, qint16(78));
         QCOMPARE(options.Smooth, qint16(90));
+        QCOMPARE(options.KeepFolders, true);
+        QCOMPARE(options.KeepFileTime, true);
+        QCOMPARE(options.ExistingFiles, 1);
+        QCOMPARE(options.TargetSizeKB, 300);
     }
 
     // Text typed into an up-down's edit, then Enter (OK) while the edit has the focus.
@@ -338,17 +344,18 @@ class TestSettingsDialog : public QObject {
         QTest::addColumn<int>("page");
         QTest::addColumn<QStringList>("order");
         QTest::newRow("General") << int(Tfrm_Settings::General)
-                                 << QStringList{"chk_Proportions", "chk_Original",
-                                                "chk_AutoRotate",  "cb_Filter",
-                                                "cb_Metadata",     "chk_ColorProfile",
-                                                "btn_OK",          "btn_Cancel"};
+                                 << QStringList{
+                                        "chk_Proportions", "chk_Original",     "chk_AutoRotate",
+                                        "cb_Filter",       "cb_Metadata",      "chk_ColorProfile",
+                                        "chk_KeepFolders", "cb_ExistingFiles", "chk_KeepFileTime",
+                                        "btn_OK",          "btn_Cancel"};
         QTest::newRow("Watermark")
             << int(Tfrm_Settings::Watermark)
             << QStringList{"num_Opacity", "cb_Position", "num_X", "num_Y", "btn_OK", "btn_Cancel"};
         QTest::newRow("JPEG") << int(Tfrm_Settings::JPEG)
-                              << QStringList{"num_Quality", "cb_ColorSpace",   "cb_DCT",
-                                             "num_Smooth",  "chk_Progressive", "chk_Huffman",
-                                             "btn_OK",      "btn_Cancel"};
+                              << QStringList{"num_Quality",    "cb_ColorSpace",   "cb_DCT",
+                                             "num_Smooth",     "chk_Progressive", "chk_Huffman",
+                                             "num_TargetSize", "btn_OK",          "btn_Cancel"};
         QTest::newRow("PNG") << int(Tfrm_Settings::PNG)
                              << QStringList{"chk_Interlaced", "cb_PNGFilter", "cb_Compression",
                                             "btn_OK", "btn_Cancel"};

@@ -1,6 +1,7 @@
 // A run from the window, offscreen: the log page, its lines and colours, progress, the
 // buttons of each state, Cancel, Advance, Open folder and closing during a run.
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -13,6 +14,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QToolBar>
 #include <QUrl>
 #include <QtTest>
@@ -137,6 +139,77 @@ class TestWindowRun : public QObject {
         QVERIFY(find<QAction>(w.get(), "Help1")->isEnabled());
         QCOMPARE(w.names().size(), 4);
         QCOMPARE(w.status(), QStringLiteral("4 images"));
+    }
+
+    // Photos sharing a name: the window asks first. "Number them" gives the later one
+    // "NAME (2).ext", "Replace" keeps today's rule, "Cancel" starts nothing.
+    void sharedNamesAreAskedAbout_data() {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QStringList>("files");
+        QTest::newRow("Number them") << int(QMessageBox::Yes) << QStringList{"x (2).png", "x.png"};
+        QTest::newRow("Replace") << int(QMessageBox::No) << QStringList{"x.png"};
+        QTest::newRow("Cancel") << int(QMessageBox::Cancel) << QStringList{};
+    }
+    void sharedNamesAreAskedAbout() {
+        QFETCH(int, answer);
+        QFETCH(QStringList, files);
+        QTemporaryDir dir;
+        const QString out = dir.filePath("out");
+        QVERIFY(fixture::writePhoto(dir.filePath("1/x.jpg"), 50, 40));
+        QVERIFY(fixture::writePhoto(dir.filePath("2/x.jpg"), 60, 40));
+        fixture::Window w(dir.path(), settingsFor(out));
+        w.add({dir.filePath("1/x.jpg"), dir.filePath("2/x.jpg")});
+        QStringList buttons;
+        fixture::BoxWatcher boxes(static_cast<QMessageBox::StandardButton>(answer));
+        QTimer peek;
+        connect(&peek, &QTimer::timeout, [&] {
+            for (QWidget* top : QApplication::topLevelWidgets()) {
+                auto* box = qobject_cast<QMessageBox*>(top);
+                if (!box || !box->isVisible() || !buttons.isEmpty()) continue;
+                for (QAbstractButton* b : box->buttons()) buttons << b->text();
+            }
+        });
+        peek.start(1);
+        find<QAction>(w.get(), "Start1")->trigger();
+        QCOMPARE(boxes.seen.count, 1);
+        QCOMPARE(boxes.seen.title, QStringLiteral("Warning"));
+        QCOMPARE(boxes.seen.text,
+                 QStringLiteral("1 photos have the same name as another photo of the list; later "
+                                "ones will replace earlier results."));
+        buttons.sort();
+        QCOMPARE(buttons, QStringList({"Cancel", "Number them", "Replace"}));
+        if (files.isEmpty()) {
+            QVERIFY(find(w.get(), "pnl_Project")->isVisible());
+            QVERIFY(!QFileInfo::exists(out));
+            return;
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(find(w.get(), "btn_Process")->isEnabled(), 20000);
+        QCOMPARE(QDir(out).entryList(QDir::Files, QDir::Name), files);
+    }
+
+    // A watermark file that is not there: asked first; Continue writes the photos without it.
+    void aMissingWatermarkIsAskedAbout() {
+        for (const auto answer : {QMessageBox::Cancel, QMessageBox::Ok}) {
+            QTemporaryDir dir;
+            const QString out = dir.filePath("out");
+            const QString mark = dir.filePath("no-such-mark.png");
+            fixture::Window w(
+                dir.path(),
+                settingsFor(out) + "[Output]\nWatermark=1\nWatermarkPath=" + mark.toUtf8() + "\n");
+            w.add({m_photos.filePath("a.png")});
+            fixture::BoxWatcher boxes(answer);
+            find<QAction>(w.get(), "Start1")->trigger();
+            QCOMPARE(boxes.seen.count, 1);
+            QCOMPARE(boxes.seen.text, "The watermark file " + mark +
+                                          " does not exist. The photos will be written without "
+                                          "a watermark.");
+            if (answer == QMessageBox::Cancel) {
+                QVERIFY(find(w.get(), "pnl_Project")->isVisible());
+                continue;
+            }
+            QTRY_VERIFY_WITH_TIMEOUT(find(w.get(), "btn_Process")->isEnabled(), 20000);
+            QVERIFY(logTexts(w.get()).contains("[01] Processing a.png... OK"));
+        }
     }
 
     void aFailedPhotoShowsItsReasonAsTheTooltip() {

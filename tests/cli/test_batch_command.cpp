@@ -108,6 +108,40 @@ TEST_F(BatchCommand, WarnsAboutRowsThatShareATarget) {
     EXPECT_EQ(testing::SizeOf(out + "/x.png"), std::make_pair(9, 4));
 }
 
+// With --existing rename the shared name is numbered (no warning: nothing is replaced);
+// with skip the later photo and an existing file are skipped, in the log and the exit
+// status as done; a missing watermark is named on stderr and changes no status.
+TEST_F(BatchCommand, ExistingFilesSharedNamesAndAMissingWatermark) {
+    const QString a = dir.path() + "/a", b = dir.path() + "/b", out = dir.path() + "/out";
+    testing::WritePhoto(a + "/x.bmp", 6, 4, ImageFormat::Bmp);
+    testing::WritePhoto(b + "/x.bmp", 9, 4, ImageFormat::Bmp);
+    testing::WritePhoto(b + "/y.bmp", 5, 4, ImageFormat::Bmp);
+    const QStringList common = {"-o",          out,           "--format",       "png",
+                                "--no-resize", "--no-rename", "--no-watermark", a + "/x.bmp",
+                                b + "/x.bmp",  b + "/y.bmp"};
+    Result r = run(QStringList{"--existing", "rename"} + common);
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_FALSE(r.err.contains("warning")) << r.err.toStdString();
+    EXPECT_EQ(testing::EntriesOf(out), QStringList({"x (2).png", "x.png", "y.png"}));
+
+    QDir(out).removeRecursively();
+    WriteBytes(out + "/y.png", "mine");
+    r = run(QStringList{"--existing", "skip", "--color=never"} + common);
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(
+        r.out.contains("[01] Processing x.bmp... OK\n[02] Processing x.bmp... Skipped\n"
+                       "[03] Processing y.bmp... Skipped\n"))
+        << r.out.toStdString();
+    EXPECT_TRUE(r.err.isEmpty()) << r.err.toStdString();
+    EXPECT_EQ(ReadBytes(out + "/y.png"), "mine");
+
+    const QString mark = dir.path() + "/gone.png";
+    r = run({"-o", out, "--watermark", mark, "--existing", "replace", a + "/x.bmp"});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(r.err, "tessarine-batch: watermark file " + mark +
+                         " not found: photos are written without it\n");
+}
+
 TEST_F(BatchCommand, HelpAndVersion) {
     const Result help = run({"--help"});
     EXPECT_EQ(help.exitCode, 0);
@@ -148,6 +182,8 @@ TEST_F(BatchCommand, ShowSettingsWithOddValuesNeverWritesTheFile) {
               "CustomHeight=1024\n"
               "CustomWidth=12\n"
               "Update=1\n"
+              "RenameStart=1\n"
+              "CustomMode=0\n"
               "\n"
               "[Output]\n"
               "UseOriginal=0\n"
@@ -173,7 +209,11 @@ TEST_F(BatchCommand, ShowSettingsWithOddValuesNeverWritesTheFile) {
               "RLE=0\n"
               "AutoRotate=1\n"
               "Metadata=0\n"
-              "ColorProfile=0\n");
+              "ColorProfile=0\n"
+              "KeepFolders=0\n"
+              "ExistingFiles=0\n"
+              "KeepFileTime=0\n"
+              "TargetSizeKB=0\n");
     EXPECT_EQ(ReadBytes(settings), text);
     EXPECT_FALSE(QFileInfo::exists(home + "/.config/tessarine/tessarine.ini"));
 }
@@ -195,6 +235,48 @@ TEST_F(BatchCommand, AutoRotateFlags) {
         EXPECT_TRUE(r.out.contains(c.line)) << c.flags.join(' ').toStdString();
     }
     EXPECT_TRUE(run({"--help"}).out.contains("--auto-rotate | --no-auto-rotate"));
+}
+
+// The options of names, folders, existing files, file times, size modes and target size
+// set their keys, and --set reaches every one of them.
+TEST_F(BatchCommand, WorkflowOptionsSetTheirKeys) {
+    const struct {
+        QStringList flags;
+        QStringList lines;
+    } cases[] = {
+        {{"--keep-folders", "--keep-file-time"}, {"KeepFolders=1", "KeepFileTime=1"}},
+        {{"--existing", "skip"}, {"ExistingFiles=1"}},
+        {{"--existing=rename"}, {"ExistingFiles=2"}},
+        {{"--existing", "replace"}, {"ExistingFiles=0"}},
+        {{"--long-edge", "1600"}, {"CustomMode=1", "CustomWidth=1600", "ResizeItem=8", "Resize=1"}},
+        {{"--short-edge", "600"}, {"CustomMode=2", "CustomWidth=600"}},
+        {{"--percent", "50"}, {"CustomMode=3", "CustomWidth=50"}},
+        {{"--percent", "50", "--resize", "800x600"}, {"CustomMode=0", "CustomWidth=800"}},
+        {{"--target-size", "300K"}, {"TargetSizeKB=300"}},
+        {{"--target-size", "2m"}, {"TargetSizeKB=2048"}},
+        {{"--set", "RenameStart=0", "--set", "CustomMode=2", "--set", "KeepFolders=1", "--set",
+          "ExistingFiles=2", "--set", "KeepFileTime=1", "--set", "TargetSizeKB=99"},
+         {"RenameStart=0", "CustomMode=2", "KeepFolders=1", "ExistingFiles=2", "KeepFileTime=1",
+          "TargetSizeKB=99"}},
+    };
+    for (const auto& c : cases) {
+        const Result r = run(c.flags + QStringList{"--show-settings"});
+        EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+        for (const QString& line : c.lines)
+            EXPECT_TRUE(r.out.contains("\n" + line + "\n"))
+                << c.flags.join(' ').toStdString() << " " << line.toStdString();
+    }
+    for (const QStringList& bad : {QStringList{"--existing", "keep"},
+                                   {"--percent", "0"},
+                                   {"--percent", "101"},
+                                   {"--long-edge", "x"},
+                                   {"--short-edge", "-5"},
+                                   {"--target-size", "300KB"},
+                                   {"--target-size", "0"}}) {
+        const Result r = run(bad + QStringList{"x"});
+        EXPECT_EQ(r.exitCode, 2) << bad.join(' ').toStdString();
+        EXPECT_TRUE(r.err.contains(bad[0])) << r.err.toStdString();
+    }
 }
 
 TEST_F(BatchCommand, RunLogsLikeTheWindowInDisplayNameOrder) {

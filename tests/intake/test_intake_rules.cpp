@@ -275,3 +275,30 @@ TEST(PhotoOrder, ByDisplayNameWithTheLocalesCollation) {
 
 }  // namespace
 }  // namespace tess
+
+namespace tess {
+namespace {
+
+// Each row remembers its path below the folder it was found in: two added folders with
+// the same subfolder names, a file added by itself, and a folder inside another added
+// folder (its photos were found first through the outer folder, which the row keeps).
+TEST(IntakeRules, RowsKnowTheirPathBelowTheAddedFolder) {
+    QTemporaryDir dir;
+    const QString d = dir.path();
+    for (const char* sub : {"/A/2023", "/B/2023/june", "/C"}) QDir().mkpath(d + sub);
+    for (const char* file : {"/A/2023/x.bmp", "/B/2023/x.bmp", "/B/2023/june/y.bmp", "/B/top.bmp",
+                             "/C/single.bmp"})
+        WriteBytes(d + file, HandMadeBmp(2, 2, {1, 2, 3}));
+    Intake intake;
+    intake.run({d + "/A", d + "/B", d + "/C/single.bmp", d + "/B/2023"});
+    QStringList seen;
+    for (const PhotoItem& r : intake.rows)
+        seen.append(r.fullPath.mid(d.size()) + " -> " + r.relativeFolder);
+    seen.sort();
+    EXPECT_EQ(seen, QStringList({"/A/2023/x.bmp -> 2023", "/B/2023/june/y.bmp -> 2023/june",
+                                 "/B/2023/x.bmp -> 2023", "/B/top.bmp -> ",
+                                 "/C/single.bmp -> "}));
+}
+
+}  // namespace
+}  // namespace tess

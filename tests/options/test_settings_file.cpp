@@ -121,9 +121,10 @@ TEST_F(SettingsFileTest, EveryKeyIsReadFromItsSectionIntoItsField) {
         "Watermark=1\nUseOriginal=1\nWatermarkPath=/marks/logo.png\nLayerPosition=2\n"
         "MarginX=11\nMarginY=12\nResizeFilter=3\nPNGFilter=1\nJPEGQuality=55\nOpacity=77\n"
         "Compression=4\nSmooth=13\nColorSpace=5\nDCT=2\nTIFFCompression=6\nAutoRotate=0\n"
+        "KeepFolders=1\nExistingFiles=2\nKeepFileTime=1\nTargetSizeKB=300\n"
         "[General]\n"
         "CustomHeight=900\nCustomWidth=1700\nOutput=/out\nResizeItem=7\nConvertItem=4\n"
-        "RenameText=trip\nResize=0\nConvert=0\nRename=1\nUpdate=0\n");
+        "RenameText=trip\nResize=0\nConvert=0\nRename=1\nUpdate=0\nRenameStart=7\nCustomMode=3\n");
     JobOptions expected;
     expected.Proportions = false;
     expected.Progressive = true;
@@ -147,6 +148,12 @@ TEST_F(SettingsFileTest, EveryKeyIsReadFromItsSectionIntoItsField) {
     expected.DCT = 2;
     expected.TIFFCompression = 6;
     expected.AutoRotate = false;
+    expected.KeepFolders = true;
+    expected.ExistingFiles = 2;
+    expected.KeepFileTime = true;
+    expected.TargetSizeKB = 300;
+    expected.RenameStart = 7;
+    expected.CustomMode = 3;
     expected.CustomHeight = 900;
     expected.CustomWidth = 1700;
     expected.Output = "/out";
@@ -241,6 +248,8 @@ const char kFreshDefaults[] =
     "CustomHeight=1024\n"
     "CustomWidth=1280\n"
     "Update=1\n"
+    "RenameStart=1\n"
+    "CustomMode=0\n"
     "\n"
     "[Output]\n"
     "UseOriginal=0\n"
@@ -266,7 +275,11 @@ const char kFreshDefaults[] =
     "RLE=0\n"
     "AutoRotate=1\n"
     "Metadata=0\n"
-    "ColorProfile=0\n";
+    "ColorProfile=0\n"
+    "KeepFolders=0\n"
+    "ExistingFiles=0\n"
+    "KeepFileTime=0\n"
+    "TargetSizeKB=0\n";
 
 TEST_F(SettingsFileTest, FreshFileHoldsEveryKeyInWriteOrder) {
     JobOptions options;
@@ -326,6 +339,10 @@ TEST_F(SettingsFileTest, ExistingFileIsEditedInPlace) {
               "AutoRotate=1\n"
               "Metadata=0\n"
               "ColorProfile=0\n"
+              "KeepFolders=0\n"
+              "ExistingFiles=0\n"
+              "KeepFileTime=0\n"
+              "TargetSizeKB=0\n"
               "\n"
               "[Mine]\n"
               "a=b\n"
@@ -341,7 +358,9 @@ TEST_F(SettingsFileTest, ExistingFileIsEditedInPlace) {
               "Convert=1\n"
               "Rename=0\n"
               "CustomHeight=1024\n"
-              "CustomWidth=1280\n");
+              "CustomWidth=1280\n"
+              "RenameStart=1\n"
+              "CustomMode=0\n");
 }
 
 TEST_F(SettingsFileTest, ForeignBytesAndLineEndsSurvive) {

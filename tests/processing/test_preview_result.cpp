@@ -118,6 +118,29 @@ TEST(PreviewResult, TheBytesOfTheFileARunWrites) {
     EXPECT_EQ(source.bytes, QFileInfo(job.src + "/big.jpg").size());
 }
 
+// A size target and a folder tree: the run's bytes still, and still nothing written
+// (no folder below the output folder, no probe file in it).
+TEST(PreviewResult, SizeTargetAndFolderTreeWriteNothing) {
+    PreviewJob job;
+    WritePhoto(job.src + "/sub/a.jpg", 1200, 900, ImageFormat::Jpeg);
+    job.o.TargetSizeKB = 20;
+    job.o.KeepFolders = true;
+    UpdateTargetSize(job.o);
+    const JobSnapshot snapshot =
+        TakeSnapshot(job.o, {PhotoItem{"a.jpg", QString(), job.src + "/sub/a.jpg", "sub"}});
+    const ResultPreview made = PreviewResult(snapshot, 0, job.cancel);
+    ASSERT_TRUE(made.failure.isEmpty()) << made.failure.toStdString();
+    EXPECT_LE(made.bytes.size(), 20 * 1024);
+    EXPECT_FALSE(QFileInfo::exists(job.out));
+
+    QDir().mkpath(job.out);
+    Workspace ws;
+    std::atomic<bool> runCancel{false};
+    RecordingSink sink;
+    RunPipeline(snapshot, ws, runCancel, sink, PipelineOptions{.photos = 1});
+    EXPECT_EQ(made.bytes, ReadBytes(job.out + "/sub/a.jpg"));
+}
+
 TEST(PreviewResult, TheQualityChangesTheBytes) {
     PreviewJob job;
     WritePhoto(job.src + "/a.jpg", 800, 600, ImageFormat::Jpeg);

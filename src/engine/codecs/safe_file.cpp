@@ -276,8 +276,14 @@ void SafeFile::write(const void* data, std::size_t size) {
     }
 }
 
+bool SafeFile::keepTime() {
+    if (m_rules.modifiedTime.tv_nsec == UTIME_OMIT) return true;
+    const struct timespec times[2] = {{0, UTIME_OMIT}, m_rules.modifiedTime};
+    return ::futimens(::fileno(m_stream), times) == 0;
+}
+
 void SafeFile::sync() {
-    if (std::fflush(m_stream) != 0 || ::fsync(::fileno(m_stream)) != 0) {
+    if (std::fflush(m_stream) != 0 || !keepTime() || ::fsync(::fileno(m_stream)) != 0) {
         const int err = errno;
         throw EngineError("Cannot write " + m_target + ": " + SystemErrorText(err));
     }
@@ -297,7 +303,7 @@ void SafeFile::commit() {
     }
     std::FILE* s = m_stream;
     int err = 0;
-    if (std::fflush(s) != 0 || ::fsync(::fileno(s)) != 0) err = errno;
+    if (std::fflush(s) != 0 || !keepTime() || ::fsync(::fileno(s)) != 0) err = errno;
     // Refused: the destructor closes and removes the temporary file.
     if (err == 0 && m_rules.beforeReplace) m_rules.beforeReplace(m_target);
     m_stream = nullptr;

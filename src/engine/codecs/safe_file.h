@@ -53,6 +53,8 @@ class SafeFile {
 
   private:
     void sync();
+    // Gives the flushed file the rules' modification time, if any; false with errno set.
+    bool keepTime();
     void placeUnnamed(int fd);
     void commitToMemory();
 

@@ -15,6 +15,9 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+#include <ctime>
+
 namespace tess {
 
 class SafeFile;
@@ -36,6 +39,11 @@ struct ResultFileRules {
     // it in place later with its own commit() (beforeReplace is asked then) or drops it (the
     // file is removed). The list must outlive every file written under these rules.
     std::vector<SafeFile>* holdResults = nullptr;
+    // The modification time the complete file is given before it is put in place (a result
+    // that keeps its photo's time); tv_nsec UTIME_OMIT: the time of the writing.
+    struct timespec modifiedTime {
+        0, UTIME_OMIT
+    };
     // Non-null: the result is made in memory only, for a look at it before a run. No file
     // is created or replaced (an anonymous memory file takes the writer's bytes), commit()
     // copies the complete result into *memory, beforeReplace is not asked, and the target
