@@ -22,6 +22,15 @@ foreach(page tessarine.1 tessarine-batch.1)
     configure_file(${packaging_dir}/${page} ${generated_dir}/man/${page} @ONLY)
 endforeach()
 
+# --- the KDE service menu ("Process with Corvisk Tessarine" on photos and folders):
+# the desktop entry's types without the project type
+file(READ ${packaging_dir}/${TESSARINE_APP_ID}.desktop desktop_text)
+string(REGEX MATCH "\nMimeType=([^\n]*)" desktop_types "${desktop_text}")
+string(REPLACE "application/x-corvisk-tessarine-project;" "" TESSARINE_SERVICE_MENU_TYPES
+    "${CMAKE_MATCH_1}")
+configure_file(${packaging_dir}/${TESSARINE_APP_ID}.servicemenu.desktop.in
+    ${generated_dir}/${TESSARINE_APP_ID}.servicemenu.desktop @ONLY)
+
 # --- the application icon in the sizes desktops look for
 find_program(RSVG_CONVERT rsvg-convert)
 find_program(GZIP_PROGRAM gzip)
@@ -62,6 +71,8 @@ install(FILES ${packaging_dir}/${TESSARINE_APP_ID}.desktop DESTINATION ${CMAKE_I
 install(FILES ${icon_svg} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps
     RENAME ${TESSARINE_APP_ID}.svg)
 install(FILES ${packaging_dir}/${TESSARINE_APP_ID}.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages)
+install(FILES ${generated_dir}/${TESSARINE_APP_ID}.servicemenu.desktop
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/kio/servicemenus RENAME ${TESSARINE_APP_ID}.desktop)
 install(FILES ${generated_dir}/${TESSARINE_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES ${PROJECT_SOURCE_DIR}/docs/tessarine.html DESTINATION ${CMAKE_INSTALL_DATADIR}/tessarine)
 install(FILES ${generated_dir}/man/tessarine.1.gz ${generated_dir}/man/tessarine-batch.1.gz
@@ -93,8 +104,10 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Loaded as plugins, so shlibdeps cannot see them: the SVG icon engine.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6svg6")
-# The browser for the manual and the home page is found through xdg-open.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
+# The browser for the manual and the home page is found through xdg-open; the window
+# runs natively on a Wayland desktop with qt6-wayland, and Qt's own texts (standard
+# buttons, file dialogs) come in the user's language from qt6-translations-l10n.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, qt6-wayland, qt6-translations-l10n")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 if(NOT TESSARINE_HOMEPAGE_URL STREQUAL "")
     set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${TESSARINE_HOMEPAGE_URL})

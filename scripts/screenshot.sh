@@ -1,10 +1,16 @@
 #!/usr/bin/env bash
 # Screenshots of the real window for the README: the project page with one photo
-# previewed, and the log page after a run. Makes a few sample photos, starts the program
-# under Xvfb with them on its command line and its own settings file, and saves
-#   docs/screenshot-project.png   docs/screenshot-log.png
-# Needs the Debian packages xvfb, xauth, xdotool and imagemagick, and a built
-# build/tessarine (cmake --build build --target tessarine).
+# previewed, and the log page after a run; the same window and the output settings
+# dialog in German and Japanese; and the window in a dark theme (Adwaita-Dark). Makes a
+# few sample photos, starts the program under Xvfb with them on its command line and
+# its own settings file, and saves
+#   docs/screenshot-project.png        docs/screenshot-log.png
+#   docs/screenshot-project-de.png     docs/screenshot-settings-de.png
+#   docs/screenshot-project-ja.png     docs/screenshot-settings-ja.png
+#   docs/screenshot-project-dark.png   docs/screenshot-log-dark.png
+# Needs the Debian packages xvfb, xauth, xdotool, imagemagick and openbox, a built
+# build/tessarine (cmake --build build --target tessarine), and for the Japanese and
+# dark pictures fonts-noto-cjk and adwaita-qt6 (without them those pictures are skipped).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -49,7 +55,10 @@ ConvertItem=0
 Update=0
 INI
 
-export XDG_CONFIG_HOME="$config" HOME="$work"
+# A runtime folder of its own: a window of the user's that already runs must not take
+# the sample photos over the single-instance hand-over.
+mkdir -m 700 "$work/runtime"
+export XDG_CONFIG_HOME="$config" HOME="$work" XDG_RUNTIME_DIR="$work/runtime"
 display=:$((90 + RANDOM % 100))
 Xvfb "$display" -screen 0 1024x800x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb_pid=$!
@@ -60,32 +69,80 @@ openbox --sm-disable >/dev/null 2>&1 &
 wm_pid=$!
 sleep 0.5
 
-QT_QPA_PLATFORM=xcb "$program" "$photos" >/dev/null 2>&1 &
-app_pid=$!
-
-window=
-for _ in $(seq 100); do
-    window=$(xdotool search --onlyvisible --name '^Corvisk Tessarine$' 2>/dev/null | head -1 || true)
-    [ -n "$window" ] && break
-    sleep 0.1
-done
-[ -n "$window" ] || { echo "screenshot.sh: the window did not appear" >&2; exit 1; }
-sleep 1.5   # the command-line intake and the first paint
-xdotool windowmove "$window" 40 60
-xdotool windowactivate --sync "$window" >/dev/null 2>&1 || true
-sleep 0.3
-
 # The whole screen, trimmed to the window and its frame (the root is plain black).
 shoot() { import -window root png:- | convert png:- -trim +repage "$1"; }
-
-# The first row of the list: a click on it previews it.
-xdotool mousemove --window "$window" 120 82 click 1
-sleep 1.5
 mkdir -p docs
-shoot docs/screenshot-project.png
 
-# F9: a run of the five photos; then the log page with its completion lines.
-xdotool key --window "$window" F9
-sleep 4
-shoot docs/screenshot-log.png
-echo "saved docs/screenshot-project.png and docs/screenshot-log.png"
+# One window: LANGUAGE and QT_STYLE_OVERRIDE as given, the first row at height $3; waits until it shows and is in
+# place, previews the first photo. Sets $window.
+start_window() {
+    LANGUAGE="$1" QT_STYLE_OVERRIDE="$2" QT_QPA_PLATFORM=xcb "$program" "$photos" >/dev/null 2>&1 &
+    app_pid=$!
+    window=
+    for _ in $(seq 100); do
+        window=$(xdotool search --onlyvisible --name '^Corvisk Tessarine$' 2>/dev/null | head -1 || true)
+        [ -n "$window" ] && break
+        sleep 0.1
+    done
+    [ -n "$window" ] || { echo "screenshot.sh: the window did not appear" >&2; exit 1; }
+    sleep 1.5   # the command-line intake and the first paint
+    xdotool windowmove "$window" 40 60
+    xdotool windowactivate --sync "$window" >/dev/null 2>&1 || true
+    sleep 0.3
+    # The first row of the list (its height depends on the font and the style): a click
+    # on it previews it.
+    xdotool mousemove --window "$window" 120 "$3" click 1
+    sleep 1.5
+}
+
+stop_window() {
+    kill "$app_pid" 2>/dev/null || true
+    wait "$app_pid" 2>/dev/null || true
+    app_pid=
+    sleep 0.3
+}
+
+# The project page, then F9: a run of the five photos and the log page after it.
+project_and_log() {
+    shoot "docs/screenshot-project$1.png"
+    xdotool key --window "$window" F9
+    sleep 4
+    shoot "docs/screenshot-log$1.png"
+}
+
+# The project page and, over it, the output settings dialog (F10).
+project_and_settings() {
+    shoot "docs/screenshot-project$1.png"
+    xdotool key --window "$window" F10
+    sleep 1
+    dialog=$(xdotool getactivewindow)
+    import -window "$dialog" -frame "docs/screenshot-settings$1.png" 2>/dev/null ||
+        import -window "$dialog" "docs/screenshot-settings$1.png"
+    xdotool key Escape 2>/dev/null || true
+}
+
+start_window en "" 82
+project_and_log ""
+stop_window
+saved="docs/screenshot-project.png docs/screenshot-log.png"
+
+languages=de
+fc-list :lang=ja | grep -q . && languages="de ja" || echo "screenshot.sh: no Japanese font (fonts-noto-cjk): Japanese skipped" >&2
+for lang in $languages; do
+    row=82
+    [ "$lang" = ja ] && row=104
+    start_window "$lang" "" "$row"
+    project_and_settings "-$lang"
+    stop_window
+    saved="$saved docs/screenshot-project-$lang.png docs/screenshot-settings-$lang.png"
+done
+
+if [ -e /usr/lib/x86_64-linux-gnu/qt6/plugins/styles/adwaita.so ]; then
+    start_window en Adwaita-Dark 104
+    project_and_log "-dark"
+    stop_window
+    saved="$saved docs/screenshot-project-dark.png docs/screenshot-log-dark.png"
+else
+    echo "screenshot.sh: no Adwaita-Dark style (adwaita-qt6): the dark pictures skipped" >&2
+fi
+echo "saved $saved"

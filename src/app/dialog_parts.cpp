@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QBoxLayout>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QEvent>
 #include <QLineEdit>
@@ -52,8 +53,9 @@ QLineEdit* UpDownEdit(QSpinBox* upDown) {
 }
 
 OkCancelStrip MakeOkCancelStrip(QDialog* dialog) {
-    OkCancelStrip strip{new QHBoxLayout, new QPushButton(QStringLiteral("OK"), dialog),
-                        new QPushButton(QStringLiteral("Cancel"), dialog)};
+    OkCancelStrip strip{
+        new QHBoxLayout, new QPushButton(QCoreApplication::translate("DialogParts", "OK"), dialog),
+        new QPushButton(QCoreApplication::translate("DialogParts", "Cancel"), dialog)};
     strip.ok->setObjectName(QStringLiteral("btn_OK"));
     strip.ok->setDefault(true);
     strip.cancel->setObjectName(QStringLiteral("btn_Cancel"));

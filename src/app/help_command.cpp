@@ -16,6 +16,8 @@ void OpenHelpFile(QWidget* owner, const QString& executableFolder) {
         QDesktopServices::openUrl(QUrl::fromLocalFile(path));
         return;
     }
-    ShowMessageBox(owner, QMessageBox::Information, QStringLiteral("Information"),
-                   QStringLiteral("The help file is not found. Please re-install the program."));
+    ShowMessageBox(
+        owner, QMessageBox::Information, QCoreApplication::translate("HelpCommand", "Information"),
+        QCoreApplication::translate("HelpCommand",
+                                    "The help file is not found. Please re-install the program."));
 }

@@ -1,6 +1,7 @@
 #include "app/intake_sources.h"
 
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -223,7 +224,9 @@ QFileDialog* CreatePhotoFilesDialog(QWidget* parent) {
 }
 
 QFileDialog* CreatePhotoFolderDialog(QWidget* parent) {
-    auto* dialog = new QFileDialog(parent, QStringLiteral("Select a directory containing photos."));
+    auto* dialog = new QFileDialog(
+        parent,
+        QCoreApplication::translate("IntakeSources", "Select a directory containing photos."));
     dialog->setObjectName(QStringLiteral("dlg_AddFolder"));
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
     dialog->setFileMode(QFileDialog::Directory);

@@ -5,7 +5,28 @@
 #include <QColor>
 #include <QKeyEvent>
 #include <QScrollBar>
+#include <QStyledItemDelegate>
 #include <QTimer>
+#include <algorithm>
+
+namespace {
+
+// Every row as wide as the widest line of the log.
+class LogLineDelegate : public QStyledItemDelegate {
+  public:
+    explicit LogLineDelegate(LogView* view) : QStyledItemDelegate(view), m_view(view) {}
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        size.setWidth(std::max(size.width(), m_view->widestLine()));
+        return size;
+    }
+
+  private:
+    const LogView* m_view;
+};
+
+}  // namespace
 
 int LogModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : static_cast<int>(m_lines.size());
@@ -18,12 +39,16 @@ QVariant LogModel::data(const QModelIndex& index, int role) const {
         case Qt::DisplayRole:
             return l.text;
         case Qt::ForegroundRole: {
+            // Black is the sheet's own text colour, whatever the theme.
+            if (l.colour == tess::LogColour::Black) return {};
+            if (m_darkSheet)
+                return l.colour == tess::LogColour::Green ? QColor(96, 208, 96)
+                                                          : QColor(255, 112, 112);
             const tess::LogRgb rgb = tess::LogColourRgb(l.colour);
             return QColor(rgb.r, rgb.g, rgb.b);
         }
         case Qt::ToolTipRole:
-            if (!l.reason.isEmpty()) return l.reason;
-            break;
+            return l.reason.isEmpty() ? l.text : l.reason;
         default:
             break;
     }
@@ -37,6 +62,12 @@ void LogModel::append(const QString& text, tess::LogColour colour, const QString
     endInsertRows();
 }
 
+void LogModel::setDarkSheet(bool dark) {
+    if (dark == m_darkSheet) return;
+    m_darkSheet = dark;
+    if (!m_lines.empty()) Q_EMIT dataChanged(index(0), index(rowCount() - 1), {Qt::ForegroundRole});
+}
+
 void LogModel::clear() {
     beginResetModel();
     m_lines.clear();
@@ -45,6 +76,7 @@ void LogModel::clear() {
 
 LogView::LogView(QWidget* parent) : QListView(parent) {
     setModel(&m_model);
+    setItemDelegate(new LogLineDelegate(this));
     setUniformItemSizes(true);
     setWordWrap(false);
     setWrapping(false);
@@ -55,15 +87,37 @@ LogView::LogView(QWidget* parent) : QListView(parent) {
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setFrameShape(QFrame::StyledPanel);
     setLineWidth(1);
-    // A white sheet whatever the theme: the line colours are fixed and must stay legible.
-    QPalette pal = palette();
-    pal.setColor(QPalette::Base, Qt::white);
-    pal.setColor(QPalette::Text, Qt::black);
-    setPalette(pal);
+    followPalette();
+}
+
+void LogView::followPalette() {
+    m_model.setDarkSheet(palette().color(QPalette::Base).lightness() < 128);
+}
+
+void LogView::changeEvent(QEvent* event) {
+    QListView::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange)
+        followPalette();
+    if (event->type() == QEvent::FontChange) {
+        // Measured again in the new font.
+        m_widestLine = 0;
+        for (int i = 0; i < lineCount(); ++i) widenTo(m_model.line(i).text);
+    }
+}
+
+// The rows share one size (uniformItemSizes keeps appending fast), taken from the
+// first row: its width is raised to the widest line so that the view scrolls sideways
+// to the end of every line.
+void LogView::widenTo(const QString& text) {
+    const int width = fontMetrics().horizontalAdvance(text) + 2 * spacing() + 8;
+    if (width <= m_widestLine) return;
+    m_widestLine = width;
+    scheduleDelayedItemsLayout();
 }
 
 void LogView::appendLine(const QString& text, tess::LogColour colour, const QString& reason) {
     m_model.append(text, colour, reason);
+    widenTo(text);
     // The scroll follows once per burst of lines: the view lays out only then.
     if (m_scrollPending) return;
     m_scrollPending = true;
@@ -75,6 +129,7 @@ void LogView::appendLine(const QString& text, tess::LogColour colour, const QStr
 
 void LogView::clearLines() {
     m_model.clear();
+    m_widestLine = 0;
 }
 
 QString LogView::plainText() const {

@@ -1,7 +1,10 @@
 #pragma once
 // The process log log_Main: one coloured line per entry, read-only, no word wrap, the
-// vertical scroll bar always present, always scrolled to the newest line. A failed
-// photo's reason is its line's tooltip.
+// vertical scroll bar always present, always scrolled to the newest line; a line wider
+// than the view scrolls sideways. A failed photo's reason is its line's tooltip, any
+// other line's tooltip is its whole text. The sheet follows the palette (a dark theme
+// gives a dark log); the green and red lines are lighter on a dark sheet so that they
+// read on both.
 //
 // A list view over a model of lines rather than a rich-text box: appending is constant
 // time whatever the length of the log (a rich-text insert per line grows slower with
@@ -26,6 +29,8 @@ class LogModel : public QAbstractListModel {
 
     void append(const QString& text, tess::LogColour colour, const QString& reason);
     void clear();
+    // The colours of the lines for a dark sheet (true) or a light one.
+    void setDarkSheet(bool dark);
 
     struct Line {
         QString text;
@@ -36,6 +41,7 @@ class LogModel : public QAbstractListModel {
 
   private:
     std::vector<Line> m_lines;
+    bool m_darkSheet = false;
 };
 
 class LogView : public QListView {
@@ -52,6 +58,7 @@ class LogView : public QListView {
     int lineCount() const { return m_model.rowCount(); }
     // The whole log as plain text, one line per row.
     QString plainText() const;
+    int widestLine() const { return m_widestLine; }
 
   Q_SIGNALS:
     // Enter is not taken by the log: it goes to the page's default button.
@@ -59,8 +66,13 @@ class LogView : public QListView {
 
   protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
   private:
+    void followPalette();
+    void widenTo(const QString& text);
+
     LogModel m_model;
     bool m_scrollPending = false;
+    int m_widestLine = 0;  // pixels of the widest line so far: all rows are this wide
 };

@@ -1,14 +1,56 @@
 #include <QApplication>
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <cstdio>
+#include <optional>
 
 #include "app/application_identity.h"
 #include "app/dialog_parts.h"
 #include "app/single_instance.h"
+#include "app/ui_language.h"
 #include "app/unit_Main.h"
 #include "options/settings_file.h"
 
+namespace {
+
+// --help and --version answer on the terminal before any window or display is needed.
+// Anything else, also an argument that only looks like an option, is a name for the
+// intake, so a photo called "-1.jpg" still opens.
+std::optional<int> AnswerInformationOptions(int argc, char** argv) {
+    QStringList args;
+    for (int i = 0; i < argc; ++i) args.append(QString::fromLocal8Bit(argv[i]));
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "Corvisk Tessarine: resize, convert, rename and watermark many photos at once.\n"
+        "The batch without a window: tessarine-batch."));
+    const QCommandLineOption help = parser.addHelpOption();
+    const QCommandLineOption version = parser.addVersionOption();
+    parser.addPositionalArgument(
+        QStringLiteral("names"),
+        QStringLiteral("Photos and folders to add to the list, or a project file (.ctj)."),
+        QStringLiteral("[names...]"));
+    if (!parser.parse(args)) return {};
+    const bool wantsHelp = parser.isSet(help) || parser.isSet(QStringLiteral("help-all"));
+    if (!wantsHelp && !parser.isSet(version)) return {};
+    if (parser.isSet(version)) {
+        std::printf("tessarine %s\n", TESSARINE_VERSION);
+        return 0;
+    }
+    // No application object yet: the parser cannot know the program's name by itself.
+    std::fputs(qPrintable(parser.helpText().replace(QStringLiteral("<executable_name>"),
+                                                    QStringLiteral("tessarine"))),
+               stdout);
+    return 0;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+    if (const std::optional<int> answered = AnswerInformationOptions(argc, argv)) return *answered;
+
     QApplication app(argc, argv);
     SetUpApplicationIdentity();
+    tess::app::InstallTranslations();
     InstallDialogCentring(&app);
 
     // Every non-empty argument is a name for the intake, in order; the shell has

@@ -45,7 +45,7 @@ QVariant PhotoListModel::data(const QModelIndex& index, int role) const {
 
 QVariant PhotoListModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
-    return section == NameColumn ? QStringLiteral("Name") : QStringLiteral("Photo Size");
+    return section == NameColumn ? tr("Name") : tr("Photo Size");
 }
 
 Qt::ItemFlags PhotoListModel::flags(const QModelIndex& index) const {
@@ -278,7 +278,7 @@ EmptyListTip::EmptyListTip(QWidget* parent) : QFrame(parent) {
     setObjectName(QStringLiteral("pnl_Tip"));
     setAutoFillBackground(true);
     QPalette pal = palette();
-    pal.setColor(QPalette::Window, Qt::white);
+    pal.setColor(QPalette::Window, pal.color(QPalette::Base));  // the list's sheet
     pal.setColor(QPalette::WindowText, QColor(159, 159, 159));
     setPalette(pal);
     setAcceptDrops(true);
@@ -297,6 +297,14 @@ void EmptyListTip::setText(const QString& text) {
 
 QString EmptyListTip::text() const {
     return lbl_Note->text();
+}
+
+void EmptyListTip::fitInto(int width) {
+    lbl_Note->setWordWrap(false);
+    adjustSize();
+    if (this->width() <= width || width <= 0) return;
+    lbl_Note->setWordWrap(true);
+    resize(width, layout()->totalHeightForWidth(width));
 }
 
 void EmptyListTip::dragEnterEvent(QDragEnterEvent* event) {

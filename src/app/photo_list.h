@@ -118,6 +118,9 @@ class EmptyListTip : public QFrame {
     explicit EmptyListTip(QWidget* parent = nullptr);
     void setText(const QString& text);
     QString text() const;
+    // Its own size when that fits into width pixels; else that wide, the text wrapped at
+    // word boundaries (a longer text of a translation on a narrow list).
+    void fitInto(int width);
 
   Q_SIGNALS:
     void namesDropped(const QStringList& paths);

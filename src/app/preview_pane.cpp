@@ -180,7 +180,7 @@ PreviewPane::PreviewPane(QWidget* parent) : QFrame(parent) {
     pnl_PreviewTip->setObjectName(QStringLiteral("pnl_PreviewTip"));
     auto* tipLayout = new QVBoxLayout(pnl_PreviewTip);
     tipLayout->setContentsMargins(6, 3, 6, 3);
-    lbl_Preview = new QLabel(QStringLiteral("Preview"), pnl_PreviewTip);
+    lbl_Preview = new QLabel(tr("Preview"), pnl_PreviewTip);
     lbl_Preview->setObjectName(QStringLiteral("lbl_Preview"));
     lbl_Preview->setAlignment(Qt::AlignCenter);
     lbl_Preview->setAttribute(Qt::WA_TranslucentBackground);
@@ -302,11 +302,12 @@ bool PreviewPane::isTipVisible() const {
 }
 
 void PreviewPane::setWhiteBackground(bool white) {
-    img_Main->setBackground(white ? QColor(Qt::white) : palette().color(QPalette::Window));
+    // The sheet colour of the theme: white in a light one, dark in a dark one.
+    img_Main->setBackground(palette().color(white ? QPalette::Base : QPalette::Window));
 }
 
 bool PreviewPane::hasWhiteBackground() const {
-    return img_Main->background() == QColor(Qt::white);
+    return img_Main->background() == palette().color(QPalette::Base);
 }
 
 void PreviewPane::centreTip() {

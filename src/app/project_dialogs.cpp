@@ -1,5 +1,6 @@
 #include "app/project_dialogs.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -29,7 +30,7 @@ QFileDialog* createDialog(QWidget* parent, const QString& name, QFileDialog::Acc
     dialog->setAcceptMode(mode);
     dialog->setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile
                                                         : QFileDialog::AnyFile);
-    dialog->setNameFilter(QString::fromLatin1(kProjectFilter));
+    dialog->setNameFilter(QCoreApplication::translate("ProjectDialogs", kProjectFilter));
     dialog->setDefaultSuffix(QString::fromLatin1(kProjectExtension));
     // Replacing an existing file is confirmed: QFileDialog asks unless told not to.
     dialog->setOption(QFileDialog::DontConfirmOverwrite, false);

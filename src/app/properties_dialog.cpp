@@ -1,5 +1,6 @@
 #include "app/properties_dialog.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDialogButtonBox>
 #include <QFile>
@@ -36,49 +37,65 @@ QList<QPair<QString, QString>> PhotoPropertyRows(const QString& path) {
     QList<QPair<QString, QString>> rows;
     const QFileInfo info(path);
     const QLocale locale;
-    rows.append({QStringLiteral("Name"), info.fileName()});
-    rows.append({QStringLiteral("Folder"), info.absolutePath()});
-    rows.append({QStringLiteral("Size"), locale.formattedDataSize(info.size()) +
-                                             QStringLiteral(" (") + locale.toString(info.size()) +
-                                             QStringLiteral(" bytes)")});
-    rows.append({QStringLiteral("Created"), DateText(info.birthTime())});
-    rows.append({QStringLiteral("Modified"), DateText(info.lastModified())});
-    rows.append({QStringLiteral("Accessed"), DateText(info.lastRead())});
-    rows.append({QStringLiteral("Permissions"), PermissionText(info)});
+    rows.append({QCoreApplication::translate("PhotoProperties", "Name"), info.fileName()});
+    rows.append({QCoreApplication::translate("PhotoProperties", "Folder"), info.absolutePath()});
+    rows.append({QCoreApplication::translate("PhotoProperties", "Size"),
+                 locale.formattedDataSize(info.size()) +
+                     QCoreApplication::translate("PhotoProperties", " (%1 bytes)")
+                         .arg(locale.toString(info.size()))});
+    rows.append(
+        {QCoreApplication::translate("PhotoProperties", "Created"), DateText(info.birthTime())});
+    rows.append({QCoreApplication::translate("PhotoProperties", "Modified"),
+                 DateText(info.lastModified())});
+    rows.append(
+        {QCoreApplication::translate("PhotoProperties", "Accessed"), DateText(info.lastRead())});
+    rows.append(
+        {QCoreApplication::translate("PhotoProperties", "Permissions"), PermissionText(info)});
 
     // The header and metadata only: no pixel is decoded, so a large photo answers at once.
     const tess::PhotoDetails photo = tess::PhotoProperties(path);
     if (!photo.readable) return rows;
-    rows.append({QStringLiteral("Format"), photo.format});
-    rows.append({QStringLiteral("Dimensions"),
-                 QStringLiteral("%1 x %2 pixels").arg(photo.width).arg(photo.height)});
-    rows.append({QStringLiteral("Bit depth"), QString::number(photo.bitDepth)});
-    if (!photo.camera.isEmpty()) rows.append({QStringLiteral("Camera"), photo.camera});
-    if (!photo.dateTaken.isEmpty()) rows.append({QStringLiteral("Date taken"), photo.dateTaken});
+    rows.append({QCoreApplication::translate("PhotoProperties", "Format"), photo.format});
+    rows.append({QCoreApplication::translate("PhotoProperties", "Dimensions"),
+                 QCoreApplication::translate("PhotoProperties", "%1 x %2 pixels")
+                     .arg(photo.width)
+                     .arg(photo.height)});
+    rows.append({QCoreApplication::translate("PhotoProperties", "Bit depth"),
+                 QString::number(photo.bitDepth)});
+    if (!photo.camera.isEmpty())
+        rows.append({QCoreApplication::translate("PhotoProperties", "Camera"), photo.camera});
+    if (!photo.dateTaken.isEmpty())
+        rows.append(
+            {QCoreApplication::translate("PhotoProperties", "Date taken"), photo.dateTaken});
     if (photo.exposureTimeS > 0)
-        rows.append({QStringLiteral("Exposure time"),
+        rows.append({QCoreApplication::translate("PhotoProperties", "Exposure time"),
                      photo.exposureTimeS < 1
                          ? QStringLiteral("1/%1 s").arg(qRound(1 / photo.exposureTimeS))
                          : QStringLiteral("%1 s").arg(photo.exposureTimeS)});
     if (photo.fNumber > 0)
-        rows.append(
-            {QStringLiteral("F-number"), QStringLiteral("f/%1").arg(photo.fNumber, 0, 'g', 3)});
+        rows.append({QCoreApplication::translate("PhotoProperties", "F-number"),
+                     QStringLiteral("f/%1").arg(photo.fNumber, 0, 'g', 3)});
     if (photo.focalLengthMm > 0)
-        rows.append({QStringLiteral("Focal length"),
+        rows.append({QCoreApplication::translate("PhotoProperties", "Focal length"),
                      QStringLiteral("%1 mm").arg(photo.focalLengthMm, 0, 'g', 4)});
     if (photo.isoSpeed > 0)
-        rows.append({QStringLiteral("ISO speed"), QString::number(photo.isoSpeed)});
+        rows.append({QCoreApplication::translate("PhotoProperties", "ISO speed"),
+                     QString::number(photo.isoSpeed)});
     if (photo.orientation > 0)
-        rows.append({QStringLiteral("Orientation"), QString::number(photo.orientation)});
-    if (!photo.software.isEmpty()) rows.append({QStringLiteral("Software"), photo.software});
-    if (!photo.copyright.isEmpty()) rows.append({QStringLiteral("Copyright"), photo.copyright});
+        rows.append({QCoreApplication::translate("PhotoProperties", "Orientation"),
+                     QString::number(photo.orientation)});
+    if (!photo.software.isEmpty())
+        rows.append({QCoreApplication::translate("PhotoProperties", "Software"), photo.software});
+    if (!photo.copyright.isEmpty())
+        rows.append({QCoreApplication::translate("PhotoProperties", "Copyright"), photo.copyright});
     return rows;
 }
 
 void ShowPhotoProperties(const QString& path, QWidget* parent) {
     QDialog dialog(parent);
     dialog.setObjectName(QStringLiteral("dlg_Properties"));
-    dialog.setWindowTitle(tess::FileNameOfPath(path) + QStringLiteral(" Properties"));
+    dialog.setWindowTitle(QCoreApplication::translate("PhotoProperties", "%1 Properties")
+                              .arg(tess::FileNameOfPath(path)));
     auto* layout = new QVBoxLayout(&dialog);
     auto* form = new QFormLayout;
     form->setLabelAlignment(Qt::AlignRight);

@@ -9,6 +9,7 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QStandardPaths>
+#include <QTimer>
 
 namespace {
 
@@ -94,6 +95,7 @@ bool SingleInstance::Listen() {
     delete m_server;
     m_server = new QLocalServer(this);
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
+    m_server->setMaxPendingConnections(kMaxConnections);
     if (!m_server->listen(m_serverName)) return false;
     connect(m_server, &QLocalServer::newConnection, this, &SingleInstance::acceptConnections);
     return true;
@@ -102,10 +104,19 @@ bool SingleInstance::Listen() {
 void SingleInstance::acceptConnections() {
     while (QLocalSocket* socket = m_server->nextPendingConnection()) {
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        if (!peerIsThisUser(socket)) {
+        if (m_open >= kMaxConnections || !peerIsThisUser(socket)) {
             socket->abort();
+            socket->deleteLater();
             continue;
         }
+        ++m_open;
+        connect(socket, &QObject::destroyed, this, [this] { --m_open; });
+        // A message not complete in time: the peer is gone or never meant to send one.
+        QTimer::singleShot(m_messageTimeMs, socket, [socket] {
+            if (socket->property("answered").toBool()) return;
+            socket->abort();
+            socket->deleteLater();
+        });
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] { readMessage(socket); });
         if (socket->bytesAvailable() > 0) readMessage(socket);
     }
@@ -128,6 +139,7 @@ void SingleInstance::readMessage(QLocalSocket* socket) {
             if (!line.isEmpty()) names.append(QString::fromUtf8(line));
     socket->setProperty("buffer", QByteArray());
     disconnect(socket, &QLocalSocket::readyRead, this, nullptr);
+    socket->setProperty("answered", true);
     socket->write(kAnswer);
     socket->disconnectFromServer();
     // After the answer, so that the other process ends while this window takes them in.

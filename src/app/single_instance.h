@@ -31,6 +31,11 @@ class SingleInstance : public QObject {
   public:
     static constexpr int kHandOverTimeoutMs = 3000;
     static constexpr qsizetype kMessageLimit = 4 * 1024 * 1024;  // bytes one hand-over may send
+    // Connections held at once (more are closed at once), and how long one may take to
+    // send its whole message before it is closed: a peer that connects and sends nothing
+    // holds no descriptor for long.
+    static constexpr int kMaxConnections = 16;
+    static constexpr int kMessageTimeMs = 3000;
 
     // serverName: the socket's name or path; tests give their own.
     explicit SingleInstance(const QString& serverName = DefaultServerName(),
@@ -53,6 +58,9 @@ class SingleInstance : public QObject {
     bool Listen();
     bool isListening() const;
     const QString& serverName() const { return m_serverName; }
+    // Tests shorten it.
+    void setMessageTimeMs(int ms) { m_messageTimeMs = ms; }
+    int openConnections() const { return m_open; }
 
   Q_SIGNALS:
     // Names handed over by another process, in its order; emitted after the answer.
@@ -64,4 +72,6 @@ class SingleInstance : public QObject {
 
     QString m_serverName;
     QLocalServer* m_server = nullptr;
+    int m_open = 0;  // accepted connections not yet closed
+    int m_messageTimeMs = kMessageTimeMs;
 };

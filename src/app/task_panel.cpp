@@ -3,7 +3,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QIcon>
 #include <QLabel>
@@ -11,9 +13,11 @@
 #include <QSignalBlocker>
 #include <QStyle>
 #include <QToolButton>
+#include <algorithm>
 #include <memory>
 
 #include "app/intake_sources.h"
+#include "app/ui_language.h"
 #include "app/unit_CustomSize.h"
 #include "app/unit_Settings.h"
 #include "options/resize_presets.h"
@@ -39,7 +43,25 @@ QLabel* makeTaskIcon(const QString& name, const QString& hint, QWidget* parent) 
     return icon;
 }
 
+// Drop-down lists stay this wide at most, or as wide as their longest item, on a wide
+// window: a list stretched across a 1920-pixel screen is hard to read.
+constexpr int kListWidthPx = 360;
+
+void keepReadableWidth(QComboBox* list) {
+    list->setMaximumWidth(std::max(kListWidthPx, list->sizeHint().width()));
+}
+
 }  // namespace
+
+namespace tess::app {
+
+QString ExpandHome(const QString& text) {
+    if (text == u"~") return QDir::homePath();
+    if (text.startsWith(QStringLiteral("~/"))) return QDir::homePath() + text.mid(1);
+    return text;
+}
+
+}  // namespace tess::app
 
 TaskPanel::TaskPanel(tess::JobOptions& options, QWidget* parent)
     : QFrame(parent), m_options(options) {
@@ -71,14 +93,14 @@ TaskPanel::TaskPanel(tess::JobOptions& options, QWidget* parent)
     img_Unchecked->hide();
 
     int row = 0;
-    auto* saveTo = new QLabel(QStringLiteral("Save to:"), this);
+    auto* saveTo = new QLabel(tr("Save to:"), this);
     saveTo->setObjectName(QStringLiteral("lbl_Output"));
     grid->addWidget(saveTo, row++, 0, 1, 3);
     txt_Output = new QLineEdit(this);
     txt_Output->setObjectName(QStringLiteral("txt_Output"));
     saveTo->setBuddy(txt_Output);
-    btn_Browse = makeChooserButton(QStringLiteral("btn_Browse"),
-                                   QStringLiteral("Browse for folder"), folderIcon, this);
+    btn_Browse =
+        makeChooserButton(QStringLiteral("btn_Browse"), tr("Browse for folder"), folderIcon, this);
     grid->addWidget(txt_Output, row, 0, 1, 2);
     grid->addWidget(btn_Browse, row++, 2);
     grid->setRowMinimumHeight(row++, 6);
@@ -93,55 +115,54 @@ TaskPanel::TaskPanel(tess::JobOptions& options, QWidget* parent)
         grid->addWidget(check, row++, 1, 1, 2);
     };
 
-    addTask(Image2, QStringLiteral("Image2"),
-            QStringLiteral("Change the height and width of images."), chk_Resize,
-            QStringLiteral("chk_Resize"), QStringLiteral("Resize"));
+    addTask(Image2, QStringLiteral("Image2"), tr("Change the height and width of images."),
+            chk_Resize, QStringLiteral("chk_Resize"), tr("Resize"));
     cb_Resize = new QComboBox(this);
     cb_Resize->setObjectName(QStringLiteral("cb_Resize"));
     cb_Resize->setMaxVisibleItems(100);
-    btn_Resize = makeChooserButton(QStringLiteral("btn_Resize"), QStringLiteral("Edit custom size"),
-                                   editIcon, this);
+    btn_Resize =
+        makeChooserButton(QStringLiteral("btn_Resize"), tr("Edit custom size"), editIcon, this);
     grid->addWidget(cb_Resize, row, 1);
     grid->addWidget(btn_Resize, row++, 2);
 
-    addTask(Image3, QStringLiteral("Image3"),
-            QStringLiteral("Save images in other graphic format."), chk_Convert,
-            QStringLiteral("chk_Convert"), QStringLiteral("Convert"));
+    addTask(Image3, QStringLiteral("Image3"), tr("Save images in other graphic format."),
+            chk_Convert, QStringLiteral("chk_Convert"), tr("Convert"));
     cb_Convert = new QComboBox(this);
     cb_Convert->setObjectName(QStringLiteral("cb_Convert"));
-    cb_Convert->addItems(tess::ConvertCaptions());
-    btn_Options = makeChooserButton(QStringLiteral("btn_Options"), QStringLiteral("Settings"),
-                                    editIcon, this);
+    cb_Convert->addItems(tess::app::TrCaptions(tess::ConvertCaptions()));
+    btn_Options = makeChooserButton(QStringLiteral("btn_Options"), tr("Settings"), editIcon, this);
     grid->addWidget(cb_Convert, row, 1);
     grid->addWidget(btn_Options, row++, 2);
 
-    addTask(Image4, QStringLiteral("Image4"), QStringLiteral("Change the name of images."),
-            chk_Rename, QStringLiteral("chk_Rename"), QStringLiteral("Rename"));
+    addTask(Image4, QStringLiteral("Image4"), tr("Change the name of images."), chk_Rename,
+            QStringLiteral("chk_Rename"), tr("Rename"));
     txt_Rename = new QLineEdit(this);
     txt_Rename->setObjectName(QStringLiteral("txt_Rename"));
     txt_Rename->setToolTip(
-        QStringLiteral("A text is followed by the running number. With { it is the whole name:\n"
-                       "{name}  the photo's name\n"
-                       "{n}  the running number; {n:3} with three digits (007)\n"
-                       "{date}  the date taken; {date:%Y%m%d} in strftime form\n"
-                       "{width}, {height}  the result's size\n"
-                       "{camera}  the camera model\n"
-                       "{folder}  the photo's folder\n"
-                       "{{  a brace"));
+        tr("A text is followed by the running number. With { it is the whole name:\n"
+           "{name}  the photo's name\n"
+           "{n}  the running number; {n:3} with three digits (007)\n"
+           "{date}  the date taken; {date:%Y%m%d} in strftime form\n"
+           "{width}, {height}  the result's size\n"
+           "{camera}  the camera model\n"
+           "{folder}  the photo's folder\n"
+           "{{  a brace"));
     grid->addWidget(txt_Rename, row++, 1);
 
-    addTask(Image1, QStringLiteral("Image1"), QStringLiteral("Add the watermark to images."),
-            chk_Watermark, QStringLiteral("chk_Watermark"), QStringLiteral("Add watermark"));
+    addTask(Image1, QStringLiteral("Image1"), tr("Add the watermark to images."), chk_Watermark,
+            QStringLiteral("chk_Watermark"), tr("Add watermark"));
     txt_Watermark = new QLineEdit(this);
     txt_Watermark->setObjectName(QStringLiteral("txt_Watermark"));
-    btn_TextOptions = makeChooserButton(QStringLiteral("btn_TextOptions"),
-                                        QStringLiteral("Select image"), imageIcon, this);
+    btn_TextOptions =
+        makeChooserButton(QStringLiteral("btn_TextOptions"), tr("Select image"), imageIcon, this);
     grid->addWidget(txt_Watermark, row, 1);
     grid->addWidget(btn_TextOptions, row++, 2);
     grid->setRowStretch(row, 1);
+    keepReadableWidth(cb_Convert);
 
     // The designed state before loading: Resize on, the other tasks off, no list selection.
-    cb_Resize->addItems(tess::ResizePresetCaptions(tess::JobOptions{}));
+    cb_Resize->addItems(tess::app::TrCaptions(tess::ResizePresetCaptions(tess::JobOptions{})));
+    keepReadableWidth(cb_Resize);
     cb_Resize->setCurrentIndex(-1);
     cb_Convert->setCurrentIndex(-1);
     {
@@ -168,7 +189,7 @@ TaskPanel::TaskPanel(tess::JobOptions& options, QWidget* parent)
     connect(cb_Convert, &QComboBox::currentIndexChanged, this,
             [this](int index) { m_options.ConvertItem = index; });
     connect(txt_Output, &QLineEdit::textChanged, this,
-            [this](const QString& text) { m_options.Output = text; });
+            [this](const QString& text) { m_options.Output = tess::app::ExpandHome(text); });
     connect(txt_Rename, &QLineEdit::textChanged, this,
             [this](const QString& text) { m_options.RenameText = text; });
     connect(txt_Watermark, &QLineEdit::textChanged, this,
@@ -186,8 +207,8 @@ void TaskPanel::ShowOptions() {
     chk_Convert->setChecked(values.Convert);
     chk_Rename->setChecked(values.Rename);
     chk_Watermark->setChecked(values.Watermark);
-    cb_Resize->setItemText(tess::kCustomPresetIndex,
-                           tess::ResizePresetCaption(tess::kCustomPresetIndex, values));
+    cb_Resize->setItemText(tess::kCustomPresetIndex, tess::app::TrCaption(tess::ResizePresetCaption(
+                                                         tess::kCustomPresetIndex, values)));
     cb_Resize->setCurrentIndex(
         values.ResizeItem >= 0 && values.ResizeItem < cb_Resize->count() ? values.ResizeItem : -1);
     cb_Convert->setCurrentIndex(values.ConvertItem >= 0 && values.ConvertItem < cb_Convert->count()
@@ -243,11 +264,17 @@ void TaskPanel::chk_WatermarkClick() {
 }
 
 void TaskPanel::btn_BrowseClick() {
-    QFileDialog dialog(window(),
-                       QStringLiteral("Specify a directory where images should be saved."));
+    QFileDialog dialog(window(), tr("Specify a directory where images should be saved."));
     dialog.setObjectName(QStringLiteral("dlg_Browse"));
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly, true);
+    // Opens at the folder "Save to:" names, or the nearest folder above it that exists.
+    const QString named = tess::app::ExpandHome(txt_Output->text().trimmed());
+    if (!named.isEmpty()) {
+        QFileInfo folder(QDir(named).absolutePath());
+        while (!folder.isDir() && !folder.isRoot()) folder.setFile(folder.absolutePath());
+        if (folder.isDir()) dialog.setDirectory(folder.absoluteFilePath());
+    }
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
     txt_Output->setText(dialog.selectedFiles().constFirst());
 }
@@ -268,8 +295,9 @@ void TaskPanel::btn_ResizeClick() {
         accepted = dialog.exec() == QDialog::Accepted;
     }
     if (accepted) {  // the custom size was stored and chosen
-        cb_Resize->setItemText(tess::kCustomPresetIndex,
-                               tess::ResizePresetCaption(tess::kCustomPresetIndex, m_options));
+        cb_Resize->setItemText(
+            tess::kCustomPresetIndex,
+            tess::app::TrCaption(tess::ResizePresetCaption(tess::kCustomPresetIndex, m_options)));
         cb_Resize->setCurrentIndex(tess::kCustomPresetIndex);
     }
     cb_ResizeChange();  // after Cancel too, from the unchanged choice

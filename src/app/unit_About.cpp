@@ -34,7 +34,7 @@ Tfrm_About::Tfrm_About(QWidget* owner, const QString& homePageAddress)
                                                   : homePageAddress) {
     initIconResources();
     setObjectName(QStringLiteral("frm_About"));
-    setWindowTitle(QStringLiteral("About"));
+    setWindowTitle(tr("About"));
     setModal(true);
 
     TntImage1 = new QLabel(this);
@@ -95,10 +95,10 @@ Tfrm_About::Tfrm_About(QWidget* owner, const QString& homePageAddress)
     underlined.setUnderline(true);
     TntLabel4->setFont(underlined);
     QPalette linkPalette = TntLabel4->palette();
-    linkPalette.setColor(QPalette::WindowText, Qt::blue);
+    linkPalette.setColor(QPalette::WindowText, linkPalette.color(QPalette::Link));
     TntLabel4->setPalette(linkPalette);
     TntLabel4->installEventFilter(this);
-    TntButton1 = new QPushButton(QStringLiteral("OK"), pnl_Bottom);
+    TntButton1 = new QPushButton(tr("OK"), pnl_Bottom);
     TntButton1->setObjectName(QStringLiteral("TntButton1"));
     TntButton1->setFixedSize(75, 25);
     TntButton1->setDefault(true);
@@ -135,8 +135,7 @@ Tfrm_About::Tfrm_About(QWidget* owner, const QString& homePageAddress)
 
 void Tfrm_About::FormCreate() {
     const tess::TVersionInfo info = tess::ReadVersionInfo();
-    lbl_Version->setText(QStringLiteral("Version ") + info.ProductVersion + u'\n' +
-                         tess::CopyrightLine());
+    lbl_Version->setText(tr("Version %1").arg(info.ProductVersion) + u'\n' + tess::CopyrightLine());
 }
 
 void Tfrm_About::TntButton1Click() {
@@ -157,32 +156,35 @@ bool Tfrm_About::eventFilter(QObject* watched, QEvent* event) {
 }
 
 QString Tfrm_About::AboutText() {
-    return QStringLiteral(
-        "Corvisk Tessarine is a batch photo processor: it resizes, converts, renames and "
-        "watermarks a list of photos in one run, in the window or with the tessarine-batch "
-        "command.\n"
-        "\n"
-        "This program uses the following libraries, under their own licences:\n"
-        "\n"
-        "Qt 6 (Core, Gui, Widgets, Network, Svg): Copyright (C) The Qt Company Ltd. and "
-        "other contributors. GNU Lesser General Public License, version 3.\n"
-        "\n"
-        "libjpeg-turbo: Copyright (C) the libjpeg-turbo Project and the Independent JPEG "
-        "Group. IJG License, Modified (3-clause) BSD License and zlib License. This "
-        "software is based in part on the work of the Independent JPEG Group.\n"
-        "\n"
-        "libpng: Copyright (c) 1995-2024 The PNG Reference Library Authors and others. PNG "
-        "Reference Library License version 2.\n"
-        "\n"
-        "zlib: Copyright (C) 1995-2022 Jean-loup Gailly and Mark Adler. zlib License.\n"
-        "\n"
-        "giflib: Copyright (c) 1997 Eric S. Raymond and others. MIT License.\n"
-        "\n"
-        "LibTIFF: Copyright (c) 1988-1997 Sam Leffler, Copyright (c) 1991-1997 Silicon "
-        "Graphics, Inc. LibTIFF License (BSD-like).\n"
-        "\n"
-        "OpenJPEG: Copyright (c) 2002-2014 Universite catholique de Louvain (UCL), Belgium, "
-        "and others. BSD 2-Clause License.\n"
-        "\n"
-        "The full texts are installed with each library, in /usr/share/doc/<package>/copyright.");
+    // The names and licences of the libraries stay as their authors write them.
+    return tr("Corvisk Tessarine is a batch photo processor: it resizes, converts, renames and "
+              "watermarks a list of photos in one run, in the window or with the "
+              "tessarine-batch command.") +
+           QStringLiteral("\n\n") +
+           tr("This program uses the following libraries, under their own licences:") +
+           QStringLiteral(
+               "\n"
+               "\n"
+               "Qt 6 (Core, Gui, Widgets, Network, Svg): Copyright (C) The Qt Company Ltd. and "
+               "other contributors. GNU Lesser General Public License, version 3.\n"
+               "\n"
+               "libjpeg-turbo: Copyright (C) the libjpeg-turbo Project and the Independent JPEG "
+               "Group. IJG License, Modified (3-clause) BSD License and zlib License. This "
+               "software is based in part on the work of the Independent JPEG Group.\n"
+               "\n"
+               "libpng: Copyright (c) 1995-2024 The PNG Reference Library Authors and others. PNG "
+               "Reference Library License version 2.\n"
+               "\n"
+               "zlib: Copyright (C) 1995-2022 Jean-loup Gailly and Mark Adler. zlib License.\n"
+               "\n"
+               "giflib: Copyright (c) 1997 Eric S. Raymond and others. MIT License.\n"
+               "\n"
+               "LibTIFF: Copyright (c) 1988-1997 Sam Leffler, Copyright (c) 1991-1997 Silicon "
+               "Graphics, Inc. LibTIFF License (BSD-like).\n"
+               "\n"
+               "OpenJPEG: Copyright (c) 2002-2014 Universite catholique de Louvain (UCL), Belgium, "
+               "and others. BSD 2-Clause License.\n"
+               "\n") +
+           tr("The full texts are installed with each library, in "
+              "/usr/share/doc/<package>/copyright.");
 }

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QSpacerItem>
 #include <QSpinBox>
+#include <algorithm>
 
 #include "app/dialog_parts.h"
 #include "options/resize_presets.h"
@@ -16,7 +17,7 @@
 Tfrm_Size::Tfrm_Size(tess::JobOptions& options, QWidget* owner)
     : QDialog(owner), m_options(options) {
     setObjectName(QStringLiteral("frm_Size"));
-    setWindowTitle(QStringLiteral("Edit custom size"));
+    setWindowTitle(tr("Edit custom size"));
     setModal(true);
 
     auto* outer = new QVBoxLayout(this);
@@ -25,9 +26,8 @@ Tfrm_Size::Tfrm_Size(tess::JobOptions& options, QWidget* owner)
     // Made in Tab order: mode, width, height, OK, Cancel.
     cb_Mode = new QComboBox(this);
     cb_Mode->setObjectName(QStringLiteral("cb_Mode"));
-    cb_Mode->addItems({QStringLiteral("Width x height"), QStringLiteral("Long edge"),
-                       QStringLiteral("Short edge"), QStringLiteral("Percent")});
-    auto* modeLabel = new QLabel(QStringLiteral("Size by:"), this);
+    cb_Mode->addItems({tr("Width x height"), tr("Long edge"), tr("Short edge"), tr("Percent")});
+    auto* modeLabel = new QLabel(tr("Size by:"), this);
     modeLabel->setBuddy(cb_Mode);
     outer->addWidget(modeLabel);
     outer->addWidget(cb_Mode);
@@ -35,11 +35,11 @@ Tfrm_Size::Tfrm_Size(tess::JobOptions& options, QWidget* owner)
                            kMaxSide, this);
     num_Height = MakeUpDown(QStringLiteral("num_Height"), QStringLiteral("txt_Height"), kMinSide,
                             kMaxSide, this);
-    auto* widthLabel = new QLabel(QStringLiteral("Width:"), this);
+    auto* widthLabel = new QLabel(tr("Width:"), this);
     widthLabel->setObjectName(QStringLiteral("lbl_Width"));
     widthLabel->setBuddy(num_Width);
     lbl_Width = widthLabel;
-    auto* heightLabel = new QLabel(QStringLiteral("Height:"), this);
+    auto* heightLabel = new QLabel(tr("Height:"), this);
     heightLabel->setBuddy(num_Height);
     grid->addWidget(widthLabel, 0, 0);
     grid->addWidget(heightLabel, 0, 2);
@@ -49,9 +49,13 @@ Tfrm_Size::Tfrm_Size(tess::JobOptions& options, QWidget* owner)
     num_Width->setMinimumWidth(80);
     num_Height->setMinimumWidth(80);
     outer->addLayout(grid);
-    // Wide enough for the caption "Edit custom size" beside the title bar's buttons.
+    // Wide enough for the caption "Edit custom size" beside the title bar's buttons, and
+    // for a longer caption of a translation (the title bar's font is about the dialog's).
     const QMargins margins = outer->contentsMargins();
-    outer->addSpacerItem(new QSpacerItem(kMinClientWidth - margins.left() - margins.right(), 0,
+    const int longer = fontMetrics().horizontalAdvance(windowTitle()) -
+                       fontMetrics().horizontalAdvance(QStringLiteral("Edit custom size"));
+    const int clientWidth = kMinClientWidth + std::max(0, longer * 3 / 2);
+    outer->addSpacerItem(new QSpacerItem(clientWidth - margins.left() - margins.right(), 0,
                                          QSizePolicy::Fixed, QSizePolicy::Fixed));
 
     const OkCancelStrip strip = MakeOkCancelStrip(this);
@@ -119,10 +123,10 @@ void Tfrm_Size::cb_ModeChange(int mode) {
     const bool percent = mode == tess::CustomModes::Percent;
     num_Width->setRange(percent ? kMinPercent : kMinSide, percent ? kMaxPercent : kMaxSide);
     num_Height->setEnabled(mode == tess::CustomModes::Box);
-    lbl_Width->setText(mode == tess::CustomModes::LongEdge    ? QStringLiteral("Long edge:")
-                       : mode == tess::CustomModes::ShortEdge ? QStringLiteral("Short edge:")
-                       : percent                              ? QStringLiteral("Percent:")
-                                                              : QStringLiteral("Width:"));
+    lbl_Width->setText(mode == tess::CustomModes::LongEdge    ? tr("Long edge:")
+                       : mode == tess::CustomModes::ShortEdge ? tr("Short edge:")
+                       : percent                              ? tr("Percent:")
+                                                              : tr("Width:"));
 }
 
 void Tfrm_Size::btn_CancelClick() {

@@ -9,7 +9,9 @@
 #include <QShowEvent>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 
+#include "app/ui_language.h"
 #include "app/worker.h"
 #include "intake/intake_rules.h"
 
@@ -48,7 +50,13 @@ Tfrm_Insert::~Tfrm_Insert() {
 void Tfrm_Insert::FormCreate() {
     setObjectName(QStringLiteral("frm_Insert"));
     setModal(true);
-    resize(350, 102);
+    // Wide enough for the progress texts of a translation (the label never re-lays the
+    // dialog, so the longest is measured here).
+    int textPx = 0;
+    for (const QString& text : {tess::app::TrCoreMessage(tess::SearchProgressText(888888)),
+                                tess::app::TrCoreMessage(tess::AddProgressText(888888, 888888))})
+        textPx = std::max(textPx, fontMetrics().horizontalAdvance(text));
+    resize(std::max(350, textPx + 2 * kImagePx + 40), 102);
     registerIcons();
 
     pnl_Scan = new QFrame(this);
@@ -62,14 +70,14 @@ void Tfrm_Insert::FormCreate() {
     Image1->setPixmap(QIcon(QStringLiteral(":/icons/tessarine.svg"))
                           .pixmap(QSize(kImagePx, kImagePx), devicePixelRatioF()));
 
-    lbl_Add = new QLabel(QStringLiteral("Searching for photos..."), pnl_Scan);
+    lbl_Add = new QLabel(tr("Searching for photos..."), pnl_Scan);
     lbl_Add->setObjectName(QStringLiteral("lbl_Add"));
     lbl_Add->setMinimumHeight(36);
     lbl_Add->setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
     // As wide as the panel whatever its text: a new progress text never re-lays the dialog.
     lbl_Add->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
 
-    Button1 = new QPushButton(QStringLiteral("Abort"), pnl_Scan);
+    Button1 = new QPushButton(tr("Abort"), pnl_Scan);
     Button1->setObjectName(QStringLiteral("Button1"));
     Button1->setMinimumSize(75, 25);
     Button1->setDefault(true);
@@ -199,8 +207,8 @@ void Tfrm_Insert::flushPending() {
     // The rows first: the newest text names the candidate after the last row handed over.
     if (!rows.isEmpty()) Q_EMIT rowsAdded(rows);
     if (stage != Stage::None) {
-        const QString text =
-            stage == Stage::Search ? tess::SearchProgressText(a) : tess::AddProgressText(a, b);
+        const QString text = tess::app::TrCoreMessage(
+            stage == Stage::Search ? tess::SearchProgressText(a) : tess::AddProgressText(a, b));
         if (text != lbl_Add->text()) {
             lbl_Add->setText(text);
             Q_EMIT progressShown(text);

@@ -42,6 +42,7 @@
 #include "app/properties_dialog.h"
 #include "app/single_instance.h"
 #include "app/task_panel.h"
+#include "app/ui_language.h"
 #include "app/unit_About.h"
 #include "app/unit_Insert.h"
 #include "app/unit_Settings.h"
@@ -54,6 +55,7 @@
 #include "processing/log_sink.h"
 #include "processing/pipeline.h"
 #include "project/project_file.h"
+#include "update/update_file.h"
 
 namespace {
 
@@ -62,8 +64,8 @@ namespace {
 QMessageBox::StandardButton AskWithButtons(
     QWidget* owner, const QString& text,
     const QList<std::pair<QMessageBox::StandardButton, QString>>& buttons) {
-    QMessageBox box(QMessageBox::Warning, QStringLiteral("Warning"), text, QMessageBox::NoButton,
-                    owner);
+    QMessageBox box(QMessageBox::Warning, QCoreApplication::translate("Tfrm_Main", "Warning"), text,
+                    QMessageBox::NoButton, owner);
     for (const auto& [button, caption] : buttons) {
         box.addButton(button);
         box.button(button)->setText(caption);
@@ -78,28 +80,47 @@ QMessageBox::StandardButton AskWithButtons(
 bool ConfirmRunStart(QWidget* owner, const tess::JobOptions& options,
                      const QList<tess::PhotoItem>& rows, bool& numberShared) {
     numberShared = false;
-    const QString watermark = tess::MissingWatermarkText(options);
+    const QString watermark = tess::app::TrCoreMessage(tess::MissingWatermarkText(options));
     if (!watermark.isEmpty() &&
         AskWithButtons(owner, watermark,
-                       {{QMessageBox::Ok, QStringLiteral("Continue")},
-                        {QMessageBox::Cancel, QStringLiteral("Cancel")}}) != QMessageBox::Ok)
+                       {{QMessageBox::Ok, QCoreApplication::translate("Tfrm_Main", "Continue")},
+                        {QMessageBox::Cancel,
+                         QCoreApplication::translate("Tfrm_Main", "Cancel")}}) != QMessageBox::Ok)
         return false;
     const int shared = tess::ReplacedResultCount(tess::TakeSnapshot(options, rows));
     if (shared == 0) return true;
     const QMessageBox::StandardButton answer = AskWithButtons(
         owner,
-        QStringLiteral("%1 photos have the same name as another photo of the list; later ones "
-                       "will replace earlier results.")
+        QCoreApplication::translate("Tfrm_Main",
+                                    "%1 photos have the same name as another photo of the list; "
+                                    "later ones will replace earlier results.")
             .arg(shared),
-        {{QMessageBox::Yes, QStringLiteral("Number them")},
-         {QMessageBox::No, QStringLiteral("Replace")},
-         {QMessageBox::Cancel, QStringLiteral("Cancel")}});
+        {{QMessageBox::Yes, QCoreApplication::translate("Tfrm_Main", "Number them")},
+         {QMessageBox::No, QCoreApplication::translate("Tfrm_Main", "Replace")},
+         {QMessageBox::Cancel, QCoreApplication::translate("Tfrm_Main", "Cancel")}});
     numberShared = answer == QMessageBox::Yes;
     return answer != QMessageBox::Cancel;
 }
 
 const QString kAppTitle = QStringLiteral("Corvisk Tessarine");
-constexpr int kMinSidePx = 320;  // the list and the right side each keep this width
+constexpr int kMinSidePx = 320;        // the list and the right side each keep this width
+constexpr int kFrameAllowancePx = 16;  // window-manager borders, left and right together
+constexpr int kTitleAllowancePx = 40;  // a title bar, kept free above and below the window
+
+// An error of the core as the error box shows it: in the window's language, a full stop
+// at the end.
+QString ErrorSentence(const QString& message) {
+    const QString text = tess::app::TrCoreMessage(message);
+    return text.endsWith(u'.') ? text : text + u'.';
+}
+
+// "1:05" or "1:02:05".
+QString ElapsedText(int seconds) {
+    const int h = seconds / 3600, m = seconds / 60 % 60, s = seconds % 60;
+    const QString ms =
+        QStringLiteral("%1:%2").arg(m, h > 0 ? 2 : 1, 10, QChar(u'0')).arg(s, 2, 10, QChar(u'0'));
+    return h > 0 ? QString::number(h) + u':' + ms : ms;
+}
 
 // The editing keys that a focused text box keeps for itself.
 bool IsEditingKey(const QKeySequence& key) {
@@ -168,6 +189,9 @@ Tfrm_Main::Tfrm_Main(const QString& settingsPath, QWidget* parent)
             &QProgressBar::setMaximum);
     connect(m_sink, &tess::QueuedLogSink::progressPositionChanged, prg_Main,
             &QProgressBar::setValue);
+    connect(m_sink, &tess::QueuedLogSink::progressPositionChanged, this, [this] {
+        if (thr_Process->isRunning()) ShowRunStatus();
+    });
 
     createShortcuts();
     FormCreate();
@@ -205,49 +229,45 @@ QAction* Tfrm_Main::addCommand(const QString& name, const QString& caption, cons
 }
 
 void Tfrm_Main::createActions() {
-    New1 = addCommand(QStringLiteral("New1"), QStringLiteral("New"),
-                      QKeySequence(Qt::CTRL | Qt::Key_N), &Tfrm_Main::btn_NewClick);
-    Open1 = addCommand(QStringLiteral("Open1"), QStringLiteral("Open..."),
-                       QKeySequence(Qt::CTRL | Qt::Key_O), &Tfrm_Main::btn_OpenClick);
-    Save1 = addCommand(QStringLiteral("Save1"), QStringLiteral("Save"),
-                       QKeySequence(Qt::CTRL | Qt::Key_S), &Tfrm_Main::btn_SaveClick);
-    SaveAs1 = addCommand(QStringLiteral("SaveAs1"), QStringLiteral("Save As..."), {},
-                         &Tfrm_Main::SaveAs1Click);
-    Start1 = addCommand(QStringLiteral("Start1"), QStringLiteral("Process Photos"),
-                        QKeySequence(Qt::Key_F9), &Tfrm_Main::btn_StartClick);
-    Exit1 = addCommand(QStringLiteral("Exit1"), QStringLiteral("Exit"), {}, &Tfrm_Main::Exit1Click);
-    Paste1 = addCommand(QStringLiteral("Paste1"), QStringLiteral("Paste"),
-                        QKeySequence(Qt::CTRL | Qt::Key_V), &Tfrm_Main::Paste1Click);
-    SelectAll1 = addCommand(QStringLiteral("SelectAll1"), QStringLiteral("Select All"),
+    New1 = addCommand(QStringLiteral("New1"), tr("New"), QKeySequence(Qt::CTRL | Qt::Key_N),
+                      &Tfrm_Main::btn_NewClick);
+    Open1 = addCommand(QStringLiteral("Open1"), tr("Open..."), QKeySequence(Qt::CTRL | Qt::Key_O),
+                       &Tfrm_Main::btn_OpenClick);
+    Save1 = addCommand(QStringLiteral("Save1"), tr("Save"), QKeySequence(Qt::CTRL | Qt::Key_S),
+                       &Tfrm_Main::btn_SaveClick);
+    SaveAs1 = addCommand(QStringLiteral("SaveAs1"), tr("Save As..."), {}, &Tfrm_Main::SaveAs1Click);
+    Start1 = addCommand(QStringLiteral("Start1"), tr("Process Photos"), QKeySequence(Qt::Key_F9),
+                        &Tfrm_Main::btn_StartClick);
+    Exit1 = addCommand(QStringLiteral("Exit1"), tr("Exit"), QKeySequence(Qt::CTRL | Qt::Key_Q),
+                       &Tfrm_Main::Exit1Click);
+    Paste1 = addCommand(QStringLiteral("Paste1"), tr("Paste"), QKeySequence(Qt::CTRL | Qt::Key_V),
+                        &Tfrm_Main::Paste1Click);
+    SelectAll1 = addCommand(QStringLiteral("SelectAll1"), tr("Select All"),
                             QKeySequence(Qt::CTRL | Qt::Key_A), &Tfrm_Main::SelectAll1Click);
-    AddFolder1 = addCommand(QStringLiteral("AddFolder1"), QStringLiteral("Add Folder..."), {},
+    AddFolder1 = addCommand(QStringLiteral("AddFolder1"), tr("Add Folder..."), {},
                             &Tfrm_Main::btn_AddFolderClick);
-    Add1 = addCommand(QStringLiteral("Add1"), QStringLiteral("Add Photos..."),
+    Add1 = addCommand(QStringLiteral("Add1"), tr("Add Photos..."),
                       QKeySequence(Qt::CTRL | Qt::Key_D), &Tfrm_Main::btn_AddClick);
-    Remove1 = addCommand(QStringLiteral("Remove1"), QStringLiteral("Remove"),
-                         QKeySequence(Qt::Key_Delete), &Tfrm_Main::btn_RemoveClick);
-    Properties1 = addCommand(QStringLiteral("Properties1"), QStringLiteral("Properties..."),
+    Remove1 = addCommand(QStringLiteral("Remove1"), tr("Remove"), QKeySequence(Qt::Key_Delete),
+                         &Tfrm_Main::btn_RemoveClick);
+    Properties1 = addCommand(QStringLiteral("Properties1"), tr("Properties..."),
                              QKeySequence(Qt::Key_F4), &Tfrm_Main::Properties1Click);
-    OutputSettings1 =
-        addCommand(QStringLiteral("OutputSettings1"), QStringLiteral("Output Settings..."),
-                   QKeySequence(Qt::Key_F10), &Tfrm_Main::OutputSettings1Click);
-    Checkforupdateonstartup1 =
-        addCommand(QStringLiteral("Checkforupdateonstartup1"),
-                   QStringLiteral("Check for Update on Startup"), {}, nullptr);
+    OutputSettings1 = addCommand(QStringLiteral("OutputSettings1"), tr("Output Settings..."),
+                                 QKeySequence(Qt::Key_F10), &Tfrm_Main::OutputSettings1Click);
+    Checkforupdateonstartup1 = addCommand(QStringLiteral("Checkforupdateonstartup1"),
+                                          tr("Check for Update on Startup"), {}, nullptr);
     Checkforupdateonstartup1->setCheckable(true);
     Checkforupdateonstartup1->setChecked(true);
     connect(Checkforupdateonstartup1, &QAction::toggled, this,
             [this](bool on) { m_options.Update = on; });
-    RestoreDefaultSettings1 = addCommand(QStringLiteral("RestoreDefaultSettings1"),
-                                         QStringLiteral("Restore Default Settings"), {},
-                                         &Tfrm_Main::RestoreDefaultSettings1Click);
-    Help1 = addCommand(QStringLiteral("Help1"), QStringLiteral("Help"), QKeySequence(Qt::Key_F1),
+    RestoreDefaultSettings1 =
+        addCommand(QStringLiteral("RestoreDefaultSettings1"), tr("Restore Default Settings"), {},
+                   &Tfrm_Main::RestoreDefaultSettings1Click);
+    Help1 = addCommand(QStringLiteral("Help1"), tr("Help"), QKeySequence(Qt::Key_F1),
                        &Tfrm_Main::btn_HelpClick);
-    Checkforupdate1 =
-        addCommand(QStringLiteral("Checkforupdate1"), QStringLiteral("Check for Update..."), {},
-                   &Tfrm_Main::Checkforupdate1Click);
-    About1 = addCommand(QStringLiteral("About1"), QStringLiteral("About..."), {},
-                        &Tfrm_Main::About1Click);
+    Checkforupdate1 = addCommand(QStringLiteral("Checkforupdate1"), tr("Check for Update..."), {},
+                                 &Tfrm_Main::Checkforupdate1Click);
+    About1 = addCommand(QStringLiteral("About1"), tr("About..."), {}, &Tfrm_Main::About1Click);
 
     // Toolbar pictures: the desktop theme's where it has a fitting one, ours otherwise.
     New1->setIcon(ToolIcon("document-new", "new.svg"));
@@ -260,15 +280,15 @@ void Tfrm_Main::createActions() {
     OutputSettings1->setIcon(ToolIcon("preferences-system", "output-settings.svg"));
     Help1->setIcon(ToolIcon("help-contents", "help.svg"));
 
-    New1->setToolTip(QStringLiteral("New (Ctrl+N)"));
-    Open1->setToolTip(QStringLiteral("Open (Ctrl+O)"));
-    Save1->setToolTip(QStringLiteral("Save (Ctrl+S)"));
-    AddFolder1->setToolTip(QStringLiteral("Add Folder"));
-    Add1->setToolTip(QStringLiteral("Add Photos (Ctrl+D)"));
-    Remove1->setToolTip(QStringLiteral("Remove (Del)"));
-    Start1->setToolTip(QStringLiteral("Process Photos (F9)"));
-    OutputSettings1->setToolTip(QStringLiteral("Output Settings (F10)"));
-    Help1->setToolTip(QStringLiteral("Help (F1)"));
+    New1->setToolTip(tr("New (Ctrl+N)"));
+    Open1->setToolTip(tr("Open (Ctrl+O)"));
+    Save1->setToolTip(tr("Save (Ctrl+S)"));
+    AddFolder1->setToolTip(tr("Add Folder"));
+    Add1->setToolTip(tr("Add Photos (Ctrl+D)"));
+    Remove1->setToolTip(tr("Remove (Del)"));
+    Start1->setToolTip(tr("Process Photos (F9)"));
+    OutputSettings1->setToolTip(tr("Output Settings (F10)"));
+    Help1->setToolTip(tr("Help (F1)"));
 }
 
 void Tfrm_Main::createMenus() {
@@ -278,7 +298,7 @@ void Tfrm_Main::createMenus() {
     tb_Menu->setContextMenuPolicy(Qt::PreventContextMenu);
     setMenuBar(tb_Menu);
 
-    File1 = tb_Menu->addMenu(QStringLiteral("File"));
+    File1 = tb_Menu->addMenu(tr("File"));
     File1->setObjectName(QStringLiteral("File1"));
     File1->addActions({New1, Open1});
     File1->addSeparator();
@@ -288,7 +308,7 @@ void Tfrm_Main::createMenus() {
     File1->addSeparator();
     File1->addAction(Exit1);
 
-    Edit1 = tb_Menu->addMenu(QStringLiteral("Edit"));
+    Edit1 = tb_Menu->addMenu(tr("Edit"));
     Edit1->setObjectName(QStringLiteral("Edit1"));
     Edit1->addActions({Paste1, SelectAll1});
     Edit1->addSeparator();
@@ -297,20 +317,20 @@ void Tfrm_Main::createMenus() {
     Edit1->addActions({Remove1, Properties1});
     connect(Edit1, &QMenu::aboutToShow, this, &Tfrm_Main::Edit1Click);
 
-    Settings1 = tb_Menu->addMenu(QStringLiteral("Settings"));
+    Settings1 = tb_Menu->addMenu(tr("Settings"));
     Settings1->setObjectName(QStringLiteral("Settings1"));
     Settings1->addAction(OutputSettings1);
     Settings1->addSeparator();
     Settings1->addAction(Checkforupdateonstartup1);
-    Settings1->addSeparator();
+    m_updateSeparators.append(Settings1->addSeparator());
     Settings1->addAction(RestoreDefaultSettings1);
 
-    Help3 = tb_Menu->addMenu(QStringLiteral("Help"));
+    Help3 = tb_Menu->addMenu(tr("Help"));
     Help3->setObjectName(QStringLiteral("Help3"));
     Help3->addAction(Help1);
     Help3->addSeparator();
     Help3->addAction(Checkforupdate1);
-    Help3->addSeparator();
+    m_updateSeparators.append(Help3->addSeparator());
     Help3->addAction(About1);
 
     // The list's context menu shows the same commands as the Edit menu.
@@ -325,7 +345,7 @@ void Tfrm_Main::createMenus() {
 }
 
 void Tfrm_Main::createToolBar() {
-    tb_Main = new QToolBar(QStringLiteral("Toolbar"), this);
+    tb_Main = new QToolBar(tr("Toolbar"), this);
     tb_Main->setObjectName(QStringLiteral("tb_Main"));
     tb_Main->setMovable(false);
     tb_Main->setFloatable(false);
@@ -379,7 +399,7 @@ void Tfrm_Main::createProjectPage() {
     lw_Files->setObjectName(QStringLiteral("lw_Files"));
     lw_Files->setModel(m_model);
     lw_Files->setMinimumWidth(kMinSidePx);
-    lw_Files->setAccessibleName(QStringLiteral("Photos"));
+    lw_Files->setAccessibleName(tr("Photos"));
     lw_Files->header()->resizeSection(PhotoListModel::NameColumn, 280);
 
     pnl_Tip = new EmptyListTip(lw_Files);
@@ -441,7 +461,7 @@ void Tfrm_Main::createLogPage() {
 
     log_Main = new LogView(pnl_Log);
     log_Main->setObjectName(QStringLiteral("log_Main"));
-    log_Main->setAccessibleName(QStringLiteral("Process log"));
+    log_Main->setAccessibleName(tr("Process log"));
     layout->addWidget(log_Main, 1);
 
     auto* panel1 = new QWidget(pnl_Log);
@@ -473,15 +493,15 @@ void Tfrm_Main::createLogPage() {
     auto* buttons = new QHBoxLayout(process);
     buttons->setContentsMargins(0, 8, 0, 0);
     buttons->setSpacing(4);
-    auto makeButton = [process](const char* name, const char* caption) {
-        auto* b = new QPushButton(QString::fromLatin1(caption), process);
+    auto makeButton = [process](const char* name, const QString& caption) {
+        auto* b = new QPushButton(caption, process);
         b->setObjectName(QString::fromLatin1(name));
         b->setMinimumSize(100, 25);
         return b;
     };
-    btn_OpenFolder = makeButton("btn_OpenFolder", "Open folder");
-    btn_Process = makeButton("btn_Process", "Advance");
-    btn_Cancel = makeButton("btn_Cancel", "Cancel");
+    btn_OpenFolder = makeButton("btn_OpenFolder", tr("Open folder"));
+    btn_Process = makeButton("btn_Process", tr("Advance"));
+    btn_Cancel = makeButton("btn_Cancel", tr("Cancel"));
     buttons->addWidget(btn_OpenFolder);
     buttons->addStretch(1);
     buttons->addWidget(btn_Process);
@@ -524,12 +544,20 @@ void Tfrm_Main::FormCreate() {
     setWindowTitle(kAppTitle);
     resize(792, 730);
     setMinimumSize(640, 480);
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(),
-                                        screen->availableGeometry()));
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        // The first size fits the screen's free area with room for the window manager's
+        // frame and title bar, so that the title bar is never off the top (large scale
+        // factors, large fonts).
+        const QRect area = screen->availableGeometry();
+        const QSize room = (area.size() - QSize(kFrameAllowancePx, 2 * kTitleAllowancePx))
+                               .expandedTo(QSize(kMinSidePx, kMinSidePx));
+        setMinimumSize(minimumSize().boundedTo(room));
+        resize(size().boundedTo(room));
+        setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), area));
+    }
 
-    pnl_Tip->setText(QStringLiteral(
-        "To add photos use the Add button.\nYou can also drag photos from Windows Explorer."));
+    pnl_Tip->setText(
+        tr("To add photos use the Add button.\nYou can also drag photos from your file manager."));
     UpdateListState();
     pnl_Preview->setTipVisible(true);
     pnl_Preview->setWhiteBackground(false);
@@ -541,6 +569,7 @@ void Tfrm_Main::FormCreate() {
     if (!tess::LoadSettings(m_settingsPath, m_options, &error)) qWarning("%s", qPrintable(error));
     pnl_Options->ShowOptions();
     Checkforupdateonstartup1->setChecked(m_options.Update);
+    ShowUpdateCommands(!tess::DefaultUpdateAddress().isEmpty());
     if (pnl_Options->outputEdit()->text().isEmpty())
         pnl_Options->outputEdit()->setText(tess::DefaultOutputFolder());
 }
@@ -553,13 +582,13 @@ void Tfrm_Main::FormShow() {
     // Names from the command line, a ".ctj" among them opening that project.
     if (!m_intakeNames.isEmpty()) TakeHandedNames(std::exchange(m_intakeNames, {}));
     // After the command-line intake: its dialog was modal.
-    if (Checkforupdateonstartup1->isChecked()) updateCheck()->ArmStartupCheck();
+    if (m_updateCommands && Checkforupdateonstartup1->isChecked()) updateCheck()->ArmStartupCheck();
 }
 
 void Tfrm_Main::FormResize() {
     // The splitter keeps each side at least kMinSidePx wide; the tip over the list and
     // the preview tip are centred on integer halves.
-    pnl_Tip->adjustSize();
+    pnl_Tip->fitInto(lw_Files->width() - 8);
     pnl_Tip->move(lw_Files->width() / 2 - pnl_Tip->width() / 2,
                   lw_Files->height() / 2 - pnl_Tip->height() / 2);
 }
@@ -573,6 +602,11 @@ void Tfrm_Main::FormShortCut(const QKeySequence& key) {
     if (!action) return;
     QWidget* focus = QApplication::focusWidget();
     if (IsTextBox(focus) && IsEditingKey(key)) return;  // not reached: the box takes it
+    // On the log page Ctrl+A selects the whole log, for copying, also during a run.
+    if (m_pages->currentWidget() == pnl_Log && key == QKeySequence(Qt::CTRL | Qt::Key_A)) {
+        log_Main->selectAll();
+        return;
+    }
 
     // Focus in the list: the context menu is searched first.
     const bool inList = focus && (focus == lw_Files || lw_Files->isAncestorOf(focus));
@@ -598,16 +632,23 @@ void Tfrm_Main::FormCloseQuery(bool& canClose) {
     }
     QString error;
     canClose = tess::SaveSettings(m_settingsPath, m_options, &error);
-    if (!canClose) ShowError(error);
+    if (canClose) return;
+    // OK keeps the window open (the settings may be saved after the fault is mended);
+    // the other button closes it and gives up the settings.
+    QMessageBox box(QMessageBox::Critical, kAppTitle, ErrorSentence(error),
+                    QMessageBox::Ok | QMessageBox::Discard, this);
+    box.button(QMessageBox::Discard)->setText(tr("Close without Saving"));
+    box.setDefaultButton(QMessageBox::Ok);
+    box.setEscapeButton(QMessageBox::Ok);
+    canClose = box.exec() == QMessageBox::Discard;
 }
 
 void Tfrm_Main::Exit1Click() {
     close();
 }
 
-void Tfrm_Main::ShowError(const QString& text) {
-    ShowMessageBox(this, QMessageBox::Critical, kAppTitle,
-                   text.endsWith(u'.') ? text : text + u'.');
+void Tfrm_Main::ShowError(const QString& message) {
+    ShowMessageBox(this, QMessageBox::Critical, kAppTitle, ErrorSentence(message));
 }
 
 void Tfrm_Main::showEvent(QShowEvent* event) {
@@ -712,6 +753,13 @@ void Tfrm_Main::Checkforupdate1Click() {
     updateCheck()->Checkforupdate1Click();
 }
 
+void Tfrm_Main::ShowUpdateCommands(bool available) {
+    m_updateCommands = available;
+    Checkforupdate1->setVisible(available);
+    Checkforupdateonstartup1->setVisible(available);
+    for (QAction* separator : m_updateSeparators) separator->setVisible(available);
+}
+
 UpdateCheck* Tfrm_Main::updateCheck() {
     if (!m_updateCheck) m_updateCheck = new UpdateCheck(this);
     return m_updateCheck;
@@ -779,18 +827,16 @@ void Tfrm_Main::UpdateListState(int k) {
     if (n == 0)
         sts_Panel->clear();
     else if (n == 1)
-        sts_Panel->setText(QStringLiteral("1 image"));
+        sts_Panel->setText(tr("1 image"));
     else
-        sts_Panel->setText(QString::number(n) + QStringLiteral(" images"));
+        sts_Panel->setText(tr("%n images", nullptr, n));
 }
 
 void Tfrm_Main::lw_FilesChange() {
     // Counted once: this runs on every selection change and every batch of arriving rows.
     const int k = lw_Files->selectedCount();
     UpdateListState(k);
-    if (k > 0)
-        sts_Panel->setText(sts_Panel->text() + QStringLiteral(" (") + QString::number(k) +
-                           QStringLiteral(" selected)"));
+    if (k > 0) sts_Panel->setText(sts_Panel->text() + tr(" (%n selected)", nullptr, k));
 }
 
 void Tfrm_Main::lw_FilesClick() {
@@ -917,7 +963,7 @@ void Tfrm_Main::JamDropFiles1Drop(const QStringList& paths) {
 
 void Tfrm_Main::RestoreDefaultSettings1Click() {
     if (ShowMessageBox(this, QMessageBox::Question, kAppTitle,
-                       QStringLiteral("Are you sure you want to restore default settings?"),
+                       tr("Are you sure you want to restore default settings?"),
                        QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
         return;
     tess::RestoreDefaults(m_options);
@@ -957,8 +1003,8 @@ void Tfrm_Main::setRunButtonsFinished() {
 void Tfrm_Main::btn_StartClick() {
     if (thr_Process->isRunning()) return;
     if (!tess::HasTask(m_options)) {
-        ShowMessageBox(this, QMessageBox::Warning, QStringLiteral("Warning"),
-                       QString::fromLatin1(tess::kNoTaskMessage));
+        ShowMessageBox(this, QMessageBox::Warning, tr("Warning"),
+                       tess::app::TrCoreMessage(QString::fromLatin1(tess::kNoTaskMessage)));
         return;
     }
     // The environment's limits, read as the batch command reads them: a bad value starts
@@ -1001,6 +1047,7 @@ void Tfrm_Main::btn_StartClick() {
     setCommandsEnabled(false);
     m_elapsedSeconds = 0;
     tmr_Elapsed->start();
+    ShowRunStatus();
     prg_Main->setMaximum(std::max<qsizetype>(1, m_run.snapshot().Photos.size()));
     m_run.clearCancel();
     thr_Process->start([this] { m_run.process(*m_sink); }, [this] { thr_ProcessTerminate(); });
@@ -1012,6 +1059,14 @@ void Tfrm_Main::AppendLogLine(const QString& text, int colour, const QString& re
 
 void Tfrm_Main::tmr_ElapsedTimer() {
     ++m_elapsedSeconds;
+    ShowRunStatus();
+}
+
+void Tfrm_Main::ShowRunStatus() {
+    sts_Panel->setText(tr("%1 of %2 photos done, %3 elapsed")
+                           .arg(prg_Main->value())
+                           .arg(m_run.snapshot().Photos.size())
+                           .arg(ElapsedText(m_elapsedSeconds)));
 }
 
 void Tfrm_Main::btn_CancelClick() {
@@ -1021,20 +1076,22 @@ void Tfrm_Main::btn_CancelClick() {
 void Tfrm_Main::thr_ProcessTerminate() {
     tmr_Elapsed->stop();
     m_run.complete(m_elapsedSeconds, *m_sink);
+    ShowRunStatus();
     setRunButtonsFinished();
 }
 
 void Tfrm_Main::btn_ProcessClick() {
     setCommandsEnabled(true);
     showProjectPage(true);
+    lw_FilesChange();  // the list's count again instead of the run's
 }
 
 void Tfrm_Main::btn_OpenFolderClick() {
-    const QString folder = pnl_Options->outputEdit()->text();
+    const QString folder = tess::app::ExpandHome(pnl_Options->outputEdit()->text());
     if (tess::IsExistingFolder(folder)) {
         QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
         return;
     }
-    ShowMessageBox(this, QMessageBox::Information, QStringLiteral("Warning"),
-                   QStringLiteral("Unable to open the directory."));
+    ShowMessageBox(this, QMessageBox::Information, tr("Warning"),
+                   tr("Unable to open the directory."));
 }

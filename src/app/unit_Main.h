@@ -91,6 +91,9 @@ class Tfrm_Main : public QMainWindow {
     void TakeHandedNames(const QStringList& names);
     // The update check (thr_Update, tmr_Update); tests replace its addresses through it.
     UpdateCheck* updateCheck();
+    // "Check for Update..." and "Check for Update on Startup" are there only in a build
+    // with an update address (a distribution's build without one never asks).
+    void ShowUpdateCommands(bool available);
 
   protected:
     void showEvent(QShowEvent* event) override;
@@ -175,6 +178,7 @@ class Tfrm_Main : public QMainWindow {
     void setRunButtonsFinished();
     void setCommandsEnabled(bool enabled);
     void UpdateListState(int selected);  // with the selected count already known
+    void ShowRunStatus();                // photos done and time elapsed, in the status bar
 
     tess::JobOptions m_options;
     QString m_settingsPath;
@@ -182,6 +186,8 @@ class Tfrm_Main : public QMainWindow {
     QStringList m_intakeNames;
     bool m_shownOnce = false;
     bool m_intakeRunning = false;
+    bool m_updateCommands = true;
+    QList<QAction*> m_updateSeparators;
     tess::app::ProjectDialogs m_projectDialogs;  // dlg_Open, dlg_Save and their remembered names
 
     // Commands; each object is named after its menu item.

@@ -15,13 +15,14 @@
 #include <QTabWidget>
 
 #include "app/dialog_parts.h"
+#include "app/ui_language.h"
 
 namespace {
 
 QComboBox* makeList(const QString& name, const QStringList& items, QWidget* parent) {
     auto* list = new QComboBox(parent);  // not editable: a drop-down list without typing
     list->setObjectName(name);
-    list->addItems(items);
+    list->addItems(tess::app::TrCaptions(items));
     return list;
 }
 
@@ -79,7 +80,7 @@ QWidget* newPage(QTabWidget* pages, const QString& name, const QString& caption,
 Tfrm_Settings::Tfrm_Settings(tess::JobOptions& options, int page, QWidget* owner)
     : QDialog(owner), m_options(options) {
     setObjectName(QStringLiteral("frm_Settings"));
-    setWindowTitle(QStringLiteral("Output settings"));
+    setWindowTitle(tr("Output settings"));
     setModal(true);
     buildPages();
     FormCreate();
@@ -98,91 +99,85 @@ void Tfrm_Settings::buildPages() {
 
     // Controls are made top to bottom on each page, which is also their Tab order.
     QVBoxLayout* column = nullptr;
-    QWidget* page =
-        newPage(PageControl1, QStringLiteral("tab_General"), QStringLiteral("General"), &column);
-    chk_Proportions = makeCheck(QStringLiteral("chk_Proportions"),
-                                QStringLiteral("Keep proportions of source image"), page);
-    chk_Original = makeCheck(QStringLiteral("chk_Original"),
-                             QStringLiteral("Keep settings of source image"), page);
+    QWidget* page = newPage(PageControl1, QStringLiteral("tab_General"), tr("General"), &column);
+    chk_Proportions =
+        makeCheck(QStringLiteral("chk_Proportions"), tr("Keep proportions of source image"), page);
+    chk_Original =
+        makeCheck(QStringLiteral("chk_Original"), tr("Keep settings of source image"), page);
     chk_AutoRotate = makeCheck(QStringLiteral("chk_AutoRotate"),
-                               QStringLiteral("Rotate photos upright (EXIF orientation)"), page);
+                               tr("Rotate photos upright (EXIF orientation)"), page);
     cb_Filter = makeList(QStringLiteral("cb_Filter"), tess::ResizeFilterCaptions(), page);
     column->addWidget(chk_Proportions);
     column->addWidget(chk_Original);
     column->addWidget(chk_AutoRotate);
-    addLabelled(column, QStringLiteral("Filter:"), cb_Filter);
+    addLabelled(column, tr("Filter:"), cb_Filter);
     cb_Metadata = makeList(QStringLiteral("cb_Metadata"), tess::MetadataCaptions(), page);
-    addLabelled(column, QStringLiteral("Metadata:"), cb_Metadata);
-    chk_ColorProfile = makeCheck(QStringLiteral("chk_ColorProfile"),
-                                 QStringLiteral("Convert colours to sRGB"), page);
+    addLabelled(column, tr("Metadata:"), cb_Metadata);
+    chk_ColorProfile =
+        makeCheck(QStringLiteral("chk_ColorProfile"), tr("Convert colours to sRGB"), page);
     column->addWidget(chk_ColorProfile);
     chk_KeepFolders = makeCheck(QStringLiteral("chk_KeepFolders"),
-                                QStringLiteral("Keep the folder tree of added folders"), page);
+                                tr("Keep the folder tree of added folders"), page);
     column->addWidget(chk_KeepFolders);
-    cb_ExistingFiles = makeList(QStringLiteral("cb_ExistingFiles"),
-                                {QStringLiteral("Replace them"), QStringLiteral("Skip the photo"),
-                                 QStringLiteral("Keep both (numbered name)")},
-                                page);
-    addLabelled(column, QStringLiteral("Existing files:"), cb_ExistingFiles);
-    chk_KeepFileTime = makeCheck(QStringLiteral("chk_KeepFileTime"),
-                                 QStringLiteral("Keep the file time of the photo"), page);
+    cb_ExistingFiles =
+        makeList(QStringLiteral("cb_ExistingFiles"),
+                 {tr("Replace them"), tr("Skip the photo"), tr("Keep both (numbered name)")}, page);
+    addLabelled(column, tr("Existing files:"), cb_ExistingFiles);
+    chk_KeepFileTime =
+        makeCheck(QStringLiteral("chk_KeepFileTime"), tr("Keep the file time of the photo"), page);
     column->addWidget(chk_KeepFileTime);
     column->addStretch();
 
-    page = newPage(PageControl1, QStringLiteral("tab_Watermark"), QStringLiteral("Watermark"),
-                   &column);
+    page = newPage(PageControl1, QStringLiteral("tab_Watermark"), tr("Watermark"), &column);
     lbl_Opacity = new QLabel(page);
     lbl_Opacity->setObjectName(QStringLiteral("lbl_Opacity"));
     num_Opacity = makeSlider(QStringLiteral("num_Opacity"), 255, page);
-    column->addWidget(sliderGroup(QStringLiteral("Opacity"), lbl_Opacity, num_Opacity, page));
+    column->addWidget(sliderGroup(tr("Opacity"), lbl_Opacity, num_Opacity, page));
     cb_Position = makeList(QStringLiteral("cb_Position"), tess::LayerPositionCaptions(), page);
-    addLabelled(column, QStringLiteral("Position:"), cb_Position);
+    addLabelled(column, tr("Position:"), cb_Position);
     num_X = MakeUpDown(QStringLiteral("num_X"), QStringLiteral("txt_X"), 0, 1000, page);
-    addLabelled(column, QStringLiteral("Margin X:"), num_X);
+    addLabelled(column, tr("Margin X:"), num_X);
     num_Y = MakeUpDown(QStringLiteral("num_Y"), QStringLiteral("txt_Y"), 0, 1000, page);
-    addLabelled(column, QStringLiteral("Margin Y:"), num_Y);
+    addLabelled(column, tr("Margin Y:"), num_Y);
     column->addStretch();
 
     page = newPage(PageControl1, QStringLiteral("tab_JPEG"), QStringLiteral("JPEG"), &column);
     lbl_Quality = new QLabel(page);
     lbl_Quality->setObjectName(QStringLiteral("lbl_Quality"));
     num_Quality = makeSlider(QStringLiteral("num_Quality"), 100, page);
-    column->addWidget(sliderGroup(QStringLiteral("Quality"), lbl_Quality, num_Quality, page));
+    column->addWidget(sliderGroup(tr("Quality"), lbl_Quality, num_Quality, page));
     cb_ColorSpace = makeList(QStringLiteral("cb_ColorSpace"), tess::ColorSpaceCaptions(), page);
-    addLabelled(column, QStringLiteral("Color space:"), cb_ColorSpace);
+    addLabelled(column, tr("Color space:"), cb_ColorSpace);
     cb_DCT = makeList(QStringLiteral("cb_DCT"), tess::DCTCaptions(), page);
-    addLabelled(column, QStringLiteral("DCT method:"), cb_DCT);
+    addLabelled(column, tr("DCT method:"), cb_DCT);
     num_Smooth =
         MakeUpDown(QStringLiteral("num_Smooth"), QStringLiteral("txt_Height"), 0, 100, page);
-    addLabelled(column, QStringLiteral("Smoothing:"), num_Smooth);
-    chk_Progressive =
-        makeCheck(QStringLiteral("chk_Progressive"), QStringLiteral("Progressive"), page);
-    chk_Huffman = makeCheck(QStringLiteral("chk_Huffman"), QStringLiteral("Optimal Huffman"), page);
+    addLabelled(column, tr("Smoothing:"), num_Smooth);
+    chk_Progressive = makeCheck(QStringLiteral("chk_Progressive"), tr("Progressive"), page);
+    chk_Huffman = makeCheck(QStringLiteral("chk_Huffman"), tr("Optimal Huffman"), page);
     column->addWidget(chk_Progressive);
     column->addWidget(chk_Huffman);
     num_TargetSize = MakeUpDown(QStringLiteral("num_TargetSize"), QStringLiteral("txt_TargetSize"),
                                 0, 1024 * 1024, page);
     num_TargetSize->setSuffix(QStringLiteral(" KB"));
-    num_TargetSize->setSpecialValueText(QStringLiteral("Off"));
+    num_TargetSize->setSpecialValueText(tr("Off"));
     num_TargetSize->setToolTip(
-        QStringLiteral("The highest quality whose file fits within this size; Off: the quality "
-                       "above"));
-    addLabelled(column, QStringLiteral("Target file size:"), num_TargetSize);
+        tr("The highest quality whose file fits within this size; Off: the quality above"));
+    addLabelled(column, tr("Target file size:"), num_TargetSize);
     column->addStretch();
 
     page = newPage(PageControl1, QStringLiteral("tab_PNG"), QStringLiteral("PNG"), &column);
-    chk_Interlaced =
-        makeCheck(QStringLiteral("chk_Interlaced"), QStringLiteral("Interlaced"), page);
+    chk_Interlaced = makeCheck(QStringLiteral("chk_Interlaced"), tr("Interlaced"), page);
     column->addWidget(chk_Interlaced);
     cb_PNGFilter = makeList(QStringLiteral("cb_PNGFilter"), tess::PNGFilterCaptions(), page);
-    addLabelled(column, QStringLiteral("Filter:"), cb_PNGFilter);
+    addLabelled(column, tr("Filter:"), cb_PNGFilter);
     cb_Compression = makeList(QStringLiteral("cb_Compression"), tess::CompressionCaptions(), page);
-    addLabelled(column, QStringLiteral("Compression:"), cb_Compression);
+    addLabelled(column, tr("Compression:"), cb_Compression);
     column->addStretch();
 
     page = newPage(PageControl1, QStringLiteral("tab_BMP"), QStringLiteral("BMP"), &column);
-    column->addWidget(new QLabel(QStringLiteral("Compression:"), page));
-    RadioButton1 = new QRadioButton(QStringLiteral("Uncompressed"), page);
+    column->addWidget(new QLabel(tr("Compression:"), page));
+    RadioButton1 = new QRadioButton(tr("Uncompressed"), page);
     RadioButton1->setObjectName(QStringLiteral("RadioButton1"));
     chk_RLE = new QRadioButton(QStringLiteral("RLE"), page);
     chk_RLE->setObjectName(QStringLiteral("chk_RLE"));
@@ -194,15 +189,14 @@ void Tfrm_Settings::buildPages() {
     column->addStretch();
 
     page = newPage(PageControl1, QStringLiteral("tab_GIF"), QStringLiteral("GIF"), &column);
-    chk_GIFInterlaced =
-        makeCheck(QStringLiteral("chk_GIFInterlaced"), QStringLiteral("Interlaced"), page);
+    chk_GIFInterlaced = makeCheck(QStringLiteral("chk_GIFInterlaced"), tr("Interlaced"), page);
     column->addWidget(chk_GIFInterlaced);
     column->addStretch();
 
     page = newPage(PageControl1, QStringLiteral("tab_TIFF"), QStringLiteral("TIFF"), &column);
     chk_TIFFCompression =
         makeList(QStringLiteral("chk_TIFFCompression"), tess::TIFFCompressionCaptions(), page);
-    addLabelled(column, QStringLiteral("Compression:"), chk_TIFFCompression);
+    addLabelled(column, tr("Compression:"), chk_TIFFCompression);
     column->addStretch();
 
     const OkCancelStrip strip = MakeOkCancelStrip(this);
@@ -256,12 +250,12 @@ int Tfrm_Settings::PageOfFormat(int convertItem) {
 }
 
 QString Tfrm_Settings::QualityText(int position) {
-    const char* word = position <= 25   ? "Low"
-                       : position <= 50 ? "Medium"
-                       : position <= 75 ? "High"
-                       : position <= 90 ? "Very High"
-                                        : "Maximum";
-    return QStringLiteral("%1 (%2)").arg(QLatin1String(word)).arg(position);
+    const char* word = position <= 25   ? QT_TR_NOOP("Low")
+                       : position <= 50 ? QT_TR_NOOP("Medium")
+                       : position <= 75 ? QT_TR_NOOP("High")
+                       : position <= 90 ? QT_TR_NOOP("Very High")
+                                        : QT_TR_NOOP("Maximum");
+    return QStringLiteral("%1 (%2)").arg(tr(word)).arg(position);
 }
 
 void Tfrm_Settings::num_QualityChange(int position) {

@@ -1,5 +1,6 @@
 #include "app/update_check.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QMessageBox>
 #include <QTimer>
@@ -12,13 +13,14 @@
 
 namespace {
 
-const QString kCaption = QStringLiteral("Update");
+const char* const kCaption = QT_TRANSLATE_NOOP("UpdateCheck", "Update");
 
 // A modal information box; the text is plain text (it may hold what a server sent).
 // The box is owned here, not by the owner, which may go away while it is open.
 int ShowBox(QWidget* owner, const QString& text, QMessageBox::StandardButtons buttons) {
     QPointer<QMessageBox> box =
-        new QMessageBox(QMessageBox::Information, kCaption, text, buttons, owner);
+        new QMessageBox(QMessageBox::Information,
+                        QCoreApplication::translate("UpdateCheck", kCaption), text, buttons, owner);
     box->setTextFormat(Qt::PlainText);
     const int answer = box->exec();
     delete box.data();
@@ -84,8 +86,10 @@ void UpdateCheck::StartCheck() {
 }
 
 QString UpdateCheck::AnnouncementText(const QString& version) {
-    return QStringLiteral("A new version is online: ") + version.left(kShownVersionLength) +
-           QStringLiteral("\n\nWould you like to visit the home page now?\n");
+    return QCoreApplication::translate(
+               "UpdateCheck",
+               "A new version is online: %1\n\nWould you like to visit the home page now?\n")
+        .arg(version.left(kShownVersionLength));
 }
 
 void UpdateCheck::thr_UpdateTerminate(bool found, const QString& version) {
@@ -98,7 +102,8 @@ void UpdateCheck::thr_UpdateTerminate(bool found, const QString& version) {
         if (answer == QMessageBox::Yes && !m_closing)
             QDesktopServices::openUrl(QUrl(m_homePageAddress));
     } else if (m_manual) {
-        ShowBox(m_owner, QStringLiteral("No update available."), QMessageBox::Ok);
+        ShowBox(m_owner, QCoreApplication::translate("UpdateCheck", "No update available."),
+                QMessageBox::Ok);
         if (!self) return;
     }
     m_manual = false;

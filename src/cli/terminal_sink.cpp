@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 
 namespace tess::cli {
 
@@ -24,6 +25,32 @@ bool shownWhenQuiet(const QString& text, LogColour colour) {
 
 }  // namespace
 
+QByteArray TerminalText(const QString& text) {
+    // Control characters (C0, DEL and C1) would break the line or drive the terminal: they
+    // are shown as ls -b shows them, the usual ones by letter, the others in octal bytes.
+    static const char kLetters[] = "abtnvfr";  // 7 .. 13
+    QByteArray out;
+    qsizetype plain = 0;  // the start of the text not yet copied
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t u = text.at(i).unicode();
+        if (!(u < 0x20 || u == 0x7F || (u >= 0x80 && u < 0xA0))) continue;
+        out += text.mid(plain, i - plain).toUtf8();
+        plain = i + 1;
+        if (u >= 7 && u <= 13) {
+            out += '\\';
+            out += kLetters[u - 7];
+            continue;
+        }
+        for (const char byte : QString(text.at(i)).toUtf8()) {
+            char octal[5];
+            std::snprintf(octal, sizeof octal, "\\%03o", static_cast<unsigned char>(byte));
+            out += octal;
+        }
+    }
+    out += text.mid(plain).toUtf8();
+    return out;
+}
+
 TerminalSink::TerminalSink(bool colour, bool quiet, bool progressBar)
     : m_colour(colour), m_quiet(quiet), m_bar(progressBar) {}
 
@@ -39,15 +66,19 @@ void TerminalSink::appendLogLine(const QString& text, LogColour colour, const QS
     // A skipped photo's reason is the file that was there: the line says all of it.
     if (!reason.isEmpty() && colour != LogColour::Grey) {
         // After its line: a reason only comes beside a photo's line, of the photo started last.
-        std::fprintf(stderr, "tessarine-batch: %s: %s\n", m_current.toUtf8().constData(),
-                     reason.toUtf8().constData());
+        // The job's own lines (the output folder's) come before any photo.
+        if (m_current.isEmpty())
+            std::fprintf(stderr, "tessarine-batch: %s\n", TerminalText(reason).constData());
+        else
+            std::fprintf(stderr, "tessarine-batch: %s: %s\n", TerminalText(m_current).constData(),
+                         TerminalText(reason).constData());
         std::fflush(stderr);
     }
     drawBar();
 }
 
 void TerminalSink::printLine(const QString& text, LogColour colour) {
-    const QByteArray bytes = text.toUtf8();
+    const QByteArray bytes = TerminalText(text);
     const char* start = "";
     const char* end = "";
     if (m_colour && colour != LogColour::Black) {
@@ -110,7 +141,7 @@ void TerminalSink::drawBar() {
     }
     const int columns = terminalColumns() - 1;
     if (line.size() > columns) line.truncate(std::max(columns, 0));
-    std::fprintf(stderr, "\r\033[K%s", line.toUtf8().constData());
+    std::fprintf(stderr, "\r\033[K%s", TerminalText(line).constData());
     std::fflush(stderr);
     m_barShown = true;
 }

@@ -5,12 +5,18 @@
 // The bar is wiped before a line is printed and drawn again after it, so that the two
 // streams do not mix on one terminal.
 
+#include <QByteArray>
 #include <QString>
 #include <cstdio>
 
 #include "processing/log_sink.h"
 
 namespace tess::cli {
+
+// The text as it goes to the terminal, UTF-8 with control characters escaped as ls -b
+// shows them ("\n", "\t", "\033"...), so that a name cannot split a line or send a
+// terminal command; the JSON records keep names exactly.
+QByteArray TerminalText(const QString& text);
 
 class TerminalSink : public LogSink {
   public:

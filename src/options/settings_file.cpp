@@ -1,6 +1,7 @@
 #include "options/settings_file.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <array>
 #include <optional>
 #include <type_traits>
@@ -173,12 +174,31 @@ QString DefaultSettingsPath() {
     return QDir::cleanPath(config) + QStringLiteral("/tessarine/tessarine.ini");
 }
 
+namespace {
+
+// A settings file is a few kilobytes; one of millions of lines would take a gigabyte and
+// seconds to read, so a file beyond this is refused like an unreadable one.
+constexpr qint64 kMaxSettingsFileBytes = 4 * 1024 * 1024;
+
+QString tooLargeReason(const QString& path) {
+    const QFileInfo info(path);
+    if (!info.isFile() || info.size() <= kMaxSettingsFileBytes) return {};
+    return QStringLiteral("the file is larger than %1 MB, more than a settings file can be")
+        .arg(kMaxSettingsFileBytes / (1024 * 1024));
+}
+
+}  // namespace
+
 bool LoadSettings(const QString& path, JobOptions& options, QString* error) {
     IniFile ini;
     QString reason;
-    const bool readable = ini.load(path, &reason);
+    const QString tooLarge = tooLargeReason(path);
+    const bool readable = tooLarge.isEmpty() && ini.load(path, &reason);
     if (!readable) {
-        if (error) *error = QStringLiteral("Unable to read %1").arg(path);
+        if (error)
+            *error = tooLarge.isEmpty()
+                         ? QStringLiteral("Unable to read %1").arg(path)
+                         : QStringLiteral("Unable to read %1: %2").arg(path, tooLarge);
         ini = IniFile();  // the defaults, as for a missing file
     }
     for (const SettingKey& key : kKeys)
@@ -189,14 +209,18 @@ bool LoadSettings(const QString& path, JobOptions& options, QString* error) {
 
 bool SaveSettings(const QString& path, const JobOptions& options, QString* error) {
     IniFile ini;
-    // An existing file that cannot be read is not replaced: its foreign lines
-    // would be lost.
-    bool ok = ini.load(path);
+    // An existing file that cannot be read (or is refused as too large) is not
+    // replaced: its foreign lines would be lost.
+    const QString tooLarge = tooLargeReason(path);
+    bool ok = tooLarge.isEmpty() && ini.load(path);
     if (ok) {
         writeAll(ini, options);
         ok = ini.save(path);
     }
-    if (!ok && error) *error = QStringLiteral("Unable to write to %1").arg(path);
+    if (!ok && error)
+        *error = tooLarge.isEmpty()
+                     ? QStringLiteral("Unable to write to %1").arg(path)
+                     : QStringLiteral("Unable to write to %1: %2").arg(path, tooLarge);
     return ok;
 }
 

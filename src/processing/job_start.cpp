@@ -1,8 +1,13 @@
 #include "processing/job_start.h"
 
+#include <sys/stat.h>
+
 #include <QDir>
+#include <QFileInfo>
+#include <cerrno>
 
 #include "engine/codecs/image_format.h"
+#include "engine/imaging/engine_error.h"
 #include "processing/listed_sources.h"
 #include "util/paths.h"
 
@@ -62,6 +67,35 @@ JobSnapshot TakeSnapshot(const JobOptions& options, const QList<PhotoItem>& rows
     return snapshot;
 }
 
+namespace {
+
+// Why the folder could not be made: the error of making the first missing one of it and
+// its parents (mkpath keeps it to itself).
+QString FolderFailureReason(const QString& folder) {
+    const QString path = QDir::cleanPath(QDir(folder).absolutePath());
+    QStringList missing;
+    QString at = path;
+    while (!at.isEmpty() && !QFileInfo::exists(at) && at != QDir::rootPath()) {
+        missing.prepend(at);
+        const QString parent = QFileInfo(at).path();
+        if (parent == at) break;
+        at = parent;
+    }
+    int err = ENOTDIR;  // all of it exists, but not as a folder
+    QString failed = path;
+    for (const QString& one : missing) {
+        if (::mkdir(QFile::encodeName(one).constData(), 0777) != 0) {
+            err = errno;
+            failed = one;
+            break;
+        }
+    }
+    return QStringLiteral("Cannot create %1: %2")
+        .arg(failed, QString::fromStdString(SystemErrorText(err)));
+}
+
+}  // namespace
+
 int ReplacedResultCount(const JobSnapshot& snapshot) {
     if (snapshot.Options.ExistingFiles == ExistingFileModes::Skip ||
         snapshot.Options.ExistingFiles == ExistingFileModes::KeepBoth)
@@ -70,7 +104,8 @@ int ReplacedResultCount(const JobSnapshot& snapshot) {
 }
 
 QString MissingWatermarkText(const JobOptions& options) {
-    if (!options.Watermark || IsExistingFile(options.WatermarkPath)) return {};
+    // Whatever the pipeline would skip: missing, or not a readable regular file.
+    if (!options.Watermark || IsReadableFile(options.WatermarkPath)) return {};
     return QStringLiteral(
                "The watermark file %1 does not exist. The photos will be written without a "
                "watermark.")
@@ -105,7 +140,7 @@ JobStartStatus StartJob(const JobOptions& options, const QList<PhotoItem>& rows,
         } else {
             sink.appendLogLine(
                 QStringLiteral("Creating output directory ") + folder + QStringLiteral("... Error"),
-                LogColour::Red);
+                LogColour::Red, FolderFailureReason(folder));
             sink.appendLogLine(QStringLiteral("Done."), LogColour::Black);
             return JobStartStatus::FolderNotMade;
         }

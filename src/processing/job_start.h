@@ -89,7 +89,8 @@ JobStartStatus StartJob(const JobOptions& options, const QList<PhotoItem>& rows,
 int ReplacedResultCount(const JobSnapshot& snapshot);
 
 // "The watermark file %s does not exist. ..." when the watermark task is on and its file
-// is not there (the photos are written without it); empty otherwise.
+// is not there, or is not a readable regular file (the photos are written without it);
+// empty otherwise.
 QString MissingWatermarkText(const JobOptions& options);
 
 }  // namespace tess

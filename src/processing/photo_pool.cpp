@@ -55,8 +55,8 @@ class PhotoPool {
           m_baseThreads(workspace.control.threads > 0 ? workspace.control.threads
                                                       : AvailableCores()),
           m_dependencies(PhotoDependencies(snapshot)),
-          m_state(static_cast<std::size_t>(m_count)),
-          m_charges(static_cast<std::size_t>(m_count), 0) {
+          m_charges(static_cast<std::size_t>(m_count), 0),
+          m_state(static_cast<std::size_t>(m_count)) {
         // The caller's settings as the run began: every photo starts from these.
         m_settings.copySettingsFrom(workspace);
     }

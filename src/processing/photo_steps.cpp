@@ -204,8 +204,9 @@ void processImage(const JobSnapshot& snapshot, int index, Workspace& ws) {
     const ResizeStep step = ResizeStepOf(o, load.loaded.storedWidth, load.loaded.storedHeight);
     if (step.resample) ws.Resample(step.widthPx, step.heightPx, snapshot.Filter);
 
-    // 5. Watermark; a missing file skips the step without a word.
-    const bool watermarked = o.Watermark && IsExistingFile(o.WatermarkPath);
+    // 5. Watermark; a missing file skips the step without a word, and so does anything
+    // that is not a readable regular file (a pipe would block, a device never end).
+    const bool watermarked = o.Watermark && IsReadableFile(o.WatermarkPath);
     if (watermarked) addWatermark(snapshot, ws);
 
     // 6-7. Save.

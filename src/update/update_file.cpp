@@ -73,6 +73,15 @@ std::optional<QByteArray> FetchUpdateFile(const UpdateRequest& request) {
         }
     });
     QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    // A server that sends a byte now and then never trips the inactivity time-out.
+    bool tooLong = false;
+    QTimer total;
+    total.setSingleShot(true);
+    QObject::connect(&total, &QTimer::timeout, &loop, [&] {
+        tooLong = true;
+        reply->abort();
+    });
+    total.start(request.totalTimeoutMs);
     QTimer abortPoll;
     if (request.abort) {
         QObject::connect(&abortPoll, &QTimer::timeout, &loop, [&] {
@@ -83,7 +92,7 @@ std::optional<QByteArray> FetchUpdateFile(const UpdateRequest& request) {
     if (!reply->isFinished()) loop.exec();
 
     const bool abandoned = request.abort && request.abort->load();
-    if (abandoned) return std::nullopt;
+    if (abandoned || tooLong) return std::nullopt;
     // Only a success status carries an update file; a redirect that was not followed (to
     // a less safe address) ends without an error, and a cut body without its status check.
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();

@@ -17,6 +17,7 @@
 namespace tess {
 
 inline constexpr int kUpdateTimeoutMs = 3000;             // without data, counted again per piece
+inline constexpr int kUpdateTotalTimeoutMs = 30000;       // the whole check, however data trickles
 inline constexpr qsizetype kUpdateBodyLimit = 64 * 1024;  // bytes of the body read at most
 
 // The build's addresses (CMake cache variables TESSARINE_UPDATE_URL and
@@ -32,6 +33,7 @@ QUrl UpdateUrl(const QString& address);
 struct UpdateRequest {
     QString address;
     int timeoutMs = kUpdateTimeoutMs;
+    int totalTimeoutMs = kUpdateTotalTimeoutMs;
     // When set and it becomes true, the request is abandoned (the window closing).
     const std::atomic<bool>* abort = nullptr;
 };
@@ -39,7 +41,8 @@ struct UpdateRequest {
 // One GET, always from the server (no cache), redirects only to addresses no less
 // safe. Returns the body of a 2xx response, cut at kUpdateBodyLimit bytes (the rest is
 // not downloaded); nothing when the address is not requested, the connection fails,
-// the time-out runs out, the status is not 2xx or the request was abandoned.
+// either time-out runs out (timeoutMs without data, totalTimeoutMs in all), the status
+// is not 2xx or the request was abandoned.
 std::optional<QByteArray> FetchUpdateFile(const UpdateRequest& request);
 
 // The body as single-byte text split into lines at each CR, LF or CR LF; a break at the

@@ -1,6 +1,7 @@
 #include "util/paths.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QFile>
 
@@ -44,6 +45,10 @@ std::string LocalPath(const QString& path) {
 bool IsExistingFile(const QString& path) {
     struct stat st {};
     return statPath(path, st) && S_ISREG(st.st_mode);
+}
+
+bool IsReadableFile(const QString& path) {
+    return IsExistingFile(path) && ::access(QFile::encodeName(path).constData(), R_OK) == 0;
 }
 
 bool IsExistingFolder(const QString& path) {

@@ -28,6 +28,9 @@ std::string LocalPath(const QString& path);
 // True when path names an existing regular file (symbolic links followed). Folders,
 // devices and pipes are not photos: opening a pipe would block the caller for ever.
 bool IsExistingFile(const QString& path);
+// An existing regular file that this process may read (a watermark that is not is
+// treated as missing).
+bool IsReadableFile(const QString& path);
 bool IsExistingFolder(const QString& path);
 
 // A file as the file system knows it, whatever path names it: device and inode.

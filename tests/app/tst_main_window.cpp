@@ -152,7 +152,7 @@ class TestMainWindow : public QObject {
         QCOMPARE(itemsOf(find<QMenu>(w.get(), "File1")),
                  QStringList({"New1=New\tCtrl+N", "Open1=Open...\tCtrl+O", "-",
                               "Save1=Save\tCtrl+S", "SaveAs1=Save As...", "-",
-                              "Start1=Process Photos\tF9", "-", "Exit1=Exit"}));
+                              "Start1=Process Photos\tF9", "-", "Exit1=Exit\tCtrl+Q"}));
         QCOMPARE(itemsOf(find<QMenu>(w.get(), "Edit1")),
                  QStringList({"Paste1=Paste\tCtrl+V", "SelectAll1=Select All\tCtrl+A", "-",
                               "AddFolder1=Add Folder...", "Add1=Add Photos...\tCtrl+D", "-",

@@ -15,6 +15,8 @@
 #include <QThread>
 #include <QtTest>
 #include <atomic>
+#include <memory>
+#include <vector>
 
 #include "app/single_instance.h"
 #include "app/unit_Main.h"
@@ -270,6 +272,29 @@ class TestSingleInstance : public QObject {
         peer.disconnectFromServer();
         for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
         QCOMPARE(received.size(), 0);
+    }
+
+    // Peers that connect and send nothing: never more than the cap held at once, and
+    // every one closed once its time to send a message has run out.
+    void idleConnectionsAreCappedAndDropped() {
+        SingleInstance window(socketPath("idle"));
+        window.setMessageTimeMs(300);
+        QVERIFY(window.Listen());
+        std::vector<std::unique_ptr<QLocalSocket>> peers;
+        for (int i = 0; i < 3 * SingleInstance::kMaxConnections; ++i) {
+            peers.push_back(std::make_unique<QLocalSocket>());
+            peers.back()->connectToServer(window.serverName());
+            QVERIFY(peers.back()->waitForConnected(2000));
+            QCoreApplication::processEvents();
+            QVERIFY(window.openConnections() <= SingleInstance::kMaxConnections);
+        }
+        auto allClosed = [&] {
+            for (const auto& p : peers)
+                if (p->state() != QLocalSocket::UnconnectedState) return false;
+            return true;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(allClosed(), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(window.openConnections(), 0, 5000);
     }
 };
 

@@ -235,6 +235,27 @@ class TestUpdateCheck : public QObject {
         QCOMPARE(seen[0].text, kNoUpdate);
     }
 
+    // A server that keeps sending a byte now and then never trips the inactivity
+    // time-out; the limit on the whole check ends it (shortened here, 30 s as shipped).
+    void aTricklingServerIsLeftAfterTheTotalLimit() {
+        QTcpServer server;
+        QVERIFY(server.listen(QHostAddress::LocalHost));
+        connect(&server, &QTcpServer::newConnection, &server, [&server] {
+            while (QTcpSocket* socket = server.nextPendingConnection()) {
+                socket->write("HTTP/1.0 200 OK\r\nContent-Length: 100000\r\n\r\nT\n");
+                auto* drip = new QTimer(socket);
+                connect(drip, &QTimer::timeout, socket, [socket] { socket->write("1"); });
+                drip->start(50);
+            }
+        });
+        QCOMPARE(tess::kUpdateTotalTimeoutMs, 30000);
+        tess::UpdateRequest request;
+        request.address = QStringLiteral("http://127.0.0.1:%1/update.txt").arg(server.serverPort());
+        request.timeoutMs = 3000;
+        request.totalTimeoutMs = 400;
+        QVERIFY(!tess::FetchUpdateFile(request).has_value());
+    }
+
     void startupCheckIsSilentUnlessItFindsAVersion_data() {
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QStringList>("shown");

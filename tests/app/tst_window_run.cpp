@@ -225,8 +225,9 @@ class TestWindowRun : public QObject {
         QVERIFY(row >= 0);
         const QString tip = log->model()->index(row, 0).data(Qt::ToolTipRole).toString();
         QCOMPARE(tip, log->lines().line(row).reason);
-        // Lines of success carry none.
-        QVERIFY(log->model()->index(0, 0).data(Qt::ToolTipRole).isNull());
+        // Any other line shows its whole text, for a line wider than the log.
+        QCOMPARE(log->model()->index(0, 0).data(Qt::ToolTipRole).toString(),
+                 log->lines().line(0).text);
     }
 
     void startsThatStopBeforeTheWorker_data() {

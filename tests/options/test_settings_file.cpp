@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
+
 #include <signal.h>
 #include <sys/resource.h>
+#include <QFileInfo>
 
 #include <QDir>
 #include <QFile>
@@ -206,6 +208,37 @@ TEST_F(SettingsFileTest, UnreadableFileFailsWithTheDefaults) {
     EXPECT_FALSE(tess::LoadSettings(dir.path(), options, &error));  // a folder
     EXPECT_EQ(error, "Unable to read " + dir.path());
     EXPECT_EQ(options.JPEGQuality, 80);
+}
+
+TEST_F(SettingsFileTest, AFileOverFourMegabytesIsRefusedAndKept) {
+    // Just over the limit (a small file of that size is read as usual).
+    const QString path = dir.filePath("big.ini");
+    QByteArray text = "[Output]\nJPEGQuality=55\n";
+    text += QByteArray(4 * 1024 * 1024 + 1 - text.size(), ';');
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+    }
+    JobOptions options;
+    options.JPEGQuality = 5;
+    QString error;
+    EXPECT_FALSE(tess::LoadSettings(path, options, &error));
+    EXPECT_EQ(error, "Unable to read " + path +
+                         ": the file is larger than 4 MB, more than a settings file can be");
+    EXPECT_EQ(options.JPEGQuality, 80);
+    // Not replaced by a save either: what it holds is not known.
+    EXPECT_FALSE(tess::SaveSettings(path, options, &error));
+    EXPECT_TRUE(error.startsWith("Unable to write to " + path + ": the file is larger"));
+    EXPECT_EQ(QFileInfo(path).size(), text.size());
+
+    text.chop(1);  // exactly 4 MB
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(text);
+    f.close();
+    EXPECT_TRUE(tess::LoadSettings(path, options));
+    EXPECT_EQ(options.JPEGQuality, 55);
 }
 
 TEST_F(SettingsFileTest, StringsAreCutAt2047Characters) {

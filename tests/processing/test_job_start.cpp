@@ -2,6 +2,7 @@
 // completion lines.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QThread>
@@ -132,9 +133,39 @@ TEST(JobStart, ExistingFileAsFolderFails) {
     EXPECT_EQ(texts[3], "Looking for directory " + out + "... Not found");
     EXPECT_EQ(texts[4], "Creating output directory " + out + "... Error");
     EXPECT_EQ(sink.lines[4].colour, LogColour::Red);
+    EXPECT_EQ(sink.lines[4].reason,
+              "Cannot create " + out + ": a part of the path is not a folder");
     EXPECT_EQ(texts[5], "Done.");
     EXPECT_EQ(sink.lines[5].colour, LogColour::Black);
     EXPECT_EQ(snapshot.OutputFolder, "untouched");
+}
+
+TEST(JobStart, AFolderThatCannotBeMadeSaysWhy) {
+    // The reason names the first folder that could not be made and the system's word.
+    QTemporaryDir dir;
+    WriteBytes(dir.path() + "/file", "not a folder");
+    QDir(dir.path()).mkdir("locked");
+    QFile::setPermissions(dir.path() + "/locked", QFile::ReadOwner | QFile::ExeOwner);
+    struct Case {
+        QString out, reason;
+    };
+    QList<Case> cases = {
+        {dir.path() + "/file/sub/deeper",
+         "Cannot create " + dir.path() + "/file/sub: a part of the path is not a folder"}};
+    if (::geteuid() != 0)
+        cases.append({dir.path() + "/locked/a/b",
+                      "Cannot create " + dir.path() + "/locked/a: permission denied"});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.out.toStdString());
+        RecordingSink sink;
+        JobSnapshot snapshot;
+        ASSERT_EQ(StartJob(Options(c.out), {}, sink, snapshot), JobStartStatus::FolderNotMade);
+        ASSERT_EQ(sink.lines.size(), 6u);
+        EXPECT_EQ(sink.lines[4].reason, c.reason);
+        EXPECT_TRUE(sink.lines[3].reason.isEmpty());
+    }
+    QFile::setPermissions(dir.path() + "/locked",
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
 TEST(JobStart, EmptyFolderText) {

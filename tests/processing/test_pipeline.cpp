@@ -479,16 +479,27 @@ TEST(PipelineImage, WatermarkPlacedAndMissingWatermarkSkipped) {
     EXPECT_EQ(img.pixel(889, 730), (Rgb{0, 0, 255}));
     EXPECT_EQ(img.pixel(990, 780), (Rgb{0, 0, 255}));
 
-    Job missing;
-    missing.o.Resize = false;
-    missing.o.ConvertItem = 1;
-    missing.o.Watermark = true;
-    missing.o.WatermarkPath = missing.dir.path() + "/nothing.png";
-    WritePhoto(missing.src + "/p.png", SolidImage(10, 10, {0, 0, 255}), ImageFormat::Png);
-    missing.add(missing.src + "/p.png");
-    missing.run();
-    EXPECT_EQ(missing.photoLines(), QStringList{"[01] Processing p.png... OK"});
-    EXPECT_EQ(Decode(missing.out + "/p.png").pixel(9, 9), (Rgb{0, 0, 255}));
+    // Missing, a pipe, or a file this user may not read: all taken as no watermark.
+    for (const QString kind : {"missing", "pipe", "unreadable"}) {
+        SCOPED_TRACE(kind.toStdString());
+        if (kind == "unreadable" && ::geteuid() == 0) continue;
+        Job missing;
+        missing.o.Resize = false;
+        missing.o.ConvertItem = 1;
+        missing.o.Watermark = true;
+        missing.o.WatermarkPath = missing.dir.path() + "/nothing.png";
+        if (kind == "pipe") {
+            ASSERT_EQ(::mkfifo(QFile::encodeName(missing.o.WatermarkPath).constData(), 0600), 0);
+        } else if (kind == "unreadable") {
+            WritePhoto(missing.o.WatermarkPath, SolidImage(4, 4, {255, 0, 0}), ImageFormat::Png);
+            QFile::setPermissions(missing.o.WatermarkPath, QFile::WriteOwner);
+        }
+        WritePhoto(missing.src + "/p.png", SolidImage(10, 10, {0, 0, 255}), ImageFormat::Png);
+        missing.add(missing.src + "/p.png");
+        missing.run();
+        EXPECT_EQ(missing.photoLines(), QStringList{"[01] Processing p.png... OK"});
+        EXPECT_EQ(Decode(missing.out + "/p.png").pixel(9, 9), (Rgb{0, 0, 255}));
+    }
 }
 
 // A write that fails half way (the disk fills up) leaves no partial file; the next photo

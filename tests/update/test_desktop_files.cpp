@@ -111,4 +111,63 @@ TEST(DesktopFilesTest, ProjectTypeByGlobAndMark) {
     EXPECT_TRUE(magic.readAll().contains(QByteArray("\xff\xfe/\x00", 4)));
 }
 
+QString readText(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly | QIODevice::Text) ? QString::fromUtf8(file.readAll())
+                                                            : QString();
+}
+
+// The value of key in the group of a desktop file.
+QString desktopValue(const QString& text, const QString& group, const QString& key) {
+    bool inGroup = false;
+    for (const QString& line : text.split(u'\n')) {
+        if (line.startsWith(u'[')) inGroup = line == u'[' + group + u']';
+        if (inGroup && line.startsWith(key + u'=')) return line.mid(key.size() + 1);
+    }
+    return {};
+}
+
+// Folders can be dropped on the menu entry, the window's class names it, and both the
+// entry and the KDE service menu offer "Process with Corvisk Tessarine" with the same
+// photo types (the service menu without the project type, which opens as a project).
+TEST(DesktopFilesTest, EntryActionAndServiceMenu) {
+    const QString entry = readText(kDesktopFile);
+    EXPECT_EQ(desktopValue(entry, "Desktop Entry", "StartupWMClass"), QStringLiteral("tessarine"));
+    EXPECT_TRUE(desktopMimeTypes().contains(QStringLiteral("inode/directory")));
+    EXPECT_EQ(desktopValue(entry, "Desktop Entry", "Actions"), QStringLiteral("process;"));
+    EXPECT_EQ(desktopValue(entry, "Desktop Action process", "Name"),
+              QStringLiteral("Process with Corvisk Tessarine"));
+    EXPECT_EQ(desktopValue(entry, "Desktop Action process", "Exec"),
+              QStringLiteral("tessarine %F"));
+
+    const QString menu = readText(kBinary + "/packaging/org.corvisk.Tessarine.servicemenu.desktop");
+    ASSERT_FALSE(menu.isEmpty()) << "configure the build first";
+    EXPECT_EQ(desktopValue(menu, "Desktop Entry", "Type"), QStringLiteral("Service"));
+    QStringList photoTypes = desktopMimeTypes();
+    photoTypes.removeAll(QStringLiteral("application/x-corvisk-tessarine-project"));
+    EXPECT_EQ(desktopValue(menu, "Desktop Entry", "MimeType").split(u';', Qt::SkipEmptyParts),
+              photoTypes);
+    const QString action = desktopValue(menu, "Desktop Entry", "Actions").section(u';', 0, 0);
+    EXPECT_EQ(desktopValue(menu, "Desktop Action " + action, "Name"),
+              QStringLiteral("Process with Corvisk Tessarine"));
+    EXPECT_EQ(desktopValue(menu, "Desktop Action " + action, "Exec"),
+              QStringLiteral("tessarine %F"));
+}
+
+// The licence as distributions read it: the AppStream data and the Debian copyright file;
+// the AppStream data also has an entry for the version being built.
+TEST(DesktopFilesTest, LicenceAndRelease) {
+    const QString metainfo = readText(kMetainfo);
+    EXPECT_TRUE(metainfo.contains("<project_license>GPL-3.0-or-later</project_license>"));
+    EXPECT_TRUE(metainfo.contains("<release version=\"" TESSARINE_VERSION "\""))
+        << "add a <release> for " TESSARINE_VERSION " to the metainfo";
+    const QString copyright = readText(kSource + "/packaging/copyright");
+    EXPECT_TRUE(copyright.startsWith(
+        "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n"));
+    EXPECT_TRUE(copyright.contains("\nFiles: *\n"));
+    EXPECT_TRUE(copyright.contains("\nLicense: GPL-3+\n"));
+    EXPECT_TRUE(copyright.contains("/usr/share/common-licenses/GPL-3"));
+    EXPECT_FALSE(copyright.contains("All rights reserved"));
+}
+
 }  // namespace

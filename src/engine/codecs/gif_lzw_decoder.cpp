@@ -1,5 +1,8 @@
 #include "engine/codecs/gif_lzw_decoder.h"
 
+#include <algorithm>
+#include <utility>
+
 namespace tess::detail {
 
 namespace {
@@ -7,7 +10,8 @@ constexpr std::uint32_t kMaxCodes = 4096;
 constexpr std::uint32_t kMaxWidth = 12;
 }  // namespace
 
-GifLzwDecoder::GifLzwDecoder(int minimumCodeSize, std::uint8_t* out, std::size_t outSize)
+GifLzwDecoder::GifLzwDecoder(int minimumCodeSize, std::size_t rowWidth, std::size_t rows,
+                             RowSink sink)
     : m_minBits(static_cast<std::uint32_t>(minimumCodeSize)),
       m_clear(1u << minimumCodeSize),
       m_end((1u << minimumCodeSize) + 1),
@@ -15,11 +19,16 @@ GifLzwDecoder::GifLzwDecoder(int minimumCodeSize, std::uint8_t* out, std::size_t
       m_length(kMaxCodes),
       m_suffix(kMaxCodes),
       m_first(kMaxCodes),
-      m_out(out),
-      m_outSize(outSize) {
+      m_string(kMaxCodes),
+      m_row(rowWidth),
+      m_rowWidth(rowWidth),
+      m_sink(std::move(sink)),
+      m_outSize(rowWidth * rows) {
+    // With a minimum code size above 8 the symbols beyond 255 index past any colour table;
+    // they become 0, as every index past the table does.
     for (std::uint32_t c = 0; c < m_clear; ++c) {
         m_length[c] = 1;
-        m_suffix[c] = m_first[c] = static_cast<std::uint8_t>(c);
+        m_suffix[c] = m_first[c] = c < 256 ? static_cast<std::uint8_t>(c) : 0;
     }
     reset();
 }
@@ -30,16 +39,26 @@ void GifLzwDecoder::reset() {
     m_prev = -1;
 }
 
-// Writes the string of code c, last symbol first (each entry knows its length).
+// Writes the string of code c into the rows: built last symbol first (each entry knows
+// its length), then handed on in order, a row to the sink whenever one is full.
 void GifLzwDecoder::put(std::uint32_t c) {
     const std::size_t len = m_length[c];
-    std::size_t p = m_pos + len;
+    std::size_t p = len;
     for (std::uint32_t k = c;; k = m_prefix[k]) {
-        --p;
-        if (p < m_outSize) m_out[p] = m_suffix[k];
+        m_string[--p] = m_suffix[k];
         if (m_length[k] == 1) break;
     }
-    m_pos += len;
+    for (std::size_t i = 0; i < len && m_pos < m_outSize;) {
+        const std::size_t n = std::min(len - i, m_rowWidth - m_inRow);
+        std::copy_n(m_string.data() + i, n, m_row.data() + m_inRow);
+        i += n;
+        m_inRow += n;
+        m_pos += n;
+        if (m_inRow == m_rowWidth) {
+            m_sink(m_row.data(), m_pos / m_rowWidth - 1);
+            m_inRow = 0;
+        }
+    }
 }
 
 bool GifLzwDecoder::code(std::uint32_t c) {

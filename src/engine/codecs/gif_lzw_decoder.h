@@ -3,12 +3,15 @@
 // packed least significant bit first, the width growing when a code of the next width
 // has been assigned. A full table (4096 codes) without a clear code is kept as it is
 // until a clear code comes (the "deferred clear" the format allows), which giflib refuses.
+// Minimum code sizes up to 11 are read (codes of 12 bits from the start), which giflib
+// also refuses.
 //
-// The data comes in pieces (a GIF's sub-blocks) and the pixels go into one buffer of the
-// frame's size; pixels past its end are dropped.
+// The data comes in pieces (a GIF's sub-blocks) and the pixels go out one row at a time,
+// so that a frame costs one row however large it is; pixels past the last row are dropped.
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace tess::detail {
@@ -16,11 +19,13 @@ namespace tess::detail {
 class GifLzwDecoder {
   public:
     enum class Status { More, End, Damaged };
+    // Receives each complete row of rowWidth indices with its stored row number.
+    using RowSink = std::function<void(const std::uint8_t* row, std::size_t storedRow)>;
 
-    // minimumCodeSize as stored before the data (1..8); out receives the pixels.
-    GifLzwDecoder(int minimumCodeSize, std::uint8_t* out, std::size_t outSize);
+    // minimumCodeSize as stored before the data (1..11).
+    GifLzwDecoder(int minimumCodeSize, std::size_t rowWidth, std::size_t rows, RowSink sink);
     static bool validCodeSize(int minimumCodeSize) {
-        return minimumCodeSize >= 1 && minimumCodeSize <= 8;
+        return minimumCodeSize >= 1 && minimumCodeSize <= 11;
     }
 
     // Decodes the bytes. More: wants more data; End: the end-of-information code came
@@ -44,7 +49,11 @@ class GifLzwDecoder {
     bool m_ended = false;
     std::vector<std::uint16_t> m_prefix, m_length;
     std::vector<std::uint8_t> m_suffix, m_first;
-    std::uint8_t* m_out;
+    std::vector<std::uint8_t> m_string;  // one code's string, built last symbol first
+    std::vector<std::uint8_t> m_row;
+    std::size_t m_rowWidth;
+    std::size_t m_inRow = 0;
+    RowSink m_sink;
     std::size_t m_outSize;
     std::size_t m_pos = 0;
 };

@@ -216,7 +216,8 @@ std::vector<std::uint8_t> GifTail(const WriterParams& params) {
     bool anyText = false;
     for (const std::string& text : params.GifComments) anyText = anyText || !text.empty();
     if (anyText) {
-        tail.insert(tail.end(), {0x21, 0xFE});
+        tail.push_back(0x21);  // the comment extension's introducer and label
+        tail.push_back(0xFE);
         for (const std::string& text : params.GifComments) {
             for (std::size_t at = 0; at < text.size(); at += kSubBlock) {
                 const std::size_t n = std::min(kSubBlock, text.size() - at);

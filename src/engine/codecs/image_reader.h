@@ -9,10 +9,12 @@
 //    become the alpha plane; 16 bits are rounded to 8.
 //  - BMP: Bilevel for 1-bit black/white tables, Palette for other 1, 2, 4 and 8-bit files,
 //    Rgb24 for 16, 24 and 32 bits (alpha only from an alpha bit field that is not all 0).
-//  - GIF: Palette, the first image clipped to the logical screen; its transparent index
-//    becomes the alpha plane.
-//  - TIFF: Bilevel for 1-bit grey, Palette for palettes of up to 8 bits, Grey8 for grey,
-//    Rgb24 for everything else (CMYK converted), an alpha sample into the alpha plane.
+//  - GIF: Palette, the logical screen with the first image at its offset (clipped to the
+//    screen); its transparent index and the screen it leaves uncovered become the alpha
+//    plane.
+//  - TIFF: Bilevel for 1-bit grey, Palette for palettes of up to 8 bits, Grey8 for grey
+//    (12, 16 and 32-bit integers scaled, floating point from 0..1), Rgb24 for everything
+//    else (CMYK converted), an alpha sample into the alpha plane.
 //  - ICO: the largest entry, then the deepest: its bitmap's form plus the AND mask (or a
 //    32-bit entry's own alpha) as the alpha plane, or its PNG's form.
 //  - JPEG 2000: Grey8 for one or two components, else Rgb24; a last extra component as

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 // clang-format off
@@ -47,7 +48,8 @@ struct JpegDecoder {
     jpeg_progress_mgr progress{};
     const EngineControl* control = nullptr;
     bool eofIsFatal = true;
-    bool aborted = false;  // the jump came from the abort flag, not from an error
+    bool aborted = false;        // the jump came from the abort flag, not from an error
+    long long rowsPresent = -1;  // set when a scan ended before its last row
 
     explicit JpegDecoder(const EngineControl& control);
     JpegDecoder(const JpegDecoder&) = delete;
@@ -64,6 +66,19 @@ void OnEmitMessage(j_common_ptr cinfo, int level) {
     // Once every row is decoded, a missing end marker costs nothing and is tolerated.
     if (level < 0 && cinfo->err->msg_code == JWRN_JPEG_EOF && DecoderOf(cinfo).eofIsFatal)
         JpegErrorExit(cinfo);
+    // The same half image when the data stops at a marker (a cut file with an end marker
+    // put back): the entropy decoder ran out of data before the scan's last row. A short
+    // restart interval is different: the decoder picks up again at the next interval.
+    if (level < 0 && cinfo->err->msg_code == JWRN_HIT_MARKER) {
+        auto* ci = reinterpret_cast<j_decompress_ptr>(cinfo);
+        if (ci->unread_marker >= JPEG_RST0 && ci->unread_marker <= JPEG_RST0 + 7) return;
+        JpegDecoder& d = DecoderOf(cinfo);
+        // Rows of whole iMCU rows read before the one that ran short, in stored rows.
+        const long long rows =
+            static_cast<long long>(ci->input_iMCU_row) * ci->max_v_samp_factor * DCTSIZE;
+        d.rowsPresent = std::min<long long>(rows, ci->image_height);
+        std::longjmp(d.jpeg.err.jump, 1);
+    }
     // Other warnings (stray bytes before a marker and the like) are harmless.
 }
 
@@ -252,6 +267,9 @@ LoadResult ReadJpeg(const ReadContext& ctx, Image& image) {
     // Every failure of a try* frame below goes through here.
     auto failed = [&](const char* what) {
         if (d.aborted) throw EngineAborted();
+        if (d.rowsPresent >= 0)
+            ctx.fail("the file is truncated: " + std::to_string(d.rowsPresent) + " of " +
+                     std::to_string(d.jpeg.cinfo.image_height) + " rows");
         ctx.fail(what, d.jpeg.err.message);
     };
     if (!d.jpeg.tryCreate() || !TrySetUpSource(d, ctx.file))

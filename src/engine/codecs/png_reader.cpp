@@ -4,9 +4,13 @@
 // the decoder's owner and longjmps back into one of the short try* frames below; they
 // hold only trivial locals and return false, and their callers throw.
 
+#include <algorithm>
 #include <climits>
 #include <csetjmp>
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -19,7 +23,41 @@ namespace tess::detail {
 
 namespace {
 
+// What libpng holds at once, in bytes. The per-chunk cap and the chunk count cap
+// multiply (1,000 text chunks of 16 MB each), so the whole is bounded too: the chunks kept
+// (limits::kPngAncillaryBytes), the one being read (its data and its copy, one
+// chunk's cap), the decoder itself and the rows. Beyond that libpng's allocations fail,
+// which costs the chunk being read (libpng drops it with a warning), never the image.
+struct PngMemory {
+    std::size_t live = 0;
+    std::size_t limit = limits::kPngAncillaryBytes + limits::kPngMaxChunkBytes + (2u << 20);
+};
+
+// Each block carries its size in front, kept to malloc's alignment.
+constexpr std::size_t kBlockHead = alignof(std::max_align_t);
+
+png_voidp PngAlloc(png_structp png, png_alloc_size_t n) {
+    auto* m = static_cast<PngMemory*>(png_get_mem_ptr(png));
+    if (n > m->limit - std::min(m->live, m->limit) || n > SIZE_MAX - kBlockHead) return nullptr;
+    auto* block = static_cast<unsigned char*>(std::malloc(n + kBlockHead));
+    if (!block) return nullptr;
+    std::memcpy(block, &n, sizeof n);
+    m->live += n;
+    return block + kBlockHead;
+}
+
+void PngFree(png_structp png, png_voidp p) {
+    if (!p) return;
+    auto* block = static_cast<unsigned char*>(p) - kBlockHead;
+    std::size_t n = 0;
+    std::memcpy(&n, block, sizeof n);
+    auto* m = static_cast<PngMemory*>(png_get_mem_ptr(png));
+    if (m) m->live -= std::min(n, m->live);
+    std::free(block);
+}
+
 struct PngDecoder {
+    PngMemory memory;  // first: destroyed after the read struct that allocates from it
     png_structp png = nullptr;
     png_infop info = nullptr;
     char message[256] = {};
@@ -95,6 +133,7 @@ bool TryReadInfo(PngDecoder& d, PngSource* source) {
     png_set_user_limits(d.png, limits::kMaxSidePx, limits::kMaxSidePx);
     png_set_chunk_malloc_max(d.png, limits::kPngMaxChunkBytes);
     png_set_chunk_cache_max(d.png, limits::kPngMaxAncillaryChunks);
+    png_set_benign_errors(d.png, 1);  // a chunk that cannot be kept is dropped
     png_read_info(d.png, d.info);
     return true;
 }
@@ -206,13 +245,11 @@ void RecordChunks(const PngDecoder& d, WriterParams& params, int colorType, int 
     }
 }
 
-// Moves one interleaved row (colour samples then alpha) into the image and its alpha plane.
-void SplitAlphaRow(Image& img, int y, const std::uint8_t* row, int channels) {
-    if (!img.hasAlpha()) img.addAlpha();
+// Moves one interleaved row (colour samples then alpha) into a row and its alpha row.
+void SplitAlphaRow(std::uint8_t* px, std::uint8_t* a, int width, const std::uint8_t* row,
+                   int channels) {
     const int colour = channels - 1;
-    std::uint8_t* px = img.row(y);
-    std::uint8_t* a = img.alphaRow(y);
-    for (int x = 0; x < img.width(); ++x) {
+    for (int x = 0; x < width; ++x) {
         const std::uint8_t* s = row + static_cast<std::size_t>(x) * channels;
         for (int c = 0; c < colour; ++c) px[x * colour + c] = s[c];
         a[x] = s[colour];
@@ -220,37 +257,55 @@ void SplitAlphaRow(Image& img, int y, const std::uint8_t* row, int channels) {
 }
 
 // The colour table of a palette image.
-void ReadPalette(const ReadContext& ctx, const PngDecoder& d, Image& img) {
+std::vector<Rgb> ReadPalette(const ReadContext& ctx, const PngDecoder& d) {
     png_colorp pal = nullptr;
     int n = 0;
     if (!png_get_PLTE(d.png, d.info, &pal, &n) || n <= 0)
         ctx.fail("the palette image has no palette");
+    std::vector<Rgb> palette;
     for (int i = 0; i < n && i < 256; ++i)
-        img.palette().push_back({pal[i].red, pal[i].green, pal[i].blue});
+        palette.push_back({pal[i].red, pal[i].green, pal[i].blue});
+    return palette;
 }
 
-// Step 3: the rows. Without alpha they go straight into the image; with alpha through an
-// interleaved buffer, of one row, or of the whole image when Adam7 needs to revisit rows.
-void ReadRows(const ReadContext& ctx, PngDecoder& d, bool alpha, int passes, int channels,
-              Image& img) {
-    const int h = img.height();
+// Step 3: the rows. Without interlacing they arrive one at a time, so that a file whose
+// data ends early costs the rows it held; with alpha through an interleaved row. Adam7
+// revisits every row: the image is allocated whole, and with alpha the interleaved buffer
+// too.
+Image ReadRows(const ReadContext& ctx, PngDecoder& d, int w, int h, PixelForm form, bool alpha,
+               int passes, int channels) {
     const std::size_t rowBytes = png_get_rowbytes(d.png, d.info);
     std::vector<std::uint8_t> interleaved;
     if (alpha) interleaved.resize(rowBytes * (passes > 1 ? static_cast<std::size_t>(h) : 1));
     RowProgress progress(*ctx.control, static_cast<std::int64_t>(passes) * h);
+    if (passes == 1) {
+        ArrivingImage rows(w, h, form, alpha);
+        for (int y = 0; y < h; ++y) {
+            ctx.checkAbort();
+            std::uint8_t* px = rows.nextRow();
+            png_bytep row = alpha ? interleaved.data() : px;
+            if (!TryReadRow(d, row)) ctx.fail("the file is damaged or truncated", d.message);
+            if (alpha) SplitAlphaRow(px, rows.alphaRow(y), w, row, channels);
+            progress.row(y + 1);
+        }
+        return rows.finish();
+    }
+    Image img(w, h, form);
     for (int pass = 0; pass < passes; ++pass) {
         for (int y = 0; y < h; ++y) {
             ctx.checkAbort();
-            png_bytep row =
-                alpha ? interleaved.data() + (passes > 1 ? rowBytes * y : 0) : img.row(y);
+            png_bytep row = alpha ? interleaved.data() + rowBytes * y : img.row(y);
             if (!TryReadRow(d, row)) ctx.fail("the file is damaged or truncated", d.message);
-            if (alpha && passes == 1) SplitAlphaRow(img, y, row, channels);
             progress.row(static_cast<std::int64_t>(pass) * h + y + 1);
         }
     }
-    if (alpha && passes > 1)
+    if (alpha) {
+        img.addAlpha();
         for (int y = 0; y < h; ++y)
-            SplitAlphaRow(img, y, interleaved.data() + rowBytes * y, channels);
+            SplitAlphaRow(img.row(y), img.alphaRow(y), w, interleaved.data() + rowBytes * y,
+                          channels);
+    }
+    return img;
 }
 
 // A palette image's tRNS entries become its alpha plane.
@@ -272,7 +327,8 @@ void PaletteTransparency(const PngDecoder& d, Image& img) {
 LoadResult ReadPng(const ReadContext& ctx, Image& image) {
     WriterParams& params = *ctx.params;
     PngDecoder d;
-    d.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &d, OnPngError, OnPngWarning);
+    d.png = png_create_read_struct_2(PNG_LIBPNG_VER_STRING, &d, OnPngError, OnPngWarning, &d.memory,
+                                     PngAlloc, PngFree);
     if (d.png) d.info = png_create_info_struct(d.png);
     if (!d.png || !d.info) ctx.fail("the PNG decoder could not start");
 
@@ -286,6 +342,11 @@ LoadResult ReadPng(const ReadContext& ctx, Image& image) {
     png_get_IHDR(d.png, d.info, &w32, &h32, &bitDepth, &colorType, &interlace, nullptr, nullptr);
     ctx.checkSize(w32, h32);
     const int w = static_cast<int>(w32), h = static_cast<int>(h32);
+    // Room for what the image needs however much the chunks before it took: the inflater
+    // and the rows libpng keeps (current and previous at up to 8 bytes a pixel, and the
+    // interlace and transform buffers).
+    d.memory.limit = std::max(d.memory.limit, d.memory.live + (2u << 20)) +
+                     6 * (static_cast<std::size_t>(w) * 8 + 64);
     LoadResult result;
     result.storedWidth = w;
     result.storedHeight = h;
@@ -319,11 +380,12 @@ LoadResult ReadPng(const ReadContext& ctx, Image& image) {
     params.SamplesPerPixel = greyish || palette ? 1 : 3;
     params.PngInterlaced = interlace != PNG_INTERLACE_NONE;
 
-    Image img(w, h, form);
-    if (palette) ReadPalette(ctx, d, img);
+    std::vector<Rgb> colours;
+    if (palette) colours = ReadPalette(ctx, d);
 
     // 3.
-    ReadRows(ctx, d, alpha, passes, channels, img);
+    Image img = ReadRows(ctx, d, w, h, form, alpha, passes, channels);
+    img.palette() = std::move(colours);
     if (palette && hasTrns) PaletteTransparency(d, img);
     if (img.hasAlpha()) img.updateAlphaFull();
     BoundPaletteIndices(img);

@@ -8,11 +8,17 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <dirent.h>
+
 #include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <map>
+#include <mutex>
+#include <set>
 #include <utility>
 
 #include "engine/imaging/engine_error.h"
@@ -160,6 +166,47 @@ void removeRecorded() noexcept {
     }
 }
 
+// Hidden files of our own pattern left by a process that was killed between linking a
+// complete result under its hidden name and renaming it over the target. Each folder is
+// listed once per process, the first time a result goes there; a leftover is removed when
+// a result of its visible name is written, so that only our own targets' leftovers go.
+std::mutex g_leftoverLock;
+std::set<std::string> g_listedFolders;
+std::map<std::string, std::vector<std::string>> g_leftovers;  // target path -> hidden files
+
+bool isOurHiddenName(const std::string& name, std::string& visible) {
+    // "." + NAME + "." + six letters or digits.
+    if (name.size() < 1 + 1 + 1 + 6 || name[0] != '.') return false;
+    const std::size_t dot = name.size() - 7;
+    if (name[dot] != '.') return false;
+    for (std::size_t i = dot + 1; i < name.size(); ++i)
+        if (!std::isalnum(static_cast<unsigned char>(name[i]))) return false;
+    visible = name.substr(1, dot - 1);
+    return !visible.empty();
+}
+
+void removeLeftoversOf(const std::string& target) {
+    const std::string folder = folderOf(target);
+    const std::lock_guard<std::mutex> lock(g_leftoverLock);
+    if (g_listedFolders.insert(folder).second) {
+        if (DIR* d = ::opendir(folder.c_str())) {
+            while (const dirent* e = ::readdir(d)) {
+                std::string visible;
+                if (isOurHiddenName(e->d_name, visible))
+                    g_leftovers[folder + "/" + visible].push_back(folder + "/" + e->d_name);
+            }
+            ::closedir(d);
+        }
+    }
+    const auto found = g_leftovers.find(target);
+    if (found == g_leftovers.end()) return;
+    for (const std::string& hidden : found->second) {
+        struct stat st {};
+        if (::lstat(hidden.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::unlink(hidden.c_str());
+    }
+    g_leftovers.erase(found);
+}
+
 // The anonymous file of a result made in memory: it has no name in any folder, and its
 // bytes live in memory only.
 int OpenMemoryFile(const std::string& target) {
@@ -209,6 +256,8 @@ SafeFile::SafeFile(const std::string& targetPath, const ResultFileRules& rules)
     : m_target(targetPath), m_rules(rules) {
     // In the same folder, so that the link or rename is atomic and cannot cross devices.
     const std::string folder = folderOf(targetPath);
+    // A result made in memory leaves the target's folder as it is, leftovers included.
+    if (!m_rules.memory) removeLeftoversOf(targetPath);
     int fd = -1;
     int err = 0;
     if (m_rules.memory) {

@@ -8,9 +8,11 @@
 // so the bytes are those a run writes.
 //
 // Where the file system allows it the temporary file is unnamed (O_TMPFILE): it has no
-// name until commit() links it in, so no kill, SIGKILL included, can leave it behind.
-// Elsewhere it is a hidden ".NAME.XXXXXX" file beside the target (XXXXXX six random
-// letters or digits), which a kill at the wrong moment may leave.
+// name until commit() links it in. A new target gets it directly; an existing one gets
+// it under a hidden ".NAME.XXXXXX" name (XXXXXX six random letters or digits) renamed
+// over it, and elsewhere the temporary file is such a hidden file from the start. A kill
+// at the wrong moment (SIGKILL, which no handler sees) may leave one; the first SafeFile
+// of this process for a target in that folder removes the leftovers of its target.
 
 #include <signal.h>
 

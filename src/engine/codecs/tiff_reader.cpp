@@ -1,9 +1,9 @@
 // TIFF reading through libtiff: the first directory, every compression libtiff decodes.
 //
-// Bilevel, palette, grey, RGB(A) and CMYK images of 1 to 16 bits in contiguous planes are
-// read row by row (from strips or tiles) in their own form; everything else (YCbCr, Lab,
-// old JPEG, separate planes, 16-bit palettes...) goes through libtiff's RGBA interface in
-// bands of whole strips or tiles.
+// Bilevel, palette, grey, RGB(A) and CMYK images of 1 to 16 bits, 32-bit integers and 32 or
+// 64-bit floating point in contiguous planes are read row by row (from strips or tiles) in their
+// own form; everything else (YCbCr, Lab, old JPEG, separate planes, 16-bit palettes...) goes
+// through libtiff's RGBA interface in bands of whole strips or tiles.
 //
 // The file is opened without memory mapping ("rm"), so that a file truncated while we
 // read it gives an I/O error instead of SIGBUS; single allocations are bounded; errors
@@ -154,6 +154,7 @@ struct RawLayout {
     int alphaSample = -1;  // index of the alpha sample, -1 without
     bool associated = false;
     bool signedSamples = false;  // SampleFormat 2: two's complement, the middle is 0
+    bool floating = false;       // SampleFormat 3 (32 or 64 bits): 0..1 is black to white
 };
 
 // Delivers the decoded rows of a contiguous-planes image in order, from strips through
@@ -230,16 +231,16 @@ class RawRows {
 };
 
 // Reads the layout's rows into img, whose form (bilevel, palette, grey or RGB) was chosen
-// from the same layout.
-void ReadRaw(const ReadContext& ctx, TiffOwner& t, const RawLayout& l, Image& img) {
+// from the same layout, one row at a time as they are decoded.
+void ReadRaw(const ReadContext& ctx, TiffOwner& t, const RawLayout& l, ArrivingImage& img) {
     const int w = img.width(), h = img.height();
     RawRows rows(ctx, t, l, w, h);
     const bool minIsWhite = l.photometric == PHOTOMETRIC_MINISWHITE;
-    const unsigned max = l.bps == 16 ? 65535u : (1u << l.bps) - 1;
+    const std::uint64_t max = (std::uint64_t{1} << std::min(l.bps, 32)) - 1;
     // Signed samples are offset by half the range (flipping the sign bit does it), so
     // that the most negative value is black and the most positive white.
-    const unsigned signFlip = l.signedSamples ? (max + 1) / 2 : 0;
-    auto unsignedSample = [&](const std::uint8_t* s, int x, int c) -> unsigned {
+    const std::uint64_t signFlip = l.signedSamples ? (max + 1) / 2 : 0;
+    auto unsignedSample = [&](const std::uint8_t* s, int x, int c) -> std::uint64_t {
         const std::size_t i = static_cast<std::size_t>(x) * l.spp + c;
         if (l.bps == 8) return s[i];
         if (l.bps == 16) {
@@ -247,20 +248,46 @@ void ReadRaw(const ReadContext& ctx, TiffOwner& t, const RawLayout& l, Image& im
             std::memcpy(&v, s + 2 * i, 2);  // libtiff hands samples in host order
             return v;
         }
+        if (l.bps == 32) {
+            std::uint32_t v;
+            std::memcpy(&v, s + 4 * i, 4);
+            return v;
+        }
         const std::size_t bit = i * l.bps;
+        if (l.bps == 12) {  // packed, most significant bit first, across byte boundaries
+            const unsigned two = (s[bit / 8] << 8) | s[bit / 8 + 1];
+            return (two >> (4 - bit % 8)) & 0xFFF;
+        }
         return (s[bit / 8] >> (8 - l.bps - bit % 8)) & max;
     };
-    auto sample = [&](const std::uint8_t* s, int x, int c) -> unsigned {
+    auto sample = [&](const std::uint8_t* s, int x, int c) -> std::uint64_t {
         return unsignedSample(s, x, c) ^ signFlip;
     };
-    auto to8 = [&](unsigned v) { return static_cast<unsigned>((v * 255u + max / 2) / max); };
-    if (l.alphaSample >= 0) img.addAlpha();
+    // Floating point samples: 0..1 scaled, what lies outside (and NaN) clipped.
+    auto floatTo8 = [&](const std::uint8_t* s, int x, int c) -> unsigned {
+        const std::size_t i = static_cast<std::size_t>(x) * l.spp + c;
+        double v;
+        if (l.bps == 64) {
+            std::memcpy(&v, s + 8 * i, 8);
+        } else {
+            float f;
+            std::memcpy(&f, s + 4 * i, 4);
+            v = f;
+        }
+        if (!(v > 0)) return 0;
+        if (v >= 1) return 255;
+        return static_cast<unsigned>(v * 255 + 0.5);
+    };
+    auto sample8 = [&](const std::uint8_t* s, int x, int c) -> unsigned {
+        if (l.floating) return floatTo8(s, x, c);
+        return static_cast<unsigned>((sample(s, x, c) * 255u + max / 2) / max);
+    };
     const bool cmyk = l.photometric == PHOTOMETRIC_SEPARATED;
     RowProgress progress(*ctx.control, h);
     for (int y = 0; y < h; ++y) {
         ctx.checkAbort();
         const std::uint8_t* s = rows.row(y);
-        std::uint8_t* d = img.row(y);
+        std::uint8_t* d = img.nextRow();
         std::uint8_t* a = img.hasAlpha() ? img.alphaRow(y) : nullptr;
         if (img.form() == PixelForm::Bilevel) {
             // The image model's 1 is white, as in BlackIsZero.
@@ -271,7 +298,7 @@ void ReadRaw(const ReadContext& ctx, TiffOwner& t, const RawLayout& l, Image& im
             continue;
         }
         for (int x = 0; x < w; ++x) {
-            const unsigned alpha = a ? to8(sample(s, x, l.alphaSample)) : 255;
+            const unsigned alpha = a ? sample8(s, x, l.alphaSample) : 255;
             if (a) a[x] = static_cast<std::uint8_t>(alpha);
             // Associated alpha means premultiplied colours; the image keeps them straight.
             auto colour = [&](unsigned v8) {
@@ -282,20 +309,18 @@ void ReadRaw(const ReadContext& ctx, TiffOwner& t, const RawLayout& l, Image& im
             if (img.form() == PixelForm::Palette) {
                 d[x] = static_cast<std::uint8_t>(sample(s, x, 0));
             } else if (img.form() == PixelForm::Grey8) {
-                const std::uint8_t g = colour(to8(sample(s, x, 0)));
+                const std::uint8_t g = colour(sample8(s, x, 0));
                 d[x] = minIsWhite ? static_cast<std::uint8_t>(255 - g) : g;
             } else if (cmyk) {
-                const unsigned k = 255 - to8(sample(s, x, 3));
+                const unsigned k = 255 - sample8(s, x, 3);
                 for (int c = 0; c < 3; ++c)
-                    d[3 * x + c] =
-                        static_cast<std::uint8_t>((255 - to8(sample(s, x, c))) * k / 255);
+                    d[3 * x + c] = static_cast<std::uint8_t>((255 - sample8(s, x, c)) * k / 255);
             } else {
-                for (int c = 0; c < 3; ++c) d[3 * x + c] = colour(to8(sample(s, x, c)));
+                for (int c = 0; c < 3; ++c) d[3 * x + c] = colour(sample8(s, x, c));
             }
         }
         progress.row(y + 1);
     }
-    if (img.hasAlpha()) img.updateAlphaFull();
 }
 
 // Through libtiff's RGBA interface, band by band, into an Rgb24 image with alpha when the
@@ -434,11 +459,15 @@ TiffLayout ReadLayout(TIFF* tif) {
     std::uint16_t sampleFormat = SAMPLEFORMAT_UINT;
     TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLEFORMAT, &sampleFormat);
     l.raw.signedSamples = sampleFormat == SAMPLEFORMAT_INT && !palette;
+    l.raw.floating = sampleFormat == SAMPLEFORMAT_IEEEFP && (bps == 32 || bps == 64) && !palette;
     l.colourSamples = l.grey || photometric == PHOTOMETRIC_PALETTE ? 1
                       : photometric == PHOTOMETRIC_SEPARATED       ? 4
                                                                    : 3;
     FindAlphaSample(tif, spp, l);
-    const bool depthOk = bps == 1 || bps == 2 || bps == 4 || bps == 8 || bps == 16;
+    // 12 and 32-bit integers and 32/64-bit floats are read as well as the usual depths.
+    const bool intDepth =
+        bps == 1 || bps == 2 || bps == 4 || bps == 8 || bps == 12 || bps == 16 || bps == 32;
+    const bool depthOk = intDepth || l.raw.floating;
     const bool contiguous = planar == PLANARCONFIG_CONTIG || spp == 1;
     const bool rawKind =
         l.grey || palette || (photometric == PHOTOMETRIC_RGB && spp >= 3 && bps >= 8) ||
@@ -455,45 +484,13 @@ TiffLayout ReadLayout(TIFF* tif) {
     return l;
 }
 
-}  // namespace
+// The first directory's width, height and photometric interpretation (-1 where absent), as
+// the file itself says them.
+struct FirstIfd {
+    std::int64_t width = -1, height = -1, photometric = -1;
+};
 
-LoadResult ReadTiff(const ReadContext& ctx, Image& image) {
-    WriterParams& params = *ctx.params;
-    // 1.
-    TiffOwner t;
-    OpenTiff(ctx, t);
-    TIFF* tif = t.tif;
-
-    // 2.
-    const TiffLayout l = ReadLayout(tif);
-    ctx.checkSize(l.width, l.height);
-    LoadResult result;
-    result.storedWidth = static_cast<int>(l.width);
-    result.storedHeight = static_cast<int>(l.height);
-    params.BitsPerSample = l.raw.bps;
-    params.SamplesPerPixel = l.colourSamples;
-    RecordDescriptive(tif, params, l.compression);
-
-    // 3. Pixels.
-    Image img;
-    if (l.useRaw) {
-        img = Image(static_cast<int>(l.width), static_cast<int>(l.height), l.form);
-        if (l.form == PixelForm::Palette) {
-            img.palette() = ReadColorMap(tif, l.raw.bps);
-            if (img.palette().empty()) ctx.fail("the palette image has no colour map", t.message);
-        }
-        ReadRaw(ctx, t, l.raw, img);
-    } else {
-        Image rgb(static_cast<int>(l.width), static_cast<int>(l.height), PixelForm::Rgb24);
-        ReadRgba(ctx, t, rgb);
-        img = l.grey ? ToGrey(rgb) : std::move(rgb);
-    }
-    BoundPaletteIndices(img);
-    image = std::move(img);
-    return result;
-}
-
-bool ProbeTiff(std::FILE* f, int& w, int& h) {
+bool ReadFirstIfd(std::FILE* f, FirstIfd& out) {
     std::uint8_t hd[16];
     if (!ReadExact(f, hd, 8)) return false;
     const bool le = hd[0] == 'I';
@@ -514,10 +511,9 @@ bool ProbeTiff(std::FILE* f, int& w, int& h) {
     if (!ReadExact(f, c, big ? 8 : 2)) return false;
     const std::uint64_t count = big ? u64(c) : u16(c);
     const std::size_t entrySize = big ? 20 : 12;
-    std::int64_t width = 0, height = 0;
     for (std::uint64_t i = 0; i < count && i < 4096; ++i) {
         std::uint8_t e[20];
-        if (!ReadExact(f, e, entrySize)) return false;
+        if (!ReadExact(f, e, entrySize)) return true;
         const std::uint16_t tag = u16(e), type = u16(e + 2);
         const std::uint8_t* v = e + (big ? 12 : 8);
         const std::int64_t value = type == TIFF_SHORT  ? u16(v)
@@ -525,14 +521,69 @@ bool ProbeTiff(std::FILE* f, int& w, int& h) {
                                    : type == TIFF_LONG8
                                        ? static_cast<std::int64_t>(u64(v) & 0x7FFFFFFF)
                                        : -1;
-        if (tag == TIFFTAG_IMAGEWIDTH) width = value;
-        if (tag == TIFFTAG_IMAGELENGTH) height = value;
-        if (width > 0 && height > 0) break;
+        if (tag == TIFFTAG_IMAGEWIDTH) out.width = value;
+        if (tag == TIFFTAG_IMAGELENGTH) out.height = value;
+        if (tag == TIFFTAG_PHOTOMETRIC) out.photometric = value;
+        if (tag > TIFFTAG_PHOTOMETRIC && out.width >= 0 && out.height >= 0) break;  // sorted
     }
-    if (width <= 0 || height <= 0 || width > limits::kMaxSidePx || height > limits::kMaxSidePx)
+    return true;
+}
+
+}  // namespace
+
+LoadResult ReadTiff(const ReadContext& ctx, Image& image) {
+    WriterParams& params = *ctx.params;
+    // 1.
+    TiffOwner t;
+    OpenTiff(ctx, t);
+    TIFF* tif = t.tif;
+
+    // 2.
+    const TiffLayout l = ReadLayout(tif);
+    // libtiff takes a palette image whose colour map is missing or cut off for a grey one
+    // (with a warning only): every pixel would be wrong.
+    FirstIfd ifd;
+    std::rewind(ctx.file);
+    if (ReadFirstIfd(ctx.file, ifd) && ifd.photometric == PHOTOMETRIC_PALETTE &&
+        l.raw.photometric != PHOTOMETRIC_PALETTE)
+        ctx.fail("the palette image has no colour map", t.message);
+    ctx.checkSize(l.width, l.height);
+    LoadResult result;
+    result.storedWidth = static_cast<int>(l.width);
+    result.storedHeight = static_cast<int>(l.height);
+    params.BitsPerSample = l.raw.bps;
+    params.SamplesPerPixel = l.colourSamples;
+    RecordDescriptive(tif, params, l.compression);
+
+    // 3. Pixels.
+    Image img;
+    if (l.useRaw) {
+        ArrivingImage rows(static_cast<int>(l.width), static_cast<int>(l.height), l.form,
+                           l.raw.alphaSample >= 0);
+        if (l.form == PixelForm::Palette) {
+            rows.palette() = ReadColorMap(tif, l.raw.bps);
+            if (rows.palette().empty()) ctx.fail("the palette image has no colour map", t.message);
+        }
+        ReadRaw(ctx, t, l.raw, rows);
+        img = rows.finish();
+    } else {
+        Image rgb(static_cast<int>(l.width), static_cast<int>(l.height), PixelForm::Rgb24);
+        ReadRgba(ctx, t, rgb);
+        img = l.grey ? ToGrey(rgb) : std::move(rgb);
+    }
+    BoundPaletteIndices(img);
+    image = std::move(img);
+    return result;
+}
+
+bool ProbeTiff(std::FILE* f, int& w, int& h) {
+    FirstIfd ifd;
+    if (!ReadFirstIfd(f, ifd)) return false;
+    if (ifd.width <= 0 || ifd.height <= 0 || ifd.width > limits::kMaxSidePx ||
+        ifd.height > limits::kMaxSidePx)
         return false;
-    w = static_cast<int>(width);
-    h = static_cast<int>(height);
+    w = static_cast<int>(ifd.width);
+    h = static_cast<int>(ifd.height);
     return true;
 }
 

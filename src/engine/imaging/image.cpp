@@ -23,17 +23,18 @@ std::size_t Image::strideFor(int widthPx, PixelForm form) {
     return w * 3;
 }
 
-Image::Image(int widthPx, int heightPx, PixelForm form) : m_form(form) {
+namespace {
+
+// The size checks of a new image: within the engine's limits, and (for a large one) within
+// what the machine can give.
+std::size_t CheckedBytes(int widthPx, int heightPx, std::size_t stride) {
     if (widthPx < 0 || heightPx < 0 ||
         ((widthPx > 0 && heightPx > 0) && !limits::sizeAllowed(widthPx, heightPx))) {
         throw EngineError("Image of " + std::to_string(widthPx) + " x " + std::to_string(heightPx) +
                           " pixels is larger than this program handles");
     }
-    if (widthPx == 0 || heightPx == 0) widthPx = heightPx = 0;
-    m_width = widthPx;
-    m_height = heightPx;
-    m_stride = strideFor(widthPx, form);
-    const std::size_t bytes = m_stride * static_cast<std::size_t>(heightPx);
+    if (widthPx == 0 || heightPx == 0) return 0;
+    const std::size_t bytes = stride * static_cast<std::size_t>(heightPx);
     // Small images are left alone: the check reads a file and they always fit.
     constexpr std::size_t kCheckedFromBytes = 64u << 20;
     if (bytes >= kCheckedFromBytes) {
@@ -41,6 +42,49 @@ Image::Image(int widthPx, int heightPx, PixelForm form) : m_form(form) {
                       "an image of " + std::to_string(widthPx) + " x " + std::to_string(heightPx) +
                           " pixels");
     }
+    return bytes;
+}
+
+}  // namespace
+
+ArrivingImage::ArrivingImage(int widthPx, int heightPx, PixelForm form, bool alpha)
+    : m_alpha(alpha) {
+    m_image.m_form = form;
+    const std::size_t stride = Image::strideFor(std::max(widthPx, 0), form);
+    const std::size_t bytes = CheckedBytes(widthPx, heightPx, stride);
+    if (bytes == 0) widthPx = heightPx = 0;
+    m_image.m_width = widthPx;
+    m_image.m_height = heightPx;
+    m_image.m_stride = Image::strideFor(widthPx, form);
+    try {
+        // Reserved, not written: the pages are the system's until a row lands on them.
+        m_image.m_pixels.reserve(bytes);
+        if (alpha) m_image.m_alpha.reserve(static_cast<std::size_t>(widthPx) * heightPx);
+    } catch (const std::bad_alloc&) {
+        throw EngineError("Not enough memory for an image of " + std::to_string(widthPx) + " x " +
+                          std::to_string(heightPx) + " pixels");
+    }
+}
+
+std::uint8_t* ArrivingImage::nextRow() {
+    const int y = m_arrived++;
+    m_image.m_pixels.resize(m_image.m_pixels.size() + m_image.m_stride, 0);
+    if (m_alpha) m_image.m_alpha.resize(m_image.m_alpha.size() + width(), 255);
+    return m_image.row(y);
+}
+
+Image ArrivingImage::finish() {
+    if (m_alpha) m_image.updateAlphaFull();
+    return std::move(m_image);
+}
+
+Image::Image(int widthPx, int heightPx, PixelForm form) : m_form(form) {
+    const std::size_t bytes =
+        CheckedBytes(widthPx, heightPx, strideFor(std::max(widthPx, 0), form));
+    if (bytes == 0) widthPx = heightPx = 0;
+    m_width = widthPx;
+    m_height = heightPx;
+    m_stride = strideFor(widthPx, form);
     try {
         m_pixels.assign(bytes, 0);
     } catch (const std::bad_alloc&) {

@@ -79,6 +79,8 @@ class Image {
     void fill(Rgb colour);
 
   private:
+    friend class ArrivingImage;
+
     int m_width = 0;
     int m_height = 0;
     PixelForm m_form = PixelForm::Rgb24;
@@ -87,6 +89,33 @@ class Image {
     std::vector<Rgb> m_palette;
     std::vector<std::uint8_t> m_alpha;
     bool m_alphaFull = true;
+};
+
+// An image whose rows come one at a time from the top, as a decoder gives them: its
+// memory is reserved at once (with the size checks and errors of Image) but only the rows
+// that arrived are touched, so that a file whose data ends early costs what it held, not
+// what its header claimed. finish() gives the image once every row is there.
+class ArrivingImage {
+  public:
+    // With alpha, every row comes with an alpha row, opaque until written.
+    ArrivingImage(int widthPx, int heightPx, PixelForm form, bool alpha);
+
+    int width() const { return m_image.m_width; }
+    int height() const { return m_image.m_height; }
+    PixelForm form() const { return m_image.m_form; }
+    std::size_t stride() const { return m_image.m_stride; }
+    bool hasAlpha() const { return m_alpha; }
+    std::vector<Rgb>& palette() { return m_image.m_palette; }
+    // The next row, zeroed (and its alpha row when there is a plane).
+    std::uint8_t* nextRow();
+    std::uint8_t* alphaRow(int y) { return m_image.alphaRow(y); }
+    // The image; every row must have arrived. The full flag is computed.
+    Image finish();
+
+  private:
+    Image m_image;  // sized, with its pixel vectors growing a row at a time
+    bool m_alpha = false;
+    int m_arrived = 0;
 };
 
 }  // namespace tess

@@ -16,6 +16,7 @@ inline constexpr std::size_t kTiffMaxSingleAlloc = 1ull << 30;  // libtiff singl
 inline constexpr std::size_t kMaxMetadataBytes = 64u << 20;     // all kept metadata of a photo
 inline constexpr std::size_t kPngMaxChunkBytes = 16u << 20;     // one PNG chunk, decompressed
 inline constexpr unsigned kPngMaxAncillaryChunks = 1000;        // text and unknown chunks kept
+inline constexpr std::size_t kPngAncillaryBytes = 16u << 20;    // all of those chunks together
 inline constexpr int kIcoMaxEntries = 512;                      // icon directory entries looked at
 inline constexpr std::size_t kIcoMaxEntryBytes = 256u << 20;    // one icon entry read into memory
 inline constexpr int kJpegMaxProbeMarkers = 1000;               // segments the size probe skips

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include <zlib.h>
+
 #include "engine/codecs/reader_fixtures.h"
 
 namespace fixtures {
@@ -46,6 +48,35 @@ inline std::vector<OverlongCase> OverlongChunkCases() {
         }
     }
     return cases;
+}
+
+// A 5 x 3 PNG with `count` zTXt chunks before its image data, each decompressing to
+// `bytesEach` bytes: a small file whose texts together would take count x bytesEach.
+inline Bytes ManyTextChunksPng(int count, std::size_t bytesEach) {
+    PngSpec spec;
+    spec.width = 5;
+    spec.height = 3;
+    const Bytes image = MakePng(spec);
+    const std::string text(bytesEach, 'x');
+    uLongf packedSize = compressBound(static_cast<uLong>(text.size()));
+    Bytes packed(packedSize);
+    compress2(packed.data(), &packedSize, reinterpret_cast<const Bytef*>(text.data()),
+              static_cast<uLong>(text.size()), 9);
+    packed.resize(packedSize);
+    Bytes body = {'z', 'T', 'X', 't', 'C', 'o', 'm', 'm', 'e', 'n', 't', 0, 0};
+    body.insert(body.end(), packed.begin(), packed.end());
+    const std::uint32_t length = static_cast<std::uint32_t>(body.size() - 4);
+    const auto crc =
+        static_cast<std::uint32_t>(crc32(0, body.data(), static_cast<uInt>(body.size())));
+    Bytes chunk = {std::uint8_t(length >> 24), std::uint8_t(length >> 16),
+                   std::uint8_t(length >> 8), std::uint8_t(length)};
+    chunk.insert(chunk.end(), body.begin(), body.end());
+    chunk.insert(chunk.end(), {std::uint8_t(crc >> 24), std::uint8_t(crc >> 16),
+                               std::uint8_t(crc >> 8), std::uint8_t(crc)});
+    Bytes png(image.begin(), image.begin() + 33);  // signature and IHDR
+    for (int i = 0; i < count; ++i) png.insert(png.end(), chunk.begin(), chunk.end());
+    png.insert(png.end(), image.begin() + 33, image.end());
+    return png;
 }
 
 }  // namespace fixtures

@@ -5,9 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include <dirent.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "engine/codecs/image_reader.h"
@@ -33,6 +36,23 @@ struct ReaderTest : ::testing::Test {
     tess::EngineControl control;
     tess::Image image;
 };
+
+// Runs step in a child process of its own and gives whether it returned true there and
+// the child's peak resident size in kilobytes (getrusage through wait4); -1 when the
+// child could not be started or waited for.
+struct ChildRun {
+    bool ok = false;
+    long peakKb = -1;
+};
+inline ChildRun RunInChild(const std::function<bool()>& step) {
+    const pid_t child = ::fork();
+    if (child < 0) return {};
+    if (child == 0) ::_exit(step() ? 0 : 1);
+    int status = 0;
+    struct rusage usage {};
+    if (::wait4(child, &status, 0, &usage) != child) return {};
+    return {WIFEXITED(status) && WEXITSTATUS(status) == 0, usage.ru_maxrss};
+}
 
 // The number of this process's open file descriptors, to show that reads leave none open.
 inline int OpenDescriptors() {

@@ -239,3 +239,91 @@ TEST_F(DamagedTest, TooManyProgressiveScansAreRefused) {
         EXPECT_NE(std::string(e.what()).find("progressive scans"), std::string::npos) << e.what();
     }
 }
+
+TEST_F(DamagedTest, DamageThatLibrariesOnlyWarnAboutFailsThePhoto) {
+    // Files whose libraries warn and go on with made-up pixels: a JPEG cut short with its
+    // end marker put back (the rest of the rows grey), a palette TIFF whose colour map
+    // cannot be read (taken for grey).
+    struct Case {
+        std::string name;
+        Bytes bytes;
+        std::string message;  // "" when the file loads
+    };
+    std::vector<Case> cases;
+    auto cutWithEnd = [](const Bytes& src, double fraction) {
+        std::size_t sos = 0;
+        for (std::size_t i = 2; i + 1 < src.size(); ++i)
+            if (src[i] == 0xFF && src[i + 1] == 0xDA) sos = i;                  // the last scan
+        const std::size_t data = sos + 2 + (src[sos + 2] << 8 | src[sos + 3]);  // after its header
+        const auto keep = static_cast<std::size_t>(
+            static_cast<double>(data) + static_cast<double>(src.size() - data) * fraction);
+        Bytes b(src.begin(), src.begin() + static_cast<std::ptrdiff_t>(keep));
+        b.insert(b.end(), {0xFF, 0xD9});
+        return b;
+    };
+    fixtures::JpegSpec big;
+    big.width = 64, big.height = 96;
+    const Bytes baseline = fixtures::MakeJpeg(big);
+    cases.push_back({"baseline cut in half", cutWithEnd(baseline, 0.5), "the file is truncated: "});
+    cases.push_back({"baseline cut after its scan header", cutWithEnd(baseline, 0.0),
+                     "the file is truncated: 0 of 96 rows"});
+    big.progressive = true;
+    cases.push_back({"progressive cut in its last scan", cutWithEnd(fixtures::MakeJpeg(big), 0.5),
+                     "the file is truncated: "});
+    // Stray bytes between the scan and the end marker: libjpeg warns, nothing is lost.
+    Bytes stray = baseline;
+    stray.insert(stray.end() - 2, {0x12, 0x34, 0x56});
+    cases.push_back({"stray bytes before the end marker", stray, ""});
+
+    // Palette TIFF whose colour map lies past the end of the file.
+    fixtures::TiffSpec ts;
+    ts.bps = 8, ts.spp = 1, ts.photometric = PHOTOMETRIC_PALETTE;
+    fixtures::MakeTiff((dir / "p.tif").string(), ts);
+    Bytes tif = fixtures::ReadBytes((dir / "p.tif").string());
+    ASSERT_EQ(tif[0], 'I');  // written in the machine's little-endian order
+    auto le16 = [](const std::uint8_t* p) { return unsigned(p[0] | (p[1] << 8)); };
+    const std::uint32_t ifd = le16(tif.data() + 4) | (le16(tif.data() + 6) << 16);
+    const unsigned entries = le16(tif.data() + ifd);
+    bool found = false;
+    for (unsigned e = 0; e < entries; ++e) {
+        std::uint8_t* entry = tif.data() + ifd + 2 + 12 * e;
+        if (le16(entry) != TIFFTAG_COLORMAP) continue;
+        for (int k = 0; k < 4; ++k) entry[8 + k] = k == 3 ? 0x7F : 0xF0;
+        found = true;
+    }
+    ASSERT_TRUE(found);
+    cases.push_back({"palette TIFF without its colour map", tif, "has no colour map"});
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool tiff = c.name.find("TIFF") != std::string::npos;
+        const std::string path = put(tiff ? "damaged.tif" : "damaged.jpg", c.bytes);
+        if (c.message.empty()) {
+            EXPECT_NO_THROW(ReadImage(path, {}, params, control, image));
+            continue;
+        }
+        try {
+            ReadImage(path, {}, params, control, image);
+            ADD_FAILURE() << "loaded";
+        } catch (const EngineError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+        }
+    }
+}
+
+TEST_F(DamagedTest, AGifFrameFarLargerThanItsScreenCostsTheScreen) {
+    // 3000 x 3000 on a 2 x 2 screen: the header says 2 x 2 (what the budget is charged)
+    // and the frame's rows are decoded one at a time, only the corner kept.
+    fixtures::GifSpec gs;
+    gs.screenW = 2, gs.screenH = 2, gs.width = 3000, gs.height = 3000;
+    const std::string path = put("wide.gif", fixtures::MakeGif(gs));
+    int pw = 0, ph = 0;
+    ASSERT_TRUE(ProbeImageSize(path, pw, ph));
+    EXPECT_EQ(pw, 2);
+    EXPECT_EQ(ph, 2);
+    ReadImage(path, {}, params, control, image);
+    ASSERT_EQ(image.width(), 2);
+    ASSERT_EQ(image.height(), 2);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 2; ++x) EXPECT_EQ(image.row(y)[x], fixtures::GifIndex(gs, x, y));
+}

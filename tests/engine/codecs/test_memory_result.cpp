@@ -56,7 +56,9 @@ TEST_F(MemoryResult, EveryWriterGivesTheBytesOfItsFile) {
 
 TEST_F(MemoryResult, TouchesNoFolderAndNoExistingTarget) {
     const Image image = Sample();
-    { std::ofstream(path("taken.png")) << "old"; }
+    std::ofstream(path("taken.png")) << "old";
+    // What a killed run may leave beside it; only a real result of the name removes it.
+    std::ofstream(path(".taken.png.AbC123")) << "left";
     bool asked = false;
     std::vector<std::uint8_t> bytes;
     WriterParams params;
@@ -67,13 +69,14 @@ TEST_F(MemoryResult, TouchesNoFolderAndNoExistingTarget) {
     EXPECT_FALSE(bytes.empty());
     EXPECT_FALSE(asked);
     EXPECT_EQ(Slurp(path("taken.png")), std::vector<std::uint8_t>({'o', 'l', 'd'}));
+    EXPECT_TRUE(fs::exists(path(".taken.png.AbC123")));
     // A folder that does not exist is not needed either.
     std::vector<std::uint8_t> second;
     control.resultFile.memory = &second;
     WriteJpeg(image, params, path("no/such/folder/out.jpg"), control);
     EXPECT_FALSE(second.empty());
     EXPECT_FALSE(fs::exists(path("no")));
-    EXPECT_EQ(entries(), 1u);
+    EXPECT_EQ(entries(), 2u);
 }
 
 TEST_F(MemoryResult, AnAbortedWriteLeavesTheMemoryAsItWas) {

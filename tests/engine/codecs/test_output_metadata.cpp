@@ -356,7 +356,7 @@ TEST(OutputMetadata, RulesByFormatReadBackWithExifTool) {
             // The colour profile stays under every rule.
             EXPECT_TRUE(HasTag(tags, "ProfileDescription"));
             EXPECT_EQ(TagValue(tags, "Orientation"), rule == MetadataRule::RemoveAll ? "" : "1");
-            for (const std::string& name : {"DateTimeOriginal", "Model", "ExposureTime"}) {
+            for (const char* name : {"DateTimeOriginal", "Model", "ExposureTime"}) {
                 if (rule == MetadataRule::RemoveAll) {
                     EXPECT_FALSE(HasTag(tags, name)) << name;
                 } else {
@@ -364,13 +364,15 @@ TEST(OutputMetadata, RulesByFormatReadBackWithExifTool) {
                 }
             }
             if (rule == MetadataRule::RemoveAll) {
-                for (const std::string& name : {"Copyright", "Rating", "CopyrightNotice"})
+                for (const char* name : {"Copyright", "Rating", "CopyrightNotice"}) {
                     EXPECT_FALSE(HasTag(tags, name)) << name;
+                }
             } else {
                 EXPECT_EQ(TagValue(tags, "Rating"), "4");
                 // IPTC has a place in JPEG and TIFF, not in PNG.
-                if (t.format != ImageFormat::Png)
+                if (t.format != ImageFormat::Png) {
                     EXPECT_EQ(TagValue(tags, "CopyrightNotice"), "(c) Jo");
+                }
                 EXPECT_EQ(TagValue(tags, "Copyright"), "(c) Jo");
             }
             for (const std::string& name : privateTags) {

@@ -46,5 +46,24 @@ TEST_F(PngChunkLimitsSlow, PeakMemoryStaysSmall) {
     std::cout << "peak resident size of the worst case: " << worstKb / 1024.0 << " MB\n";
 }
 
+TEST_F(PngChunkLimitsSlow, ManyLargeTextChunksStayWithinTheBound) {
+    // 100 chunks that would take 15 MB each (just under the cap of one chunk).
+    constexpr long kLimitKb = 64 * 1024;
+    const std::string path = put("texts.png", ManyTextChunksPng(100, 15u << 20));
+    const ChildRun run = RunInChild([&] {
+        tess::WriterParams p;
+        tess::Image img;
+        try {
+            ReadImage(path, {}, p, control, img);
+        } catch (...) {
+        }
+        return img.width() == 5;
+    });
+    EXPECT_TRUE(run.ok) << "the image did not load";
+    EXPECT_GE(run.peakKb, 0);
+    EXPECT_LT(run.peakKb, kLimitKb);
+    std::cout << "peak resident size: " << run.peakKb / 1024.0 << " MB\n";
+}
+
 }  // namespace
 }  // namespace fixtures

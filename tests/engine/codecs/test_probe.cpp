@@ -33,9 +33,9 @@ std::vector<Sample> Samples(const std::filesystem::path& dir) {
     fixtures::PngSpec p;
     out.push_back({"b.png", fixtures::MakePng(p), p.width, p.height});
     fixtures::GifSpec g;
-    g.left = 15, g.top = 4, g.width = 10, g.height = 10;  // clipped to the 20 x 10 screen
+    g.left = 15, g.top = 4, g.width = 10, g.height = 10;  // on its 20 x 10 screen, clipped
     g.comments = {"before"}, g.commentAfterImage = false;
-    out.push_back({"c.gif", fixtures::MakeGif(g), 5, 6});
+    out.push_back({"c.gif", fixtures::MakeGif(g), 20, 10});
     fixtures::BmpSpec b;
     b.topDown = true;
     out.push_back({"d.bmp", fixtures::MakeBmp(b), b.width, b.height});

@@ -182,8 +182,17 @@ TEST_F(ReadFormatsTest, GifFirstImageInPaletteFormWithItsParameters) {
         {"transparent, delay, disposal, local table",
          spec([](auto& s) { s.transparent = 5, s.delay = 35, s.disposal = 1, s.localMap = true; }),
          20, 10},
-        {"frame clipped to the screen",
-         spec([](auto& s) { s.left = 15, s.top = 4, s.width = 10, s.height = 10; }), 5, 6},
+        {"frame at an offset, clipped to the screen",
+         spec([](auto& s) { s.left = 15, s.top = 4, s.width = 10, s.height = 10; }), 20, 10},
+        {"frame inside a larger screen",
+         spec([](auto& s) { s.left = 3, s.top = 2, s.width = 9, s.height = 5; }), 20, 10},
+        {"transparent frame inside a larger screen", spec([](auto& s) {
+             s.left = 1, s.top = 0, s.width = 12, s.height = 10, s.transparent = 3;
+             s.interlace = true;
+         }),
+         20, 10},
+        {"no screen: the frame alone",
+         spec([](auto& s) { s.screenW = 0, s.screenH = 0, s.left = 4, s.top = 3; }), 20, 10},
         {"comments and a second frame", spec([](auto& s) {
              s.comments = {"first", std::string(255, 'x'), ""}, s.secondFrame = true;
              s.commentAfterImage = true;
@@ -208,16 +217,25 @@ TEST_F(ReadFormatsTest, GifFirstImageInPaletteFormWithItsParameters) {
         EXPECT_EQ(r.storedWidth, c.wantW);
         EXPECT_EQ(image.form(), PixelForm::Palette);
         ASSERT_EQ(image.palette().size(), static_cast<std::size_t>(1 << s.bits));
-        int bad = 0;
+        // On a screen the frame lies at its offset and the screen it leaves is transparent.
+        const bool onScreen = s.screenW > 0;
+        const int fx0 = onScreen ? s.left : 0, fy0 = onScreen ? s.top : 0;
+        int bad = 0, uncovered = 0;
         for (int y = 0; y < image.height(); ++y)
             for (int x = 0; x < image.width(); ++x) {
-                const int i = fixtures::GifIndex(s, x, y);
+                const int fx = x - fx0, fy = y - fy0;
+                if (fx < 0 || fy < 0 || fx >= s.width || fy >= s.height) {
+                    ++uncovered;
+                    if (!image.hasAlpha() || image.alphaRow(y)[x] != 0) ++bad;
+                    continue;
+                }
+                const int i = fixtures::GifIndex(s, fx, fy);
                 if (image.row(y)[x] != i) ++bad;
                 if (image.hasAlpha() && image.alphaRow(y)[x] != (i == s.transparent ? 0 : 255))
                     ++bad;
             }
         EXPECT_EQ(bad, 0);
-        EXPECT_EQ(image.hasAlpha(), s.transparent >= 0);
+        EXPECT_EQ(image.hasAlpha(), s.transparent >= 0 || uncovered > 0);
         EXPECT_EQ(params.GifVersion, "GIF89a");
         EXPECT_EQ(params.GifInterlaced, s.interlace);
         EXPECT_EQ(params.GifTransparent, s.transparent >= 0);
@@ -229,8 +247,8 @@ TEST_F(ReadFormatsTest, GifFirstImageInPaletteFormWithItsParameters) {
             const GifColorType b = fixtures::GifEntry(s.background);
             EXPECT_EQ(params.GifBackground, (Rgb{b.Red, b.Green, b.Blue}));
         }
-        EXPECT_EQ(params.GifLeft, s.left);
-        EXPECT_EQ(params.GifTop, s.top);
+        EXPECT_EQ(params.GifLeft, onScreen ? 0 : s.left);
+        EXPECT_EQ(params.GifTop, onScreen ? 0 : s.top);
         EXPECT_EQ(params.GifDelay, s.gce ? s.delay : 99);
         EXPECT_EQ(params.GifDisposal, s.gce ? s.disposal : 2);
         std::vector<std::string> comments;
@@ -239,6 +257,134 @@ TEST_F(ReadFormatsTest, GifFirstImageInPaletteFormWithItsParameters) {
         EXPECT_EQ(params.GifComments, comments);
         EXPECT_EQ(params.BitsPerSample, s.bits);
         EXPECT_EQ(params.SamplesPerPixel, 1);
+    }
+}
+
+TEST_F(ReadFormatsTest, GifsWrittenByHandThatGiflibRefusesOrShowsSmaller) {
+    // Codes packed least significant bit first, each of its own width.
+    auto pack = [](const std::vector<std::pair<unsigned, int>>& codes) {
+        Bytes out;
+        std::uint64_t bits = 0;
+        int n = 0;
+        for (const auto& [code, width] : codes) {
+            bits |= static_cast<std::uint64_t>(code) << n;
+            n += width;
+            while (n >= 8) out.push_back(static_cast<std::uint8_t>(bits)), bits >>= 8, n -= 8;
+        }
+        if (n > 0) out.push_back(static_cast<std::uint8_t>(bits));
+        return out;
+    };
+    // A 2 x 2 screen with a two-entry table, one frame at (left, top).
+    auto gif = [](int left, int top, int w, int h, int codeSize, const Bytes& data) {
+        Bytes b = {'G', 'I', 'F', '8', '9', 'a', 2, 0, 2, 0, 0x80, 0, 0, 10, 20, 30, 200, 210, 220};
+        b.insert(b.end(),
+                 {0x2C, std::uint8_t(left), 0, std::uint8_t(top), 0, std::uint8_t(w), 0,
+                  std::uint8_t(h), 0, 0, std::uint8_t(codeSize), std::uint8_t(data.size())});
+        b.insert(b.end(), data.begin(), data.end());
+        b.insert(b.end(), {0, 0x3B});
+        return b;
+    };
+    struct Case {
+        const char* name;
+        Bytes bytes;
+        std::vector<int> indices;  // the 2 x 2 screen's, -1 transparent
+    };
+    const Case cases[] = {
+        // Minimum code size 11: 12-bit codes from the first one (clear 2048, end 2049).
+        {"minimum code size 11",
+         gif(0, 0, 2, 2, 11, pack({{2048, 12}, {1, 12}, {0, 12}, {0, 12}, {1, 12}, {2049, 12}})),
+         {1, 0, 0, 1}},
+        // One pixel at (1, 1): the screen around it is transparent.
+        {"a frame smaller than its screen",
+         gif(1, 1, 1, 1, 2, pack({{4, 3}, {1, 3}, {5, 3}})),
+         {-1, -1, -1, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ReadImage(put("h.gif", c.bytes), {}, params, control, image);
+        ASSERT_EQ(image.width(), 2);
+        ASSERT_EQ(image.height(), 2);
+        ASSERT_EQ(image.palette().size(), 2u);
+        EXPECT_EQ(image.palette()[1], (Rgb{200, 210, 220}));
+        bool anyTransparent = false;
+        for (int i = 0; i < 4; ++i) {
+            const int x = i % 2, y = i / 2;
+            if (c.indices[i] < 0) {
+                anyTransparent = true;
+                ASSERT_TRUE(image.hasAlpha());
+                EXPECT_EQ(image.alphaRow(y)[x], 0) << i;
+            } else {
+                EXPECT_EQ(image.row(y)[x], c.indices[i]) << i;
+                if (image.hasAlpha()) EXPECT_EQ(image.alphaRow(y)[x], 255) << i;
+            }
+        }
+        EXPECT_EQ(image.hasAlpha(), anyTransparent);
+    }
+}
+
+TEST_F(ReadFormatsTest, TiffDeepIntegerAndFloatingPointSamples) {
+    // One grey row of known samples per depth: 12 and 32-bit integers scale to 8 bits,
+    // floating point maps 0..1 to 0..255 with everything outside (and NaN) clipped.
+    struct Case {
+        const char* name;
+        int bps;
+        int format;
+        std::vector<double> samples;
+        std::vector<int> want;
+    };
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const Case cases[] = {
+        {"12-bit", 12, SAMPLEFORMAT_UINT, {0, 1, 2047, 2048, 4095}, {0, 0, 127, 128, 255}},
+        {"32-bit",
+         32,
+         SAMPLEFORMAT_UINT,
+         {0, 8421504, 2147483648.0, 4294967295.0},
+         {0, 0, 128, 255}},
+        {"32-bit float",
+         32,
+         SAMPLEFORMAT_IEEEFP,
+         {-0.5, 0, 0.25, 0.5, 1, 1.5, nan},
+         {0, 0, 64, 128, 255, 255, 0}},
+        {"64-bit float", 64, SAMPLEFORMAT_IEEEFP, {0.001, 0.999, 2}, {0, 255, 255}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int w = static_cast<int>(c.samples.size());
+        const std::string path = (dir / "deep.tif").string();
+        TIFF* t = TIFFOpen(path.c_str(), "w");
+        ASSERT_NE(t, nullptr);
+        TIFFSetField(t, TIFFTAG_IMAGEWIDTH, w);
+        TIFFSetField(t, TIFFTAG_IMAGELENGTH, 1);
+        TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, c.bps);
+        TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, 1);
+        TIFFSetField(t, TIFFTAG_SAMPLEFORMAT, c.format);
+        TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK);
+        TIFFSetField(t, TIFFTAG_COMPRESSION, COMPRESSION_NONE);
+        TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, 1);
+        Bytes row((static_cast<std::size_t>(w) * c.bps + 7) / 8, 0);
+        for (int x = 0; x < w; ++x) {
+            const double v = c.samples[x];
+            if (c.bps == 12) {
+                const auto s = static_cast<unsigned>(v);
+                const std::size_t bit = static_cast<std::size_t>(x) * 12;
+                row[bit / 8] |= static_cast<std::uint8_t>(bit % 8 ? s >> 8 : s >> 4);
+                row[bit / 8 + 1] |= static_cast<std::uint8_t>(bit % 8 ? s : s << 4);
+            } else if (c.format == SAMPLEFORMAT_UINT) {
+                const auto s = static_cast<std::uint32_t>(v);
+                std::memcpy(row.data() + 4 * x, &s, 4);
+            } else if (c.bps == 32) {
+                const auto f = static_cast<float>(v);
+                std::memcpy(row.data() + 4 * x, &f, 4);
+            } else {
+                std::memcpy(row.data() + 8 * x, &v, 8);
+            }
+        }
+        ASSERT_GE(TIFFWriteScanline(t, row.data(), 0, 0), 0);
+        TIFFClose(t);
+        ASSERT_NO_THROW(ReadImage(path, {}, params, control, image));
+        ASSERT_EQ(image.width(), w);
+        EXPECT_EQ(image.form(), PixelForm::Grey8);
+        for (int x = 0; x < w; ++x) EXPECT_EQ(image.row(0)[x], c.want[x]) << x;
     }
 }
 

@@ -4,6 +4,11 @@
 #include <fstream>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <vector>
 
 #include "engine/codecs/safe_file.h"
 #include "engine/imaging/engine_error.h"
@@ -114,4 +119,40 @@ TEST_F(SafeFileTest, ARefusedResultLeavesTheTargetAndNoTemporary) {
             EXPECT_EQ(entries(), exists ? 1u : 0u);
         }
     }
+}
+
+TEST_F(SafeFileTest, TheNextResultOfATargetRemovesItsLeftoverFromAKill) {
+    // A process killed while its hidden file exists (SIGKILL: no handler runs).
+    const fs::path target = dir / "out.bin";
+    std::ofstream(target) << "old";
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        tess::ResultFileRules rules;
+        rules.allowUnnamed = false;
+        SafeFile f(target.string(), rules);
+        f.write("complete", 8);
+        ::raise(SIGKILL);
+        ::_exit(1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    std::vector<fs::path> hidden;
+    for (const auto& e : fs::directory_iterator(dir))
+        if (e.path().filename().string().rfind(".out.bin.", 0) == 0) hidden.push_back(e.path());
+    ASSERT_EQ(hidden.size(), 1u);
+    // Names that are not a leftover of this target stay.
+    const std::vector<std::string> others = {".other.bin.Ab12Cd", ".out.bin.Ab12", "out.bin.Ab12Cd",
+                                             ".out.bin.Ab1-Cd"};
+    for (const std::string& name : others) std::ofstream(dir / name) << "keep";
+    {
+        SafeFile f(target.string());
+        f.write("new", 3);
+        f.commit();
+    }
+    EXPECT_EQ(slurp(target), "new");
+    EXPECT_FALSE(fs::exists(hidden[0]));
+    for (const std::string& name : others) EXPECT_TRUE(fs::exists(dir / name)) << name;
+    EXPECT_EQ(entries(), 1u + others.size());
 }
