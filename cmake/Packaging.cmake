@@ -47,7 +47,8 @@ if(RSVG_CONVERT)
             DEPENDS ${icon_svg}
             COMMENT "Rendering the ${size}x${size} application icon" VERBATIM)
         list(APPEND desktop_outputs ${png})
-        install(FILES ${png} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
+        install(FILES ${png} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
+            COMPONENT desktop)
     endforeach()
 else()
     message(WARNING "rsvg-convert not found (Debian package librsvg2-bin): "
@@ -65,51 +66,88 @@ foreach(plain man/tessarine.1 man/tessarine-batch.1 changelog)
 endforeach()
 add_custom_target(desktop_files ALL DEPENDS ${desktop_outputs})
 
-# --- what `cmake --install` puts where
-install(TARGETS tessarine tessarine-batch RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(FILES ${packaging_dir}/${TESSARINE_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-install(FILES ${icon_svg} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps
-    RENAME ${TESSARINE_APP_ID}.svg)
-install(FILES ${packaging_dir}/${TESSARINE_APP_ID}.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages)
-install(FILES ${generated_dir}/${TESSARINE_APP_ID}.servicemenu.desktop
-    DESTINATION ${CMAKE_INSTALL_DATADIR}/kio/servicemenus RENAME ${TESSARINE_APP_ID}.desktop)
-install(FILES ${generated_dir}/${TESSARINE_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
-install(FILES ${PROJECT_SOURCE_DIR}/docs/tessarine.html DESTINATION ${CMAKE_INSTALL_DATADIR}/tessarine)
-install(FILES ${generated_dir}/man/tessarine.1.gz ${generated_dir}/man/tessarine-batch.1.gz
-    DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-install(FILES ${packaging_dir}/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
-install(FILES ${generated_dir}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# --- what `cmake --install` puts where, in two components: `batch` (the command, its man
+# page and completions: a server needs nothing else) and `desktop` (the window and what a
+# desktop reads). Both together give the layout of one install.
+set(batch_doc_dir ${CMAKE_INSTALL_DATADIR}/doc/tessarine-batch)
+set(desktop_doc_dir ${CMAKE_INSTALL_DATADIR}/doc/tessarine)
+install(TARGETS tessarine-batch RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT batch)
+install(FILES ${generated_dir}/man/tessarine-batch.1.gz
+    DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT batch)
+install(FILES ${packaging_dir}/completions/tessarine-batch.bash
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions
+    RENAME tessarine-batch COMPONENT batch)
+install(FILES ${packaging_dir}/completions/_tessarine-batch
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/zsh/vendor-completions COMPONENT batch)
+install(FILES ${packaging_dir}/copyright DESTINATION ${batch_doc_dir} COMPONENT batch)
+install(FILES ${generated_dir}/changelog.gz DESTINATION ${batch_doc_dir} COMPONENT batch)
 
-# --- the Debian package: tessarine_<version>_amd64.deb
+install(TARGETS tessarine RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT desktop)
+install(FILES ${packaging_dir}/${TESSARINE_APP_ID}.desktop
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/applications COMPONENT desktop)
+install(FILES ${icon_svg} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps
+    RENAME ${TESSARINE_APP_ID}.svg COMPONENT desktop)
+install(FILES ${packaging_dir}/${TESSARINE_APP_ID}.xml
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages COMPONENT desktop)
+install(FILES ${generated_dir}/${TESSARINE_APP_ID}.servicemenu.desktop
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/kio/servicemenus RENAME ${TESSARINE_APP_ID}.desktop
+    COMPONENT desktop)
+install(FILES ${generated_dir}/${TESSARINE_APP_ID}.metainfo.xml
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo COMPONENT desktop)
+install(FILES ${PROJECT_SOURCE_DIR}/docs/tessarine.html
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/tessarine COMPONENT desktop)
+install(FILES ${generated_dir}/man/tessarine.1.gz
+    DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT desktop)
+install(FILES ${packaging_dir}/copyright DESTINATION ${desktop_doc_dir} COMPONENT desktop)
+install(FILES ${generated_dir}/changelog.gz DESTINATION ${desktop_doc_dir} COMPONENT desktop)
+
+# --- the Debian packages: tessarine-batch_<version>_<arch>.deb and tessarine_<version>_<arch>.deb
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME tessarine)
 set(CPACK_PACKAGE_VENDOR Corvisk)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT "Corvisk <tessarine@corvisk.example>")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "batch photo processor: resize, convert, rename, watermark")
-# CPack puts the summary in front and indents each line; an empty line separates paragraphs.
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-"Corvisk Tessarine collects photos into a list and processes them in one
-run: it resizes them to a preset size, converts them to JPEG, PNG, BMP, GIF
-or TIFF, renames them to a base text and a running number, and lays a
-watermark image over them. Every result is written into one output folder.
-
-The package holds the window (tessarine) and the same batch without a
-window for scripts and servers (tessarine-batch).")
+set(CPACK_DEB_COMPONENT_INSTALL ON)
+set(CPACK_COMPONENTS_ALL batch desktop)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# Loaded as plugins, so shlibdeps cannot see them: the SVG icon engine.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6svg6")
-# The browser for the manual and the home page is found through xdg-open; the window
-# runs natively on a Wayland desktop with qt6-wayland, and Qt's own texts (standard
-# buttons, file dialogs) come in the user's language from qt6-translations-l10n.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, qt6-wayland, qt6-translations-l10n")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 if(NOT TESSARINE_HOMEPAGE_URL STREQUAL "")
     set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${TESSARINE_HOMEPAGE_URL})
 endif()
+
+set(CPACK_DEBIAN_BATCH_PACKAGE_NAME tessarine-batch)
+set(CPACK_DEBIAN_BATCH_PACKAGE_SECTION graphics)
+set(CPACK_COMPONENT_BATCH_DESCRIPTION
+"batch photo processor without a window (tessarine-batch)
+Corvisk Tessarine collects photos into a list and processes them in one
+run: it resizes them to a preset size, converts them to JPEG, PNG, BMP, GIF
+or TIFF, renames them to a base text and a running number, and lays a
+watermark image over them. Every result is written into one output folder.
+
+This package holds the command tessarine-batch, for scripts and servers:
+the same batch as the window, with no desktop libraries. It can split one
+list into shards that a cluster scheduler runs.")
+
+set(CPACK_DEBIAN_DESKTOP_PACKAGE_NAME tessarine)
+set(CPACK_COMPONENT_DESKTOP_DESCRIPTION
+"batch photo processor: resize, convert, rename, watermark
+Corvisk Tessarine collects photos into a list and processes them in one
+run: it resizes them to a preset size, converts them to JPEG, PNG, BMP, GIF
+or TIFF, renames them to a base text and a running number, and lays a
+watermark image over them. Every result is written into one output folder.
+
+This package holds the window (tessarine), its desktop entry, icons and
+manual; the command without a window is in tessarine-batch.")
+# The window's own libraries come from shlibdeps; the SVG icon engine is loaded as a
+# plugin, which shlibdeps cannot see.
+set(CPACK_DEBIAN_DESKTOP_PACKAGE_DEPENDS "tessarine-batch (= ${PROJECT_VERSION}), libqt6svg6")
+# The browser for the manual and the home page is found through xdg-open; the window
+# runs natively on a Wayland desktop with qt6-wayland, and Qt's own texts (standard
+# buttons, file dialogs) come in the user's language from qt6-translations-l10n.
+set(CPACK_DEBIAN_DESKTOP_PACKAGE_RECOMMENDS "xdg-utils, qt6-wayland, qt6-translations-l10n")
 include(CPack)

@@ -30,7 +30,8 @@ add_custom_target(tessarine_translations ALL DEPENDS ${qm_files})
 add_dependencies(tessarine tessarine_translations)
 
 include(GNUInstallDirs)
-install(FILES ${qm_files} DESTINATION ${CMAKE_INSTALL_DATADIR}/tessarine/translations)
+install(FILES ${qm_files} DESTINATION ${CMAKE_INSTALL_DATADIR}/tessarine/translations
+    COMPONENT desktop)
 
 # lupdate, for scripts/update-translations.sh and the test that every text is translated.
 find_program(TESSARINE_LUPDATE NAMES lupdate-qt6 lupdate

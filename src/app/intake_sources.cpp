@@ -17,6 +17,7 @@
 
 #include "app/preview_decoder.h"
 #include "app/worker.h"
+#include "util/paths.h"
 
 namespace tess::app {
 
@@ -48,7 +49,11 @@ void appendLocal(const QList<QUrl>& urls, QStringList& paths) {
         if (!isLocalFileUrl(url)) continue;
         QUrl local = url;
         local.setHost(QString());  // else "file://localhost/a" reads as the share "//localhost/a"
-        const QString path = local.toLocalFile();
+        // The path's bytes as the URL carries them (a name that is not UTF-8 stays
+        // percent-encoded there), so that every name reaches the intake as it is.
+        const QByteArray bytes =
+            QByteArray::fromPercentEncoding(local.path(QUrl::FullyEncoded).toLatin1());
+        const QString path = tess::PathFromLocal(bytes.toStdString());
         if (!path.isEmpty()) paths.append(path);
     }
 }

@@ -10,6 +10,7 @@
 #include "app/ui_language.h"
 #include "app/unit_Main.h"
 #include "options/settings_file.h"
+#include "util/paths.h"
 
 namespace {
 
@@ -55,8 +56,10 @@ int main(int argc, char** argv) {
 
     // Every non-empty argument is a name for the intake, in order; the shell has
     // already split them and removed the quotes.
-    QStringList names = QApplication::arguments();
-    names.removeFirst();
+    // The arguments as the file system's names: QApplication::arguments() would turn bytes
+    // that are not UTF-8 into replacement characters.
+    QStringList names;
+    for (int i = 1; i < argc; ++i) names.append(tess::PathFromLocal(argv[i]));
     names.removeAll(QString());
 
     // A window of this user already runs: it takes the names, and this process is done.

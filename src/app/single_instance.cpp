@@ -1,4 +1,5 @@
 #include "app/single_instance.h"
+#include "util/paths.h"
 
 #include <sys/socket.h>
 #include <unistd.h>
@@ -57,7 +58,9 @@ bool SingleInstance::HandOver(const QStringList& names, const QString& serverNam
     for (const QString& name : names) {
         if (name.isEmpty()) continue;
         if (name.contains(u'\n')) return false;
-        message += QFileInfo(name).absoluteFilePath().toUtf8() + '\n';
+        // The name's bytes, so that a name that is not UTF-8 arrives as it is.
+        const std::string bytes = tess::LocalPath(QFileInfo(name).absoluteFilePath());
+        message += QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())) + '\n';
     }
     message += '\n';
     if (message.size() > kMessageLimit) return false;
@@ -136,7 +139,7 @@ void SingleInstance::readMessage(QLocalSocket* socket) {
     QStringList names;
     if (end > 0)
         for (const QByteArray& line : buffer.left(end).split('\n'))
-            if (!line.isEmpty()) names.append(QString::fromUtf8(line));
+            if (!line.isEmpty()) names.append(tess::PathFromLocal(line.toStdString()));
     socket->setProperty("buffer", QByteArray());
     disconnect(socket, &QLocalSocket::readyRead, this, nullptr);
     socket->setProperty("answered", true);

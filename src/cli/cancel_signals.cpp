@@ -4,6 +4,7 @@
 #include <signal.h>
 
 #include <cerrno>
+#include <cstdio>
 
 #include "processing/run.h"
 
@@ -17,6 +18,7 @@ std::atomic<bool>* g_signalCancel = nullptr;
 Workspace* g_signalWorkspace = nullptr;
 pthread_t g_signalThread;
 volatile sig_atomic_t g_cancelSignals = 0;
+volatile sig_atomic_t g_firstSignal = 0;
 
 void onCancelSignal(int sig) {
     const int savedErrno = errno;
@@ -28,6 +30,7 @@ void onCancelSignal(int sig) {
         ::raise(sig);  // delivered when the handler returns: the default action ends us
     } else {
         g_cancelSignals = 1;
+        g_firstSignal = sig;
         if (g_signalRun)
             g_signalRun->requestCancel();
         else
@@ -68,6 +71,22 @@ void InstallCancelSignals(std::atomic<bool>& cancelRequested, Workspace& workspa
 
 int CancelSignalCount() {
     return g_cancelSignals;
+}
+
+int CancelSignalNumber() {
+    return g_firstSignal;
+}
+
+void EndByCancelSignal() {
+    const int sig = g_firstSignal;
+    if (sig == 0) return;
+    std::fflush(nullptr);
+    ::signal(sig, SIG_DFL);
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, sig);
+    ::pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
+    ::raise(sig);
 }
 
 }  // namespace tess::cli

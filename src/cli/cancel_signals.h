@@ -23,5 +23,12 @@ void InstallCancelSignals(std::atomic<bool>& cancelRequested, Workspace& workspa
 
 // The number of cancel signals handled so far (0, or 1 once cancelled).
 int CancelSignalCount();
+// The signal that cancelled the run; 0 when none did.
+int CancelSignalNumber();
+
+// After a cancel by signal, once everything is cleaned up: ends the process by that
+// signal's default action, so that the caller (a shell loop) sees it as ended by it (130
+// for SIGINT, 143 for SIGTERM, 129 for SIGHUP). Returns only when no signal cancelled.
+void EndByCancelSignal();
 
 }  // namespace tess::cli

@@ -1,22 +1,30 @@
 // tessarine-batch: the window's intake, job start and per-photo pipeline without a
 // display, for scripts and servers. It reads the user's settings file (or the one given)
-// and never writes it; stdout carries the same lines as the window's process log, stderr
-// the reason of every failed photo.
+// and never writes it; stdout carries the same lines as the window's process log (or, with
+// --json, one JSON record per photo; with --dry-run, the plan), stderr the reason of every
+// failed photo and every name given that gave no photo.
 
 #include <signal.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QSet>
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
+#include <vector>
 
 #include "cli/batch_arguments.h"
 #include "cli/cancel_signals.h"
+#include "cli/json_records.h"
+#include "cli/run_plan.h"
+#include "cli/run_report.h"
 #include "cli/terminal_sink.h"
 #include "intake/intake_rules.h"
 #include "intake/photo_order.h"
@@ -27,6 +35,7 @@
 #include "processing/preview_result.h"
 #include "processing/run.h"
 #include "processing/run_estimate.h"
+#include "util/paths.h"
 
 namespace {
 
@@ -37,13 +46,21 @@ constexpr int kExitUsage = 2;
 // A step that may end the program returns the exit code; nothing means "go on".
 using ExitCode = std::optional<int>;
 
+// Names in the text as the file system's bytes, control characters escaped.
 void printError(const QString& text) {
-    std::fprintf(stderr, "tessarine-batch: %s\n", text.toUtf8().constData());
+    std::fprintf(stderr, "tessarine-batch: %s\n", tess::cli::TerminalText(text).constData());
 }
 
 int usageError(const QString& text) {
     printError(text + QStringLiteral(" (see --help)"));
     return kExitUsage;
+}
+
+// TERM=dumb: a terminal that shows escape codes as text, so neither colours (unless asked
+// for with --color=always) nor the progress bar, which redraws its line with them.
+bool dumbTerminal() {
+    const char* term = std::getenv("TERM");
+    return term && QByteArray(term) == "dumb";
 }
 
 bool wantColour(tess::cli::ColorMode mode) {
@@ -57,8 +74,7 @@ bool wantColour(tess::cli::ColorMode mode) {
     }
     const char* noColor = std::getenv("NO_COLOR");
     if (noColor && *noColor) return false;
-    const char* term = std::getenv("TERM");
-    if (term && QByteArray(term) == "dumb") return false;
+    if (dumbTerminal()) return false;
     return ::isatty(STDOUT_FILENO) == 1;
 }
 
@@ -69,7 +85,11 @@ ExitCode answerInformational(const tess::cli::BatchArguments& args) {
         return kExitOk;
     }
     if (args.version) {
-        std::printf("tessarine-batch %s\n", TESSARINE_VERSION);
+        std::fputs(tess::cli::VersionText().toUtf8().constData(), stdout);
+        return kExitOk;
+    }
+    if (args.listKeys) {
+        std::fputs(tess::cli::KeyListText().toUtf8().constData(), stdout);
         return kExitOk;
     }
     return std::nullopt;
@@ -142,8 +162,11 @@ ExitCode startJob(const tess::JobOptions& options, const QList<tess::PhotoItem>&
 }
 
 // Rows whose results go to one file: the later one wins, which a script may not expect.
-void warnSharedTargets(const tess::JobSnapshot& snapshot) {
+// A shard warns only about the pairs whose earlier row is its own.
+void warnSharedTargets(const tess::JobSnapshot& snapshot,
+                       const std::vector<tess::cli::ShardRow>& rows) {
     for (const tess::SharedTarget& pair : tess::SharedTargets(snapshot)) {
+        if (rows[pair.earlier].turn == tess::cli::ShardTurn::Other) continue;
         printError(QStringLiteral("warning: %1 and %2 are both written to %3; the result of "
                                   "the later one replaces the other")
                        .arg(snapshot.Photos[pair.earlier].fullPath,
@@ -151,22 +174,73 @@ void warnSharedTargets(const tess::JobSnapshot& snapshot) {
     }
 }
 
-// The photos, then the completion lines.
-int runJob(tess::Run& run, tess::cli::TerminalSink& sink) {
-    QElapsedTimer clock;
-    clock.start();
-    const tess::RunOutcome outcome = run.process(sink);
-    run.complete(static_cast<int>(clock.elapsed() / 1000), sink);
-    sink.finish();
-    return outcome.failed == 0 && !outcome.cancelled ? kExitOk : kExitFailed;
+// Where the JSON Lines go: stdout, the --json-file, or nowhere.
+struct RecordsOutput {
+    std::FILE* file = nullptr;
+    bool own = false;  // a --json-file, closed at the end
+    ~RecordsOutput() {
+        if (own && file) std::fclose(file);
+    }
+};
+
+ExitCode openRecords(const tess::cli::BatchArguments& args, RecordsOutput& out) {
+    if (!args.json) return std::nullopt;
+    if (args.jsonFile.isEmpty()) {
+        out.file = stdout;
+        return std::nullopt;
+    }
+    out.file = std::fopen(tess::LocalPath(args.jsonFile).c_str(), "we");
+    if (!out.file) {
+        printError(QStringLiteral("cannot write %1: %2")
+                       .arg(args.jsonFile, QString::fromLocal8Bit(std::strerror(errno))));
+        return kExitFailed;
+    }
+    out.own = true;
+    return std::nullopt;
 }
 
-// --estimate N: the results of N photos spread over the list made in memory, and the
-// estimate of the whole run's output on stdout. No job start (the output folder is
-// neither made nor written) and no run; the reasons of photos that fail go to stderr.
-int printEstimate(const QList<tess::PhotoItem>& rows, const tess::JobOptions& options, int photos,
+// --dry-run: the plan, one line (or record) per photo; nothing is written.
+int printPlan(const tess::JobSnapshot& snapshot, const std::vector<tess::cli::ShardRow>& rows,
+              std::FILE* records) {
+    int planned = 0;
+    int failing = 0;
+    for (const tess::cli::PlannedRow& row : tess::cli::MakePlan(snapshot)) {
+        if (rows[row.index].turn == tess::cli::ShardTurn::Other) continue;
+        QStringList flags = row.flags;
+        if (rows[row.index].turn == tess::cli::ShardTurn::Skip) {
+            flags.append(QStringLiteral("skipped by this shard: ") + rows[row.index].reason);
+        }
+        ++planned;
+        if (row.fails) ++failing;
+        if (records != stdout) {
+            tess::cli::PlannedRow shown = row;
+            shown.flags = flags;
+            std::fputs((tess::cli::TerminalText(tess::cli::PlanLine(shown)) + '\n').constData(),
+                       stdout);
+        }
+        if (records) {
+            tess::cli::PhotoRecord r;
+            r.index = row.index + 1;
+            r.source = row.source;
+            r.target = row.target;
+            r.status = QStringLiteral("planned");
+            r.flags = flags;
+            std::fputs((tess::cli::PhotoRecordLine(r) + '\n').constData(), records);
+        }
+    }
+    if (records) {
+        std::fprintf(records,
+                     "{\"summary\": {\"planned\": %d, \"failing\": %d, \"plan_hash\": \"%s\"}}\n",
+                     planned, failing, tess::cli::PlanHash(snapshot).constData());
+    }
+    return failing > 0 ? kExitFailed : kExitOk;
+}
+
+// --estimate N after the plan: the results of N photos spread over the list made in
+// memory, and the estimate of the whole run's output on stdout (a record when the JSON
+// Lines go there). Photos that fail are named on stderr and left out of the mean.
+int printEstimate(const tess::JobSnapshot& snapshot, int photos, std::FILE* records,
                   tess::Run& run) {
-    const tess::JobSnapshot snapshot = tess::TakeSnapshot(options, rows);
     const tess::RunEstimate estimate =
         tess::EstimateRunOutput(snapshot, photos, run.cancelFlag(), run.limits().threads);
     if (estimate.cancelled) {
@@ -181,8 +255,49 @@ int printEstimate(const QList<tess::PhotoItem>& rows, const tess::JobOptions& op
         printError(QStringLiteral("no photo gave a result to estimate from"));
         return kExitFailed;
     }
-    std::printf("%s\n", tess::EstimateText(estimate.bytes).toUtf8().constData());
+    if (records == stdout) {
+        std::printf("{\"estimate\": {\"bytes\": %lld, \"sampled\": %d}}\n",
+                    static_cast<long long>(estimate.bytes), estimate.sampled);
+    } else {
+        std::printf("%s\n", tess::EstimateText(estimate.bytes).toUtf8().constData());
+    }
     return kExitOk;
+}
+
+// The photos, then the completion lines; true when every photo of the run ended OK.
+bool runJob(tess::Run& run, tess::cli::RunReport& report) {
+    QElapsedTimer clock;
+    clock.start();
+    const tess::RunOutcome outcome = run.process(report);
+    report.endPhotos(outcome.cancelled);
+    run.complete(static_cast<int>(clock.elapsed() / 1000), report);
+    report.finish(static_cast<double>(clock.elapsed()) / 1000.0);
+    return outcome.failed == 0 && !outcome.cancelled;
+}
+
+// The names given, each checked as the intake would take it: a name that gives no photo
+// is named on stderr and left out. False when any was.
+bool checkGivenNames(const QStringList& names, QStringList& good) {
+    bool allGood = true;
+    for (const QString& name : names) {
+        QString why;
+        switch (tess::CheckGivenName(name, &why)) {
+            case tess::GivenNameProblem::None:
+                good.append(name);
+                continue;
+            case tess::GivenNameProblem::Missing:
+                printError(name + QStringLiteral(": no such file"));
+                break;
+            case tess::GivenNameProblem::Unreadable:
+                printError(name + QStringLiteral(": cannot be read (%1)").arg(why));
+                break;
+            case tess::GivenNameProblem::NotAPhoto:
+                printError(name + QStringLiteral(": not a photo this program reads"));
+                break;
+        }
+        allGood = false;
+    }
+    return allGood;
 }
 
 // Everything after the command line was read: intake, job start and the run.
@@ -197,9 +312,16 @@ int process(const tess::cli::BatchArguments& args, const tess::JobOptions& optio
     // instead of the process being killed with a temporary file left behind.
     ::signal(SIGXFSZ, SIG_IGN);
 
-    const bool progressBar = args.progress && ::isatty(STDERR_FILENO) == 1;
+    RecordsOutput records;
+    if (const ExitCode code = openRecords(args, records)) return *code;
+    const bool progressBar = args.progress && ::isatty(STDERR_FILENO) == 1 && !dumbTerminal();
     tess::cli::TerminalSink sink(wantColour(args.color), args.quiet, progressBar);
-    const QList<tess::PhotoItem> rows = takeIntake(args.paths, sink, progressBar, run.cancelFlag());
+    // JSON records on stdout take the place of the log there.
+    sink.setLinesShown(!(args.json && args.jsonFile.isEmpty()) && !args.dryRun);
+
+    QStringList names;
+    const bool namesGood = checkGivenNames(args.paths, names);
+    const QList<tess::PhotoItem> rows = takeIntake(names, sink, progressBar, run.cancelFlag());
     if (run.cancelRequested()) {
         sink.finish();
         printError(QStringLiteral("cancelled"));
@@ -210,31 +332,98 @@ int process(const tess::cli::BatchArguments& args, const tess::JobOptions& optio
         printError(QStringLiteral("no photos found"));
         return kExitFailed;
     }
-    if (args.estimate > 0) {
-        sink.finish();
-        return printEstimate(rows, options, args.estimate, run);
+    const int nameStatus = namesGood ? kExitOk : kExitFailed;
+    const bool sharded = args.shard.given;
+
+    if (args.dryRun || args.showPlanHash) {
+        // The snapshot the job start would take, without its folder step.
+        if (options.Output.isEmpty()) {
+            printError(QString::fromLatin1(tess::kEmptyFolderError) + u'.');
+            return kExitFailed;
+        }
+        tess::JobSnapshot snapshot = tess::TakeSnapshot(options, rows);
+        snapshot.Targets = tess::PlanTargets(snapshot);  // as job start plans them
+        if (args.showPlanHash) {
+            std::printf("%s\n", tess::cli::PlanHash(snapshot).constData());
+            return nameStatus;
+        }
+        const auto shardRows = tess::cli::ShardRows(snapshot, args.shard, sharded);
+        const int planStatus = std::max(printPlan(snapshot, shardRows, records.file), nameStatus);
+        if (args.estimate <= 0) return planStatus;
+        std::fflush(stdout);
+        return std::max(printEstimate(snapshot, args.estimate, records.file, run), planStatus);
     }
+
     if (const ExitCode code = startJob(options, rows, sink, run)) return *code;
-    warnSharedTargets(run.snapshot());
+    const auto shardRows = tess::cli::ShardRows(run.snapshot(), args.shard, sharded);
+    warnSharedTargets(run.snapshot(), shardRows);
     // The photos are written without it, as the window's rule says; only the user is told.
     if (!tess::MissingWatermarkText(options).isEmpty()) {
         printError(QStringLiteral("watermark file %1 not found: photos are written without it")
                        .arg(options.WatermarkPath));
     }
-    return runJob(run, sink);
+    std::vector<char> leftOut(shardRows.size(), 0);
+    for (std::size_t i = 0; i < shardRows.size(); ++i) {
+        leftOut[i] = shardRows[i].turn != tess::cli::ShardTurn::Process;
+    }
+    run.leaveOut(std::move(leftOut));
+    tess::cli::RunReport report(run.snapshot(), shardRows, sink, records.file, run.cancelFlag());
+    const bool allOk = runJob(run, report);
+    sink.finish();
+    return allOk ? nameStatus : kExitFailed;
 }
 
-}  // namespace
+// The names of --files-from, after the operands: a usage error for a list that cannot be
+// read.
+ExitCode readNameLists(tess::cli::BatchArguments& args) {
+    for (const QString& list : args.filesFrom) {
+        QFile file;
+        const bool opened = list == u"-" ? file.open(stdin, QIODevice::ReadOnly)
+                                         : (file.setFileName(list), file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = opened ? file.readAll() : QByteArray();
+        if (!opened || file.error() != QFileDevice::NoError) {
+            return usageError(QStringLiteral("bad value '%1' for --files-from (%2)")
+                                  .arg(list, file.errorString()));
+        }
+        args.paths += tess::cli::NamesOfList(bytes, args.nullSeparated);
+    }
+    return std::nullopt;
+}
 
-int main(int argc, char** argv) {
+// Output that did not reach stdout (a full disk, /dev/full, a pipe closed while SIGPIPE
+// is ignored) fails the command instead of passing for success. A pipe closed under the
+// default SIGPIPE still ends the process by that signal at the write.
+int closeStandardOutput(int code) {
+    const bool failedBefore = std::ferror(stdout) != 0;
+    errno = 0;
+    const bool closeFailed = std::fclose(stdout) != 0;
+    if (!failedBefore && !closeFailed) return code;
+    const int reason = closeFailed ? errno : 0;
+    printError(
+        reason != 0
+            ? QStringLiteral("write error: %1").arg(QString::fromLocal8Bit(std::strerror(reason)))
+            : QStringLiteral("write error"));
+    return code == kExitOk ? kExitFailed : code;
+}
+
+int batchMain(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    QStringList argList = QCoreApplication::arguments();
-    argList.removeFirst();
+    // The arguments as the file system's names (QCoreApplication::arguments() would turn
+    // bytes that are not UTF-8 into replacement characters).
+    QStringList argList;
+    for (int i = 1; i < argc; ++i) argList.append(tess::PathFromLocal(argv[i]));
 
     tess::cli::BatchArguments args;
     QString error;
     if (!tess::cli::ParseBatchArguments(argList, args, error)) return usageError(error);
     if (const ExitCode code = answerInformational(args)) return *code;
+    if (args.estimate > 0 && !args.dryRun)
+        return usageError(QStringLiteral("--estimate works with --dry-run only"));
+    if (const ExitCode code = readNameLists(args)) return *code;
+    if (args.shard.fromScheduler &&
+        !tess::cli::SlurmShard([](const char* name) { return qgetenv(name); }, args.shard, error)) {
+        return usageError(error);
+    }
     // The environment's limits (a bad value is a usage error), then --photos over them.
     // Static: the cancel signals' handler may reach it until the process ends.
     static tess::Run run;
@@ -253,4 +442,13 @@ int main(int argc, char** argv) {
         return kExitFailed;
     }
     return process(args, options, run);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int code = closeStandardOutput(batchMain(argc, argv));
+    // Cancelled by a signal: end by it, now that everything is cleaned up and flushed.
+    tess::cli::EndByCancelSignal();
+    return code;
 }

@@ -5,6 +5,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
+
+#include "util/paths.h"
 
 namespace tess::cli {
 
@@ -25,6 +28,16 @@ bool shownWhenQuiet(const QString& text, LogColour colour) {
 
 }  // namespace
 
+namespace {
+
+// Text as the file system's bytes: a name that is not UTF-8 reaches the terminal as it is.
+QByteArray localBytes(const QString& text) {
+    const std::string bytes = LocalPath(text);
+    return QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
+
+}  // namespace
+
 QByteArray TerminalText(const QString& text) {
     // Control characters (C0, DEL and C1) would break the line or drive the terminal: they
     // are shown as ls -b shows them, the usual ones by letter, the others in octal bytes.
@@ -34,7 +47,7 @@ QByteArray TerminalText(const QString& text) {
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t u = text.at(i).unicode();
         if (!(u < 0x20 || u == 0x7F || (u >= 0x80 && u < 0xA0))) continue;
-        out += text.mid(plain, i - plain).toUtf8();
+        out += localBytes(text.mid(plain, i - plain));
         plain = i + 1;
         if (u >= 7 && u <= 13) {
             out += '\\';
@@ -47,7 +60,7 @@ QByteArray TerminalText(const QString& text) {
             out += octal;
         }
     }
-    out += text.mid(plain).toUtf8();
+    out += localBytes(text.mid(plain));
     return out;
 }
 
@@ -59,21 +72,25 @@ TerminalSink::~TerminalSink() {
 }
 
 void TerminalSink::appendLogLine(const QString& text, LogColour colour, const QString& reason) {
-    const bool showLine = !m_quiet || shownWhenQuiet(text, colour);
+    const bool showLine = m_linesShown && (!m_quiet || shownWhenQuiet(text, colour));
     if (!showLine && reason.isEmpty()) return;
     wipeBar();
     if (showLine) printLine(text, colour);
     // A skipped photo's reason is the file that was there: the line says all of it.
-    if (!reason.isEmpty() && colour != LogColour::Grey) {
-        // After its line: a reason only comes beside a photo's line, of the photo started last.
-        // The job's own lines (the output folder's) come before any photo.
-        if (m_current.isEmpty())
-            std::fprintf(stderr, "tessarine-batch: %s\n", TerminalText(reason).constData());
-        else
-            std::fprintf(stderr, "tessarine-batch: %s: %s\n", TerminalText(m_current).constData(),
-                         TerminalText(reason).constData());
-        std::fflush(stderr);
-    }
+    // After its line: a reason only comes beside a photo's line, of the photo started last.
+    // The job's own lines (the output folder's) come before any photo.
+    if (!reason.isEmpty() && colour != LogColour::Grey) printReason(m_current, reason);
+    drawBar();
+}
+
+void TerminalSink::printReason(const QString& name, const QString& reason) {
+    wipeBar();
+    if (name.isEmpty())
+        std::fprintf(stderr, "tessarine-batch: %s\n", TerminalText(reason).constData());
+    else
+        std::fprintf(stderr, "tessarine-batch: %s: %s\n", TerminalText(name).constData(),
+                     TerminalText(reason).constData());
+    std::fflush(stderr);
     drawBar();
 }
 

@@ -29,6 +29,13 @@ class TerminalSink : public LogSink {
     void setProgressPosition(int position) override;
     void photoStarted(int n, const QString& displayName) override;
 
+    // linesShown false: the log lines are not printed (stdout carries JSON records instead);
+    // the reasons still go to stderr.
+    void setLinesShown(bool shown) { m_linesShown = shown; }
+
+    // "tessarine-batch: NAME: REASON" on stderr, quiet or not.
+    void printReason(const QString& name, const QString& reason);
+
     // A status text on the bar line (the intake's "Searching for photos... 12 found").
     void status(const QString& text);
     // Removes the bar for good (before the program ends or prints elsewhere).
@@ -43,6 +50,7 @@ class TerminalSink : public LogSink {
     bool m_quiet;
     bool m_bar;
     bool m_barShown = false;
+    bool m_linesShown = true;
     int m_maximum = 0;
     int m_position = 0;
     QString m_current;  // the display name of the photo in progress

@@ -1,11 +1,14 @@
 #include "intake/intake_rules.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QDir>
-#include <QFile>
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <set>
 #include <string>
 #include <utility>
@@ -51,7 +54,7 @@ class FolderWalk {
         : m_abort(abort), m_out(out), m_callbacks(callbacks) {}
 
     void run(const QString& folder) {
-        const std::string folderBytes = QFile::encodeName(folder).toStdString();
+        const std::string folderBytes = LocalPath(folder);
         struct stat st {};
         if (::stat(folderBytes.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return;
         m_visited.insert({st.st_dev, st.st_ino});
@@ -97,7 +100,7 @@ class FolderWalk {
         const QString textPrefix = folderText == u"/" ? folderText : folderText + u'/';
         for (const std::string& name : files) {
             if (m_abort.load(std::memory_order_relaxed)) return;
-            m_out.append(textPrefix + QFile::decodeName(name.c_str()));
+            m_out.append(textPrefix + PathFromLocal(name));
             if (m_callbacks.progress) m_callbacks.progress(static_cast<int>(m_out.size()));
         }
         for (const std::string& name : subfolders) {
@@ -108,7 +111,7 @@ class FolderWalk {
             // A folder reached a second time (through a link, or a link loop) is not
             // searched again.
             if (!m_visited.insert({st.st_dev, st.st_ino}).second) continue;
-            walk(path, textPrefix + QFile::decodeName(name.c_str()));
+            walk(path, textPrefix + PathFromLocal(name));
         }
     }
 
@@ -139,7 +142,7 @@ const QStringList& SearchMasks() {
 }
 
 bool MatchesSearchMask(const QString& fileName) {
-    return matchesMask(QFile::encodeName(fileName).toStdString());
+    return matchesMask(LocalPath(fileName));
 }
 
 const QStringList& AcceptedExtensions() {
@@ -155,7 +158,7 @@ bool HasAcceptedExtension(const QString& path) {
 QString PhotoSizeText(const QString& path) {
     int w = 0;
     int h = 0;
-    if (!ProbeImageSize(QFile::encodeName(path).toStdString(), w, h) || w <= 0 || h <= 0) {
+    if (!ProbeImageSize(LocalPath(path), w, h) || w <= 0 || h <= 0) {
         return {};
     }
     return QString::number(w) + u'x' + QString::number(h);
@@ -228,6 +231,25 @@ int AddCandidates(const QStringList& candidates, QSet<QString>& listedPaths,
         // The stage ends; the rows made so far stay.
     }
     return added;
+}
+
+GivenNameProblem CheckGivenName(const QString& name, QString* errorText) {
+    const std::string local = LocalPath(name);
+    struct stat st {};
+    if (name.isEmpty() || ::stat(local.c_str(), &st) != 0) {
+        if (errorText)
+            *errorText = QString::fromLocal8Bit(std::strerror(name.isEmpty() ? ENOENT : errno));
+        return GivenNameProblem::Missing;
+    }
+    if (S_ISDIR(st.st_mode)) return GivenNameProblem::None;
+    if (!S_ISREG(st.st_mode) || !HasAcceptedExtension(name)) return GivenNameProblem::NotAPhoto;
+    const int fd = ::open(local.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        if (errorText) *errorText = QString::fromLocal8Bit(std::strerror(errno));
+        return GivenNameProblem::Unreadable;
+    }
+    ::close(fd);
+    return GivenNameProblem::None;
 }
 
 int RunIntakeStages(const QStringList& names, QSet<QString>& listedPaths,

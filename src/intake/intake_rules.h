@@ -82,6 +82,14 @@ int AddCandidates(const QStringList& candidates, QSet<QString>& listedPaths,
                   const std::atomic<bool>& abort, const AddCallbacks& callbacks,
                   const QStringList* addedFolders = nullptr);
 
+// Why a name given directly (not found in a folder) gives no row, for a caller that names
+// such names to the user: it names nothing, it is a file that cannot be opened for reading,
+// or it is no folder and no file with an accepted extension. None for a folder and for a
+// readable file the add stage accepts.
+enum class GivenNameProblem { None, Missing, Unreadable, NotAPhoto };
+// errorText: the system's reason for Missing and Unreadable (strerror).
+GivenNameProblem CheckGivenName(const QString& name, QString* errorText = nullptr);
+
 // Both stages, as the window's intake runs them: nothing is added when the search ended
 // by an abort. Convenience for callers that need no worker per stage.
 int RunIntakeStages(const QStringList& names, QSet<QString>& listedPaths,

@@ -13,6 +13,11 @@
 
 namespace tess {
 
+bool IsLeftOut(const JobSnapshot& snapshot, int index) {
+    return index >= 0 && static_cast<std::size_t>(index) < snapshot.LeftOut.size() &&
+           snapshot.LeftOut[static_cast<std::size_t>(index)] != 0;
+}
+
 bool HasTask(const JobOptions& options) {
     return options.Resize || options.Convert || options.Rename || options.Watermark;
 }
@@ -84,7 +89,7 @@ QString FolderFailureReason(const QString& folder) {
     int err = ENOTDIR;  // all of it exists, but not as a folder
     QString failed = path;
     for (const QString& one : missing) {
-        if (::mkdir(QFile::encodeName(one).constData(), 0777) != 0) {
+        if (::mkdir(LocalPath(one).c_str(), 0777) != 0) {
             err = errno;
             failed = one;
             break;

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 #include <utility>
+#include <vector>
 
 #include "engine/imaging/resample.h"
 #include "engine/imaging/writer_values.h"
@@ -42,7 +43,14 @@ struct JobSnapshot {
     WriterValues Writer;  // the writer values of the job
     // Each photo's target (PlanTargets), in list order; empty until job start plans them.
     QList<PlannedTarget> Targets;
+    // Rows this run leaves out (a shard's run: the other shards' rows), by index; empty or
+    // shorter than Photos: none beyond its end. A row left out is not processed and gets
+    // no sink call; for the rule about replacing listed photos it is never done.
+    std::vector<char> LeftOut;
 };
+
+// True when snapshot.LeftOut names row index.
+bool IsLeftOut(const JobSnapshot& snapshot, int index);
 
 // The warning of a start with no task on (title "Warning").
 inline constexpr const char* kNoTaskMessage =

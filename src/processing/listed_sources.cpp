@@ -2,7 +2,6 @@
 
 #include <sys/stat.h>
 
-#include <QFile>
 #include <QHash>
 #include <algorithm>
 #include <tuple>
@@ -35,7 +34,7 @@ void ListedSources::checkTarget(int index, const std::string& targetPath) const 
     const std::lock_guard lock(m_mutex);
     for (; it != m_sources.end() && it->id == id; ++it) {
         if (it->index == index || m_done[static_cast<std::size_t>(it->index)]) continue;
-        throw EngineError("would replace " + QFile::encodeName(m_names[it->index]).toStdString() +
+        throw EngineError("would replace " + LocalPath(m_names[it->index]) +
                           ", which is also in the list");
     }
 }
@@ -64,7 +63,7 @@ QList<SharedTarget> SharedTargets(const JobSnapshot& snapshot) {
 
 int ResultModeFor(const QString& sourcePath) {
     struct stat st {};
-    if (::stat(QFile::encodeName(sourcePath).constData(), &st) != 0) return -1;
+    if (::stat(LocalPath(sourcePath).c_str(), &st) != 0) return -1;
     return static_cast<int>(st.st_mode & 0666);
 }
 

@@ -1,6 +1,5 @@
 #include "processing/photo_info.h"
 
-#include <QFile>
 #include <algorithm>
 #include <cstring>
 #include <exception>
@@ -12,6 +11,7 @@
 #include "engine/imaging/orient.h"
 #include "engine/imaging/resample.h"
 #include "engine/imaging/writer_params.h"
+#include "util/paths.h"
 
 namespace tess {
 
@@ -76,8 +76,7 @@ PreviewPicture PreviewImage(const QString& path, QSize box, const std::atomic<bo
         hint.wantedHeight = box.height();
         hint.jpegAutoReduce = true;
         hint.uprightBox = true;
-        const LoadResult loaded =
-            ReadImage(QFile::encodeName(path).toStdString(), hint, params, control, image);
+        const LoadResult loaded = ReadImage(LocalPath(path), hint, params, control, image);
         if (image.empty() || control.aborted()) return {};
         const int orientation = ExifOrientation(params.Exif);
         OrientUpright(image, orientation);
@@ -100,7 +99,7 @@ PreviewPicture PreviewImage(const QString& path, QSize box, const std::atomic<bo
 PhotoDetails PhotoProperties(const QString& path) {
     PhotoDetails details;
     ImageHeader header;
-    if (!ReadImageHeader(QFile::encodeName(path).toStdString(), header)) return details;
+    if (!ReadImageHeader(LocalPath(path), header)) return details;
     details.readable = true;
     details.format = QString::fromLatin1(FormatName(header.format));
     details.width = header.width;

@@ -84,6 +84,11 @@ class PhotoPool {
     RunOutcome run(LogSink& sink) {
         RunOutcome outcome;
         for (int index = 0; index < m_count && !m_cancel.load(); ++index) {
+            if (IsLeftOut(m_snapshot, index)) {
+                const std::lock_guard<std::mutex> lock(m_mutex);
+                m_committed = index + 1;  // nothing of it to wait for
+                continue;
+            }
             sink.photoStarted(index + 1, m_snapshot.Photos[index].displayName);
             // The headers of every photo that may be handed out before this one is put in
             // place, read before taking the lock that the photos' threads wait on.
@@ -145,6 +150,11 @@ class PhotoPool {
     void handOutLocked(int current) {
         while (m_next < m_count) {
             const int index = m_next;
+            if (IsLeftOut(m_snapshot, index)) {
+                m_state[index].stage = Stage::Done;
+                ++m_next;
+                continue;
+            }
             if (index > current) {
                 if (m_cancel.load() || m_inFlight >= m_photos || index - current >= m_window ||
                     m_dependencies[index] >= m_committed) {

@@ -308,7 +308,7 @@ QString StepFailureReason(const std::function<void()>& step) {
         return QStringLiteral("Not enough memory");
     } catch (const std::exception& e) {
         // Paths in engine messages are in the file system's encoding.
-        const QString reason = QFile::decodeName(e.what());
+        const QString reason = PathFromLocal(e.what());
         if (!reason.isEmpty()) return reason;
     } catch (...) {
     }
@@ -402,6 +402,7 @@ RunOutcome RunOneAtATime(const JobSnapshot& snapshot, Workspace& workspace,
     const ResultRulesKept kept(workspace.control.resultFile);
     const int count = static_cast<int>(snapshot.Photos.size());
     for (int index = 0; index < count && !cancelRequested.load(); ++index) {
+        if (IsLeftOut(snapshot, index)) continue;
         sink.photoStarted(index + 1, snapshot.Photos[index].displayName);
         workspace.control.resultFile = PhotoResultRules(kept.run(), snapshot, index, sources);
         // A failure fails this photo only; the workspace was cleared on the way out.

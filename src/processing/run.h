@@ -18,6 +18,8 @@
 #include <QString>
 #include <atomic>
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 #include "engine/imaging/workspace.h"
 #include "intake/photo_item.h"
@@ -69,6 +71,8 @@ class Run {
     JobStartStatus start(const JobOptions& options, const QList<PhotoItem>& rows, LogSink& sink,
                          bool numberShared = false);
     const JobSnapshot& snapshot() const { return m_snapshot; }
+    // After start(): the rows process() leaves out (a shard's run; JobSnapshot::LeftOut).
+    void leaveOut(std::vector<char> rows) { m_snapshot.LeftOut = std::move(rows); }
 
     // The photos of the snapshot (RunPipeline) with the limits read last.
     RunOutcome process(LogSink& sink);

@@ -7,6 +7,7 @@
 #include <sys/types.h>
 
 #include <QString>
+#include <cstddef>
 #include <string>
 #include <utility>
 
@@ -22,8 +23,18 @@ QString AsciiUpper(const QString& text);
 // The path with one trailing "/" removed.
 QString ExcludeTrailingSeparator(const QString& path);
 
+// Names in the file system are bytes, mostly but not always UTF-8 (a Latin-1 name from an
+// older disk or camera). As text a name is its UTF-8 decoded, each byte that is not part of
+// valid UTF-8 held as the lone surrogate U+DC80 + (byte - 0x80), which no decoded text
+// contains; so every name survives the trip to text and back byte for byte, and a UTF-8
+// name is the same text as QFile::decodeName gives. Qt's own file classes do not know this
+// form: a path that may hold such a name goes to the system through LocalPath.
+
 // The path in the file system's encoding, for the POSIX calls and the engine.
 std::string LocalPath(const QString& path);
+// The text of a name or path the system gave as bytes.
+QString PathFromLocal(const char* bytes, std::size_t size);
+QString PathFromLocal(const std::string& bytes);
 
 // True when path names an existing regular file (symbolic links followed). Folders,
 // devices and pipes are not photos: opening a pipe would block the caller for ever.

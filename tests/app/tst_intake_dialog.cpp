@@ -25,6 +25,7 @@
 #include "app/intake_sources.h"
 #include "app/unit_Insert.h"
 #include "intake/intake_rules.h"
+#include "util/paths.h"
 
 using tess::PhotoItem;
 
@@ -355,6 +356,10 @@ class TestIntakeDialog : public QObject {
             << "x-special/gnome-copied-files"
             << QByteArray("copy\nfile:///tmp/a.jpg\nfile:///tmp/%C3%A9t%C3%A9")
             << QStringList{"/tmp/a.jpg", QString::fromUtf8("/tmp/été")};
+        // A Latin-1 name keeps its byte: the path holds it as the core's names do.
+        QTest::newRow("uri-list, a name that is not UTF-8")
+            << "text/uri-list" << QByteArray("file:///tmp/caf%E9.jpg\r\n")
+            << QStringList{tess::PathFromLocal(std::string("/tmp/caf\xE9.jpg"))};
         QTest::newRow("gnome cut")
             << "x-special/gnome-copied-files" << QByteArray("cut\nfile:///tmp/b.jpg\n")
             << QStringList{"/tmp/b.jpg"};

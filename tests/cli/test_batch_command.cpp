@@ -14,6 +14,7 @@
 #include <functional>
 
 #include "cli/batch_fixtures.h"
+#include "cli/batch_process.h"
 
 namespace tess {
 namespace {
@@ -32,15 +33,7 @@ class BatchCommand : public ::testing::Test {
     QTemporaryDir dir;
     QString home = dir.path() + "/home";
 
-    QProcessEnvironment environment() const {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        // The user's own settings file is never read by these tests.
-        env.insert("XDG_CONFIG_HOME", home + "/.config");
-        env.insert("HOME", home);
-        env.insert("LC_ALL", "C");
-        env.remove("NO_COLOR");
-        return env;
-    }
+    QProcessEnvironment environment() const { return testing::BatchTestEnvironment(home); }
     // childSetup: run in the child before the program starts (limits, for instance).
     void start(QProcess& p, const QStringList& args,
                const std::function<void()>& childSetup = {}) const {
@@ -148,7 +141,8 @@ TEST_F(BatchCommand, HelpAndVersion) {
     EXPECT_TRUE(help.out.startsWith("Usage: tessarine-batch [OPTION]... PATH...\n"));
     const Result version = run({"--version"});
     EXPECT_EQ(version.exitCode, 0);
-    EXPECT_EQ(version.out, "tessarine-batch " TESSARINE_VERSION "\n");
+    EXPECT_TRUE(
+        version.out.startsWith("tessarine-batch (Corvisk Tessarine) " TESSARINE_VERSION "\n"));
 }
 
 TEST_F(BatchCommand, ShowSettingsWithOddValuesNeverWritesTheFile) {
@@ -419,7 +413,7 @@ TEST_F(BatchCommand, Colours) {
 TEST_F(BatchCommand, OnATerminal) {
     const QString in = dir.path() + "/in";
     WriteBytes(in + "/a.jpg", "a");
-    auto onTerminal = [&](const QStringList& extra, bool noColor) {
+    auto onTerminal = [&](const QStringList& extra, bool noColor, const char* term = "xterm") {
         QList<QByteArray> args = {QByteArray(TESSARINE_BINARY_DIR "/tessarine-batch")};
         for (const QString& a : extra + QStringList{"--rename", "r", "--no-resize", "--keep-format",
                                                     "-o", dir.path() + "/out", in}) {
@@ -427,7 +421,7 @@ TEST_F(BatchCommand, OnATerminal) {
         }
         QProcessEnvironment env = environment();
         if (noColor) env.insert("NO_COLOR", "1");
-        env.insert("TERM", "xterm");
+        env.insert("TERM", term);
         QList<QByteArray> envBytes;
         for (const QString& e : env.toStringList()) envBytes.append(e.toUtf8());
         std::vector<char*> argv, envp;
@@ -462,20 +456,17 @@ TEST_F(BatchCommand, OnATerminal) {
     EXPECT_TRUE(noColor.contains("[01] Processing a.jpg... OK"));
     const QByteArray noBar = onTerminal({"--no-progress"}, false);
     EXPECT_FALSE(noBar.contains("\033[K"));
+    // A dumb terminal shows escape codes as text: neither colours nor the bar.
+    const QByteArray dumb = onTerminal({}, false, "dumb");
+    EXPECT_FALSE(dumb.contains("\033"));
+    EXPECT_TRUE(dumb.contains("[01] Processing a.jpg... OK"));
 }
 
 TEST_F(BatchCommand, SigintCancelsBetweenPhotos) {
-    // One photo under many names (hard links): each is decoded, resized and encoded, so
-    // the whole run would take seconds; the signal comes after the first line.
+    // The whole run would take seconds; the signal comes after the first line.
     const QString in = dir.path() + "/in";
     constexpr int kPhotos = 300;
-    testing::WritePhoto(in + "/00000.jpg", 1200, 900, ImageFormat::Jpeg);
-    for (int i = 1; i < kPhotos; ++i) {
-        ASSERT_EQ(::link(QFile::encodeName(in + "/00000.jpg").constData(),
-                         QFile::encodeName(in + QStringLiteral("/%1.jpg").arg(i, 5, 10, QChar('0')))
-                             .constData()),
-                  0);
-    }
+    testing::WriteLinkedPhotos(in, kPhotos);
     QProcess p;
     start(p, {"--resize-preset", "3", "--format", "jpeg", "-o", dir.path() + "/out", in});
     QByteArray out;
@@ -486,8 +477,8 @@ TEST_F(BatchCommand, SigintCancelsBetweenPhotos) {
     ::kill(static_cast<pid_t>(p.processId()), SIGINT);
     ASSERT_TRUE(p.waitForFinished(30000));
     out += p.readAllStandardOutput();
-    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(p.exitCode(), 1);
+    // Ended by the signal once cleaned up (the status of each signal: BatchUnix).
+    EXPECT_EQ(p.exitStatus(), QProcess::CrashExit);
     const QString text = QString::fromUtf8(out);
     const qsizetype cancelled = text.indexOf("Process cancelled...\nDone in ");
     EXPECT_GT(cancelled, 0) << text.right(200).toStdString();
@@ -559,37 +550,42 @@ TEST_F(BatchCommand, PhotosAtOnceGiveTheSameLogAndFiles) {
     EXPECT_EQ(outputs(dir.path() + "/env"), outputs(dir.path() + "/one"));
 }
 
-// --estimate N: photos spread over the list made in memory, the estimate on stdout,
-// nothing written, a failing photo named on stderr.
+// --dry-run --estimate N: after the plan, photos spread over the list made in memory and
+// the estimate on stdout; nothing written, a failing photo named on stderr.
 TEST_F(BatchCommand, EstimateMakesNothingAndPrintsTheEstimate) {
     const QString in = dir.path() + "/in";
     const QString out = dir.path() + "/out";
     for (int i = 0; i < 4; ++i)
         testing::WritePhoto(in + QStringLiteral("/p%1.jpg").arg(i), 900 + 100 * i, 600,
                             ImageFormat::Jpeg);
-    WriteBytes(in + "/p0b.jpg", "no JPEG at all");  // second in the list
-    const QStringList base = {"--no-progress", "-o", out, "--format", "png", in};
+    const QStringList base = {"--no-progress", "--dry-run", "-o", out, "--format", "png", in};
+    auto lastLine = [](const QString& text) { return text.section(u'\n', -2, -2); };
+    static const QRegularExpression estimate("^about [0-9.]+ (KB|MB) in all$");
 
     const Result two = run(QStringList{"--estimate", "2"} + base);
     EXPECT_EQ(two.exitCode, 0) << two.err.toStdString();
-    EXPECT_TRUE(QRegularExpression("^about [0-9.]+ (KB|MB) in all\n$").match(two.out).hasMatch())
-        << two.out.toStdString();
-    EXPECT_TRUE(two.err.isEmpty()) << two.err.toStdString();  // positions 0 and 2 of five
+    EXPECT_EQ(two.out.count(" -> "), 4) << two.out.toStdString();  // the plan first
+    EXPECT_TRUE(estimate.match(lastLine(two.out)).hasMatch()) << two.out.toStdString();
+    EXPECT_TRUE(two.err.isEmpty()) << two.err.toStdString();
     EXPECT_FALSE(QFileInfo::exists(out));
 
+    // A photo that fails when made: named on stderr, left out of the mean.
+    WriteBytes(in + "/p2.jpg", ReadBytes(in + "/p2.jpg").left(400));
     const Result all = run(QStringList{"--estimate=9"} + base);
-    EXPECT_EQ(all.exitCode, 0);
-    EXPECT_TRUE(all.out.startsWith("about ")) << all.out.toStdString();
-    EXPECT_TRUE(all.err.contains(in + "/p0b.jpg: ")) << all.err.toStdString();
+    EXPECT_TRUE(estimate.match(lastLine(all.out)).hasMatch()) << all.out.toStdString();
+    EXPECT_TRUE(all.err.contains(in + "/p2.jpg: ")) << all.err.toStdString();
     EXPECT_FALSE(QFileInfo::exists(out));
 
-    const Result broken = run({"--no-progress", "--estimate", "1", "-o", out, in + "/p0b.jpg"});
-    EXPECT_EQ(broken.exitCode, 1);
-    EXPECT_TRUE(broken.out.isEmpty());
+    const Result json = run(QStringList{"--json", "--estimate", "1"} + base);
+    EXPECT_TRUE(lastLine(json.out).startsWith("{\"estimate\": {\"bytes\": "))
+        << json.out.toStdString();
 
-    const Result bad = run({"--estimate", "0", in});
-    EXPECT_EQ(bad.exitCode, 2);
-    EXPECT_TRUE(bad.err.contains("--estimate")) << bad.err.toStdString();
+    for (const QStringList& args :
+         {QStringList{"--estimate", "0", "--dry-run", in}, QStringList{"--estimate", "2", in}}) {
+        const Result bad = run(args);
+        EXPECT_EQ(bad.exitCode, 2);
+        EXPECT_TRUE(bad.err.contains("--estimate")) << bad.err.toStdString();
+    }
 }
 
 }  // namespace

@@ -315,7 +315,9 @@ TEST_F(ReadFormatsTest, GifsWrittenByHandThatGiflibRefusesOrShowsSmaller) {
                 EXPECT_EQ(image.alphaRow(y)[x], 0) << i;
             } else {
                 EXPECT_EQ(image.row(y)[x], c.indices[i]) << i;
-                if (image.hasAlpha()) EXPECT_EQ(image.alphaRow(y)[x], 255) << i;
+                if (image.hasAlpha()) {
+                    EXPECT_EQ(image.alphaRow(y)[x], 255) << i;
+                }
             }
         }
         EXPECT_EQ(image.hasAlpha(), anyTransparent);
