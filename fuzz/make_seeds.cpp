@@ -19,10 +19,10 @@ void Put(const fs::path& dir, const std::string& format, const std::string& name
          const Bytes& bytes) {
     fs::create_directories(dir / format);
     fs::create_directories(dir / "all");
-    fixtures::WriteBytes((dir / format / name).string(), bytes);
+    fixtures::WriteFileBytes((dir / format / name).string(), bytes);
     Bytes tagged(1, fuzzing::ProbeExtensionByte(name));
     tagged.insert(tagged.end(), bytes.begin(), bytes.end());
-    fixtures::WriteBytes((dir / "all" / (format + "-" + name)).string(), tagged);
+    fixtures::WriteFileBytes((dir / "all" / (format + "-" + name)).string(), tagged);
 }
 
 }  // namespace
@@ -83,15 +83,15 @@ int main(int argc, char** argv) {
         fixtures::TiffSpec t;
         t.compression = COMPRESSION_LZW, t.documentName = "seed";
         fixtures::MakeTiff(tmp, t);
-        Put(dir, "tiff", "rgb-lzw.tif", fixtures::ReadBytes(tmp));
+        Put(dir, "tiff", "rgb-lzw.tif", fixtures::ReadFileBytes(tmp));
         t.bps = 1, t.spp = 1, t.photometric = PHOTOMETRIC_MINISWHITE;
         t.compression = COMPRESSION_CCITTFAX4;
         fixtures::MakeTiff(tmp, t);
-        Put(dir, "tiff", "g4.tif", fixtures::ReadBytes(tmp));
+        Put(dir, "tiff", "g4.tif", fixtures::ReadFileBytes(tmp));
         t.bps = 8, t.photometric = PHOTOMETRIC_PALETTE, t.compression = COMPRESSION_NONE;
         t.tiled = true, t.width = 20, t.height = 18;
         fixtures::MakeTiff(tmp, t);
-        Put(dir, "tiff", "palette-tiled.tif", fixtures::ReadBytes(tmp));
+        Put(dir, "tiff", "palette-tiled.tif", fixtures::ReadFileBytes(tmp));
         fs::remove(tmp);
 
         fixtures::BmpSpec ib;
@@ -105,12 +105,12 @@ int main(int argc, char** argv) {
 
         const std::string j2k = (dir / "tmp.j2k").string(), jp2 = (dir / "tmp.jp2").string();
         if (fixtures::MakeJpeg2000(j2k, 24, 16, false))
-            Put(dir, "j2k", "rgb.j2k", fixtures::ReadBytes(j2k));
+            Put(dir, "j2k", "rgb.j2k", fixtures::ReadFileBytes(j2k));
         if (fixtures::MakeJpeg2000(jp2, 24, 16, true))
-            Put(dir, "jp2", "grey.jp2", fixtures::ReadBytes(jp2));
+            Put(dir, "jp2", "grey.jp2", fixtures::ReadFileBytes(jp2));
         if (fixtures::MakeJp2WithPalette(jp2, 24, 16, {{255, 0, 0}, {0, 0, 255}, {9, 99, 199}},
                                          [](int x, int y) { return (x + y) % 3; }))
-            Put(dir, "jp2", "palette.jp2", fixtures::ReadBytes(jp2));
+            Put(dir, "jp2", "palette.jp2", fixtures::ReadFileBytes(jp2));
         fs::remove(j2k);
         fs::remove(jp2);
         fs::create_directories(dir / "j2k");
@@ -119,11 +119,11 @@ int main(int argc, char** argv) {
         // The EXIF parser's own input (TIFF-structured, as after "Exif\0\0"), and
         // Photoshop resources holding IPTC records, for fuzz_exif.
         fs::create_directories(dir / "exif");
-        fixtures::WriteBytes((dir / "exif" / "little-endian.exif").string(),
+        fixtures::WriteFileBytes((dir / "exif" / "little-endian.exif").string(),
                              fixtures::MakeExif("seed", 72, 72, 2));
         const Bytes resources = {'8', 'B',  'I', 'M', 0x04, 0x04, 0,   0,   0,   0,   0,
                                  9,   0x1C, 2,   120, 0,    4,    's', 'e', 'e', 'd', 0};
-        fixtures::WriteBytes((dir / "exif" / "photoshop-iptc.8bim").string(), resources);
+        fixtures::WriteFileBytes((dir / "exif" / "photoshop-iptc.8bim").string(), resources);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "fuzz_make_seeds: %s\n", e.what());
         return 1;

@@ -17,11 +17,11 @@ fi
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSARINE_TESTS=ON \
       -DTESSARINE_BENCH=OFF -DTESSARINE_SANITIZE=thread >/dev/null
 cmake --build "$build" --parallel "${TESSARINE_TSAN_JOBS:-6}" \
-      --target processing_test_parallel_pipeline processing_test_pipeline cli_test_cancel_signals
+      --target processing_tests cli_tests
 
 # halt_on_error: the first report fails the run; second_deadlock_stack for readable reports.
 export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 ${TSAN_OPTIONS:-}"
 export QT_QPA_PLATFORM=offscreen
-"$build/tests/processing_test_parallel_pipeline"
-"$build/tests/processing_test_pipeline" --gtest_filter='PipelineCancel.*'
-"$build/tests/cli_test_cancel_signals"
+"$build/tests/processing_tests" --gtest_filter='ParallelPipeline.*:*ParallelEquivalence*:PipelineCancel.*'
+"$build/tests/cli_tests" --gtest_filter='CancelSignals.*:SafeFileTemporaries.*'
+

@@ -7,7 +7,7 @@
 #   scripts/wayland-check.sh BUILD_DIR
 set -euo pipefail
 build=$(cd "${1:-build}" && pwd)
-test_program="$build/tests/app_tst_desktop"
+test_program="$build/tests/app_tests"
 [ -x "$test_program" ] || { echo "wayland-check.sh: $test_program is missing; build the tests" >&2; exit 1; }
 command -v weston >/dev/null || { echo "wayland-check.sh: weston is not installed" >&2; exit 77; }
 ls /usr/lib/x86_64-linux-gnu/qt6/plugins/platforms/libqwayland-generic.so >/dev/null 2>&1 ||
@@ -34,7 +34,7 @@ for _ in $(seq 100); do [ -S "$runtime/$socket" ] && break; sleep 0.1; done
 unset DISPLAY
 export WAYLAND_DISPLAY="$socket" QT_QPA_PLATFORM=wayland
 # The tests whose windows must really map, take the keyboard and show boxes.
-"$test_program" windowTextsFollowTheUserLanguage ctrlQClosesLikeFileExit \
+"$test_program" tst_desktop windowTextsFollowTheUserLanguage ctrlQClosesLikeFileExit \
     anUnwritableSettingsFileCanBeLeftUnsaved theLogScrollsSidewaysAndSelectsAll |
     tee "$runtime/tests.log"
 grep -q "platform: wayland" "$runtime/tests.log" ||

@@ -165,7 +165,10 @@ void Tfrm_Insert::thr_SearchTerminate() {
 
 void Tfrm_Insert::thr_AddExecute() {
     tess::AddCallbacks callbacks;
-    callbacks.progress = [this](int index, int count) { postProgress(Stage::Add, index, count); };
+    callbacks.progress = [this](int index, int count) {
+        postProgress(Stage::Add, index, count);
+        if (m_addPause) m_addPause(index);
+    };
     callbacks.row = [this](const tess::PhotoItem& row) { postRow(row); };
     tess::AddCandidates(m_candidates, m_listed, m_abort, callbacks, &m_addedFolders);
 }

@@ -48,8 +48,10 @@ class Tfrm_Insert : public QDialog {
                 QWidget* owner);
     ~Tfrm_Insert() override;
 
-    // True while a stage runs (or is about to start).
-    bool isBusy() const { return !m_finished; }
+    // Test seam: called on the add stage's worker before candidate `index` is examined,
+    // after its progress text was posted, so that a test can hold the stage there and act
+    // while it runs however fast the machine is. Set before exec(); empty: none.
+    void setAddStagePause(std::function<void(int index)> pause) { m_addPause = std::move(pause); }
 
   public Q_SLOTS:
     // Esc and the window system's close request: an abort while a stage runs; the
@@ -95,6 +97,7 @@ class Tfrm_Insert : public QDialog {
 
     const QStringList m_names;
     std::function<QSet<QString>()> m_listedPaths;
+    std::function<void(int)> m_addPause;
     QStringList m_candidates;  // written by thr_Search, read by thr_Add after it ended
     QStringList m_addedFolders;  // the folder named that each candidate was found in
     QSet<QString> m_listed;    // the add stage's own copy

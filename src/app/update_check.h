@@ -39,7 +39,6 @@ class UpdateCheck : public QObject {
     void setUpdateAddress(const QString& address) { m_updateAddress = address; }
     void setHomePageAddress(const QString& address) { m_homePageAddress = address; }
     void setProductVersion(const QString& version) { m_productVersion = version; }
-    void setTimeoutMs(int ms) { m_timeoutMs = ms; }
     const QString& homePageAddress() const { return m_homePageAddress; }
 
     void ArmStartupCheck();

@@ -1,5 +1,7 @@
 #include "processing/photo_pool.h"
 
+#include <malloc.h>
+
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -90,16 +92,21 @@ class PhotoPool {
                 continue;
             }
             sink.photoStarted(index + 1, m_snapshot.Photos[index].displayName);
-            // The headers of every photo that may be handed out before this one is put in
-            // place, read before taking the lock that the photos' threads wait on.
-            probeCharges(std::min(m_count, index + m_window));
             QString reason;
             std::vector<SafeFile> held;
             {
                 std::unique_lock<std::mutex> lock(m_mutex);
                 for (;;) {
-                    handOutLocked(index);
+                    const bool wantsHeader = handOutLocked(index);
                     if (m_state[index].stage == Stage::Done) break;
+                    if (wantsHeader) {
+                        // The next photo's header, read without the lock that the photos'
+                        // threads wait on; one at a time, so the first photos start at once.
+                        lock.unlock();
+                        probeNext();
+                        lock.lock();
+                        continue;
+                    }
                     m_photoDone.wait(lock);
                 }
                 reason = std::move(m_state[index].reason);
@@ -131,23 +138,26 @@ class PhotoPool {
 
     struct Photo {
         Stage stage = Stage::Waiting;
-        int threads = 1;
         EngineControl* control = nullptr;  // while Working: the photo's own
         QString reason;                    // when Done: empty if it finished
         std::vector<SafeFile> held;        // when Done: its results, not yet in place
     };
 
+    // Run thread only, without the lock: the charge of photo m_probed from its header.
+    void probeNext() {
+        const std::int64_t charge = PhotoMemoryBytes(m_snapshot, m_probed);
+        m_charges[static_cast<std::size_t>(m_probed)] = charge;
+        if (charge > m_largestCharge.load(std::memory_order_relaxed))
+            m_largestCharge.store(charge, std::memory_order_relaxed);
+        ++m_probed;
+    }
+
     // Hands out photos in list order while they may start: `current` (the photo the run
     // waits for) always; a later one only without a cancel, with a thread's share free,
     // within the window of held results, after the photo it depends on is in place, and
     // when its memory fits (or nothing else is in progress).
-    // Run thread only, without the lock: m_charges of photos below `end` are known.
-    void probeCharges(int end) {
-        for (; m_probed < end; ++m_probed)
-            m_charges[m_probed] = PhotoMemoryBytes(m_snapshot, m_probed);
-    }
-
-    void handOutLocked(int current) {
+    // True when it stopped at a photo whose header is not read yet (probeNext).
+    bool handOutLocked(int current) {
         while (m_next < m_count) {
             const int index = m_next;
             if (IsLeftOut(m_snapshot, index)) {
@@ -158,39 +168,53 @@ class PhotoPool {
             if (index > current) {
                 if (m_cancel.load() || m_inFlight >= m_photos || index - current >= m_window ||
                     m_dependencies[index] >= m_committed) {
-                    return;
+                    return false;
                 }
             }
+            if (index >= m_probed) return true;
             Photo& photo = m_state[index];
             const std::int64_t charge = m_charges[index];
-            if (m_inFlight > 0 && m_memoryInUse + charge > m_budget) return;
-            // The engine's threads shared out among the photos that will run beside it.
-            const int sharing = std::min(m_photos, m_count - index);
-            photo.threads = std::max(1, m_baseThreads / sharing);
+            if (m_inFlight > 0 && m_memoryInUse + charge > m_budget) return false;
             photo.stage = Stage::Queued;
             m_memoryInUse += charge;
             ++m_inFlight;
             ++m_next;
             m_queue.push_back(index);
             m_workReady.notify_one();
+            shareThreadsLocked();
         }
+        return false;
+    }
+
+    // The engine's threads inside one photo, shared out among the photos that run beside
+    // it now or will: those in progress and those still to hand out, up to the photos at
+    // once. Read by each operation as it starts (EngineControl::threadsNow), so a photo
+    // gets more than one thread only when the photos leave cores free, as the last ones
+    // of a run do, and never takes the cores of photos still at work.
+    void shareThreadsLocked() {
+        const int sharing = std::clamp(m_inFlight + (m_count - m_next), 1, m_photos);
+        m_threadsNow.store(std::max(1, m_baseThreads / sharing), std::memory_order_relaxed);
     }
 
     void work() {
         for (;;) {
             int index = -1;
-            int threads = 1;
             {
                 std::unique_lock<std::mutex> lock(m_mutex);
                 m_workReady.wait(lock, [this] { return m_stopping || !m_queue.empty(); });
                 if (m_stopping) return;
                 index = m_queue.front();
                 m_queue.pop_front();
-                threads = m_state[index].threads;
             }
             std::vector<SafeFile> held;
-            QString reason = StepFailureReason([&] { process(index, threads, held); });
+            QString reason = StepFailureReason([&] { process(index, held); });
             if (!reason.isEmpty()) held.clear();  // a failed photo leaves no file
+            // The photo's memory back to the system when the threads could keep more than
+            // the budget: each thread's allocator arena keeps the peak of the last photo
+            // it ran, and with photos rotating over the threads the process would hold far
+            // more than the budget allows. Otherwise kept: the next photo reuses it.
+            if (std::int64_t{m_photos} * m_largestCharge.load(std::memory_order_relaxed) > m_budget)
+                ::malloc_trim(0);
             {
                 const std::lock_guard<std::mutex> lock(m_mutex);
                 Photo& photo = m_state[index];
@@ -199,6 +223,7 @@ class PhotoPool {
                 photo.stage = Stage::Done;
                 m_memoryInUse -= m_charges[index];
                 --m_inFlight;
+                shareThreadsLocked();
             }
             m_photoDone.notify_all();
         }
@@ -206,14 +231,14 @@ class PhotoPool {
 
     // One photo on a workspace of its own, which is gone (and its memory with it) before
     // the photo is reported done. Throws what ProcessPhoto throws.
-    void process(int index, int threads, std::vector<SafeFile>& held) {
+    void process(int index, std::vector<SafeFile>& held) {
         Workspace ws;
         ws.copySettingsFrom(m_settings);
         ws.control.resultFile =
             PhotoResultRules(m_settings.control.resultFile, m_snapshot, index, m_sources);
         // Its results wait for their turn in list order (run()).
         ws.control.resultFile.holdResults = &held;
-        ws.control.threads = threads;
+        ws.control.threadsNow = &m_threadsNow;
         ws.control.progress = nullptr;  // called for one-at-a-time runs only
         ws.control.alsoAbort = &m_caller.control.abort;
         {
@@ -262,8 +287,11 @@ class PhotoPool {
     const std::int64_t m_budget;
     const int m_baseThreads;
     const std::vector<int> m_dependencies;
-    std::vector<std::int64_t> m_charges;  // run thread only: against the budget, from headers
-    int m_probed = 0;                     // photos below it have their charge
+    // Against the budget, from headers: written by the run thread before the photo is
+    // handed out, read after.
+    std::vector<std::int64_t> m_charges;
+    int m_probed = 0;                              // photos below it have their charge
+    std::atomic<std::int64_t> m_largestCharge{0};  // of those; written by the run thread
 
     std::mutex m_mutex;  // guards everything below
     std::condition_variable m_workReady;
@@ -271,9 +299,10 @@ class PhotoPool {
     std::vector<Photo> m_state;
     std::deque<int> m_queue;
     bool m_stopping = false;
-    int m_next = 0;       // the next photo to hand out
-    int m_committed = 0;  // photos before this one are in place or failed
-    int m_inFlight = 0;   // queued or working
+    int m_next = 0;                    // the next photo to hand out
+    int m_committed = 0;               // photos before this one are in place or failed
+    int m_inFlight = 0;                // queued or working
+    std::atomic<int> m_threadsNow{1};  // written under the lock, read by the photos' operations
     std::int64_t m_memoryInUse = 0;
     std::vector<std::thread> m_threads;
 };

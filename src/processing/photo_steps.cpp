@@ -188,7 +188,7 @@ void processImage(const JobSnapshot& snapshot, int index, Workspace& ws) {
     // Taken before anything is written: the result may replace its own source.
     const struct timespec keptTime = sourceTime(snapshot, photo);
 
-    // 1-2. Load, JPEGs shrunk in the DCT domain as far as the target allows, from the
+    // Load: JPEGs shrunk in the DCT domain as far as the target allows, from the
     // default parameters, and turned upright.
     const LoadHint hint = loadHintOf(o, photo.fullPath);
     // Only regular files are read: a pipe in the photo's place would block the reader.
@@ -196,20 +196,20 @@ void processImage(const JobSnapshot& snapshot, int index, Workspace& ws) {
     ws.setCurrent(0);
     const UprightLoad load = loadUpright(snapshot, LocalPath(photo.fullPath), hint, ws.params, ws);
 
-    // 3. Writer parameters from the job.
+    // Writer parameters from the job.
     if (!o.UseOriginal) ApplyWriterValues(ws.params, snapshot.Writer);
 
-    // 4. Resize when larger than the target in a direction (or its edge or percent), judged
+    // Resize when larger than the target in a direction (or its edge or percent), judged
     // on the stored size (of the upright picture).
     const ResizeStep step = ResizeStepOf(o, load.loaded.storedWidth, load.loaded.storedHeight);
     if (step.resample) ws.Resample(step.widthPx, step.heightPx, snapshot.Filter);
 
-    // 5. Watermark; a missing file skips the step without a word, and so does anything
-    // that is not a readable regular file (a pipe would block, a device never end).
+    // Watermark; a missing file skips the step without a word, and so does anything that
+    // is not a readable regular file (a pipe would block, a device never end).
     const bool watermarked = o.Watermark && IsReadableFile(o.WatermarkPath);
     if (watermarked) addWatermark(snapshot, ws);
 
-    // 6-7. Save.
+    // Save: the chosen writer, the EXIF block made to describe the result.
     const PhotoTarget target = TargetOf(snapshot, index);
     if (target.writer == ImageFormat::Unknown) {
         // Convert on with a ConvertItem outside the list (an edited settings file): no

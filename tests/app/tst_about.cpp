@@ -212,5 +212,4 @@ class TestAbout : public QObject {
 };
 
 QTEST_MAIN(TestAbout)
-#include "moc_box_answerer.cpp"
 #include "tst_about.moc"

@@ -114,7 +114,8 @@ QString runProbe(const QByteArray& locale) {
     env.insert(QStringLiteral("TESSARINE_TEXT_PROBE"), QStringLiteral("1"));
     probe.setProcessEnvironment(env);
     probe.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("probeWindowTexts"), QStringLiteral("-silent")});
+                {support::CurrentQtTestFile(), QStringLiteral("probeWindowTexts"),
+                 QStringLiteral("-silent")});
     if (!probe.waitForFinished(60000)) return {};
     return QString::fromUtf8(probe.readAllStandardOutput());
 }

@@ -20,7 +20,10 @@
 #include <QTimer>
 #include <QTreeView>
 #include <QtTest>
+#include <chrono>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 
 #include "app/intake_sources.h"
 #include "app/unit_Insert.h"
@@ -62,11 +65,37 @@ struct Intake {
 
 using Hook = std::function<void(Tfrm_Insert&, Intake&)>;
 
+// Holds the add stage at one candidate until released (at most 20 s), so that a test
+// acts while the stage runs, however fast the machine: the add stage's pause hook.
+class AddStageGate {
+  public:
+    explicit AddStageGate(int at) : m_at(at) {}
+    void pause(int index) {
+        if (index != m_at) return;
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_changed.wait_for(lock, std::chrono::seconds(20), [this] { return m_open; });
+    }
+    void release() {
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_open = true;
+        }
+        m_changed.notify_all();
+    }
+
+  private:
+    const int m_at;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_open = false;
+};
+
 Intake runIntake(const QStringList& names, const QSet<QString>& listed = {},
-                 const Hook& onText = {}, const Hook& onRows = {}) {
+                 const Hook& onText = {}, const Hook& onRows = {}, AddStageGate* gate = nullptr) {
     Intake intake;
     Tfrm_Insert dialog(
         names, [listed] { return listed; }, nullptr);
+    if (gate) dialog.setAddStagePause([gate](int index) { gate->pause(index); });
     QObject::connect(&dialog, &Tfrm_Insert::progressShown, [&](const QString& text) {
         intake.texts.append(text);
         if (onText) onText(dialog, intake);
@@ -274,13 +303,18 @@ class TestIntakeDialog : public QObject {
     // so fewer rows than photos have been handed over when it shows.
     void abortWhileAddingKeepsTheRowsSoFar() {
         qsizetype rowsAtAbort = -1;
-        const Intake intake = runIntake({m_big}, {}, [&](Tfrm_Insert& dialog, Intake& run) {
-            if (rowsAtAbort >= 0 || !midAddStage(run.texts.last())) return;
-            rowsAtAbort = run.rows.size();
-            dialog.findChild<QPushButton*>("Button1")->click();
-        });
+        AddStageGate gate(m_bigCount / 2);
+        const Intake intake = runIntake(
+            {m_big}, {},
+            [&](Tfrm_Insert& dialog, Intake& run) {
+                if (rowsAtAbort >= 0 || !midAddStage(run.texts.last())) return;
+                rowsAtAbort = run.rows.size();
+                dialog.findChild<QPushButton*>("Button1")->click();
+                gate.release();
+            },
+            {}, &gate);
         QVERIFY(!intake.timedOut);
-        if (rowsAtAbort < 0) QSKIP("the add stage ended before its first hand-over");
+        QVERIFY(rowsAtAbort >= 0);
         QCOMPARE(intake.result, int(QDialog::Rejected));
         QCOMPARE(intake.rows.size(), rowsAtAbort);
         QVERIFY(intake.rows.size() < m_bigCount);
@@ -302,6 +336,7 @@ class TestIntakeDialog : public QObject {
         QFETCH(bool, whileAdding);
         qsizetype rowsAtRequest = -1;
         bool visibleAfterRequest = false;
+        AddStageGate gate(m_bigCount / 2);
         const Hook request = [&](Tfrm_Insert& dialog, Intake& run) {
             if (rowsAtRequest >= 0 || (whileAdding && !midAddStage(run.texts.last()))) return;
             rowsAtRequest = run.rows.size();
@@ -311,10 +346,11 @@ class TestIntakeDialog : public QObject {
                 dialog.close();
             }
             visibleAfterRequest = dialog.isVisible();
+            gate.release();
         };
-        const Intake intake = runIntake({m_big}, {}, request);
+        const Intake intake = runIntake({m_big}, {}, request, {}, &gate);
         QVERIFY(!intake.timedOut);
-        if (rowsAtRequest < 0) QSKIP("the add stage ended before its first hand-over");
+        QVERIFY(rowsAtRequest >= 0);
         QVERIFY(visibleAfterRequest);
         QCOMPARE(intake.result, int(QDialog::Rejected));
         QCOMPARE(intake.rows.size(), rowsAtRequest);

@@ -622,5 +622,4 @@ class TestMainWindow : public QObject {
 };
 
 QTEST_MAIN(TestMainWindow)
-#include "moc_window_fixture.cpp"
 #include "tst_main_window.moc"

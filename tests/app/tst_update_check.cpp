@@ -394,5 +394,4 @@ class TestUpdateCheck : public QObject {
 };
 
 QTEST_MAIN(TestUpdateCheck)
-#include "moc_box_answerer.cpp"
 #include "tst_update_check.moc"

@@ -65,6 +65,32 @@ class TestWindowRun : public QObject {
         QVERIFY(fixture::writeFile(m_photos.filePath("d.jpg"), "not a photo"));
     }
 
+    // The environment's limits are read as the batch command reads them: a bad value is
+    // told and starts no run (no line, no folder), and the run starts once it is mended.
+    void aBadEnvironmentValueStartsNoRun() {
+        QTemporaryDir dir;
+        const QString out = dir.filePath("out");
+        fixture::Window w(dir.path(), settingsFor(out));
+        w.add(photos());
+        qputenv("TESSARINE_MEMORY_MB", "-5");
+        {
+            fixture::BoxWatcher boxes;
+            find<QAction>(w.get(), "Start1")->trigger();
+            QCOMPARE(boxes.seen.count, 1);
+            QCOMPARE(boxes.seen.icon, QMessageBox::Critical);
+            QCOMPARE(boxes.seen.text,
+                     QStringLiteral(
+                         "bad value '-5' for TESSARINE_MEMORY_MB (expected megabytes, from 1)."));
+        }
+        qunsetenv("TESSARINE_MEMORY_MB");
+        QVERIFY(find(w.get(), "pnl_Project")->isVisible());
+        QVERIFY(logTexts(w.get()).isEmpty());
+        QVERIFY(!QFileInfo::exists(out));
+        find<QAction>(w.get(), "Start1")->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(find<QPushButton>(w.get(), "btn_Process")->isEnabled(), 20000);
+        QVERIFY(QFileInfo::exists(out + "/b.png"));
+    }
+
     void aRunOfAFewPhotos() {
         QTemporaryDir dir;
         const QString out = dir.filePath("out");
@@ -368,5 +394,4 @@ class TestWindowRun : public QObject {
 };
 
 QTEST_MAIN(TestWindowRun)
-#include "moc_window_fixture.cpp"
 #include "tst_window_run.moc"

@@ -24,7 +24,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/batch_fixtures.h"
+#include "support/photo_fixtures.h"
 
 namespace tess::testing {
 

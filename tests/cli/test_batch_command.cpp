@@ -13,8 +13,8 @@
 #include <QRegularExpression>
 #include <functional>
 
-#include "cli/batch_fixtures.h"
 #include "cli/batch_process.h"
+#include "support/photo_fixtures.h"
 
 namespace tess {
 namespace {

@@ -8,7 +8,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
-#include "cli/batch_fixtures.h"
+#include "support/photo_fixtures.h"
 #include "cli/batch_process.h"
 
 namespace tess {

@@ -13,7 +13,7 @@
 #include <QTemporaryDir>
 #include <map>
 
-#include "cli/batch_fixtures.h"
+#include "support/photo_fixtures.h"
 #include "cli/batch_process.h"
 
 namespace tess {

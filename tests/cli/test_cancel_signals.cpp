@@ -19,7 +19,7 @@
 #include <utility>
 #include <vector>
 
-#include "cli/batch_fixtures.h"
+#include "support/photo_fixtures.h"
 #include "cli/cancel_signals.h"
 #include "engine/codecs/safe_file.h"
 #include "engine/imaging/engine_error.h"

@@ -9,7 +9,7 @@
 #include <QSet>
 #include <atomic>
 
-#include "cli/batch_fixtures.h"
+#include "support/photo_fixtures.h"
 #include "intake/intake_rules.h"
 #include "intake/photo_order.h"
 

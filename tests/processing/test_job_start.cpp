@@ -7,7 +7,7 @@
 #include <QCoreApplication>
 #include <QThread>
 
-#include "cli/batch_fixtures.h"
+#include "support/photo_fixtures.h"
 #include "engine/codecs/image_format.h"
 #include "processing/completion.h"
 #include "processing/job_start.h"

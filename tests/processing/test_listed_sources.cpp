@@ -7,7 +7,7 @@
 
 #include <functional>
 
-#include "cli/batch_fixtures.h"
+#include "support/photo_fixtures.h"
 #include "processing/job_start.h"
 #include "processing/listed_sources.h"
 #include "processing/pipeline.h"

@@ -6,7 +6,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "cli/batch_fixtures.h"
+#include "support/photo_fixtures.h"
 #include "engine/codecs/exif.h"
 #include "processing/name_template.h"
 #include "processing/photo_facts.h"

@@ -15,7 +15,7 @@
 #include <map>
 #include <thread>
 
-#include "cli/batch_fixtures.h"
+#include "support/photo_fixtures.h"
 #include "engine/codecs/image_reader.h"
 #include "engine/codecs/image_writer.h"
 #include "options/resize_presets.h"

@@ -5,7 +5,7 @@
 
 #include <QTemporaryDir>
 
-#include "cli/batch_fixtures.h"
+#include "support/photo_fixtures.h"
 #include "engine/codecs/exif_fixture.h"
 #include "engine/codecs/image_reader.h"
 #include "processing/photo_info.h"

@@ -22,7 +22,7 @@
 #include <random>
 #include <thread>
 
-#include "cli/batch_fixtures.h"
+#include "support/photo_fixtures.h"
 #include "processing/job_start.h"
 #include "processing/pipeline.h"
 #include "util/paths.h"

@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "cli/batch_fixtures.h"
+#include "support/photo_fixtures.h"
 #include "engine/codecs/exif.h"
 #include "engine/codecs/exif_fixture.h"
 #include "processing/job_start.h"

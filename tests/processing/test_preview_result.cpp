@@ -7,7 +7,7 @@
 #include <QTemporaryDir>
 #include <atomic>
 
-#include "cli/batch_fixtures.h"
+#include "support/photo_fixtures.h"
 #include "processing/job_start.h"
 #include "processing/pipeline.h"
 #include "processing/preview_result.h"

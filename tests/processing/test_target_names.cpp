@@ -7,7 +7,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 
-#include "cli/batch_fixtures.h"
+#include "support/photo_fixtures.h"
 #include "processing/job_start.h"
 #include "processing/listed_sources.h"
 #include "processing/target_names.h"

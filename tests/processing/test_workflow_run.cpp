@@ -11,7 +11,7 @@
 #include <QTemporaryDir>
 #include <atomic>
 
-#include "cli/batch_fixtures.h"
+#include "support/photo_fixtures.h"
 #include "engine/imaging/workspace.h"
 #include "processing/job_start.h"
 #include "processing/pipeline.h"

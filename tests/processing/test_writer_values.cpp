@@ -8,7 +8,7 @@
 
 using namespace tess;
 
-TEST(WriterValues, ListIndicesMapToWriterValues) {
+TEST(MakeWriterValues, ListIndicesMapToWriterValues) {
     JobOptions o;
     o.JPEGQuality = 55;
     o.Progressive = true;
@@ -38,7 +38,7 @@ TEST(WriterValues, ListIndicesMapToWriterValues) {
     EXPECT_TRUE(v.GifInterlaced);
 }
 
-TEST(WriterValues, OutOfRangeIndicesGiveTheFirstValueOfTheList) {
+TEST(MakeWriterValues, OutOfRangeIndicesGiveTheFirstValueOfTheList) {
     for (int bad : {-1, 3, 99}) {
         JobOptions o;
         o.DCT = bad;
@@ -53,7 +53,7 @@ TEST(WriterValues, OutOfRangeIndicesGiveTheFirstValueOfTheList) {
     }
 }
 
-TEST(WriterValues, ColorSpaceNoChangeAndNegativeLeaveTheFieldAboveFiveGivesRgb) {
+TEST(MakeWriterValues, ColorSpaceNoChangeAndNegativeLeaveTheFieldAboveFiveGivesRgb) {
     struct Case {
         int item;
         TJpegColorSpace before;

@@ -240,16 +240,16 @@ void WriteGif(const Image& image, WriterParams& params, const std::string& path,
     const int w = image.width();
     const int h = image.height();
 
-    // 1. and 2.
+    // The colour table and the pixels' indices.
     const GifPixels pixels(image, params);
-    // 3. to 6.
+    // The header, logical screen, colour table, graphic control and image descriptor.
     const int minimumCodeSize = std::max(pixels.bits, 2);
     const std::vector<std::uint8_t> head = GifHead(image, params, pixels, minimumCodeSize);
     params.GifVersion = VersionOf(params);  // what was written
     SafeFile file(path, control.resultFile);
     file.write(head.data(), head.size());
 
-    // 6. Image data.
+    // The image data.
     std::vector<std::uint8_t> coded;
     LzwEncoder lzw = LzwEncoder::ForGif(minimumCodeSize, coded);
     std::vector<std::uint8_t> row(static_cast<std::size_t>(w));
@@ -264,7 +264,7 @@ void WriteGif(const Image& image, WriterParams& params, const std::string& path,
     lzw.finish();
     flushSubBlocks(file, coded, true);
 
-    // 7. and 8.
+    // The comment extension and the trailer.
     const std::vector<std::uint8_t> tail = GifTail(params);
     file.write(tail.data(), tail.size());
     file.commit();

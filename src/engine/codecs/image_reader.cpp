@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <new>
 
 #include <fcntl.h>
@@ -67,6 +68,8 @@ void BoundPaletteIndices(Image& image) {
 
 namespace {
 
+constexpr std::size_t kReadBufferBytes = std::size_t{256} << 10;
+
 // Opens path for reading only when it is a regular file: a folder would read as an empty
 // file, and a named pipe would block the open (and the intake with it) forever. Returns
 // null with errno set otherwise.
@@ -115,12 +118,17 @@ LoadResult ReadImage(const std::string& path, const LoadHint& hint, WriterParams
     // Drop the old pixels first so that the old and the new image never both sit in memory.
     image = Image();
 
+    // Declared before the file, which reads into it until it is closed.
+    const std::unique_ptr<char[]> readBuffer(new char[kReadBufferBytes]);
     FilePtr file = openRegularFile(path);
     if (!file) {
         const int e = errno;
         throw EngineError("Cannot open " + path + ": " +
                           (e == EISDIR ? std::string("it is not a file") : SystemErrorText(e)));
     }
+    // A whole read goes through the file: large reads instead of the decoders' own 4 KB
+    // ones (a 24 MP JPEG is read in about 25 calls instead of 1,500). Set before any read.
+    std::setvbuf(file.get(), readBuffer.get(), _IOFBF, kReadBufferBytes);
     ImageFormat format = sniffFormat(file.get());
     if (format == ImageFormat::Unknown) format = FormatFromExtension(extensionOf(path));
     const FormatEntry* entry = FindFormat(format);

@@ -5,7 +5,8 @@
 namespace tess {
 
 int EngineControl::effectiveThreads() const {
-    if (threads > 0) return threads;
+    const int wanted = threadsNow ? threadsNow->load(std::memory_order_relaxed) : threads;
+    if (wanted > 0) return wanted;
     const unsigned n = std::thread::hardware_concurrency();
     return n == 0 ? 1 : static_cast<int>(n);
 }

@@ -55,6 +55,9 @@ struct EngineControl {
     std::atomic<bool> abort{false};
     std::function<void(int percent)> progress;  // may be empty
     int threads = 0;                            // threads an operation may use; 0 = all cores
+    // When set, read instead of threads as each operation starts: the threads the owner
+    // can give it at that moment (1 or more), which may change while the work goes on.
+    const std::atomic<int>* threadsNow = nullptr;
     // A second flag that aborts as well, owned by someone else (null: none): a photo
     // worked on beside others stops on the run's own flag as on its own.
     const std::atomic<bool>* alsoAbort = nullptr;
@@ -67,7 +70,7 @@ struct EngineControl {
         return abort.load(std::memory_order_relaxed) ||
                (alsoAbort && alsoAbort->load(std::memory_order_relaxed));
     }
-    int effectiveThreads() const;  // threads, or the core count when 0
+    int effectiveThreads() const;  // threadsNow or threads, the core count for 0
 };
 
 }  // namespace tess

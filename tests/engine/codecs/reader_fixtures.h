@@ -25,19 +25,19 @@
 #include <png.h>
 #include <tiffio.h>
 
+#include "support/files.h"
+
 namespace fixtures {
 
-using Bytes = std::vector<std::uint8_t>;
-
-inline void WriteBytes(const std::string& path, const Bytes& b) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
-    if (!out) throw std::runtime_error("cannot write fixture " + path);
-}
-
+using ::support::Bytes;
+using ::support::ReadFileBytes;
+using ::support::WriteFileBytes;
+// The older names, while test files written against them are still being merged.
 inline Bytes ReadBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
+    return ReadFileBytes(path);
+}
+inline void WriteBytes(const std::string& path, const Bytes& b) {
+    WriteFileBytes(path, b);
 }
 
 // The test colour of a pixel: smooth enough for JPEG to keep it within a few levels, and

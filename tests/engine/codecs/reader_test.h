@@ -15,20 +15,16 @@
 
 #include "engine/codecs/image_reader.h"
 #include "engine/codecs/reader_fixtures.h"
+#include "support/temp_folder.h"
 
 namespace fixtures {
 
 // A test with its own temporary folder and the read's collaborators.
 struct ReaderTest : ::testing::Test {
-    std::filesystem::path dir =
-        std::filesystem::temp_directory_path() /
-        ("tess_reader_" + std::to_string(::getpid()) + "_" +
-         ::testing::UnitTest::GetInstance()->current_test_info()->test_suite_name() + "_" +
-         ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    void SetUp() override { std::filesystem::create_directories(dir); }
-    void TearDown() override { std::filesystem::remove_all(dir); }
+    ::support::TempFolder folder{"reader"};
+    const std::filesystem::path& dir = folder.path;
     std::string put(const std::string& name, const Bytes& b) {
-        const std::string p = (dir / name).string();
+        const std::string p = folder.file(name);
         WriteBytes(p, b);
         return p;
     }

@@ -133,7 +133,7 @@ TEST(BmpWriterTest, EveryDepthWithAndWithoutRleDecodesToTheSamePixels) {
         const std::string path = dir.file("out.bmp");
         WriteBmp(image, params, path, control);
 
-        const auto b = ReadBytes(path);
+        const auto b = ReadFileBytes(path);
         ASSERT_GE(b.size(), 54u);
         EXPECT_EQ(b[0], 'B');
         EXPECT_EQ(b[1], 'M');
@@ -247,7 +247,7 @@ TEST(BmpWriterTest, TwoColourImageKeepsItsColoursDarkerFirst) {
     params.SamplesPerPixel = 1;
     EngineControl control;
     WriteBmp(image, params, dir.file("two.bmp"), control);
-    const auto b = ReadBytes(dir.file("two.bmp"));
+    const auto b = ReadFileBytes(dir.file("two.bmp"));
     ASSERT_GE(b.size(), 62u);
     // Palette: blue, green, red, 0; the darker colour first.
     EXPECT_EQ(std::vector<std::uint8_t>(b.begin() + 54, b.begin() + 62),
@@ -264,7 +264,7 @@ TEST(BmpWriterTest, ResolutionIsRoundedToPixelsPerMetre) {
     params.ResolutionY = 96;  // 3779.5 -> 3780
     EngineControl control;
     WriteBmp(RunImage(3, 2, 5), params, dir.file("r.bmp"), control);
-    const auto b = ReadBytes(dir.file("r.bmp"));
+    const auto b = ReadFileBytes(dir.file("r.bmp"));
     EXPECT_EQ(Le32(b, 38), 2835u);
     EXPECT_EQ(Le32(b, 42), 3780u);
 }

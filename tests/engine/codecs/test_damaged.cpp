@@ -186,7 +186,7 @@ TEST_F(DamagedTest, AbsurdDimensionsFailBeforeAllocating) {
         TIFFWriteScanline(t, row.data(), 0, 0);  // one row: the rest is "missing"
         TIFFClose(t);
     }
-    cases.push_back({"huge.tif", fixtures::ReadBytes((dir / "h.tif").string())});
+    cases.push_back({"huge.tif", fixtures::ReadFileBytes((dir / "h.tif").string())});
     // ICO: an entry whose bitmap claims 40000 x 40000.
     fixtures::BmpSpec is;
     Bytes dib = fixtures::MakeIconDib(is, [](int, int) { return false; });

@@ -111,7 +111,7 @@ TEST(FormatTable, EachRowReadsAndProbesWhatItsWriterWrote) {
         WriterParams params;
         EngineControl control;
         WriteImage(e.format, image, params, path, control);
-        const std::vector<std::uint8_t> bytes = ReadBytes(path);
+        const std::vector<std::uint8_t> bytes = ReadFileBytes(path);
         for (const FormatEntry& other : FormatTable())
             EXPECT_EQ(other.signature(bytes.data(), bytes.size()), &other == &e)
                 << e.name << " file, " << other.name << " test";

@@ -136,7 +136,7 @@ TEST(GifWriterTest, EveryColourDepthInterlacedOrNotWithAndWithoutAlphaDecodes) {
                 WriteGif(image, params, path, control);
                 EXPECT_EQ(params.GifTransparent, alpha);
 
-                const auto b = ReadBytes(path);
+                const auto b = ReadFileBytes(path);
                 ASSERT_GT(b.size(), 13u);
                 EXPECT_EQ(std::string(b.begin(), b.begin() + 6), "GIF89a");
                 // A black-and-white image with alpha needs a third entry, so b becomes 2.
@@ -188,7 +188,7 @@ TEST(GifWriterTest, TableFillsManyTimesAndStillDecodes) {
         params.GifInterlaced = interlaced;
         EngineControl control;
         WriteGif(image, params, dir.file("noise.gif"), control);
-        EXPECT_EQ(Walk(ReadBytes(dir.file("noise.gif"))).minimumCodeSize, 8);
+        EXPECT_EQ(Walk(ReadFileBytes(dir.file("noise.gif"))).minimumCodeSize, 8);
         for (const auto& d :
              {DecodeWithGiflib(dir.file("noise.gif")), DecodeWithPillow(dir.file("noise.gif"))}) {
             ASSERT_TRUE(d.has_value());
@@ -208,7 +208,7 @@ TEST(GifWriterTest, ColourPhotoGivesA256EntryPaletteAndCodeSize8) {
     params.GifInterlaced = true;
     EngineControl control;
     WriteGif(photo, params, dir.file("photo.gif"), control);
-    const auto b = ReadBytes(dir.file("photo.gif"));
+    const auto b = ReadFileBytes(dir.file("photo.gif"));
     const GifLayout l = Walk(b);
     EXPECT_EQ(l.screenPacked, 0xF7);
     EXPECT_EQ(l.minimumCodeSize, 8);
@@ -231,7 +231,7 @@ TEST(GifWriterTest, TransparencyBitStaysSetAfterAnImageWithAlpha) {
     const Image plain = Crafted(20, 10, 16, false);
     WriteGif(plain, params, dir.file("b.gif"), control);
     EXPECT_TRUE(params.GifTransparent);
-    const auto b = ReadBytes(dir.file("b.gif"));
+    const auto b = ReadFileBytes(dir.file("b.gif"));
     const GifLayout l = Walk(b);
     EXPECT_EQ(b[l.gce + 3] & 1, 1);
     const int index = b[l.gce + 6];
@@ -253,7 +253,7 @@ TEST(GifWriterTest, HeaderFieldsComeFromTheWriterParameters) {
     params.GifComments = {"first", longText};
     EngineControl control;
     WriteGif(Crafted(9, 5, 5, false), params, dir.file("h.gif"), control);
-    const auto b = ReadBytes(dir.file("h.gif"));
+    const auto b = ReadFileBytes(dir.file("h.gif"));
     EXPECT_EQ(std::string(b.begin(), b.begin() + 6), "GIF87a");
     const GifLayout l = Walk(b);
     const std::size_t bg = 13 + 3 * static_cast<std::size_t>(l.background);
@@ -276,7 +276,7 @@ TEST(GifWriterTest, HeaderFieldsComeFromTheWriterParameters) {
     // file with an empty one.
     params.GifComments.clear();
     WriteGif(Crafted(9, 5, 5, false), params, dir.file("e.gif"), control);
-    EXPECT_EQ(Walk(ReadBytes(dir.file("e.gif"))).comment, 0u);
+    EXPECT_EQ(Walk(ReadFileBytes(dir.file("e.gif"))).comment, 0u);
     EXPECT_TRUE(DecodeWithGiflib(dir.file("e.gif")).has_value());
 }
 

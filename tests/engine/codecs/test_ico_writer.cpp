@@ -53,7 +53,7 @@ TEST(IcoWriterTest, BmpAndPngEntriesDecodeWithTheirAlpha) {
         EngineControl control;
         const std::string path = dir.file("out.ico");
         WriteIco(image, params, path, control);
-        const auto b = ReadBytes(path);
+        const auto b = ReadFileBytes(path);
         ASSERT_GT(b.size(), 22u);
         EXPECT_EQ(std::vector<std::uint8_t>(b.begin(), b.begin() + 6),
                   (std::vector<std::uint8_t>{0, 0, 1, 0, 1, 0}));

@@ -67,7 +67,7 @@ TEST(J2kWriterTest, CodeStreamAndJp2FileDecodeLosslessly) {
             EngineControl control;
             const std::string path = dir.file(jp2 ? "out.jp2" : "out.j2k");
             WriteJpeg2000(image, params, path, jp2, control);
-            const auto b = ReadBytes(path);
+            const auto b = ReadFileBytes(path);
             ASSERT_GT(b.size(), 12u);
             if (jp2) {
                 EXPECT_EQ(std::vector<std::uint8_t>(b.begin(), b.begin() + 8),

@@ -141,7 +141,7 @@ TEST_F(JpegWriter, QualityZeroIsLibjpegsMinimumOneWithBaselineTables) {
     p.JpegQuality = 1;
     const DecodedJpeg q1 = write(Glyph(), p, "q1.jpg");
     ASSERT_TRUE(q0.ok && q1.ok);
-    EXPECT_EQ(Slurp(path("q0.jpg")), Slurp(path("q1.jpg")));
+    EXPECT_EQ(ReadFileBytes(path("q0.jpg")), ReadFileBytes(path("q1.jpg")));
     // Quality 1 scales the tables by 5000 %; baseline caps every entry at 255.
     for (int v : q0.lumaQuant) EXPECT_EQ(v, 255);
 
@@ -194,7 +194,7 @@ TEST_F(JpegWriter, ProgressiveHuffmanDctAndSmoothingReachTheEncoder) {
     WriterParams huff = base;
     huff.JpegOptimalHuffman = true;
     write(src, huff, "huff.jpg");
-    EXPECT_LT(Slurp(path("huff.jpg")).size(), Slurp(path("plain.jpg")).size());
+    EXPECT_LT(ReadFileBytes(path("huff.jpg")).size(), ReadFileBytes(path("plain.jpg")).size());
 
     for (auto change : {+[](WriterParams& p) { p.JpegDctMethod = TJpegDctMethod::IFAST; },
                         +[](WriterParams& p) { p.JpegDctMethod = TJpegDctMethod::FLOAT; },
@@ -203,7 +203,7 @@ TEST_F(JpegWriter, ProgressiveHuffmanDctAndSmoothingReachTheEncoder) {
         change(p);
         const DecodedJpeg d = write(src, p, "changed.jpg");
         ASSERT_TRUE(d.ok);
-        EXPECT_NE(Slurp(path("changed.jpg")), Slurp(path("plain.jpg")));
+        EXPECT_NE(ReadFileBytes(path("changed.jpg")), ReadFileBytes(path("plain.jpg")));
     }
 }
 
@@ -347,7 +347,7 @@ TEST_F(JpegWriter, AbortAfterARowLeavesNothingUnderTheTarget) {
     };
     WriterParams p;
     EXPECT_THROW(WriteJpeg(Glyph(40, 30), p, target, control), EngineAborted);
-    EXPECT_EQ(Slurp(target),
+    EXPECT_EQ(ReadFileBytes(target),
               std::vector<std::uint8_t>({'t', 'h', 'e', ' ', 's', 'o', 'u', 'r', 'c', 'e'}));
     EXPECT_EQ(entries(), 1u);  // no temporary file left
     EXPECT_LT(percents.back(), 40);

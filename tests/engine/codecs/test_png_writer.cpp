@@ -243,7 +243,7 @@ TEST_F(PngWriter, OnlyTheChosenRowFilterIsUsed) {
         WriterParams p = Depth(3, 8);
         p.PngFilter = c.filter;
         WritePng(img, p, path("f.png"), control);
-        const std::vector<std::uint8_t> raw = Inflate(IdatStream(Slurp(path("f.png"))));
+        const std::vector<std::uint8_t> raw = Inflate(IdatStream(ReadFileBytes(path("f.png"))));
         const std::size_t rowBytes = 1 + 31 * 3;
         ASSERT_EQ(raw.size(), rowBytes * 9);
         for (std::size_t r = 0; r < 9; ++r) {
@@ -257,7 +257,7 @@ TEST_F(PngWriter, CompressionNoneStoresAndMaxIsLevelNine) {
     WriterParams p = Depth(3, 8);
     p.PngCompression = 0;
     WritePng(img, p, path("0.png"), control);
-    const std::vector<std::uint8_t> z0 = IdatStream(Slurp(path("0.png")));
+    const std::vector<std::uint8_t> z0 = IdatStream(ReadFileBytes(path("0.png")));
     ASSERT_GE(z0.size(), 3u);
     EXPECT_EQ(z0[2] & 0x06, 0x00);     // first deflate block: BTYPE 00, stored
     EXPECT_EQ(z0[1] >> 6, 0);          // FLEVEL: fastest
@@ -265,7 +265,7 @@ TEST_F(PngWriter, CompressionNoneStoresAndMaxIsLevelNine) {
 
     p.PngCompression = 9;
     WritePng(img, p, path("9.png"), control);
-    const std::vector<std::uint8_t> z9 = IdatStream(Slurp(path("9.png")));
+    const std::vector<std::uint8_t> z9 = IdatStream(ReadFileBytes(path("9.png")));
     EXPECT_EQ(z9[1] >> 6, 3);  // FLEVEL: maximum compression
     EXPECT_LT(z9.size(), z0.size() / 10);
     EXPECT_TRUE(DecodePng(path("0.png")).ok);
@@ -291,7 +291,7 @@ TEST_F(PngWriter, TextChunksUncompressedLatin1OrInternational) {
     EXPECT_EQ(d.texts[2].second, "\xE6\x97\xA5\xE6\x9C\xAC");
     EXPECT_EQ(d.textCompression[2], PNG_ITXT_COMPRESSION_NONE);
     std::vector<std::string> types;
-    for (const auto& [type, data] : PngChunks(Slurp(path("out.png")))) types.push_back(type);
+    for (const auto& [type, data] : PngChunks(ReadFileBytes(path("out.png")))) types.push_back(type);
     EXPECT_EQ(std::count(types.begin(), types.end(), "zTXt"), 0);
 }
 

@@ -45,7 +45,7 @@ std::vector<Sample> Samples(const std::filesystem::path& dir) {
     fixtures::TiffSpec t;
     t.documentName = "pushes the directory entries apart";
     fixtures::MakeTiff((dir / "tmp.tif").string(), t);
-    out.push_back({"f.tif", fixtures::ReadBytes((dir / "tmp.tif").string()), t.width, t.height});
+    out.push_back({"f.tif", fixtures::ReadFileBytes((dir / "tmp.tif").string()), t.width, t.height});
     fixtures::BmpSpec small, big;
     small.width = small.height = 16;
     big.width = 48, big.height = 40, big.bpp = 32;
@@ -54,9 +54,9 @@ std::vector<Sample> Samples(const std::filesystem::path& dir) {
          {fixtures::MakeIconDib(big, [](int, int) { return false; }), 0, 0, 0}});
     out.push_back({"g.ico", ico, 48, 40});
     if (fixtures::MakeJpeg2000((dir / "tmp.j2k").string(), 30, 20, false))
-        out.push_back({"h.j2k", fixtures::ReadBytes((dir / "tmp.j2k").string()), 30, 20});
+        out.push_back({"h.j2k", fixtures::ReadFileBytes((dir / "tmp.j2k").string()), 30, 20});
     if (fixtures::MakeJpeg2000((dir / "tmp.jp2").string(), 31, 21, true))
-        out.push_back({"i.jp2", fixtures::ReadBytes((dir / "tmp.jp2").string()), 31, 21});
+        out.push_back({"i.jp2", fixtures::ReadFileBytes((dir / "tmp.jp2").string()), 31, 21});
     return out;
 }
 

@@ -4,7 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <cctype>
+#include <sstream>
 
 #include "engine/codecs/image_writer.h"
 #include "engine/imaging/reduce_colors.h"
@@ -152,12 +153,25 @@ std::map<int, std::string> TiffDump(const std::string& path, std::vector<int>* o
     if (!out) return tags;
     std::istringstream in(*out);
     std::string line;
-    const std::regex entry(R"(^\S+ \((\d+)\) \S+ \(\d+\) \d+<(.*)>\s*$)");
-    std::smatch m;
+    // "ImageWidth (256) SHORT (3) 1<64>": name, (tag), type, (type code), count<value>.
+    auto number = [](const std::string& s) {
+        return s.size() > 2 && s.front() == '(' && s.back() == ')' &&
+               s.find_first_not_of("0123456789", 1) == s.size() - 1;
+    };
     while (std::getline(in, line)) {
-        if (std::regex_match(line, m, entry)) {
-            const int tag = std::stoi(m[1]);
-            std::string value = m[2];
+        std::istringstream fields(line);
+        std::string name, tagText, type, typeCode, rest;
+        fields >> name >> tagText >> type >> typeCode;
+        std::getline(fields >> std::ws, rest);
+        while (!rest.empty() && std::isspace(static_cast<unsigned char>(rest.back())))
+            rest.pop_back();
+        const std::size_t open = rest.find('<');
+        const bool entry = number(tagText) && number(typeCode) && open != std::string::npos &&
+                           open > 0 && rest.find_first_not_of("0123456789") == open &&
+                           rest.back() == '>';
+        if (entry) {
+            const int tag = std::stoi(tagText.substr(1));
+            std::string value = rest.substr(open + 1, rest.size() - open - 2);
             if (value.size() >= 2 && value.compare(value.size() - 2, 2, "\\0") == 0) {
                 value.resize(value.size() - 2);  // ASCII values are shown with their NUL
             }

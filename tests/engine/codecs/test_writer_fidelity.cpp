@@ -380,7 +380,7 @@ TEST(WriterFidelity, CameraMetadataTellsTheTruthInEveryFormat) {
         {JPEG_APP0 + 2, fixtures::Concat(std::string("MPF\0MM\0*\0\0\0\x08", 12), Bytes(20, 0))},
     };
     const std::string src = dir.file("camera.jpg");
-    fixtures::WriteBytes(src, fixtures::MakeJpeg(s));
+    fixtures::WriteFileBytes(src, fixtures::MakeJpeg(s));
 
     const double dpi = 609 * 2.54;
     for (const auto& [write, ext] : {std::pair<WriteFn, const char*>{WriteJpeg, "jpg"},
@@ -412,7 +412,7 @@ TEST(WriterFidelity, CameraMetadataTellsTheTruthInEveryFormat) {
         EXPECT_EQ(info["original"], "2026:12:21 09:30:00");
         EXPECT_EQ(info["exposure"], "0.0040");
         EXPECT_EQ(info["iso"], "400");
-        const auto bytes = ReadBytes(out);
+        const auto bytes = ReadFileBytes(out);
         const std::string_view mpf("MPF", 4);  // the identifier with its NUL
         EXPECT_EQ(std::search(bytes.begin(), bytes.end(), mpf.begin(), mpf.end()), bytes.end())
             << "no MPF index without its second picture";
@@ -583,7 +583,7 @@ TEST(WriterFidelity, ADensityPerCentimetreIsTheSameInEveryFormat) {
                               {"pHYs", fixtures::MakePng(png)}};
     for (const Source& s : sources) {
         const std::string src = dir.file(std::string("src-") + s.name);
-        fixtures::WriteBytes(src, s.bytes);
+        fixtures::WriteFileBytes(src, s.bytes);
         for (const auto& [write, ext] : {std::pair<WriteFn, const char*>{WriteJpeg, "jpg"},
                                          std::pair<WriteFn, const char*>{WritePng, "png"},
                                          std::pair<WriteFn, const char*>{WriteTiff, "tif"},

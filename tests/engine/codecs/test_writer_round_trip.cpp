@@ -79,7 +79,7 @@ TEST_F(RoundTrip, EachSourceKindWrittenAsJpegAndPng) {
     using fixtures::PngSpec;
     using Make = std::function<void(const std::string&)>;
     auto bytes = [](fixtures::Bytes b) -> Make {
-        return [b](const std::string& path) { fixtures::WriteBytes(path, b); };
+        return [b](const std::string& path) { fixtures::WriteFileBytes(path, b); };
     };
     auto jpeg = [&](std::function<void(JpegSpec&)> f) {
         JpegSpec s;
@@ -282,7 +282,7 @@ TEST_F(RoundTrip, JpegResolutionAndMarkersSurviveIntoJpegAndPng) {
         {JPEG_APP0 + 2, Bytes(icc2.begin(), icc2.end())},
         {JPEG_APP0 + 2, Bytes(icc1.begin(), icc1.end())},
     };
-    fixtures::WriteBytes(path("src.jpg"), fixtures::MakeJpeg(s));
+    fixtures::WriteFileBytes(path("src.jpg"), fixtures::MakeJpeg(s));
     WriterParams params;
     EngineControl control;
     Image image;

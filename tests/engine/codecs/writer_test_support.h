@@ -21,25 +21,25 @@
 
 #include "engine/imaging/image.h"
 
+#include "support/files.h"
+#include "support/temp_folder.h"
+
 namespace writer_test {
 
 namespace fs = std::filesystem;
 
+// A writer test with a temporary folder of its own.
 struct ScratchDir : ::testing::Test {
-    fs::path dir = fs::temp_directory_path() /
-                   ("tess_writer_" + std::to_string(::getpid()) + "_" +
-                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    void SetUp() override { fs::create_directories(dir); }
-    void TearDown() override { fs::remove_all(dir); }
-    std::string path(const std::string& name) const { return (dir / name).string(); }
-    std::size_t entries() const {
-        return static_cast<std::size_t>(std::distance(fs::directory_iterator(dir), {}));
-    }
+    ::support::TempFolder folder{"writer"};
+    const fs::path& dir = folder.path;
+    std::string path(const std::string& name) const { return folder.file(name); }
+    std::size_t entries() const { return folder.entries(); }
 };
 
+using ::support::ReadFileBytes;
+// The older name, while test files written against it are still being merged.
 inline std::vector<std::uint8_t> Slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
+    return ReadFileBytes(path);
 }
 
 // A red glyph on blue, asymmetric so that flips and channel swaps show; odd size.

@@ -23,32 +23,18 @@
 #include "engine/imaging/engine_error.h"
 #include "engine/imaging/image.h"
 #include "engine/imaging/writer_params.h"
+#include "support/files.h"
+#include "support/temp_folder.h"
 
 namespace tess::testing {
 
 namespace fs = std::filesystem;
 
-struct TempDir {
-    fs::path path;
-    TempDir() {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        // The process id keeps two builds' test runs at the same time apart.
-        std::string name = "tess_w_" + std::to_string(::getpid()) + "_" + info->test_suite_name() +
-                           "_" + info->name();
-        for (char& c : name) {
-            if (c == '/' || c == ' ') c = '_';
-        }
-        path = fs::temp_directory_path() / name;
-        fs::remove_all(path);
-        fs::create_directories(path);
-    }
-    ~TempDir() { fs::remove_all(path); }
-    std::string file(const std::string& name) const { return (path / name).string(); }
-};
-
+using TempDir = ::support::TempFolder;
+using ::support::ReadFileBytes;
+// The older name, while test files written against it are still being merged.
 inline std::vector<std::uint8_t> ReadBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
+    return ReadFileBytes(path);
 }
 
 inline std::string Quote(const std::string& s) {
