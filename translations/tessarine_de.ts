@@ -784,6 +784,22 @@ Sie können Fotos auch aus Ihrem Dateimanager hierher ziehen.</translation>
         <source>Target file size:</source>
         <translation>Zieldateigröße:</translation>
     </message>
+    <message>
+        <source>Lossless</source>
+        <translation>Verlustfrei</translation>
+    </message>
+    <message>
+        <source>Speed (0 slowest, 10 fastest):</source>
+        <translation>Geschwindigkeit (0 am langsamsten, 10 am schnellsten):</translation>
+    </message>
+    <message>
+        <source>Chroma subsampling:</source>
+        <translation>Farbunterabtastung:</translation>
+    </message>
+    <message>
+        <source>Effort (1 fastest, 9 smallest):</source>
+        <translation>Aufwand (1 am schnellsten, 9 am kleinsten):</translation>
+    </message>
 </context>
 <context>
     <name>Tfrm_Size</name>

@@ -784,6 +784,22 @@ También puede arrastrar fotos desde su gestor de archivos.</translation>
         <source>Target file size:</source>
         <translation>Tamaño de archivo objetivo:</translation>
     </message>
+    <message>
+        <source>Lossless</source>
+        <translation>Sin pérdida</translation>
+    </message>
+    <message>
+        <source>Speed (0 slowest, 10 fastest):</source>
+        <translation>Velocidad (0 la más lenta, 10 la más rápida):</translation>
+    </message>
+    <message>
+        <source>Chroma subsampling:</source>
+        <translation>Submuestreo de croma:</translation>
+    </message>
+    <message>
+        <source>Effort (1 fastest, 9 smallest):</source>
+        <translation>Esfuerzo (1 el más rápido, 9 el más pequeño):</translation>
+    </message>
 </context>
 <context>
     <name>Tfrm_Size</name>

@@ -784,6 +784,22 @@ Vous pouvez aussi faire glisser des photos depuis votre gestionnaire de fichiers
         <source>Target file size:</source>
         <translation>Taille de fichier visée :</translation>
     </message>
+    <message>
+        <source>Lossless</source>
+        <translation>Sans perte</translation>
+    </message>
+    <message>
+        <source>Speed (0 slowest, 10 fastest):</source>
+        <translation>Vitesse (0 la plus lente, 10 la plus rapide) :</translation>
+    </message>
+    <message>
+        <source>Chroma subsampling:</source>
+        <translation>Sous-échantillonnage de la chrominance :</translation>
+    </message>
+    <message>
+        <source>Effort (1 fastest, 9 smallest):</source>
+        <translation>Effort (1 le plus rapide, 9 le plus petit) :</translation>
+    </message>
 </context>
 <context>
     <name>Tfrm_Size</name>

@@ -784,6 +784,22 @@ You can also drag photos from your file manager.</source>
         <source>Target file size:</source>
         <translation>Dimensione file desiderata:</translation>
     </message>
+    <message>
+        <source>Lossless</source>
+        <translation>Senza perdita</translation>
+    </message>
+    <message>
+        <source>Speed (0 slowest, 10 fastest):</source>
+        <translation>Velocità (0 la più lenta, 10 la più veloce):</translation>
+    </message>
+    <message>
+        <source>Chroma subsampling:</source>
+        <translation>Sottocampionamento della crominanza:</translation>
+    </message>
+    <message>
+        <source>Effort (1 fastest, 9 smallest):</source>
+        <translation>Impegno (1 il più veloce, 9 il più piccolo):</translation>
+    </message>
 </context>
 <context>
     <name>Tfrm_Size</name>

@@ -782,6 +782,22 @@ You can also drag photos from your file manager.</source>
         <source>Target file size:</source>
         <translation>目標ファイル サイズ:</translation>
     </message>
+    <message>
+        <source>Lossless</source>
+        <translation>ロスレス</translation>
+    </message>
+    <message>
+        <source>Speed (0 slowest, 10 fastest):</source>
+        <translation>速度（0 が最も遅く、10 が最も速い）:</translation>
+    </message>
+    <message>
+        <source>Chroma subsampling:</source>
+        <translation>色差サブサンプリング:</translation>
+    </message>
+    <message>
+        <source>Effort (1 fastest, 9 smallest):</source>
+        <translation>圧縮の労力（1 が最速、9 が最小）:</translation>
+    </message>
 </context>
 <context>
     <name>Tfrm_Size</name>

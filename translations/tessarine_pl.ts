@@ -786,6 +786,22 @@ Możesz też przeciągnąć zdjęcia z menedżera plików.</translation>
         <source>Target file size:</source>
         <translation>Docelowy rozmiar pliku:</translation>
     </message>
+    <message>
+        <source>Lossless</source>
+        <translation>Bezstratnie</translation>
+    </message>
+    <message>
+        <source>Speed (0 slowest, 10 fastest):</source>
+        <translation>Szybkość (0 najwolniej, 10 najszybciej):</translation>
+    </message>
+    <message>
+        <source>Chroma subsampling:</source>
+        <translation>Podpróbkowanie chrominancji:</translation>
+    </message>
+    <message>
+        <source>Effort (1 fastest, 9 smallest):</source>
+        <translation>Nakład pracy (1 najszybciej, 9 najmniejszy plik):</translation>
+    </message>
 </context>
 <context>
     <name>Tfrm_Size</name>

@@ -784,6 +784,22 @@ Você também pode arrastar fotos do seu gerenciador de arquivos.</translation>
         <source>Target file size:</source>
         <translation>Tamanho de arquivo desejado:</translation>
     </message>
+    <message>
+        <source>Lossless</source>
+        <translation>Sem perdas</translation>
+    </message>
+    <message>
+        <source>Speed (0 slowest, 10 fastest):</source>
+        <translation>Velocidade (0 mais lenta, 10 mais rápida):</translation>
+    </message>
+    <message>
+        <source>Chroma subsampling:</source>
+        <translation>Subamostragem de croma:</translation>
+    </message>
+    <message>
+        <source>Effort (1 fastest, 9 smallest):</source>
+        <translation>Esforço (1 mais rápido, 9 menor arquivo):</translation>
+    </message>
 </context>
 <context>
     <name>Tfrm_Size</name>

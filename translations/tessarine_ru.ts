@@ -786,6 +786,22 @@ You can also drag photos from your file manager.</source>
         <source>Target file size:</source>
         <translation>Целевой размер файла:</translation>
     </message>
+    <message>
+        <source>Lossless</source>
+        <translation>Без потерь</translation>
+    </message>
+    <message>
+        <source>Speed (0 slowest, 10 fastest):</source>
+        <translation>Скорость (0 — самая медленная, 10 — самая быстрая):</translation>
+    </message>
+    <message>
+        <source>Chroma subsampling:</source>
+        <translation>Субдискретизация цветности:</translation>
+    </message>
+    <message>
+        <source>Effort (1 fastest, 9 smallest):</source>
+        <translation>Усилие (1 — быстрее всего, 9 — меньше всего):</translation>
+    </message>
 </context>
 <context>
     <name>Tfrm_Size</name>

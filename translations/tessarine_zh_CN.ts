@@ -782,6 +782,22 @@ You can also drag photos from your file manager.</source>
         <source>Target file size:</source>
         <translation>目标文件大小：</translation>
     </message>
+    <message>
+        <source>Lossless</source>
+        <translation>无损</translation>
+    </message>
+    <message>
+        <source>Speed (0 slowest, 10 fastest):</source>
+        <translation>速度（0 最慢，10 最快）：</translation>
+    </message>
+    <message>
+        <source>Chroma subsampling:</source>
+        <translation>色度子采样：</translation>
+    </message>
+    <message>
+        <source>Effort (1 fastest, 9 smallest):</source>
+        <translation>压缩力度（1 最快，9 最小）：</translation>
+    </message>
 </context>
 <context>
     <name>Tfrm_Size</name>
