@@ -69,6 +69,8 @@ class TestPreviewResult : public QObject {
                               << "JPEG";
         QTest::newRow("PNG") << tess::ConvertItems::PNG << "a.png"
                              << "PNG";
+        QTest::newRow("WebP") << tess::ConvertItems::WebP << "a.webp"
+                              << "WebP";
     }
 
     void theResultIsTheFileARunWrites() {

@@ -7,11 +7,11 @@
 #include <QTemporaryDir>
 #include <atomic>
 
-#include "support/photo_fixtures.h"
 #include "processing/job_start.h"
 #include "processing/pipeline.h"
 #include "processing/preview_result.h"
 #include "processing/run_estimate.h"
+#include "support/photo_fixtures.h"
 #include "util/paths.h"
 
 namespace tess {
@@ -74,6 +74,9 @@ TEST(PreviewResult, TheBytesOfTheFileARunWrites) {
         {"small.png", ImageFormat::Png, false, true, ConvertItems::JPEG, "JPEG"},
         {"big.jpg", ImageFormat::Jpeg, true, true, ConvertItems::TIFF, "TIFF"},
         {"big.jpg", ImageFormat::Jpeg, true, true, ConvertItems::GIF, "GIF"},
+        {"big.jpg", ImageFormat::Jpeg, true, true, ConvertItems::WebP, "WebP"},
+        {"big.jpg", ImageFormat::Jpeg, true, true, ConvertItems::AVIF, "AVIF"},
+        {"small.png", ImageFormat::Png, true, true, ConvertItems::JXL, "JPEG XL"},
         {"small.png", ImageFormat::Png, true, false, 0, "PNG"},  // its own format
     };
     PreviewJob job;
