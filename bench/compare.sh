@@ -17,6 +17,11 @@
 #
 #   bench/compare.sh [PHOTO-FOLDER]
 #   bench/compare.sh --photos-at-once [PHOTO-FOLDER]   (only the last part)
+#   bench/compare.sh --formats [PHOTO-FOLDER]          (only the WebP, AVIF, JPEG XL, HEIC part)
+# The formats part: the standard job into WebP q80, AVIF q60 speed 6, JPEG XL q90 effort 7
+# and HEIC q80, against cwebp, avifenc, cjxl and heif-enc run on the already resized pixels
+# at the same settings and vipsthumbnail writing WebP and AVIF; then a 12 MP HEIC to the
+# standard JPEG job against heif-convert + vipsthumbnail.
 #
 # Without a folder it generates, once, a deterministic set of photo-like JPEGs of 12 to
 # 24 megapixels in $TESSARINE_BENCH_CACHE (default build/bench-photos). The tools it needs
@@ -25,8 +30,12 @@
 set -euo pipefail
 
 only_at_once=0
+only_formats=0
 if [ "${1:-}" = "--photos-at-once" ]; then
     only_at_once=1
+    shift
+elif [ "${1:-}" = "--formats" ]; then
+    only_formats=1
     shift
 fi
 
@@ -477,6 +486,110 @@ at_once_set() {  # at_once_set FOLDER LABEL PIN...
     fi
     check_t "peak memory ${M[many]} kB within the budget of $budget_kb kB" "${M[many]} <= $budget_kb"
 }
+
+# --- the newer formats ---------------------------------------------------------------------
+# AVIF quality 60 as libavif's quality scale maps it onto the quantizers (our writer's rule).
+AVIF_Q=$(((100 - 60) * 63 / 100 + 0))
+formats_set() {
+    dir=$1
+    photos=("$dir"/*.jpg)
+    n=${#photos[@]}
+    out=$work/out
+    local resized=$work/resized
+    rm -rf "$resized"; mkdir -p "$resized"
+    # The resized pixels the encoders' own tools get, made outside the clocks.
+    XDG_CONFIG_HOME=$work/cfg "$batch" --no-progress -q --resize ${TW}x${TH} --filter lanczos3 \
+        --format png --set Compression=1 --no-rename --no-watermark -o "$resized" "$dir" >/dev/null
+    local pngs=("$resized"/*.png)
+    fmt_pass() {  # fmt_pass FORMAT SETTINGS...
+        local f=$1
+        shift
+        local sets=() kv
+        for kv in "$@"; do sets+=(--set "$kv"); done
+        XDG_CONFIG_HOME=$work/cfg run_peak "$batch" --no-progress --resize ${TW}x${TH} \
+            --filter lanczos3 --format "$f" "${sets[@]}" --no-rename --no-watermark -o "$out" "$dir"
+    }
+    tool_pass() {  # tool_pass EXT COMMAND-TEMPLATE ({} input, @ output)
+        local ext=$1 tmpl=$2 p
+        for p in "${pngs[@]}"; do
+            local cmd=${tmpl//\{\}/$p}
+            cmd=${cmd//@/$out/$(basename "$p" .png).$ext}
+            run_peak bash -c "$cmd"
+        done
+    }
+    bytes() { du -cb "$out"/* | tail -n 1 | cut -f1; }
+    declare -A S
+    row_f() {  # row_f KEY LABEL
+        printf '%-40s %10.3f %10d\n' "$2" "${T[$1]}" "${S[$1]}"
+    }
+    measure_f() {  # measure_f KEY COMMAND...
+        local key=$1
+        shift
+        measure "$key" "$@"
+        S[$key]=$(bytes)
+    }
+    measure_f webp fmt_pass webp WebPQuality=80 WebPLossless=0
+    measure_f cwebp tool_pass webp "cwebp -quiet -q 80 {} -o @"
+    measure_f vips-webp run_peak vipsthumbnail -s ${TW}x${TH} -o "$out/%s.webp[Q=80]" "${photos[@]}"
+    measure_f avif fmt_pass avif AVIFQuality=60 AVIFSpeed=6 AVIFChroma=0
+    measure_f avifenc tool_pass avif "avifenc -s 6 -y 420 --min $AVIF_Q --max $AVIF_Q --minalpha $AVIF_Q --maxalpha $AVIF_Q {} @"
+    measure_f vips-avif run_peak vipsthumbnail -s ${TW}x${TH} -o "$out/%s.avif[Q=60]" "${photos[@]}"
+    measure_f jxl fmt_pass jxl JXLQuality=90 JXLEffort=7 JXLLossless=0
+    measure_f cjxl tool_pass jxl "cjxl --quiet -q 90 -e 7 {} @"
+    measure_f heic fmt_pass heic HEICQuality=80
+    measure_f heif-enc tool_pass heic "heif-enc -q 80 {} -o @"
+    echo
+    echo "== $n photos, fit within ${TW}x${TH}, Lanczos3, into the newer formats"
+    printf '%-40s %10s %10s\n' tool "s/photo" "bytes"
+    row_f webp "tessarine-batch WebP q80"
+    row_f cwebp "cwebp -q 80 (resized PNG in)"
+    row_f vips-webp "vipsthumbnail .webp[Q=80]"
+    row_f avif "tessarine-batch AVIF q60 speed 6"
+    row_f avifenc "avifenc -s 6 --min/--max $AVIF_Q"
+    row_f vips-avif "vipsthumbnail .avif[Q=60]"
+    row_f jxl "tessarine-batch JPEG XL q90 effort 7"
+    row_f cjxl "cjxl -q 90 -e 7"
+    row_f heic "tessarine-batch HEIC q80"
+    row_f heif-enc "heif-enc -q 80"
+    check_f() {
+        if [ "$(echo "$2" | bc -l)" = 1 ]; then echo "  PASS  $1"; else echo "  FAIL  $1"; fi
+    }
+    echo "Targets (time within 1.2 x the library's own tool, size within 3 %):"
+    local ours tool
+    for pair in webp:cwebp avif:avifenc jxl:cjxl heic:heif-enc; do
+        ours=${pair%%:*}
+        tool=${pair##*:}
+        check_f "$ours time $(printf '%.2f' "$(echo "${T[$ours]} / ${T[$tool]}" | bc -l)") x $tool" \
+            "${T[$ours]} <= 1.2 * ${T[$tool]}"
+        check_f "$ours size $(printf '%.3f' "$(echo "${S[$ours]} / ${S[$tool]}" | bc -l)") x $tool" \
+            "${S[$ours]} <= 1.03 * ${S[$tool]} && ${S[$ours]} >= 0.97 * ${S[$tool]}"
+    done
+
+    # Decoding: a 12 MP HEIC (made from the first photo, outside the clock) to the standard
+    # JPEG job, against heif-convert and vipsthumbnail's resize of its PNG.
+    local heic_dir=$work/heic
+    rm -rf "$heic_dir"; mkdir -p "$heic_dir"
+    "$IM" "${photos[0]}" -resize 4000x3000! "$work/12mp.png"
+    heif-enc -q 80 "$work/12mp.png" -o "$heic_dir/12mp.heic" >/dev/null
+    photos=("$heic_dir/12mp.heic")
+    n=1
+    measure heic-in run_peak env XDG_CONFIG_HOME=$work/cfg "$batch" --no-progress \
+        --resize ${TW}x${TH} --filter lanczos3 --format jpeg --set JPEGQuality=$QUALITY \
+        --no-rename --no-watermark -o "$out" "$heic_dir"
+    heif_convert_resize() {
+        run_peak heif-convert "$heic_dir/12mp.heic" "$out/12mp.png"
+        run_peak vipsthumbnail -s ${TW}x${TH} -o "$out/%s.jpg[Q=$QUALITY]" "$out/12mp.png"
+    }
+    measure heic-tool heif_convert_resize
+    echo
+    echo "== a 12 MP HEIC to the standard job"
+    printf '%-40s %10.3f s\n' "tessarine-batch" "${T[heic-in]}"
+    printf '%-40s %10.3f s\n' "heif-convert + vipsthumbnail" "${T[heic-tool]}"
+}
+if [ "$only_formats" = 1 ]; then
+    formats_set "${sets[0]}"
+    exit 0
+fi
 
 echo "CPU: $(nproc) cores; $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //')"
 echo "Load average before the runs: $(cut -d" " -f1-3 /proc/loadavg) (other work on the machine slows every tool)"

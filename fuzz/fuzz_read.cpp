@@ -23,7 +23,9 @@ const char* Extension(const char* format) {
     const std::string f = format;
     if (f == "jpeg") return ".jpg";
     if (f == "tiff") return ".tif";
-    return nullptr;  // the format's own name: .png, .bmp, .gif, .ico, .j2k, .jp2
+    if (f == "heif") return ".heic";
+    if (f == "raw") return ".dng";
+    return nullptr;  // the format's own name: .png, .bmp, .gif, .ico, .j2k, .jp2, .webp ...
 }
 
 std::string& Path() {

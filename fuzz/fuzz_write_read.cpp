@@ -40,6 +40,15 @@ const char* extensionOf(ImageFormat f) {
             return ".j2k";
         case ImageFormat::Jp2:
             return ".jp2";
+        case ImageFormat::WebP:
+            return ".webp";
+        case ImageFormat::Avif:
+            return ".avif";
+        case ImageFormat::Heif:
+            return ".heic";
+        case ImageFormat::Jxl:
+            return ".jxl";
+        case ImageFormat::Raw:
         case ImageFormat::Unknown:
             break;
     }
@@ -78,6 +87,10 @@ bool lossless(ImageFormat f, const tess::Image& image, const tess::WriterParams&
         case ImageFormat::Bmp:
         case ImageFormat::Ico:
             return true;
+        case ImageFormat::WebP:
+            return p.WebpLossless;
+        case ImageFormat::Jxl:
+            return p.JxlLossless;
         case ImageFormat::Gif:
             return image.form() != PixelForm::Rgb24;  // colour photos are reduced
         case ImageFormat::Tiff:
@@ -101,6 +114,51 @@ bool lossless(ImageFormat f, const tess::Image& image, const tess::WriterParams&
     }
 }
 
+// Writes the image in the format, reads it back, and checks its size and, where the
+// format and its settings lose nothing, its opaque pixels.
+void roundTrip(ImageFormat format, const tess::Image& image, const tess::WriterParams& params) {
+    tess::WriterParams written = params;
+    static const std::string stem = fuzzing::ScratchPath("round-trip");
+    const std::string path = stem + extensionOf(format);
+    tess::EngineControl control;
+    control.threads = 1;
+    try {
+        tess::WriteImage(format, image, written, path, control);
+    } catch (const tess::EngineError& e) {
+        std::fprintf(stderr, "write refused: %s\n", e.what());
+        fuzzing::Fail("a writer refused a valid image");
+    }
+    tess::WriterParams readParams;
+    tess::Image back;
+    try {
+        tess::ReadImage(path, {}, readParams, control, back);
+    } catch (const tess::EngineError& e) {
+        std::fprintf(stderr, "read failed: %s\n", e.what());
+        fuzzing::Fail("a written file does not read back");
+    }
+    std::remove(path.c_str());
+    if (back.width() != image.width() || back.height() != image.height()) {
+        fuzzing::Fail("read back at another size");
+    }
+    if (!lossless(format, image, params)) return;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            // The colour of a pixel that is not opaque is not promised.
+            if (image.hasAlpha() && image.alphaRow(y)[x] != 255) continue;
+            if (!(back.pixel(x, y) == image.pixel(x, y))) {
+                const tess::Rgb a = image.pixel(x, y), b = back.pixel(x, y);
+                std::fprintf(stderr,
+                             "pixel %d,%d differs (format %s, form %d, alpha %d): %d %d %d "
+                             "written, %d %d %d read\n",
+                             x, y, extensionOf(format), static_cast<int>(image.form()),
+                             image.hasAlpha() ? image.alphaRow(y)[x] : 255, a.r, a.g, a.b, b.r, b.g,
+                             b.b);
+                fuzzing::Fail("a lossless round trip changed a pixel");
+            }
+        }
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -120,44 +178,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int side = format == ImageFormat::Ico ? 256 : 80;
     const tess::Image image = fuzzing::ImageFromInput(in, side);
     describe(image, params);
-    static const std::string stem = fuzzing::ScratchPath("round-trip");
-    const std::string path = stem + extensionOf(format);
-    tess::EngineControl control;
-    control.threads = 1;
-    try {
-        tess::WriteImage(format, image, params, path, control);
-    } catch (const tess::EngineError& e) {
-        std::fprintf(stderr, "write refused: %s\n", e.what());
-        fuzzing::Fail("a writer refused a valid image");
-    }
-    tess::WriterParams readParams;
-    tess::Image back;
-    try {
-        tess::ReadImage(path, {}, readParams, control, back);
-    } catch (const tess::EngineError& e) {
-        std::fprintf(stderr, "read failed: %s\n", e.what());
-        fuzzing::Fail("a written file does not read back");
-    }
-    std::remove(path.c_str());
-    if (back.width() != image.width() || back.height() != image.height()) {
-        fuzzing::Fail("read back at another size");
-    }
-    if (!lossless(format, image, params)) return 0;
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            // The colour of a pixel that is not opaque is not promised.
-            if (image.hasAlpha() && image.alphaRow(y)[x] != 255) continue;
-            if (!(back.pixel(x, y) == image.pixel(x, y))) {
-                const tess::Rgb a = image.pixel(x, y), b = back.pixel(x, y);
-                std::fprintf(stderr,
-                             "pixel %d,%d differs (format %s, form %d, alpha %d): %d %d %d "
-                             "written, %d %d %d read\n",
-                             x, y, extensionOf(format), static_cast<int>(image.form()),
-                             image.hasAlpha() ? image.alphaRow(y)[x] : 255, a.r, a.g, a.b, b.r, b.g,
-                             b.b);
-                fuzzing::Fail("a lossless round trip changed a pixel");
-            }
-        }
-    }
+    roundTrip(format, image, params);
+    // The same image through the newer writers that can be lossless (WebP, JPEG XL) and
+    // through AVIF at its fastest, read back at its size; no byte of the input is taken
+    // for them, so that the files found before keep their meaning.
+    tess::WriterParams newer = params;
+    newer.WebpLossless = newer.JxlLossless = true;
+    newer.JxlEffort = 1;
+    newer.AvifSpeed = 10;
+    for (ImageFormat f : {ImageFormat::WebP, ImageFormat::Jxl, ImageFormat::Avif})
+        roundTrip(f, image, newer);
     return 0;
 }

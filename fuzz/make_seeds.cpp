@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <string>
 
+#include "engine/codecs/dng_fixture.h"
+#include "engine/codecs/image_writer.h"
 #include "engine/codecs/reader_fixtures.h"
 #include "probe_extensions.h"
 
@@ -115,6 +117,42 @@ int main(int argc, char** argv) {
         fs::remove(jp2);
         fs::create_directories(dir / "j2k");
         fs::create_directories(dir / "jp2");
+
+        // WebP, AVIF, HEIC and JPEG XL as our writers make them (lossy and lossless, with
+        // alpha and metadata), and a DNG made with libtiff.
+        {
+            tess::Image im(24, 16, tess::PixelForm::Rgb24);
+            for (std::size_t i = 0; i < im.pixels().size(); ++i)
+                im.pixels()[i] = static_cast<std::uint8_t>(i * 37 % 251);
+            tess::Image alpha = im;
+            alpha.addAlpha(128);
+            tess::WriterParams params;
+            params.Exif = fixtures::MakeExif("seed", 72, 72, 2);
+            params.Xmp = "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"/>";
+            tess::EngineControl control;
+            control.threads = 1;
+            const std::string tmp = (dir / "tmp.out").string();
+            auto put = [&](const char* format, tess::ImageFormat f, const char* name,
+                           const tess::Image& image, tess::WriterParams p) {
+                tess::WriteImage(f, image, p, tmp, control);
+                Put(dir, format, name, fixtures::ReadBytes(tmp));
+            };
+            put("webp", tess::ImageFormat::WebP, "lossy.webp", alpha, params);
+            tess::WriterParams lossless = params;
+            lossless.WebpLossless = lossless.JxlLossless = true;
+            put("webp", tess::ImageFormat::WebP, "lossless.webp", im, lossless);
+            tess::WriterParams fast = params;
+            fast.AvifSpeed = 10;
+            put("avif", tess::ImageFormat::Avif, "alpha.avif", alpha, fast);
+            put("heif", tess::ImageFormat::Heif, "rgb.heic", im, params);
+            put("jxl", tess::ImageFormat::Jxl, "boxes.jxl", alpha, params);
+            put("jxl", tess::ImageFormat::Jxl, "lossless.jxl", im, lossless);
+            fs::remove(tmp);
+            fixtures::DngSpec dng;
+            dng.width = 16, dng.height = 12, dng.orientation = 6;
+            if (fixtures::MakeDng(tmp, dng)) Put(dir, "raw", "bayer.dng", fixtures::ReadBytes(tmp));
+            fs::remove(tmp);
+        }
 
         // The EXIF parser's own input (TIFF-structured, as after "Exif\0\0"), and
         // Photoshop resources holding IPTC records, for fuzz_exif.

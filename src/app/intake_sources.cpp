@@ -17,6 +17,7 @@
 
 #include "app/preview_decoder.h"
 #include "app/worker.h"
+#include "intake/intake_rules.h"
 #include "util/paths.h"
 
 namespace tess::app {
@@ -82,15 +83,28 @@ QStringList splitPatterns(const QString& text) {
 }
 
 QList<PhotoFilter> buildPhotoFilters() {
+    // First every extension the folder search looks for, then one entry per format, then
+    // every file (a photo under another name is still read by its content).
+    const QString every = tess::SearchMasks().join(u';');
+    QList<PhotoFilter> filters{
+        PhotoFilter{QStringLiteral("All (") + every + u')', tess::SearchMasks()}};
     const std::pair<const char*, const char*> table[] = {
-        {"All (*.png;*.jpg;*.jpeg;*.bmp; *.ico)", "*.png;*.jpg;*.jpeg;*.bmp; *.ico;"},
         {"Portable Network Graphics (*.png)", "*.png"},
         {"JPEG Image File (*.jpg)", "*.jpg"},
         {"JPEG Image File (*.jpeg)", "*.jpeg"},
         {"Bitmaps (*.bmp)", "*.bmp"},
         {"Icons (*.ico)", "*.ico"},
+        {"GIF Image (*.gif)", "*.gif"},
+        {"TIFF Image (*.tif;*.tiff)", "*.tif;*.tiff"},
+        {"JPEG 2000 (*.j2k;*.jp2;*.jpx)", "*.j2k;*.jp2;*.jpx"},
+        {"WebP Image (*.webp)", "*.webp"},
+        {"AVIF Image (*.avif)", "*.avif"},
+        {"HEIC/HEIF Image (*.heic;*.heif)", "*.heic;*.heif"},
+        {"JPEG XL Image (*.jxl)", "*.jxl"},
+        {"Camera RAW (*.dng;*.cr2;*.cr3;*.nef;*.arw;*.orf;*.rw2;*.raf;*.pef;*.srw)",
+         "*.dng;*.cr2;*.cr3;*.nef;*.arw;*.orf;*.rw2;*.raf;*.pef;*.srw"},
+        {"All files (*)", "*"},
     };
-    QList<PhotoFilter> filters;
     for (const auto& [description, patterns] : table) {
         filters.append(PhotoFilter{QString::fromLatin1(description),
                                    splitPatterns(QString::fromLatin1(patterns))});

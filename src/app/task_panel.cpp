@@ -10,7 +10,9 @@
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QSignalBlocker>
+#include <QStandardItemModel>
 #include <QStyle>
 #include <QToolButton>
 #include <algorithm>
@@ -130,6 +132,15 @@ TaskPanel::TaskPanel(tess::JobOptions& options, QWidget* parent)
     cb_Convert = new QComboBox(this);
     cb_Convert->setObjectName(QStringLiteral("cb_Convert"));
     cb_Convert->addItems(tess::app::TrCaptions(tess::ConvertCaptions()));
+    // An item whose format this build cannot write (HEIC without an HEVC encoder in
+    // libheif) is left out of the list; the items keep their indices.
+    for (int item = 0; item < cb_Convert->count(); ++item) {
+        if (tess::ConvertItemWritable(item)) continue;
+        if (auto* view = qobject_cast<QListView*>(cb_Convert->view()))
+            view->setRowHidden(item, true);
+        if (auto* model = qobject_cast<QStandardItemModel*>(cb_Convert->model()))
+            model->item(item)->setEnabled(false);
+    }
     btn_Options = makeChooserButton(QStringLiteral("btn_Options"), tr("Settings"), editIcon, this);
     grid->addWidget(cb_Convert, row, 1);
     grid->addWidget(btn_Options, row++, 2);

@@ -13,6 +13,7 @@
 #include <QSlider>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <utility>
 
 #include "app/dialog_parts.h"
 #include "app/ui_language.h"
@@ -199,6 +200,46 @@ void Tfrm_Settings::buildPages() {
     addLabelled(column, tr("Compression:"), chk_TIFFCompression);
     column->addStretch();
 
+    // The pages of the newer formats: a quality slider of 1..100 each, like the JPEG page.
+    auto qualityGroup = [&](const QString& format, QLabel*& label, QSlider*& slider) {
+        label = new QLabel(page);
+        label->setObjectName(QStringLiteral("lbl_%1Quality").arg(format));
+        slider = makeSlider(QStringLiteral("num_%1Quality").arg(format), 100, page);
+        slider->setMinimum(1);
+        column->addWidget(sliderGroup(tr("Quality"), label, slider, page));
+        connect(slider, &QSlider::valueChanged, this,
+                [this, label](int position) { showQuality(label, position); });
+    };
+    page = newPage(PageControl1, QStringLiteral("tab_WebP"), QStringLiteral("WebP"), &column);
+    qualityGroup(QStringLiteral("WebP"), lbl_WebPQuality, num_WebPQuality);
+    chk_WebPLossless =
+        makeCheck(QStringLiteral("chk_WebPLossless"), QStringLiteral("Lossless"), page);
+    column->addWidget(chk_WebPLossless);
+    column->addStretch();
+
+    page = newPage(PageControl1, QStringLiteral("tab_AVIF"), QStringLiteral("AVIF"), &column);
+    qualityGroup(QStringLiteral("AVIF"), lbl_AVIFQuality, num_AVIFQuality);
+    num_AVIFSpeed =
+        MakeUpDown(QStringLiteral("num_AVIFSpeed"), QStringLiteral("txt_AVIFSpeed"), 0, 10, page);
+    addLabelled(column, QStringLiteral("Speed (0 slowest, 10 fastest):"), num_AVIFSpeed);
+    cb_AVIFChroma = makeList(QStringLiteral("cb_AVIFChroma"), tess::AVIFChromaCaptions(), page);
+    addLabelled(column, QStringLiteral("Chroma subsampling:"), cb_AVIFChroma);
+    column->addStretch();
+
+    page = newPage(PageControl1, QStringLiteral("tab_HEIC"), QStringLiteral("HEIC"), &column);
+    qualityGroup(QStringLiteral("HEIC"), lbl_HEICQuality, num_HEICQuality);
+    column->addStretch();
+
+    page = newPage(PageControl1, QStringLiteral("tab_JXL"), QStringLiteral("JPEG XL"), &column);
+    qualityGroup(QStringLiteral("JXL"), lbl_JXLQuality, num_JXLQuality);
+    chk_JXLLossless =
+        makeCheck(QStringLiteral("chk_JXLLossless"), QStringLiteral("Lossless"), page);
+    column->addWidget(chk_JXLLossless);
+    num_JXLEffort =
+        MakeUpDown(QStringLiteral("num_JXLEffort"), QStringLiteral("txt_JXLEffort"), 1, 9, page);
+    addLabelled(column, QStringLiteral("Effort (1 fastest, 9 smallest):"), num_JXLEffort);
+    column->addStretch();
+
     const OkCancelStrip strip = MakeOkCancelStrip(this);
     outer->addLayout(strip.layout);
 
@@ -237,6 +278,19 @@ void Tfrm_Settings::FormCreate() {
     selectIndex(cb_ExistingFiles, o.ExistingFiles);
     chk_KeepFileTime->setChecked(o.KeepFileTime);
     num_TargetSize->setValue(o.TargetSizeKB);
+    num_WebPQuality->setValue(o.WebPQuality);
+    chk_WebPLossless->setChecked(o.WebPLossless);
+    num_AVIFQuality->setValue(o.AVIFQuality);
+    num_AVIFSpeed->setValue(o.AVIFSpeed);
+    selectIndex(cb_AVIFChroma, o.AVIFChroma);
+    num_HEICQuality->setValue(o.HEICQuality);
+    num_JXLQuality->setValue(o.JXLQuality);
+    chk_JXLLossless->setChecked(o.JXLLossless);
+    num_JXLEffort->setValue(o.JXLEffort);
+    for (auto [label, slider] :
+         {std::pair{lbl_WebPQuality, num_WebPQuality}, std::pair{lbl_AVIFQuality, num_AVIFQuality},
+          std::pair{lbl_HEICQuality, num_HEICQuality}, std::pair{lbl_JXLQuality, num_JXLQuality}})
+        showQuality(label, slider->value());
     // setValue() signals only a change, so a slider already at its value has not
     // set its label yet.
     num_QualityChange(num_Quality->value());
@@ -244,7 +298,7 @@ void Tfrm_Settings::FormCreate() {
 }
 
 int Tfrm_Settings::PageOfFormat(int convertItem) {
-    return convertItem >= tess::ConvertItems::JPEG && convertItem <= tess::ConvertItems::TIFF
+    return convertItem >= tess::ConvertItems::JPEG && convertItem <= tess::ConvertItems::JXL
                ? convertItem + JPEG
                : General;
 }
@@ -262,6 +316,10 @@ void Tfrm_Settings::num_QualityChange(int position) {
     lbl_Quality->setText(QualityText(position));
 }
 
+void Tfrm_Settings::showQuality(QLabel* label, int position) {
+    label->setText(QualityText(position));
+}
+
 void Tfrm_Settings::num_OpacityChange(int position) {
     lbl_Opacity->setText(QString::number(position));
 }
@@ -270,6 +328,8 @@ void Tfrm_Settings::btn_OKClick() {
     // Lists store their index unchanged, -1 when nothing is selected; sliders and
     // up-downs their positions, which lie inside their ranges.
     for (QSpinBox* upDown : {num_Smooth, num_X, num_Y, num_TargetSize}) upDown->interpretText();
+    for (QSpinBox* upDown : {num_Smooth, num_X, num_Y, num_AVIFSpeed, num_JXLEffort})
+        upDown->interpretText();
     tess::JobOptions& o = m_options;
     o.Proportions = chk_Proportions->isChecked();
     o.ResizeFilter = static_cast<qint16>(cb_Filter->currentIndex());
@@ -301,6 +361,15 @@ void Tfrm_Settings::btn_OKClick() {
     if (cb_ExistingFiles->currentIndex() >= 0) o.ExistingFiles = cb_ExistingFiles->currentIndex();
     o.KeepFileTime = chk_KeepFileTime->isChecked();
     o.TargetSizeKB = num_TargetSize->value();
+    o.WebPQuality = static_cast<qint16>(num_WebPQuality->value());
+    o.WebPLossless = chk_WebPLossless->isChecked();
+    o.AVIFQuality = static_cast<qint16>(num_AVIFQuality->value());
+    o.AVIFSpeed = static_cast<qint16>(num_AVIFSpeed->value());
+    o.AVIFChroma = static_cast<qint16>(cb_AVIFChroma->currentIndex());
+    o.HEICQuality = static_cast<qint16>(num_HEICQuality->value());
+    o.JXLQuality = static_cast<qint16>(num_JXLQuality->value());
+    o.JXLLossless = chk_JXLLossless->isChecked();
+    o.JXLEffort = static_cast<qint16>(num_JXLEffort->value());
     accept();
 }
 

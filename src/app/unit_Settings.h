@@ -24,16 +24,28 @@ class Tfrm_Settings : public QDialog {
 
   public:
     // The pages by index, in the order they are shown.
-    enum Page { General = 0, Watermark = 1, JPEG = 2, PNG = 3, BMP = 4, GIF = 5, TIFF = 6 };
-    static constexpr int kPageCount = 7;
+    enum Page {
+        General = 0,
+        Watermark = 1,
+        JPEG = 2,
+        PNG = 3,
+        BMP = 4,
+        GIF = 5,
+        TIFF = 6,
+        WebP = 7,
+        AVIF = 8,
+        HEIC = 9,
+        JXL = 10
+    };
+    static constexpr int kPageCount = 11;
 
-    // page: the page shown first; General for an index outside 0..6.
+    // page: the page shown first; General for an index outside 0..10.
     // owner: the window the dialog is centred on (and modal to).
     explicit Tfrm_Settings(tess::JobOptions& options, int page = General, QWidget* owner = nullptr);
     ~Tfrm_Settings() override;
 
-    // The page of the format chosen in the task panel (ConvertItem 0..4 gives the
-    // JPEG .. TIFF page); General for an index that names no format.
+    // The page of the format chosen in the task panel (ConvertItem 0..8 gives the
+    // JPEG .. JPEG XL page); General for an index that names no format.
     static int PageOfFormat(int convertItem);
 
     // "Low (0)" .. "Maximum (100)": the word for the slider position, then it in
@@ -45,6 +57,8 @@ class Tfrm_Settings : public QDialog {
     void FormCreate();
     void num_QualityChange(int position);
     void num_OpacityChange(int position);
+    // The quality labels of the WebP, AVIF, HEIC and JPEG XL pages.
+    void showQuality(QLabel* label, int position);
     void btn_OKClick();
     void btn_CancelClick();
 
@@ -87,4 +101,21 @@ class Tfrm_Settings : public QDialog {
     QCheckBox* chk_GIFInterlaced = nullptr;
     // TIFF
     QComboBox* chk_TIFFCompression = nullptr;
+    // WebP
+    QLabel* lbl_WebPQuality = nullptr;
+    QSlider* num_WebPQuality = nullptr;
+    QCheckBox* chk_WebPLossless = nullptr;
+    // AVIF
+    QLabel* lbl_AVIFQuality = nullptr;
+    QSlider* num_AVIFQuality = nullptr;
+    QSpinBox* num_AVIFSpeed = nullptr;
+    QComboBox* cb_AVIFChroma = nullptr;
+    // HEIC
+    QLabel* lbl_HEICQuality = nullptr;
+    QSlider* num_HEICQuality = nullptr;
+    // JPEG XL
+    QLabel* lbl_JXLQuality = nullptr;
+    QSlider* num_JXLQuality = nullptr;
+    QCheckBox* chk_JXLLossless = nullptr;
+    QSpinBox* num_JXLEffort = nullptr;
 };

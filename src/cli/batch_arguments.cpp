@@ -86,6 +86,15 @@ const std::vector<KeyRange>& keyRanges() {
         {"ExistingFiles", fixed(0, 2)},
         {"KeepFileTime", fixed(0, 1)},
         {"TargetSizeKB", fixed(0, 0x7FFFFFFF)},
+        {"WebPQuality", fixed(1, 100)},
+        {"WebPLossless", fixed(0, 1)},
+        {"AVIFQuality", fixed(1, 100)},
+        {"AVIFSpeed", fixed(0, 10)},
+        {"AVIFChroma", itemOf(AVIFChromaCaptions)},
+        {"HEICQuality", fixed(1, 100)},
+        {"JXLQuality", fixed(1, 100)},
+        {"JXLLossless", fixed(0, 1)},
+        {"JXLEffort", fixed(1, 9)},
     };
     return ranges;
 }
@@ -169,9 +178,10 @@ Apply change(std::function<void(JobOptions&)> f) {
 
 // The values of --format, in ConvertItem order.
 const QStringList& formatNames() {
-    static const QStringList names = {QStringLiteral("jpeg"), QStringLiteral("png"),
-                                      QStringLiteral("bmp"), QStringLiteral("gif"),
-                                      QStringLiteral("tiff")};
+    static const QStringList names = {
+        QStringLiteral("jpeg"), QStringLiteral("png"),  QStringLiteral("bmp"),
+        QStringLiteral("gif"),  QStringLiteral("tiff"), QStringLiteral("webp"),
+        QStringLiteral("avif"), QStringLiteral("heic"), QStringLiteral("jxl")};
     return names;
 }
 
@@ -296,6 +306,12 @@ const std::vector<Option>& optionTable() {
              if (item < 0) {
                  return badValue(name, value,
                                  QStringLiteral("expected %1").arg(formatNames().join(u", ")),
+                                 error);
+             }
+             if (!ConvertItemWritable(item)) {
+                 return badValue(name, value,
+                                 QStringLiteral("this build cannot write it: libheif has no HEVC "
+                                                "encoder"),
                                  error);
              }
              out.changes.push_back(setter([item](JobOptions& o) {

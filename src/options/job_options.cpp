@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QStandardPaths>
 
+#include "engine/codecs/image_format.h"
 #include "options/resize_presets.h"
 
 namespace tess {
@@ -47,9 +48,11 @@ void RestoreDefaults(JobOptions& options) {
 }
 
 QStringList ConvertCaptions() {
-    return {QStringLiteral("JPEG Format (*.jpg)"), QStringLiteral("PNG Format (*.png)"),
-            QStringLiteral("BMP Format (*.bmp)"), QStringLiteral("GIF Format (*.gif)"),
-            QStringLiteral("TIFF Format (*.tif)")};
+    return {QStringLiteral("JPEG Format (*.jpg)"),   QStringLiteral("PNG Format (*.png)"),
+            QStringLiteral("BMP Format (*.bmp)"),    QStringLiteral("GIF Format (*.gif)"),
+            QStringLiteral("TIFF Format (*.tif)"),   QStringLiteral("WebP Format (*.webp)"),
+            QStringLiteral("AVIF Format (*.avif)"),  QStringLiteral("HEIC Format (*.heic)"),
+            QStringLiteral("JPEG XL Format (*.jxl)")};
 }
 
 QStringList ResizeFilterCaptions() {
@@ -101,6 +104,18 @@ QStringList MetadataCaptions() {
     return {QStringLiteral("Keep all"),
             QStringLiteral("Remove private data (location, serial numbers, owner)"),
             QStringLiteral("Remove all")};
+}
+
+}  // namespace tess
+
+namespace tess {
+
+QStringList AVIFChromaCaptions() {
+    return {QStringLiteral("4:2:0"), QStringLiteral("4:4:4")};
+}
+
+bool ConvertItemWritable(int convertItem) {
+    return FormatOfConvertItem(convertItem) != ImageFormat::Unknown;
 }
 
 }  // namespace tess

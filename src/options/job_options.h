@@ -22,7 +22,7 @@ struct JobOptions {
     qint32 CustomWidth = 1280;   // width of preset 8; 16..6000 when set by the custom size dialog
     qint32 CustomHeight = 1024;  // height of preset 8
     bool Convert = true;         // convert task on
-    qint32 ConvertItem = 0;      // output format 0..4, ConvertCaptions()
+    qint32 ConvertItem = 0;      // output format 0..8, ConvertCaptions()
     bool Rename = false;         // rename task on
     QString RenameText;          // base text of the new file names
     bool Watermark = false;      // add-watermark task on
@@ -59,6 +59,17 @@ struct JobOptions {
     qint32 ExistingFiles = 0;    // a target that exists before the run, ExistingFileModes below
     bool KeepFileTime = false;   // a result's modification time is its source's
     qint32 TargetSizeKB = 0;     // JPEG results at the highest quality within this size; 0 off
+    // The writers of WebP, AVIF, HEIC and JPEG XL. A value outside its range is kept as it
+    // is and used at the nearest end (an index outside its list as item 0).
+    qint16 WebPQuality = 80;    // 1..100
+    bool WebPLossless = false;  // lossless WebP (the quality is then not used)
+    qint16 AVIFQuality = 60;    // 1..100, 100 lossless
+    qint16 AVIFSpeed = 6;       // 0 (slowest, smallest) .. 10
+    qint16 AVIFChroma = 0;      // 0 = 4:2:0, 1 = 4:4:4, AVIFChromaCaptions()
+    qint16 HEICQuality = 80;    // 1..100
+    qint16 JXLQuality = 90;     // 1..100, 100 lossless
+    bool JXLLossless = false;   // lossless JPEG XL whatever the quality
+    qint16 JXLEffort = 7;       // 1 (fastest) .. 9
 
     // Derived, never stored: the size the resize task aims at. Set only by
     // UpdateTargetSize(); 0 x 0 when ResizeItem names no preset.
@@ -75,6 +86,10 @@ inline constexpr int PNG = 1;
 inline constexpr int BMP = 2;
 inline constexpr int GIF = 3;
 inline constexpr int TIFF = 4;
+inline constexpr int WebP = 5;
+inline constexpr int AVIF = 6;
+inline constexpr int HEIC = 7;
+inline constexpr int JXL = 8;
 }  // namespace ConvertItems
 
 // Values of CustomMode: how preset 8 sizes a photo. Every mode only reduces.
@@ -121,5 +136,11 @@ QStringList ColorSpaceCaptions();       // "No change", "RGB" ...
 QStringList DCTCaptions();              // "ISLOW", "IFAST", "FLOAT"
 QStringList TIFFCompressionCaptions();  // "UNCOMPRESSED" ... "PACKBITS"
 QStringList MetadataCaptions();         // "Keep all", "Remove private data (...)", "Remove all"
+QStringList AVIFChromaCaptions();       // "4:2:0", "4:4:4"
+
+// False for a Convert item whose format this build cannot write (HEIC when libheif has no
+// HEVC encoder) and for an index outside the list: the task panel leaves such an item
+// out, and the batch command refuses it.
+bool ConvertItemWritable(int convertItem);
 
 }  // namespace tess

@@ -30,7 +30,7 @@ struct SettingKey {
 // fresh file (a key added later goes last, so that older files gain it at the end
 // of their section). Fields are independent of each other, so reading in this order
 // gives the same record as any other.
-const std::array<SettingKey, 40> kKeys{{
+const std::array<SettingKey, 49> kKeys{{
     {kGeneral, "Output", &JobOptions::Output},
     {kGeneral, "ResizeItem", &JobOptions::ResizeItem},
     {kGeneral, "ConvertItem", &JobOptions::ConvertItem},
@@ -71,6 +71,15 @@ const std::array<SettingKey, 40> kKeys{{
     {kOutput, "ExistingFiles", &JobOptions::ExistingFiles},
     {kOutput, "KeepFileTime", &JobOptions::KeepFileTime},
     {kOutput, "TargetSizeKB", &JobOptions::TargetSizeKB},
+    {kOutput, "WebPQuality", &JobOptions::WebPQuality},
+    {kOutput, "WebPLossless", &JobOptions::WebPLossless},
+    {kOutput, "AVIFQuality", &JobOptions::AVIFQuality},
+    {kOutput, "AVIFSpeed", &JobOptions::AVIFSpeed},
+    {kOutput, "AVIFChroma", &JobOptions::AVIFChroma},
+    {kOutput, "HEICQuality", &JobOptions::HEICQuality},
+    {kOutput, "JXLQuality", &JobOptions::JXLQuality},
+    {kOutput, "JXLLossless", &JobOptions::JXLLossless},
+    {kOutput, "JXLEffort", &JobOptions::JXLEffort},
 }};
 
 constexpr qsizetype kMaxStringChars = 2047;

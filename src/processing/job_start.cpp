@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+
 #include <QDir>
 #include <QFileInfo>
 #include <cerrno>
@@ -9,6 +11,7 @@
 #include "engine/codecs/image_format.h"
 #include "engine/imaging/engine_error.h"
 #include "processing/listed_sources.h"
+#include "processing/pipeline.h"
 #include "util/paths.h"
 
 namespace tess {
@@ -57,6 +60,17 @@ WriterValues MakeWriterValues(const JobOptions& o) {
     v.PngCompression = inList(o.Compression, 10) ? o.Compression : 0;
     v.BmpCompression = o.RLE ? TBmpCompression::RLE : TBmpCompression::Uncompressed;
     v.GifInterlaced = o.GIFInterlaced;
+    // The newer writers' values at the nearest end of their ranges, as the dialog's
+    // sliders show them; a chroma index outside its list is 4:2:0.
+    v.WebpQuality = std::clamp<int>(o.WebPQuality, 1, 100);
+    v.WebpLossless = o.WebPLossless;
+    v.AvifQuality = std::clamp<int>(o.AVIFQuality, 1, 100);
+    v.AvifSpeed = std::clamp<int>(o.AVIFSpeed, 0, 10);
+    v.AvifChroma444 = o.AVIFChroma == 1;
+    v.HeicQuality = std::clamp<int>(o.HEICQuality, 1, 100);
+    v.JxlQuality = std::clamp<int>(o.JXLQuality, 1, 100);
+    v.JxlLossless = o.JXLLossless;
+    v.JxlEffort = std::clamp<int>(o.JXLEffort, 1, 9);
     return v;
 }
 
@@ -124,6 +138,15 @@ JobStartStatus StartJob(const JobOptions& options, const QList<PhotoItem>& rows,
     sink.appendLogLine(QStringLiteral("Tasks:"), LogColour::Black);
     for (const QString& line : TaskSummaryLines(options)) {
         sink.appendLogLine(line, LogColour::Black);
+    }
+    // No RAW writer: a camera RAW photo kept in its own format becomes a JPEG.
+    if (!options.Convert && !UsesCopyPath(options) &&
+        std::any_of(rows.begin(), rows.end(), [](const PhotoItem& row) {
+            return KeepFormatWriter(row.displayName) == ImageFormat::Raw;
+        })) {
+        sink.appendLogLine(
+            QStringLiteral(" - Camera RAW photos are written as JPEG with the JPEG settings"),
+            LogColour::Black);
     }
 
     // The folder lines show the text exactly as typed, trailing "/" included.

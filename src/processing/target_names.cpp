@@ -57,6 +57,14 @@ PlannedTarget NamedTargetOf(const JobSnapshot& snapshot, int index) {
     } else {
         target.path = folder + name;
         target.writer = KeepFormatWriter(photo.displayName);
+        // A format without a writer of its own (camera RAW) is kept as JPEG.
+        const ImageFormat kept = KeptFormat(target.writer);
+        if (kept != target.writer) {
+            const QString ext = ExtensionOfName(name);
+            target.path = folder + name.left(name.size() - ext.size()) +
+                          QString::fromLatin1(OutputExtension(kept));
+            target.writer = kept;
+        }
     }
     return target;
 }

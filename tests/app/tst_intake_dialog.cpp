@@ -433,27 +433,42 @@ class TestIntakeDialog : public QObject {
 
     void thePhotoFilesDialog() {
         const std::unique_ptr<QFileDialog> dialog(tess::app::CreatePhotoFilesDialog(nullptr));
-        const QStringList descriptions{"All (*.png;*.jpg;*.jpeg;*.bmp; *.ico)",
-                                       "Portable Network Graphics (*.png)",
-                                       "JPEG Image File (*.jpg)",
-                                       "JPEG Image File (*.jpeg)",
-                                       "Bitmaps (*.bmp)",
-                                       "Icons (*.ico)"};
+        const QStringList descriptions{
+            "All (" + tess::SearchMasks().join(';') + ")",
+            "Portable Network Graphics (*.png)",
+            "JPEG Image File (*.jpg)",
+            "JPEG Image File (*.jpeg)",
+            "Bitmaps (*.bmp)",
+            "Icons (*.ico)",
+            "GIF Image (*.gif)",
+            "TIFF Image (*.tif;*.tiff)",
+            "JPEG 2000 (*.j2k;*.jp2;*.jpx)",
+            "WebP Image (*.webp)",
+            "AVIF Image (*.avif)",
+            "HEIC/HEIF Image (*.heic;*.heif)",
+            "JPEG XL Image (*.jxl)",
+            "Camera RAW (*.dng;*.cr2;*.cr3;*.nef;*.arw;*.orf;*.rw2;*.raf;*.pef;*.srw)",
+            "All files (*)"};
         QCOMPARE(dialog->nameFilters(), descriptions);
         QCOMPARE(dialog->selectedNameFilter(), descriptions.first());
         QCOMPARE(dialog->fileMode(), QFileDialog::ExistingFiles);
         QVERIFY(dialog->filter().testFlag(QDir::Hidden));
         QVERIFY(!dialog->filter().testFlag(QDir::CaseSensitive));  // IMG_0001.JPG is a *.jpg
-        // The file list filters by the patterns the description stands for, all five.
+        // The file list filters by the patterns the description stands for, every one.
         auto* model = dialog->findChild<QFileSystemModel*>();
         QVERIFY(model);
-        QCOMPARE(model->nameFilters(), (QStringList{"*.png", "*.jpg", "*.jpeg", "*.bmp", "*.ico"}));
+        QCOMPARE(model->nameFilters(), tess::SearchMasks());
         auto* combo = dialog->findChild<QComboBox*>("fileTypeCombo");
         QVERIFY(combo);
         combo->setCurrentIndex(0);
         Q_EMIT combo->activated(0);
         Q_EMIT combo->textActivated(combo->itemText(0));
-        QCOMPARE(model->nameFilters().size(), 5);
+        QCOMPARE(model->nameFilters().size(), tess::SearchMasks().size());
+        combo->setCurrentIndex(13);
+        Q_EMIT combo->activated(13);
+        Q_EMIT combo->textActivated(combo->itemText(13));
+        QCOMPARE(model->nameFilters(), (QStringList{"*.dng", "*.cr2", "*.cr3", "*.nef", "*.arw",
+                                                    "*.orf", "*.rw2", "*.raf", "*.pef", "*.srw"}));
         combo->setCurrentIndex(5);
         Q_EMIT combo->activated(5);
         Q_EMIT combo->textActivated(combo->itemText(5));

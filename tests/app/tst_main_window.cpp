@@ -31,6 +31,7 @@
 #include "app/properties_dialog.h"
 #include "app/unit_Main.h"
 #include "app/window_fixture.h"
+#include "intake/intake_rules.h"
 #include "options/resize_presets.h"
 #include "options/settings_file.h"
 
@@ -478,7 +479,7 @@ class TestMainWindow : public QObject {
         QCOMPARE(text->text(), accept ? chosen : QStringLiteral("before"));
         if (!title.isEmpty()) QCOMPARE(seenTitle, title);
         if (edit == "txt_Watermark")
-            QCOMPARE(filters.value(0), QStringLiteral("All (*.png;*.jpg;*.jpeg;*.bmp; *.ico)"));
+            QCOMPARE(filters.value(0), "All (" + tess::SearchMasks().join(';') + ")");
     }
 
     void restoreDefaultSettings_data() {

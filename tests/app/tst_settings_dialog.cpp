@@ -269,6 +269,41 @@ class TestSettingsDialog : public QObject {
         QCOMPARE(options.MarginX, qint16(42));
     }
 
+    // The pages of WebP, AVIF, HEIC and JPEG XL: each control shows its key, OK stores it,
+    // and a value outside its range shows (and is stored) at the nearest end.
+    void newerFormatPagesStoreTheirKeys() {
+        tess::JobOptions options;
+        options.WebPQuality = 150;
+        options.AVIFQuality = 0;
+        options.AVIFSpeed = 20;
+        options.AVIFChroma = 5;
+        options.HEICQuality = 33;
+        options.JXLQuality = 95;
+        options.JXLEffort = 0;
+        Tfrm_Settings dialog(options, Tfrm_Settings::JXL);
+        QCOMPARE(child<QSlider>(dialog, "num_WebPQuality")->value(), 100);
+        QCOMPARE(child<QLabel>(dialog, "lbl_WebPQuality")->text(), QStringLiteral("Maximum (100)"));
+        QCOMPARE(child<QSlider>(dialog, "num_AVIFQuality")->value(), 1);
+        QCOMPARE(child<QLabel>(dialog, "lbl_HEICQuality")->text(), QStringLiteral("Medium (33)"));
+        QCOMPARE(child<QComboBox>(dialog, "cb_AVIFChroma")->currentIndex(), -1);
+        child<QCheckBox>(dialog, "chk_WebPLossless")->setChecked(true);
+        child<QCheckBox>(dialog, "chk_JXLLossless")->setChecked(true);
+        child<QComboBox>(dialog, "cb_AVIFChroma")->setCurrentIndex(1);
+        child<QSlider>(dialog, "num_JXLQuality")->setValue(42);
+        QCOMPARE(child<QLabel>(dialog, "lbl_JXLQuality")->text(), QStringLiteral("Medium (42)"));
+        dialog.show();
+        QTest::mouseClick(child<QPushButton>(dialog, "btn_OK"), Qt::LeftButton);
+        QCOMPARE(options.WebPQuality, qint16(100));
+        QCOMPARE(options.WebPLossless, true);
+        QCOMPARE(options.AVIFQuality, qint16(1));
+        QCOMPARE(options.AVIFSpeed, qint16(10));
+        QCOMPARE(options.AVIFChroma, qint16(1));
+        QCOMPARE(options.HEICQuality, qint16(33));
+        QCOMPARE(options.JXLQuality, qint16(42));
+        QCOMPARE(options.JXLLossless, true);
+        QCOMPARE(options.JXLEffort, qint16(1));
+    }
+
     void rleIsTheStateOfItsRadioButton_data() {
         QTest::addColumn<bool>("rleBefore");
         QTest::addColumn<bool>("chooseRle");
@@ -303,10 +338,18 @@ class TestSettingsDialog : public QObject {
             << Tfrm_Settings::PageOfFormat(tess::ConvertItems::GIF) << "GIF";
         QTest::newRow("TIFF format")
             << Tfrm_Settings::PageOfFormat(tess::ConvertItems::TIFF) << "TIFF";
+        QTest::newRow("WebP format")
+            << Tfrm_Settings::PageOfFormat(tess::ConvertItems::WebP) << "WebP";
+        QTest::newRow("AVIF format")
+            << Tfrm_Settings::PageOfFormat(tess::ConvertItems::AVIF) << "AVIF";
+        QTest::newRow("HEIC format")
+            << Tfrm_Settings::PageOfFormat(tess::ConvertItems::HEIC) << "HEIC";
+        QTest::newRow("JPEG XL format")
+            << Tfrm_Settings::PageOfFormat(tess::ConvertItems::JXL) << "JPEG XL";
         QTest::newRow("format index beyond the list")
-            << Tfrm_Settings::PageOfFormat(5) << "General";
+            << Tfrm_Settings::PageOfFormat(9) << "General";
         QTest::newRow("no format chosen") << Tfrm_Settings::PageOfFormat(-1) << "General";
-        QTest::newRow("page beyond the pages") << 7 << "General";
+        QTest::newRow("page beyond the pages") << 11 << "General";
     }
 
     void pageChosenByTheOpener() {
@@ -319,8 +362,8 @@ class TestSettingsDialog : public QObject {
         QCOMPARE(pages->tabText(pages->currentIndex()), caption);
         QStringList captions;
         for (int i = 0; i < pages->count(); ++i) captions << pages->tabText(i);
-        QCOMPARE(captions,
-                 (QStringList{"General", "Watermark", "JPEG", "PNG", "BMP", "GIF", "TIFF"}));
+        QCOMPARE(captions, (QStringList{"General", "Watermark", "JPEG", "PNG", "BMP", "GIF", "TIFF",
+                                        "WebP", "AVIF", "HEIC", "JPEG XL"}));
     }
 
     void fixedSizeCentredOnItsOwner() {

@@ -36,7 +36,7 @@ expect() {
 }
 
 expect "tessarine-batch --form" "--format "
-expect "tessarine-batch --format " "bmp gif jpeg png tiff "
+expect "tessarine-batch --format " "avif bmp gif heic jpeg jxl png tiff webp "
 expect "tessarine-batch --format p" "png "
 expect "tessarine-batch --set JPEG" "JPEGQuality= "
 expect "tessarine-batch --set Resize" "Resize= ResizeFilter= ResizeItem= "

@@ -62,9 +62,11 @@ TEST_F(BatchCommand, UsageErrorsNameTheOption) {
         {{"--resize", "12", "x"}, "--resize"},
         {{"--resize", "0x10", "x"}, "--resize"},
         {{"--resize-preset", "9", "x"}, "--resize-preset"},
-        {{"--format", "webp", "x"}, "--format"},
+        {{"--format", "bmp2", "x"}, "--format"},
         {{"--set", "NoSuchKey=1", "x"}, "NoSuchKey"},
         {{"--set", "JPEGQuality", "x"}, "--set"},
+        {{"--set", "AVIFSpeed=11", "x"}, "0 to 10"},
+        {{"--set", "JXLEffort=0", "x"}, "1 to 9"},
         {{"--color=sometimes", "x"}, "--color"},
         {{"--filter", "sharpest", "x"}, "--filter"},
         {{"--photos", "0", "x"}, "--photos"},
@@ -206,7 +208,16 @@ TEST_F(BatchCommand, ShowSettingsWithOddValuesNeverWritesTheFile) {
               "KeepFolders=0\n"
               "ExistingFiles=0\n"
               "KeepFileTime=0\n"
-              "TargetSizeKB=0\n");
+              "TargetSizeKB=0\n"
+              "WebPQuality=80\n"
+              "WebPLossless=0\n"
+              "AVIFQuality=60\n"
+              "AVIFSpeed=6\n"
+              "AVIFChroma=0\n"
+              "HEICQuality=80\n"
+              "JXLQuality=90\n"
+              "JXLLossless=0\n"
+              "JXLEffort=7\n");
     EXPECT_EQ(ReadBytes(settings), text);
     EXPECT_FALSE(QFileInfo::exists(home + "/.config/tessarine/tessarine.ini"));
 }

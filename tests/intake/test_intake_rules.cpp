@@ -43,13 +43,19 @@ struct Intake {
 };
 
 TEST(IntakeRules, SearchMasksAndAcceptedExtensions) {
-    EXPECT_EQ(SearchMasks(), (QStringList{"*.jpg", "*.jpeg", "*.png", "*.gif", "*.bmp", "*.tif",
-                                          "*.tiff", "*.j2k", "*.jp2", "*.jpx", "*.ico"}));
-    // The twelve the intake takes in; the order is the format table's.
+    EXPECT_EQ(SearchMasks(),
+              (QStringList{"*.jpg",  "*.jpeg", "*.png", "*.gif", "*.bmp",  "*.tif",  "*.tiff",
+                           "*.j2k",  "*.jp2",  "*.jpx", "*.ico", "*.webp", "*.avif", "*.heic",
+                           "*.heif", "*.jxl",  "*.dng", "*.cr2", "*.cr3",  "*.nef",  "*.arw",
+                           "*.orf",  "*.rw2",  "*.raf", "*.pef", "*.srw"}));
+    // The twelve of the classic formats and those of WebP, AVIF, HEIF, JPEG XL and the
+    // camera RAW files; the order is the format table's.
     QStringList accepted = AcceptedExtensions();
     accepted.sort();
-    QStringList stated = {".BMP", ".GIF", ".JPG", ".JPE", ".JPEG", ".PNG",
-                          ".J2K", ".JP2", ".JPX", ".ICO", ".TIF",  ".TIFF"};
+    QStringList stated = {".BMP",  ".GIF",  ".JPG", ".JPE", ".JPEG", ".PNG",  ".J2K",
+                          ".JP2",  ".JPX",  ".ICO", ".TIF", ".TIFF", ".WEBP", ".AVIF",
+                          ".HEIC", ".HEIF", ".JXL", ".DNG", ".CR2",  ".CR3",  ".NEF",
+                          ".ARW",  ".ORF",  ".RW2", ".RAF", ".PEF",  ".SRW"};
     stated.sort();
     EXPECT_EQ(accepted, stated);
     struct Case {
@@ -64,6 +70,7 @@ TEST(IntakeRules, SearchMasksAndAcceptedExtensions) {
         {".jpg", true, true},        {"noext", false, false},   {"dir.jpg/name", false, false},
         {"a.jpg.txt", false, false}, {"a.txt.PNG", true, true}, {"a.jfif", false, false},
         {"a.dib", false, false},     {"a.j2c", false, false},   {"a.t\u0131f", false, false},
+        {"i.HEIC", true, true},      {"i.webp", true, true},    {"r.NEF", true, true},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(MatchesSearchMask(FileNameOfPath(c.name)), c.found) << c.name;

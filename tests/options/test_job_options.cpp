@@ -93,7 +93,8 @@ TEST(ItemCaptions, AreTheDesignedTextsInIndexOrder) {
         {"ConvertItem",
          tess::ConvertCaptions,
          {"JPEG Format (*.jpg)", "PNG Format (*.png)", "BMP Format (*.bmp)", "GIF Format (*.gif)",
-          "TIFF Format (*.tif)"}},
+          "TIFF Format (*.tif)", "WebP Format (*.webp)", "AVIF Format (*.avif)",
+          "HEIC Format (*.heic)", "JPEG XL Format (*.jxl)"}},
         {"ResizeFilter",
          tess::ResizeFilterCaptions,
          {"None ", "Linear", "FastLinear", "Triangle", "Hermite", "Bell", "BSpline",
@@ -115,6 +116,7 @@ TEST(ItemCaptions, AreTheDesignedTextsInIndexOrder) {
          tess::TIFFCompressionCaptions,
          {"UNCOMPRESSED", "CCITT1D", "G3FAX1D", "G3FAX2D", "G4FAX", "LZW", "OLDJPEG", "JPEG",
           "PACKBITS"}},
+        {"AVIFChroma", tess::AVIFChromaCaptions, {"4:2:0", "4:4:4"}},
     };
     for (const auto& list : lists) {
         SCOPED_TRACE(list.field);

@@ -312,7 +312,16 @@ const char kFreshDefaults[] =
     "KeepFolders=0\n"
     "ExistingFiles=0\n"
     "KeepFileTime=0\n"
-    "TargetSizeKB=0\n";
+    "TargetSizeKB=0\n"
+    "WebPQuality=80\n"
+    "WebPLossless=0\n"
+    "AVIFQuality=60\n"
+    "AVIFSpeed=6\n"
+    "AVIFChroma=0\n"
+    "HEICQuality=80\n"
+    "JXLQuality=90\n"
+    "JXLLossless=0\n"
+    "JXLEffort=7\n";
 
 TEST_F(SettingsFileTest, FreshFileHoldsEveryKeyInWriteOrder) {
     JobOptions options;
@@ -376,6 +385,15 @@ TEST_F(SettingsFileTest, ExistingFileIsEditedInPlace) {
               "ExistingFiles=0\n"
               "KeepFileTime=0\n"
               "TargetSizeKB=0\n"
+              "WebPQuality=80\n"
+              "WebPLossless=0\n"
+              "AVIFQuality=60\n"
+              "AVIFSpeed=6\n"
+              "AVIFChroma=0\n"
+              "HEICQuality=80\n"
+              "JXLQuality=90\n"
+              "JXLLossless=0\n"
+              "JXLEffort=7\n"
               "\n"
               "[Mine]\n"
               "a=b\n"
@@ -520,3 +538,27 @@ TEST(DefaultSettingsPath, FollowsXdgConfigHome) {
 }
 
 }  // namespace
+
+// The keys of the WebP, AVIF, HEIC and JPEG XL writers are reachable by --set and kept as
+// given, out-of-range values included (the writers use the nearest end).
+TEST(ApplySettingValue, ReachesTheNewerFormatKeys) {
+    JobOptions o;
+    const std::pair<const char*, std::function<int(const JobOptions&)>> keys[] = {
+        {"WebPQuality", [](const JobOptions& x) { return x.WebPQuality; }},
+        {"WebPLossless", [](const JobOptions& x) { return x.WebPLossless ? 1 : 0; }},
+        {"AVIFQuality", [](const JobOptions& x) { return x.AVIFQuality; }},
+        {"AVIFSpeed", [](const JobOptions& x) { return x.AVIFSpeed; }},
+        {"AVIFChroma", [](const JobOptions& x) { return x.AVIFChroma; }},
+        {"HEICQuality", [](const JobOptions& x) { return x.HEICQuality; }},
+        {"JXLQuality", [](const JobOptions& x) { return x.JXLQuality; }},
+        {"JXLLossless", [](const JobOptions& x) { return x.JXLLossless ? 1 : 0; }},
+        {"JXLEffort", [](const JobOptions& x) { return x.JXLEffort; }},
+    };
+    for (const auto& [key, value] : keys) {
+        EXPECT_TRUE(tess::ApplySettingValue(o, key, "1")) << key;
+        EXPECT_EQ(value(o), 1) << key;
+        if (std::string(key).find("Lossless") != std::string::npos) continue;
+        EXPECT_TRUE(tess::ApplySettingValue(o, QString(key).toLower(), "300")) << key;
+        EXPECT_EQ(value(o), 300) << key;
+    }
+}

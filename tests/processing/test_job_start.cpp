@@ -49,7 +49,7 @@ TEST(JobStart, TaskSummaryLines) {
         {false, true, false, false, 2, {" - Convert to BMP"}},
         {false, true, false, false, 3, {" - Convert to GIF"}},
         {false, true, false, false, -1, {}},
-        {false, true, true, false, 7, {" - Rename images"}},  // no line for another item
+        {false, true, true, false, 9, {" - Rename images"}},  // no line for another item
         {false, false, false, true, 0, {}},                   // the watermark has no line
     };
     for (const Case& c : cases) {
@@ -87,6 +87,30 @@ TEST(JobStart, WatermarkOnlyRunProceedsWithBareHeading) {
               (QStringList{"Tasks:", "Looking for directory " + dir.path() + "... Found"}));
     EXPECT_EQ(sink.lines[0].colour, LogColour::Black);
     EXPECT_EQ(sink.lines[1].colour, LogColour::Green);
+}
+
+// With Convert off, a list holding a camera RAW photo says that it becomes a JPEG; other
+// lists keep their summary as it was.
+TEST(JobStart, RawPhotosKeptAsJpegAreAnnounced) {
+    QTemporaryDir dir;
+    JobOptions o = Options(dir.path());
+    o.Resize = true;
+    o.Convert = false;
+    const QString line = " - Camera RAW photos are written as JPEG with the JPEG settings";
+    for (const auto& [rows, said] :
+         {std::pair{QList<PhotoItem>{{"a.png", "1x1", "/p/a.png"}}, false},
+          std::pair{QList<PhotoItem>{{"a.png", "1x1", "/p/a.png"}, {"b.NEF", "1x1", "/p/b.NEF"}},
+                    true}}) {
+        RecordingSink sink;
+        JobSnapshot snapshot;
+        ASSERT_EQ(StartJob(o, rows, sink, snapshot), JobStartStatus::Started);
+        EXPECT_EQ(sink.texts().contains(line), said);
+    }
+    o.Convert = true;
+    RecordingSink sink;
+    JobSnapshot snapshot;
+    StartJob(o, {{"b.dng", "1x1", "/p/b.dng"}}, sink, snapshot);
+    EXPECT_FALSE(sink.texts().contains(line));
 }
 
 TEST(JobStart, TrailingSeparatorShownAsTypedAndDroppedFromTheSnapshot) {

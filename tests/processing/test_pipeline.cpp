@@ -161,7 +161,13 @@ TEST(PipelineNames, TargetsAndWriters) {
         {"/p/scan.tiff", false, 0, false, "", 0, "scan.tiff", ImageFormat::Tiff},
         {"/p/scan.TIFF", true, 0, false, "", 0, "scan.jpg", ImageFormat::Jpeg},
         {"/p/map.JPX", false, 0, false, "", 0, "map.JPX", ImageFormat::Jp2},
-        {"/p/bad.JPG", true, 7, false, "", 0, "bad", ImageFormat::Unknown},
+        {"/p/bad.JPG", true, 9, false, "", 0, "bad", ImageFormat::Unknown},
+        // The newer formats are kept as themselves; camera RAW, without a writer, as JPEG.
+        {"/p/w.webp", false, 0, false, "", 0, "w.webp", ImageFormat::WebP},
+        {"/p/i.HEIC", false, 0, false, "", 0, "i.HEIC", ImageFormat::Heif},
+        {"/p/shot.NEF", false, 0, false, "", 0, "shot.jpg", ImageFormat::Jpeg},
+        {"/p/shot.dng", false, 0, true, "raw", 0, "raw1.jpg", ImageFormat::Jpeg},
+        {"/p/a.png", true, 8, false, "", 0, "a.jxl", ImageFormat::Jxl},
     };
     for (const Case& c : cases) {
         JobSnapshot s;
@@ -427,7 +433,7 @@ TEST(PipelineImage, FailedPhotoLeavesTheWorkspaceClearAndTheRunGoesOn) {
 
 TEST(PipelineImage, ConvertItemOutsideTheListFailsThePhoto) {
     Job job;
-    job.o.ConvertItem = 7;
+    job.o.ConvertItem = 9;
     job.addPhoto("a.jpg", 30, 20);
     job.run();
     EXPECT_EQ(job.photoLines(), QStringList{"[01] Processing a.jpg... Error"});
@@ -701,7 +707,7 @@ TEST(PipelineFailure, ReasonsBesideTheErrorLine) {
          }},
         {"no output format",
          [](Job& j) {
-             j.o.ConvertItem = 7;
+             j.o.ConvertItem = 9;
              j.addPhoto("a.png", 20, 20, ImageFormat::Png);
              return true;
          },

@@ -77,3 +77,50 @@ TEST(MakeWriterValues, ColorSpaceNoChangeAndNegativeLeaveTheFieldAboveFiveGivesR
         EXPECT_EQ(p.JpegColorSpace, c.after) << "item " << c.item;
     }
 }
+
+// The keys of the WebP, AVIF, HEIC and JPEG XL writers: the defaults as they are, a value
+// beyond its range at the nearest end (as the dialog's sliders show it), a chroma index
+// outside its list as 4:2:0; each reaches its writer parameter.
+TEST(WriterValues, NewerFormatKeysAtTheNearestEndOfTheirRanges) {
+    struct Case {
+        qint16 quality, speed, chroma, effort;
+        bool lossless;
+        int quality_, speed_, effort_;
+        bool chroma444;
+    };
+    const Case cases[] = {
+        {55, 4, 1, 3, true, 55, 4, 3, true},
+        {0, -1, 2, 0, false, 1, 0, 1, false},
+        {150, 11, -1, 12, false, 100, 10, 9, false},
+    };
+    {
+        const WriterValues v = MakeWriterValues(JobOptions{});
+        EXPECT_EQ(v.WebpQuality, 80);
+        EXPECT_EQ(v.AvifQuality, 60);
+        EXPECT_EQ(v.AvifSpeed, 6);
+        EXPECT_FALSE(v.AvifChroma444);
+        EXPECT_EQ(v.HeicQuality, 80);
+        EXPECT_EQ(v.JxlQuality, 90);
+        EXPECT_EQ(v.JxlEffort, 7);
+        EXPECT_FALSE(v.WebpLossless || v.JxlLossless);
+    }
+    for (const Case& c : cases) {
+        JobOptions o;
+        o.WebPQuality = o.AVIFQuality = o.HEICQuality = o.JXLQuality = c.quality;
+        o.AVIFSpeed = c.speed;
+        o.AVIFChroma = c.chroma;
+        o.JXLEffort = c.effort;
+        o.WebPLossless = o.JXLLossless = c.lossless;
+        WriterParams p;
+        ApplyWriterValues(p, MakeWriterValues(o));
+        EXPECT_EQ(p.WebpQuality, c.quality_) << c.quality;
+        EXPECT_EQ(p.AvifQuality, c.quality_) << c.quality;
+        EXPECT_EQ(p.HeicQuality, c.quality_) << c.quality;
+        EXPECT_EQ(p.JxlQuality, c.quality_) << c.quality;
+        EXPECT_EQ(p.AvifSpeed, c.speed_) << c.speed;
+        EXPECT_EQ(p.JxlEffort, c.effort_) << c.effort;
+        EXPECT_EQ(p.AvifChroma444, c.chroma444) << c.chroma;
+        EXPECT_EQ(p.WebpLossless, c.lossless);
+        EXPECT_EQ(p.JxlLossless, c.lossless);
+    }
+}

@@ -84,6 +84,10 @@ TEST(DesktopFilesTest, EveryAcceptedPhotoTypeIsOffered) {
         for (const QMimeType& type :
              mime.mimeTypesForFileName(QStringLiteral("photo") + extension.toLower()))
             types.append(type.name());
+        // An extension the MIME database has no type for (Samsung's ".srw") cannot be
+        // offered by type; the file manager opens such files by name only.
+        if (types.isEmpty() || (types.size() == 1 && types[0] == "application/octet-stream"))
+            continue;
         bool found = false;
         for (const QString& type : types) found = found || offered.contains(type);
         EXPECT_TRUE(found) << extension.toStdString() << " is " << types.join(u',').toStdString();

@@ -1,6 +1,8 @@
 #include "engine/codecs/image_format.h"
 
+#include <algorithm>
 #include <cstring>
+#include <initializer_list>
 
 #include "engine/codecs/image_writer.h"
 #include "engine/codecs/reader_private.h"
@@ -33,10 +35,71 @@ bool isBmp(const std::uint8_t* d, std::size_t n) {
            hs == 124;
 }
 
+// Canon's CR2: a TIFF structure whose header is followed by "CR" and version 2.
+bool isCr2(const std::uint8_t* d, std::size_t n) {
+    return startsWith(d, n, "II*\0", 4) && n >= 11 && d[8] == 'C' && d[9] == 'R' && d[10] == 2;
+}
+
 // Classic TIFF (42) and BigTIFF (43), both byte orders.
 bool isTiff(const std::uint8_t* d, std::size_t n) {
-    return startsWith(d, n, "II*\0", 4) || startsWith(d, n, "MM\0*", 4) ||
-           startsWith(d, n, "II+\0", 4) || startsWith(d, n, "MM\0+", 4);
+    return (startsWith(d, n, "II*\0", 4) || startsWith(d, n, "MM\0*", 4) ||
+            startsWith(d, n, "II+\0", 4) || startsWith(d, n, "MM\0+", 4)) &&
+           !isCr2(d, n);
+}
+
+bool isWebP(const std::uint8_t* d, std::size_t n) {
+    return startsWith(d, n, "RIFF", 4) && n >= 12 && std::memcmp(d + 8, "WEBP", 4) == 0;
+}
+
+// An ISO base media file: the brands of its leading "ftyp" box that the head holds.
+struct Brands {
+    char major[5] = {};
+    bool any(const std::uint8_t* d, std::size_t n, std::initializer_list<const char*> which,
+             bool compatibleToo) const {
+        for (const char* b : which) {
+            if (std::memcmp(major, b, 4) == 0) return true;
+            if (!compatibleToo) continue;
+            const std::size_t box = std::min<std::size_t>(detail::Be32(d), n);
+            for (std::size_t at = 16; at + 4 <= box; at += 4)
+                if (std::memcmp(d + at, b, 4) == 0) return true;
+        }
+        return false;
+    }
+};
+bool ftypBrands(const std::uint8_t* d, std::size_t n, Brands& brands) {
+    if (!d || n < 16 || std::memcmp(d + 4, "ftyp", 4) != 0 || detail::Be32(d) < 16) return false;
+    std::memcpy(brands.major, d + 8, 4);
+    return true;
+}
+// AVIF: major brand avif / avis, or a general image brand (mif1, msf1, miaf) with avif
+// among the compatible ones.
+bool isAvif(const std::uint8_t* d, std::size_t n) {
+    Brands b;
+    if (!ftypBrands(d, n, b)) return false;
+    if (b.any(d, n, {"avif", "avis"}, false)) return true;
+    return b.any(d, n, {"mif1", "msf1", "miaf"}, false) && b.any(d, n, {"avif", "avis"}, true);
+}
+// HEIF: an HEVC brand, or a general image brand without avif.
+bool isHeif(const std::uint8_t* d, std::size_t n) {
+    Brands b;
+    if (!ftypBrands(d, n, b)) return false;
+    if (b.any(d, n, {"heic", "heix", "heim", "heis", "hevc", "hevx"}, false)) return true;
+    return b.any(d, n, {"mif1", "msf1", "miaf"}, false) && !b.any(d, n, {"avif", "avis"}, true);
+}
+
+bool isJxl(const std::uint8_t* d, std::size_t n) {
+    return startsWith(d, n, "\xFF\x0A", 2) || startsWith(d, n, "\0\0\0\x0CJXL \r\n\x87\n", 12);
+}
+
+// Camera RAW files that say so in their first bytes: CR2, CR3 (ISO base media, brand
+// "crx "), Olympus ORF, Panasonic RW2, Fujifilm RAF. The TIFF-structured ones (DNG, NEF,
+// ARW, PEF, SRW) show a TIFF signature and are told by their extension.
+bool isRaw(const std::uint8_t* d, std::size_t n) {
+    Brands b;
+    if (ftypBrands(d, n, b)) return b.any(d, n, {"crx "}, false);
+    return isCr2(d, n) || startsWith(d, n, "IIRO\x08\0", 6) || startsWith(d, n, "IIRS\x08\0", 6) ||
+           startsWith(d, n, "MMOR\0\0", 6) || startsWith(d, n, "IIU\0", 4) ||
+           startsWith(d, n, "FUJIFILMCCD-RAW ", 16);
 }
 
 bool isJ2k(const std::uint8_t* d, std::size_t n) {
@@ -65,6 +128,14 @@ constexpr FormatExtension kJ2kExt[] = {{".j2k", U::Searched}, {".j2c", U::Read},
 // a JP2 file; kept in its format, it is written as a JP2 file under its own name.
 constexpr FormatExtension kJp2Ext[] = {{".jp2", U::Searched}, {".jpx", U::Searched}};
 constexpr FormatExtension kIcoExt[] = {{".ico", U::Searched}};
+constexpr FormatExtension kWebPExt[] = {{".webp", U::Searched}};
+constexpr FormatExtension kAvifExt[] = {{".avif", U::Searched}};
+constexpr FormatExtension kHeifExt[] = {{".heic", U::Searched}, {".heif", U::Searched}};
+constexpr FormatExtension kJxlExt[] = {{".jxl", U::Searched}};
+constexpr FormatExtension kRawExt[] = {
+    {".dng", U::Searched}, {".cr2", U::Searched}, {".cr3", U::Searched}, {".nef", U::Searched},
+    {".arw", U::Searched}, {".orf", U::Searched}, {".rw2", U::Searched}, {".raf", U::Searched},
+    {".pef", U::Searched}, {".srw", U::Searched}};
 
 // The two JPEG 2000 forms share one coder; these pick the form.
 LoadResult readJ2k(const detail::ReadContext& ctx, Image& image) {
@@ -89,7 +160,8 @@ void writeJp2(const Image& image, WriterParams& params, const std::string& path,
 }
 
 // In the order of the intake's masks: the searched extensions, read row by row, are the
-// masks "*.jpg; *.jpeg; *.png; *.gif; *.bmp; *.tif; *.tiff; *.j2k; *.jp2; *.jpx; *.ico".
+// masks "*.jpg; *.jpeg; *.png; *.gif; *.bmp; *.tif; *.tiff; *.j2k; *.jp2; *.jpx; *.ico",
+// then those of WebP, AVIF, HEIF, JPEG XL and the camera RAW files.
 constexpr FormatEntry kFormats[] = {
     {ImageFormat::Jpeg, "JPEG", kJpegExt, isJpeg, detail::ReadJpeg, detail::ProbeJpeg, WriteJpeg},
     {ImageFormat::Png, "PNG", kPngExt, isPng, detail::ReadPng, detail::ProbePng, WritePng},
@@ -99,11 +171,17 @@ constexpr FormatEntry kFormats[] = {
     {ImageFormat::J2k, "JPEG 2000 code stream", kJ2kExt, isJ2k, readJ2k, probeJ2k, writeJ2k},
     {ImageFormat::Jp2, "JPEG 2000", kJp2Ext, isJp2, readJp2, probeJp2, writeJp2},
     {ImageFormat::Ico, "ICO", kIcoExt, isIco, detail::ReadIco, detail::ProbeIco, WriteIco},
+    {ImageFormat::WebP, "WebP", kWebPExt, isWebP, detail::ReadWebP, detail::ProbeWebP, WriteWebP},
+    {ImageFormat::Avif, "AVIF", kAvifExt, isAvif, detail::ReadAvif, detail::ProbeAvif, WriteAvif},
+    {ImageFormat::Heif, "HEIC", kHeifExt, isHeif, detail::ReadHeif, detail::ProbeHeif, WriteHeif},
+    {ImageFormat::Jxl, "JPEG XL", kJxlExt, isJxl, detail::ReadJxl, detail::ProbeJxl, WriteJxl},
+    {ImageFormat::Raw, "camera RAW", kRawExt, isRaw, detail::ReadRaw, detail::ProbeRaw, nullptr},
 };
 
 // The Convert list's items, by index.
 constexpr ImageFormat kConvertItems[kConvertItemCount] = {
-    ImageFormat::Jpeg, ImageFormat::Png, ImageFormat::Bmp, ImageFormat::Gif, ImageFormat::Tiff};
+    ImageFormat::Jpeg, ImageFormat::Png,  ImageFormat::Bmp,  ImageFormat::Gif, ImageFormat::Tiff,
+    ImageFormat::WebP, ImageFormat::Avif, ImageFormat::Heif, ImageFormat::Jxl};
 
 bool sameAsciiNoCase(const std::string& a, const char* lowerB) {
     const std::size_t n = std::strlen(lowerB);
@@ -153,8 +231,25 @@ const char* OutputExtension(ImageFormat format) {
 }
 
 ImageFormat FormatOfConvertItem(int convertItem) {
-    return convertItem >= 0 && convertItem < kConvertItemCount ? kConvertItems[convertItem]
-                                                               : ImageFormat::Unknown;
+    if (convertItem < 0 || convertItem >= kConvertItemCount) return ImageFormat::Unknown;
+    const ImageFormat format = kConvertItems[convertItem];
+    return FormatWritable(format) ? format : ImageFormat::Unknown;
+}
+
+bool FormatWritable(ImageFormat format) {
+    const FormatEntry* e = FindFormat(format);
+    if (!e || !e->write) return false;
+    return format != ImageFormat::Heif || detail::HeifEncoderAvailable();
+}
+
+ImageFormat KeptFormat(ImageFormat format) {
+    const FormatEntry* e = FindFormat(format);
+    if (!e) return ImageFormat::Unknown;
+    return e->write ? format : ImageFormat::Jpeg;
+}
+
+ImageFormat RefineByExtension(ImageFormat content, ImageFormat named) {
+    return content == ImageFormat::Tiff && named == ImageFormat::Raw ? ImageFormat::Raw : content;
 }
 
 }  // namespace tess

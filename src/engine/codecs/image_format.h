@@ -29,7 +29,22 @@ namespace detail {
 struct ReadContext;
 }
 
-enum class ImageFormat { Unknown, Jpeg, Png, Bmp, Gif, Tiff, Ico, J2k, Jp2 };
+enum class ImageFormat {
+    Unknown,
+    Jpeg,
+    Png,
+    Bmp,
+    Gif,
+    Tiff,
+    Ico,
+    J2k,
+    Jp2,
+    WebP,
+    Avif,
+    Heif,
+    Jxl,
+    Raw
+};
 
 // What the program does with a file of an extension; each use includes the ones above it.
 enum class ExtensionUse {
@@ -61,7 +76,8 @@ struct FormatEntry {
     LoadResult (*read)(const detail::ReadContext& ctx, Image& image);
     // Width and height from the header of f, positioned at 0; never throws.
     bool (*probe)(std::FILE* f, int& widthPx, int& heightPx);
-    // The writer (image_writer.h states its contract).
+    // The writer (image_writer.h states its contract); null for a format the program
+    // reads only (camera RAW), which is kept as JPEG (KeptFormat).
     void (*write)(const Image& image, WriterParams& params, const std::string& path,
                   EngineControl& control);
 };
@@ -82,8 +98,22 @@ const char* FormatName(ImageFormat format);
 // The extension a file converted into the format gets (".jpg", ".tif"); "" for Unknown.
 const char* OutputExtension(ImageFormat format);
 
-// The Convert list: item 0 JPEG, 1 PNG, 2 BMP, 3 GIF, 4 TIFF; Unknown for any other.
-inline constexpr int kConvertItemCount = 5;
+// The Convert list: item 0 JPEG, 1 PNG, 2 BMP, 3 GIF, 4 TIFF, 5 WebP, 6 AVIF, 7 HEIC,
+// 8 JPEG XL; Unknown for any other, and for an item whose format this build cannot write
+// (HEIC without an HEVC encoder in libheif).
+inline constexpr int kConvertItemCount = 9;
 ImageFormat FormatOfConvertItem(int convertItem);
+
+// True when this build can write the format: it has a writer, and for HEIC libheif has
+// an HEVC encoder plugin.
+bool FormatWritable(ImageFormat format);
+
+// The format a photo kept in its own format is written in: the format itself, or JPEG for
+// one without a writer (camera RAW). Unknown stays Unknown.
+ImageFormat KeptFormat(ImageFormat format);
+
+// Formats whose files are TIFF structures (DNG, NEF, ARW, PEF, SRW): a TIFF signature
+// under a camera RAW extension is read as camera RAW.
+ImageFormat RefineByExtension(ImageFormat content, ImageFormat named);
 
 }  // namespace tess

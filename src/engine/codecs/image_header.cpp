@@ -200,6 +200,40 @@ bool ReadImageHeader(const std::string& path, ImageHeader& header) noexcept {
         const bool ownHeader = format == ImageFormat::Jpeg || format == ImageFormat::Png ||
                                format == ImageFormat::Bmp || format == ImageFormat::Gif ||
                                format == ImageFormat::Tiff;
+        // The newer formats' decoders are costly (a RAW file is developed, an AVIF or HEIC
+        // decoded whole): their header probe gives the size, their metadata boxes the EXIF
+        // block (JPEG XL's lie anywhere in the file and are not looked for), and the depth
+        // is that of the image they read into.
+        const bool probedOnly = format == ImageFormat::WebP || format == ImageFormat::Avif ||
+                                format == ImageFormat::Heif || format == ImageFormat::Jxl ||
+                                format == ImageFormat::Raw;
+        if (probedOnly) {
+            std::rewind(raw);
+            int w = 0, h = 0;
+            if (!entry->probe(raw, w, h) || w <= 0 || h <= 0) return false;
+            header.width = w;
+            header.height = h;
+            header.bitsPerSample = 8;
+            header.samplesPerPixel = 3;
+            std::rewind(raw);
+            switch (format) {
+                case ImageFormat::WebP:
+                    header.exif = detail::ProbeExifWebP(raw);
+                    break;
+                case ImageFormat::Avif:
+                    header.exif = detail::ProbeExifAvif(raw);
+                    break;
+                case ImageFormat::Heif:
+                    header.exif = detail::ProbeExifHeif(raw);
+                    break;
+                case ImageFormat::Raw:
+                    header.exif = detail::ProbeExifRaw(raw);
+                    break;
+                default:
+                    break;
+            }
+            return true;
+        }
         if (!ownHeader) {
             file.reset();
             decodedHeader(path, header);  // throws when it cannot

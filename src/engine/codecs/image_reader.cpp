@@ -129,8 +129,9 @@ LoadResult ReadImage(const std::string& path, const LoadHint& hint, WriterParams
     // A whole read goes through the file: large reads instead of the decoders' own 4 KB
     // ones (a 24 MP JPEG is read in about 25 calls instead of 1,500). Set before any read.
     std::setvbuf(file.get(), readBuffer.get(), _IOFBF, kReadBufferBytes);
-    ImageFormat format = sniffFormat(file.get());
-    if (format == ImageFormat::Unknown) format = FormatFromExtension(extensionOf(path));
+    const ImageFormat named = FormatFromExtension(extensionOf(path));
+    ImageFormat format = RefineByExtension(sniffFormat(file.get()), named);
+    if (format == ImageFormat::Unknown) format = named;
     const FormatEntry* entry = FindFormat(format);
     if (!entry)
         throw EngineError("Cannot read " + path + ": not a picture format this program knows");
@@ -179,10 +180,10 @@ bool ProbeLoadSize(const std::string& path, const LoadHint& hint, int& widthPx, 
         if (decoderBytes) *decoderBytes = 0;
         FilePtr file = openRegularFile(path);
         if (!file) return false;
-        const ImageFormat content = sniffFormat(file.get());
+        const ImageFormat named = FormatFromExtension(extensionOf(path));
+        const ImageFormat content = RefineByExtension(sniffFormat(file.get()), named);
         const FormatEntry* entry = FindFormat(content);
         if (!entry) return false;
-        const ImageFormat named = FormatFromExtension(extensionOf(path));
         if (named != ImageFormat::Unknown && !sameFamily(named, content)) return false;
 
         int w = 0, h = 0;
@@ -190,6 +191,35 @@ bool ProbeLoadSize(const std::string& path, const LoadHint& hint, int& widthPx, 
         // Only the side limit applies: a JPEG beyond the pixel limit may still load reduced.
         if (!ok || w <= 0 || h <= 0 || w > limits::kMaxSidePx || h > limits::kMaxSidePx)
             return false;
+        // The newer formats' libraries hold buffers of their own while they decode (the
+        // same estimates their readers check against the machine's memory).
+        const std::int64_t stored = static_cast<std::int64_t>(w) * h;
+        const bool half = content == ImageFormat::Raw && RawHalfSize(hint, w, h);
+        if (decoderBytes) {
+            switch (content) {
+                case ImageFormat::WebP:
+                    *decoderBytes = stored * 4;
+                    break;
+                case ImageFormat::Avif:
+                    *decoderBytes = stored * 16;
+                    break;
+                case ImageFormat::Heif:
+                    *decoderBytes = stored * 12;
+                    break;
+                case ImageFormat::Jxl:
+                    *decoderBytes = stored * 20;
+                    break;
+                case ImageFormat::Raw:
+                    *decoderBytes = stored * (2 + (half ? 2 : 8) + 3);
+                    break;
+                default:
+                    break;
+            }
+        }
+        if (half) {
+            w = (w + 1) / 2;
+            h = (h + 1) / 2;
+        }
         if (content == ImageFormat::Jpeg) {
             // libjpeg's scaled size: the stored size divided by s, rounded up.
             const auto uw = static_cast<unsigned>(w);

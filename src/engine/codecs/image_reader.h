@@ -70,7 +70,8 @@ bool ProbeImageSize(const std::string& path, int& widthPx, int& heightPx) noexce
 // JPEG's reduced by the hint's DCT scale (with uprightBox, the finer of the scales for
 // the two orientations: never less than the read gives). decoderBytes, when given: the
 // memory the decoder holds besides the image (a progressive JPEG's coefficients, at
-// the stored size), else 0. Same rules and failures as ProbeImageSize.
+// the stored size; the estimated buffers of the WebP, AVIF, HEIF, JPEG XL and LibRaw
+// decoders), else 0. Same rules and failures as ProbeImageSize.
 bool ProbeLoadSize(const std::string& path, const LoadHint& hint, int& widthPx, int& heightPx,
                    std::int64_t* decoderBytes = nullptr) noexcept;
 

@@ -7,7 +7,7 @@ namespace tess {
 void WriteImage(ImageFormat format, const Image& image, WriterParams& params,
                 const std::string& path, EngineControl& control) {
     if (image.empty()) return;
-    const FormatEntry* entry = FindFormat(format);
+    const FormatEntry* entry = FindFormat(KeptFormat(format));
     if (!entry) return;
     // A photo from a two-colour 1-bit palette that a resize or watermark gave other colours
     // would be cut to black and white by the 1-bit writers; it returns to its own two.

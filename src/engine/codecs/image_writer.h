@@ -16,7 +16,8 @@ namespace tess {
 // failure or an abort never leaves a partial file under the target's name. Does nothing
 // for ImageFormat::Unknown or an empty image. Throws EngineAborted when the abort flag is
 // raised (before or during the write), EngineError on failure. The GIF and TIFF writers
-// record into params what they actually wrote.
+// record into params what they actually wrote. A camera RAW photo (a format without
+// a writer) is written as JPEG (KeptFormat).
 void WriteImage(ImageFormat format, const Image& image, WriterParams& params,
                 const std::string& path, EngineControl& control);
 
@@ -32,6 +33,16 @@ void WriteGif(const Image& image, WriterParams& params, const std::string& path,
 void WriteTiff(const Image& image, WriterParams& params, const std::string& path,
                EngineControl& control);
 void WriteIco(const Image& image, WriterParams& params, const std::string& path,
+              EngineControl& control);
+// WebP (lossy or lossless, alpha, ICC/EXIF/XMP chunks), AVIF, HEIC (colour profile, EXIF
+// and XMP items) and JPEG XL (ICC in the code stream, EXIF and XMP boxes).
+void WriteWebP(const Image& image, WriterParams& params, const std::string& path,
+               EngineControl& control);
+void WriteAvif(const Image& image, WriterParams& params, const std::string& path,
+               EngineControl& control);
+void WriteHeif(const Image& image, WriterParams& params, const std::string& path,
+               EngineControl& control);
+void WriteJxl(const Image& image, WriterParams& params, const std::string& path,
               EngineControl& control);
 // jp2File: true for a JP2 file, false for a bare code stream (.j2k).
 void WriteJpeg2000(const Image& image, WriterParams& params, const std::string& path, bool jp2File,

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/codecs/image_reader.h"
 
@@ -100,6 +101,21 @@ LoadResult ReadGif(const ReadContext& ctx, Image& image);
 LoadResult ReadTiff(const ReadContext& ctx, Image& image);
 LoadResult ReadIco(const ReadContext& ctx, Image& image);
 LoadResult ReadJpeg2000(const ReadContext& ctx, Image& image, bool jp2);
+// WebP: the first frame of an animation. AVIF, HEIF: the primary image, its rotation and
+// mirroring applied. JPEG XL: turned as its code stream says. Camera RAW: demosaiced with
+// the camera's white balance into sRGB, turned upright, at half size when the hint allows.
+LoadResult ReadWebP(const ReadContext& ctx, Image& image);
+LoadResult ReadAvif(const ReadContext& ctx, Image& image);
+LoadResult ReadHeif(const ReadContext& ctx, Image& image);
+LoadResult ReadJxl(const ReadContext& ctx, Image& image);
+LoadResult ReadRaw(const ReadContext& ctx, Image& image);
+// True when a camera RAW of stored size w x h decodes at half size under hint: the
+// half still covers the wanted size (either way round with uprightBox).
+bool RawHalfSize(const LoadHint& hint, int w, int h);
+// True when libheif has an HEVC encoder.
+bool HeifEncoderAvailable();
+// libheif's plugins loaded, once per process.
+void EnsureHeifInit();
 
 // Header probes: width and height from the first bytes of f (positioned at 0). Never
 // throw; false when the header is not readable.
@@ -119,6 +135,18 @@ bool ProbeGif(std::FILE* f, int& w, int& h);
 bool ProbeTiff(std::FILE* f, int& w, int& h);
 bool ProbeIco(std::FILE* f, int& w, int& h);
 bool ProbeJpeg2000(std::FILE* f, bool jp2, int& w, int& h);
+// The size of the picture as the reader gives it (turned by the file's own transforms).
+bool ProbeWebP(std::FILE* f, int& w, int& h);
+bool ProbeAvif(std::FILE* f, int& w, int& h);
+bool ProbeHeif(std::FILE* f, int& w, int& h);
+bool ProbeJxl(std::FILE* f, int& w, int& h);
+bool ProbeRaw(std::FILE* f, int& w, int& h);
+// The EXIF block (TIFF structure, as ReadImage records it) of a WebP, AVIF, HEIF or camera
+// RAW file without decoding its pixels; empty when it has none or cannot be read.
+std::vector<std::uint8_t> ProbeExifWebP(std::FILE* f);
+std::vector<std::uint8_t> ProbeExifAvif(std::FILE* f);
+std::vector<std::uint8_t> ProbeExifHeif(std::FILE* f);
+std::vector<std::uint8_t> ProbeExifRaw(std::FILE* f);
 
 // The BMP decoder's core, shared with the icon reader: a device-independent bitmap
 // (info header, colour table, pixels) starting at the current position of ctx.file.

@@ -79,6 +79,21 @@ struct WriterParams {
     TTiffCompression TiffCompression = TTiffCompression::UNCOMPRESSED;
     int TiffJpegQuality = 80;
 
+    // WebP: lossy with a quality 1..100, or lossless (VP8L).
+    int WebpQuality = 80;
+    bool WebpLossless = false;
+    // AVIF: quality 1..100 (100 lossless), encoder speed 0 (slowest) .. 10, 4:4:4 chroma
+    // instead of 4:2:0.
+    int AvifQuality = 60;
+    int AvifSpeed = 6;
+    bool AvifChroma444 = false;
+    // HEIC: quality 1..100 of the HEVC encoder.
+    int HeicQuality = 80;
+    // JPEG XL: quality 1..100 (mapped to a Butteraugli distance), or lossless; effort 1..9.
+    int JxlQuality = 90;
+    bool JxlLossless = false;
+    int JxlEffort = 7;
+
     // The two entries of a 1-bit palette source whose colours are not black and white.
     // A resize or a watermark mixes colours; the 1-bit writers bring such pixels back to
     // these two instead of turning the photo black and white. Empty for other sources.

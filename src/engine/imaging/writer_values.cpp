@@ -15,6 +15,15 @@ void ApplyWriterValues(WriterParams& p, const WriterValues& v) {
     p.PngCompression = v.PngCompression;
     p.BmpCompression = v.BmpCompression;
     p.GifInterlaced = v.GifInterlaced;
+    p.WebpQuality = v.WebpQuality;
+    p.WebpLossless = v.WebpLossless;
+    p.AvifQuality = v.AvifQuality;
+    p.AvifSpeed = v.AvifSpeed;
+    p.AvifChroma444 = v.AvifChroma444;
+    p.HeicQuality = v.HeicQuality;
+    p.JxlQuality = v.JxlQuality;
+    p.JxlLossless = v.JxlLossless;
+    p.JxlEffort = v.JxlEffort;
 }
 
 }  // namespace tess

@@ -27,6 +27,15 @@ struct WriterValues {
     int PngCompression = 0;
     TBmpCompression BmpCompression = TBmpCompression::Uncompressed;
     bool GifInterlaced = false;
+    int WebpQuality = 80;
+    bool WebpLossless = false;
+    int AvifQuality = 60;
+    int AvifSpeed = 6;
+    bool AvifChroma444 = false;
+    int HeicQuality = 80;
+    int JxlQuality = 90;
+    bool JxlLossless = false;
+    int JxlEffort = 7;
 
     friend bool operator==(const WriterValues&, const WriterValues&) = default;
 };
@@ -34,7 +43,7 @@ struct WriterValues {
 // Writes the values into params, in the order the pipeline documents: quality,
 // progressive, smoothing, Huffman, DCT method, TIFF compression, colour space (only when
 // SetJpegColorSpace), PNG interlace, PNG filter, PNG compression, BMP compression, GIF
-// interlace. Touches no other field.
+// interlace, then the WebP, AVIF, HEIC and JPEG XL values. Touches no other field.
 void ApplyWriterValues(WriterParams& params, const WriterValues& values);
 
 }  // namespace tess

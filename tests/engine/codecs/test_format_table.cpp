@@ -18,9 +18,13 @@ using namespace tess::testing;
 
 namespace {
 
-constexpr ImageFormat kAllFormats[] = {ImageFormat::Jpeg, ImageFormat::Png,  ImageFormat::Bmp,
-                                       ImageFormat::Gif,  ImageFormat::Tiff, ImageFormat::Ico,
-                                       ImageFormat::J2k,  ImageFormat::Jp2};
+constexpr ImageFormat kAllFormats[] = {
+    ImageFormat::Jpeg, ImageFormat::Png, ImageFormat::Bmp, ImageFormat::Gif,  ImageFormat::Tiff,
+    ImageFormat::Ico,  ImageFormat::J2k, ImageFormat::Jp2, ImageFormat::WebP, ImageFormat::Avif,
+    ImageFormat::Heif, ImageFormat::Jxl, ImageFormat::Raw};
+
+constexpr const char* kRawExtensions[] = {".DNG", ".CR2", ".CR3", ".NEF", ".ARW",
+                                          ".ORF", ".RW2", ".RAF", ".PEF", ".SRW"};
 
 std::string Upper(std::string s) {
     for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -46,7 +50,10 @@ TEST(FormatTable, EveryFormatOnceEveryExtensionOnce) {
         const FormatEntry* e = FindFormat(f);
         ASSERT_NE(e, nullptr);
         EXPECT_EQ(e->format, f);
-        EXPECT_TRUE(e->signature && e->read && e->probe && e->write) << e->name;
+        EXPECT_TRUE(e->signature && e->read && e->probe) << e->name;
+        // Camera RAW alone is read only, and kept as JPEG.
+        EXPECT_EQ(e->write == nullptr, f == ImageFormat::Raw) << e->name;
+        EXPECT_EQ(KeptFormat(f), f == ImageFormat::Raw ? ImageFormat::Jpeg : f) << e->name;
         ASSERT_FALSE(e->extensions.empty()) << e->name;
         for (const FormatExtension& x : e->extensions) {
             const std::string text = x.text;
@@ -63,17 +70,25 @@ TEST(FormatTable, ExtensionUses) {
     // With Convert off, the writer of each listed extension: the eight of the keep-format
     // table, ".jpe" / ".jpeg" by the JPEG writer, ".tiff" by the TIFF writer and ".jpx"
     // by the JP2 writer.
+    // WebP, AVIF, HEIF and JPEG XL are written as themselves, camera RAW as JPEG.
     const std::pair<const char*, ImageFormat> listed[] = {
         {".JPG", ImageFormat::Jpeg},  {".PNG", ImageFormat::Png},   {".BMP", ImageFormat::Bmp},
         {".GIF", ImageFormat::Gif},   {".TIF", ImageFormat::Tiff},  {".ICO", ImageFormat::Ico},
         {".J2K", ImageFormat::J2k},   {".JP2", ImageFormat::Jp2},   {".JPE", ImageFormat::Jpeg},
-        {".JPEG", ImageFormat::Jpeg}, {".TIFF", ImageFormat::Tiff}, {".JPX", ImageFormat::Jp2}};
+        {".JPEG", ImageFormat::Jpeg}, {".TIFF", ImageFormat::Tiff}, {".JPX", ImageFormat::Jp2},
+        {".WEBP", ImageFormat::WebP}, {".AVIF", ImageFormat::Avif}, {".HEIC", ImageFormat::Heif},
+        {".HEIF", ImageFormat::Heif}, {".JXL", ImageFormat::Jxl}};
     for (const auto& [ext, format] : listed)
         EXPECT_EQ(FormatFromExtension(ext, ExtensionUse::Listed), format) << ext;
-    EXPECT_EQ(ExtensionsUsedAs(ExtensionUse::Listed).size(), std::size(listed));
-    EXPECT_EQ(ExtensionsUsedAs(ExtensionUse::Searched),
-              (std::set<std::string>{".JPG", ".JPEG", ".PNG", ".GIF", ".BMP", ".TIF", ".TIFF",
-                                     ".J2K", ".JP2", ".JPX", ".ICO"}));
+    for (const char* ext : kRawExtensions)
+        EXPECT_EQ(FormatFromExtension(ext, ExtensionUse::Searched), ImageFormat::Raw) << ext;
+    EXPECT_EQ(ExtensionsUsedAs(ExtensionUse::Listed).size(),
+              std::size(listed) + std::size(kRawExtensions));
+    std::set<std::string> searched{".JPG",  ".JPEG", ".PNG",  ".GIF", ".BMP", ".TIF",
+                                   ".TIFF", ".J2K",  ".JP2",  ".JPX", ".ICO", ".WEBP",
+                                   ".AVIF", ".HEIC", ".HEIF", ".JXL"};
+    searched.insert(std::begin(kRawExtensions), std::end(kRawExtensions));
+    EXPECT_EQ(ExtensionsUsedAs(ExtensionUse::Searched), searched);
     // Known to the reader, never listed nor written under their own name.
     for (const char* ext : {".jfif", ".dib", ".j2c", ".jpc"}) {
         EXPECT_NE(FormatFromExtension(ext), ImageFormat::Unknown) << ext;
@@ -85,18 +100,18 @@ TEST(FormatTable, ExtensionUses) {
 
 TEST(FormatTable, ConvertList) {
     const std::tuple<int, ImageFormat, const char*, const char*> items[] = {
-        {0, ImageFormat::Jpeg, ".jpg", "JPEG"},
-        {1, ImageFormat::Png, ".png", "PNG"},
-        {2, ImageFormat::Bmp, ".bmp", "BMP"},
-        {3, ImageFormat::Gif, ".gif", "GIF"},
-        {4, ImageFormat::Tiff, ".tif", "TIFF"}};
+        {0, ImageFormat::Jpeg, ".jpg", "JPEG"},  {1, ImageFormat::Png, ".png", "PNG"},
+        {2, ImageFormat::Bmp, ".bmp", "BMP"},    {3, ImageFormat::Gif, ".gif", "GIF"},
+        {4, ImageFormat::Tiff, ".tif", "TIFF"},  {5, ImageFormat::WebP, ".webp", "WebP"},
+        {6, ImageFormat::Avif, ".avif", "AVIF"}, {7, ImageFormat::Heif, ".heic", "HEIC"},
+        {8, ImageFormat::Jxl, ".jxl", "JPEG XL"}};
     for (const auto& [item, format, ext, name] : items) {
         EXPECT_EQ(FormatOfConvertItem(item), format) << item;
         EXPECT_STREQ(OutputExtension(format), ext) << item;
         EXPECT_STREQ(FormatName(format), name) << item;
     }
-    EXPECT_EQ(kConvertItemCount, 5);
-    for (int bad : {-1, 5, 7}) EXPECT_EQ(FormatOfConvertItem(bad), ImageFormat::Unknown) << bad;
+    EXPECT_EQ(kConvertItemCount, 9);
+    for (int bad : {-1, 9, 12}) EXPECT_EQ(FormatOfConvertItem(bad), ImageFormat::Unknown) << bad;
 }
 
 // A file each row's writer makes: only that row's signature knows it, and the reader and
@@ -107,6 +122,7 @@ TEST(FormatTable, EachRowReadsAndProbesWhatItsWriterWrote) {
         return Rgb{static_cast<std::uint8_t>(x * 19), static_cast<std::uint8_t>(y * 31), 200};
     });
     for (const FormatEntry& e : FormatTable()) {
+        if (!e.write) continue;  // camera RAW: its own tests read files made for it
         const std::string path = dir.file(std::string("photo") + e.extensions.front().text);
         WriterParams params;
         EngineControl control;
@@ -129,6 +145,53 @@ TEST(FormatTable, EachRowReadsAndProbesWhatItsWriterWrote) {
     EngineControl control;
     WriteImage(ImageFormat::Unknown, image, params, dir.file("none"), control);
     EXPECT_FALSE(std::filesystem::exists(dir.file("none")));
+}
+
+}  // namespace
+
+namespace {
+
+// The first bytes of the newer formats: the ISO base media brands tell AVIF, HEIF and
+// Canon's CR3 apart, and the camera RAW files that say so in their header are RAW; the
+// TIFF-structured ones are TIFF by content and RAW by their extension.
+TEST(FormatTable, SignaturesOfTheNewerFormats) {
+    auto ftyp = [](const char* major, std::initializer_list<const char*> compatible) {
+        std::string b(4, '\0');
+        b += "ftyp";
+        b += major;
+        b += std::string("\0\0\0\0", 4);
+        for (const char* c : compatible) b += c;
+        b[3] = static_cast<char>(b.size());
+        b.resize(32, '\0');
+        return b;
+    };
+    const std::pair<std::string, ImageFormat> heads[] = {
+        {ftyp("avif", {"mif1", "miaf"}), ImageFormat::Avif},
+        {ftyp("mif1", {"mif1", "avif"}), ImageFormat::Avif},
+        {ftyp("heic", {"mif1", "heic"}), ImageFormat::Heif},
+        {ftyp("mif1", {"mif1", "heic"}), ImageFormat::Heif},
+        {ftyp("crx ", {"crx ", "isom"}), ImageFormat::Raw},
+        {ftyp("isom", {"mp41"}), ImageFormat::Unknown},
+        {std::string("RIFF\x10\0\0\0WEBPVP8 ", 16), ImageFormat::WebP},
+        {std::string("RIFF\x10\0\0\0WAVEfmt ", 16), ImageFormat::Unknown},
+        {std::string("\xFF\x0A\xFA\x7F", 4), ImageFormat::Jxl},
+        {std::string("\0\0\0\x0CJXL \r\n\x87\n", 12), ImageFormat::Jxl},
+        {std::string("II*\0\x10\0\0\0CR\x02\0", 12), ImageFormat::Raw},
+        {std::string("II*\0\x08\0\0\0\x10\0", 10), ImageFormat::Tiff},
+        {std::string("IIU\0\x18\0\0\0", 8), ImageFormat::Raw},
+        {std::string("IIRO\x08\0\0\0", 8), ImageFormat::Raw},
+        {std::string("FUJIFILMCCD-RAW 0201", 20), ImageFormat::Raw},
+    };
+    for (const auto& [head, format] : heads) {
+        const auto* d = reinterpret_cast<const std::uint8_t*>(head.data());
+        EXPECT_EQ(FormatFromContent(d, head.size()), format) << head.substr(4, 8);
+        int matching = 0;
+        for (const FormatEntry& e : FormatTable()) matching += e.signature(d, head.size());
+        EXPECT_EQ(matching, format == ImageFormat::Unknown ? 0 : 1) << head.substr(4, 8);
+    }
+    EXPECT_EQ(RefineByExtension(ImageFormat::Tiff, ImageFormat::Raw), ImageFormat::Raw);
+    EXPECT_EQ(RefineByExtension(ImageFormat::Tiff, ImageFormat::Tiff), ImageFormat::Tiff);
+    EXPECT_EQ(RefineByExtension(ImageFormat::Jpeg, ImageFormat::Raw), ImageFormat::Jpeg);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <random>
 
+#include "engine/codecs/modern_fixtures.h"
 #include "engine/codecs/reader_test.h"
 #include "engine/imaging/engine_error.h"
 
@@ -13,6 +14,13 @@ using fixtures::Bytes;
 namespace {
 
 using FuzzSlowTest = fixtures::ReaderTest;
+
+// The classic formats' fixtures and the newer formats' files.
+std::vector<fixtures::Source> EverySource(const std::filesystem::path& dir) {
+    std::vector<fixtures::Source> all = fixtures::Sources(dir);
+    for (fixtures::Source& s : fixtures::ModernSources(dir)) all.push_back(std::move(s));
+    return all;
+}
 
 // One to three of the mutations fuzzers find most: bit flips, interesting bytes, large
 // integers, truncation, a repeated or dropped stretch.
@@ -61,7 +69,7 @@ TEST_F(FuzzSlowTest, MutatedFilesOfEveryFormatLoadOrFailCleanly) {
     std::mt19937 rng(20261221);
     const int fdsBefore = fixtures::OpenDescriptors();
     int loaded = 0, failed = 0;
-    for (const fixtures::Source& src : fixtures::Sources(dir)) {
+    for (const fixtures::Source& src : EverySource(dir)) {
         for (int i = 0; i < 300; ++i) {
             const Bytes b = Mutate(src.bytes, rng);
             const std::string path = put("m-" + src.name, b);
@@ -89,7 +97,7 @@ TEST_F(FuzzSlowTest, EveryTruncationOfEveryFormatLoadsOrFailsCleanly) {
     // Cut each file at 400 lengths or more: truncation is the commonest damage (a copy broken
     // off, a card pulled out), and each reader has its own idea of where the end is.
     const int fdsBefore = fixtures::OpenDescriptors();
-    for (const fixtures::Source& src : fixtures::Sources(dir)) {
+    for (const fixtures::Source& src : EverySource(dir)) {
         const std::size_t step = std::max<std::size_t>(1, src.bytes.size() / 400);
         for (std::size_t n = 0; n < src.bytes.size(); n += step) {
             const std::string path =
