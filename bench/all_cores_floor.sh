@@ -54,12 +54,20 @@ floor() {
         xargs -0 -n 1 -P "$cores" sh -c '"$1" 1024 768 80 "$2.$$" "$3"' _ "$work/jpeg_floor" "$work/floor"
 }
 declare -A best
+# A pass that fails says how it ended: tessarine-batch cancelled by a signal from outside
+# (a kill by name on a shared machine) ends by that signal, its photo in progress
+# "Cancelled before it was finished".
+failed() {  # failed NAME STATUS
+    local how="exit $2"
+    [ "$2" -gt 128 ] && how="$how, ended by SIG$(kill -l $(($2 - 128))) from outside"
+    echo "failed: $1 ($how)" >&2
+}
 once() {  # once NAME COMMAND...
     local name=$1 s e v
     shift
     rm -rf "$out"
     s=$(date +%s.%N)
-    "$@" >/dev/null 2>"$work/err" || { echo "failed: $name" >&2; cat "$work/err" >&2; exit 1; }
+    "$@" >/dev/null 2>"$work/err" || { failed "$name" $?; cat "$work/err" >&2; exit 1; }
     e=$(date +%s.%N)
     v=$(echo "($e - $s) / $n" | bc -l)
     if [ -z "${best[$name]:-}" ] || [ "$(echo "$v < ${best[$name]}" | bc)" = 1 ]; then

@@ -16,6 +16,7 @@
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -215,6 +216,47 @@ int main(int argc, char** argv) {
                         row == 0 ? "24 MP JPEG" : "20 MP PNG", ms);
         }
         std::printf("preview: longest UI gap %.1f ms\n", gaps.stopMs());
+
+        // The result of the 24 MP JPEG (row 0) after a settings change: Convert to PNG, then
+        // back to JPEG, the standard job. Timed from the change (the pane looks at the
+        // options every 100 ms and waits 300 ms after the last change) and from the start
+        // of the work (tmr_Result firing) to the painted picture.
+        auto* convert = window.findChild<QComboBox*>(QStringLiteral("cb_Convert"));
+        auto* work = pane->findChild<QTimer*>(QStringLiteral("tmr_Result"));
+        selectRow(window, 0);
+        bool made = false;
+        auto madeConnection = QObject::connect(pane, &PreviewPane::resultReady,
+                                               [&](const QString&, bool) { made = true; });
+        pane->setMode(PreviewPane::Mode::Result);
+        spinUntil([&] { return made; }, 20000);
+        gaps.start();
+        double workMs[2] = {1e9, 1e9}, changeMs[2] = {1e9, 1e9};
+        for (int i = 0; i < 6; ++i) {
+            const int item = i % 2 == 0 ? 1 : 0;  // PNG, then JPEG
+            QElapsedTimer clock;
+            qint64 startNs = -1;
+            auto c =
+                QObject::connect(work, &QTimer::timeout, [&] { startNs = clock.nsecsElapsed(); });
+            made = false;
+            clock.start();
+            convert->setCurrentIndex(item);
+            spinUntil([&] { return made; }, 20000);
+            pane->image()->repaint();
+            const qint64 endNs = clock.nsecsElapsed();
+            QObject::disconnect(c);
+            changeMs[item] = std::min(changeMs[item], endNs / 1e6);
+            workMs[item] = std::min(workMs[item], (endNs - startNs) / 1e6);
+        }
+        std::printf(
+            "result preview 24 MP JPEG, standard job (1024 x 768, Lanczos3, JPEG 80): "
+            "%.1f ms from the start of the work to the painted picture, %.1f ms from the "
+            "settings change (best of 3)\n",
+            workMs[0], changeMs[0]);
+        std::printf("result preview 24 MP JPEG as PNG: %.1f ms of work, %.1f ms from the change\n",
+                    workMs[1], changeMs[1]);
+        std::printf("result preview: longest UI gap %.1f ms\n", gaps.stopMs());
+        QObject::disconnect(madeConnection);
+        pane->setMode(PreviewPane::Mode::Original);
         selectRow(window, -1);
         QMetaObject::invokeMethod(window.findChild<QAction*>(QStringLiteral("SelectAll1")),
                                   "trigger");

@@ -107,6 +107,22 @@
         <source>Short edge %1 (Custom size)</source>
         <translation>Kurze Seite %1 (Eigene Größe)</translation>
     </message>
+    <message>
+        <source>WebP Format (*.webp)</source>
+        <translation>WebP-Format (*.webp)</translation>
+    </message>
+    <message>
+        <source>AVIF Format (*.avif)</source>
+        <translation>AVIF-Format (*.avif)</translation>
+    </message>
+    <message>
+        <source>HEIC Format (*.heic)</source>
+        <translation>HEIC-Format (*.heic)</translation>
+    </message>
+    <message>
+        <source>JPEG XL Format (*.jxl)</source>
+        <translation>JPEG-XL-Format (*.jxl)</translation>
+    </message>
 </context>
 <context>
     <name>CoreMessages</name>
@@ -174,6 +190,69 @@
     <message>
         <source>Select a directory containing photos.</source>
         <translation>Wählen Sie einen Ordner mit Fotos.</translation>
+    </message>
+</context>
+<context>
+    <name>PhotoFilters</name>
+    <message>
+        <source>All (%1)</source>
+        <translation>Alle (%1)</translation>
+    </message>
+    <message>
+        <source>Portable Network Graphics (*.png)</source>
+        <translation>Portable Network Graphics (*.png)</translation>
+    </message>
+    <message>
+        <source>JPEG Image File (*.jpg)</source>
+        <translation>JPEG-Bilddatei (*.jpg)</translation>
+    </message>
+    <message>
+        <source>JPEG Image File (*.jpeg)</source>
+        <translation>JPEG-Bilddatei (*.jpeg)</translation>
+    </message>
+    <message>
+        <source>Bitmaps (*.bmp)</source>
+        <translation>Bitmaps (*.bmp)</translation>
+    </message>
+    <message>
+        <source>Icons (*.ico)</source>
+        <translation>Symbole (*.ico)</translation>
+    </message>
+    <message>
+        <source>GIF Image (*.gif)</source>
+        <translation>GIF-Bild (*.gif)</translation>
+    </message>
+    <message>
+        <source>TIFF Image (*.tif;*.tiff)</source>
+        <translation>TIFF-Bild (*.tif;*.tiff)</translation>
+    </message>
+    <message>
+        <source>JPEG 2000 (*.j2k;*.jp2;*.jpx)</source>
+        <translation>JPEG 2000 (*.j2k;*.jp2;*.jpx)</translation>
+    </message>
+    <message>
+        <source>WebP Image (*.webp)</source>
+        <translation>WebP-Bild (*.webp)</translation>
+    </message>
+    <message>
+        <source>AVIF Image (*.avif)</source>
+        <translation>AVIF-Bild (*.avif)</translation>
+    </message>
+    <message>
+        <source>HEIC/HEIF Image (*.heic;*.heif)</source>
+        <translation>HEIC/HEIF-Bild (*.heic;*.heif)</translation>
+    </message>
+    <message>
+        <source>JPEG XL Image (*.jxl)</source>
+        <translation>JPEG-XL-Bild (*.jxl)</translation>
+    </message>
+    <message>
+        <source>Camera RAW (*.dng;*.cr2;*.cr3;*.nef;*.arw;*.orf;*.rw2;*.raf;*.pef;*.srw)</source>
+        <translation>Kamera-RAW (*.dng;*.cr2;*.cr3;*.nef;*.arw;*.orf;*.rw2;*.raf;*.pef;*.srw)</translation>
+    </message>
+    <message>
+        <source>All files (*)</source>
+        <translation>Alle Dateien (*)</translation>
     </message>
 </context>
 <context>
@@ -283,6 +362,30 @@
     <message>
         <source>Preview</source>
         <translation>Vorschau</translation>
+    </message>
+    <message>
+        <source>Original</source>
+        <translation>Original</translation>
+    </message>
+    <message>
+        <source>Result</source>
+        <translation>Ergebnis</translation>
+    </message>
+    <message>
+        <source>Show the photo as it is</source>
+        <translation>Das Foto zeigen, wie es ist</translation>
+    </message>
+    <message>
+        <source>Show the photo as the run would write it with these options</source>
+        <translation>Das Foto zeigen, wie der Lauf es mit diesen Optionen schreiben würde</translation>
+    </message>
+    <message>
+        <source> (from %1%2)</source>
+        <translation> (aus %1%2)</translation>
+    </message>
+    <message>
+        <source>about %1 in all</source>
+        <translation>insgesamt etwa %1</translation>
     </message>
 </context>
 <context>

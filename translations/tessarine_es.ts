@@ -107,6 +107,22 @@
         <source>Short edge %1 (Custom size)</source>
         <translation>Lado corto %1 (tamaño personalizado)</translation>
     </message>
+    <message>
+        <source>WebP Format (*.webp)</source>
+        <translation>Formato WebP (*.webp)</translation>
+    </message>
+    <message>
+        <source>AVIF Format (*.avif)</source>
+        <translation>Formato AVIF (*.avif)</translation>
+    </message>
+    <message>
+        <source>HEIC Format (*.heic)</source>
+        <translation>Formato HEIC (*.heic)</translation>
+    </message>
+    <message>
+        <source>JPEG XL Format (*.jxl)</source>
+        <translation>Formato JPEG XL (*.jxl)</translation>
+    </message>
 </context>
 <context>
     <name>CoreMessages</name>
@@ -174,6 +190,69 @@
     <message>
         <source>Select a directory containing photos.</source>
         <translation>Seleccione una carpeta que contenga fotos.</translation>
+    </message>
+</context>
+<context>
+    <name>PhotoFilters</name>
+    <message>
+        <source>All (%1)</source>
+        <translation>Todos (%1)</translation>
+    </message>
+    <message>
+        <source>Portable Network Graphics (*.png)</source>
+        <translation>Portable Network Graphics (*.png)</translation>
+    </message>
+    <message>
+        <source>JPEG Image File (*.jpg)</source>
+        <translation>Archivo de imagen JPEG (*.jpg)</translation>
+    </message>
+    <message>
+        <source>JPEG Image File (*.jpeg)</source>
+        <translation>Archivo de imagen JPEG (*.jpeg)</translation>
+    </message>
+    <message>
+        <source>Bitmaps (*.bmp)</source>
+        <translation>Mapas de bits (*.bmp)</translation>
+    </message>
+    <message>
+        <source>Icons (*.ico)</source>
+        <translation>Iconos (*.ico)</translation>
+    </message>
+    <message>
+        <source>GIF Image (*.gif)</source>
+        <translation>Imagen GIF (*.gif)</translation>
+    </message>
+    <message>
+        <source>TIFF Image (*.tif;*.tiff)</source>
+        <translation>Imagen TIFF (*.tif;*.tiff)</translation>
+    </message>
+    <message>
+        <source>JPEG 2000 (*.j2k;*.jp2;*.jpx)</source>
+        <translation>JPEG 2000 (*.j2k;*.jp2;*.jpx)</translation>
+    </message>
+    <message>
+        <source>WebP Image (*.webp)</source>
+        <translation>Imagen WebP (*.webp)</translation>
+    </message>
+    <message>
+        <source>AVIF Image (*.avif)</source>
+        <translation>Imagen AVIF (*.avif)</translation>
+    </message>
+    <message>
+        <source>HEIC/HEIF Image (*.heic;*.heif)</source>
+        <translation>Imagen HEIC/HEIF (*.heic;*.heif)</translation>
+    </message>
+    <message>
+        <source>JPEG XL Image (*.jxl)</source>
+        <translation>Imagen JPEG XL (*.jxl)</translation>
+    </message>
+    <message>
+        <source>Camera RAW (*.dng;*.cr2;*.cr3;*.nef;*.arw;*.orf;*.rw2;*.raf;*.pef;*.srw)</source>
+        <translation>RAW de cámara (*.dng;*.cr2;*.cr3;*.nef;*.arw;*.orf;*.rw2;*.raf;*.pef;*.srw)</translation>
+    </message>
+    <message>
+        <source>All files (*)</source>
+        <translation>Todos los archivos (*)</translation>
     </message>
 </context>
 <context>
@@ -283,6 +362,30 @@
     <message>
         <source>Preview</source>
         <translation>Vista previa</translation>
+    </message>
+    <message>
+        <source>Original</source>
+        <translation>Original</translation>
+    </message>
+    <message>
+        <source>Result</source>
+        <translation>Resultado</translation>
+    </message>
+    <message>
+        <source>Show the photo as it is</source>
+        <translation>Mostrar la foto tal como es</translation>
+    </message>
+    <message>
+        <source>Show the photo as the run would write it with these options</source>
+        <translation>Mostrar la foto tal como la escribiría el proceso con estas opciones</translation>
+    </message>
+    <message>
+        <source> (from %1%2)</source>
+        <translation> (de %1%2)</translation>
+    </message>
+    <message>
+        <source>about %1 in all</source>
+        <translation>unos %1 en total</translation>
     </message>
 </context>
 <context>

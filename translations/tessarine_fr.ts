@@ -107,6 +107,22 @@
         <source>Short edge %1 (Custom size)</source>
         <translation>Petit côté %1 (taille personnalisée)</translation>
     </message>
+    <message>
+        <source>WebP Format (*.webp)</source>
+        <translation>Format WebP (*.webp)</translation>
+    </message>
+    <message>
+        <source>AVIF Format (*.avif)</source>
+        <translation>Format AVIF (*.avif)</translation>
+    </message>
+    <message>
+        <source>HEIC Format (*.heic)</source>
+        <translation>Format HEIC (*.heic)</translation>
+    </message>
+    <message>
+        <source>JPEG XL Format (*.jxl)</source>
+        <translation>Format JPEG XL (*.jxl)</translation>
+    </message>
 </context>
 <context>
     <name>CoreMessages</name>
@@ -174,6 +190,69 @@
     <message>
         <source>Select a directory containing photos.</source>
         <translation>Choisissez un dossier contenant des photos.</translation>
+    </message>
+</context>
+<context>
+    <name>PhotoFilters</name>
+    <message>
+        <source>All (%1)</source>
+        <translation>Tous (%1)</translation>
+    </message>
+    <message>
+        <source>Portable Network Graphics (*.png)</source>
+        <translation>Portable Network Graphics (*.png)</translation>
+    </message>
+    <message>
+        <source>JPEG Image File (*.jpg)</source>
+        <translation>Fichier image JPEG (*.jpg)</translation>
+    </message>
+    <message>
+        <source>JPEG Image File (*.jpeg)</source>
+        <translation>Fichier image JPEG (*.jpeg)</translation>
+    </message>
+    <message>
+        <source>Bitmaps (*.bmp)</source>
+        <translation>Bitmaps (*.bmp)</translation>
+    </message>
+    <message>
+        <source>Icons (*.ico)</source>
+        <translation>Icônes (*.ico)</translation>
+    </message>
+    <message>
+        <source>GIF Image (*.gif)</source>
+        <translation>Image GIF (*.gif)</translation>
+    </message>
+    <message>
+        <source>TIFF Image (*.tif;*.tiff)</source>
+        <translation>Image TIFF (*.tif;*.tiff)</translation>
+    </message>
+    <message>
+        <source>JPEG 2000 (*.j2k;*.jp2;*.jpx)</source>
+        <translation>JPEG 2000 (*.j2k;*.jp2;*.jpx)</translation>
+    </message>
+    <message>
+        <source>WebP Image (*.webp)</source>
+        <translation>Image WebP (*.webp)</translation>
+    </message>
+    <message>
+        <source>AVIF Image (*.avif)</source>
+        <translation>Image AVIF (*.avif)</translation>
+    </message>
+    <message>
+        <source>HEIC/HEIF Image (*.heic;*.heif)</source>
+        <translation>Image HEIC/HEIF (*.heic;*.heif)</translation>
+    </message>
+    <message>
+        <source>JPEG XL Image (*.jxl)</source>
+        <translation>Image JPEG XL (*.jxl)</translation>
+    </message>
+    <message>
+        <source>Camera RAW (*.dng;*.cr2;*.cr3;*.nef;*.arw;*.orf;*.rw2;*.raf;*.pef;*.srw)</source>
+        <translation>RAW d'appareil photo (*.dng;*.cr2;*.cr3;*.nef;*.arw;*.orf;*.rw2;*.raf;*.pef;*.srw)</translation>
+    </message>
+    <message>
+        <source>All files (*)</source>
+        <translation>Tous les fichiers (*)</translation>
     </message>
 </context>
 <context>
@@ -283,6 +362,30 @@
     <message>
         <source>Preview</source>
         <translation>Aperçu</translation>
+    </message>
+    <message>
+        <source>Original</source>
+        <translation>Original</translation>
+    </message>
+    <message>
+        <source>Result</source>
+        <translation>Résultat</translation>
+    </message>
+    <message>
+        <source>Show the photo as it is</source>
+        <translation>Afficher la photo telle quelle</translation>
+    </message>
+    <message>
+        <source>Show the photo as the run would write it with these options</source>
+        <translation>Afficher la photo telle que le traitement l'écrirait avec ces options</translation>
+    </message>
+    <message>
+        <source> (from %1%2)</source>
+        <translation> (depuis %1%2)</translation>
+    </message>
+    <message>
+        <source>about %1 in all</source>
+        <translation>environ %1 au total</translation>
     </message>
 </context>
 <context>

@@ -107,6 +107,22 @@
         <source>Short edge %1 (Custom size)</source>
         <translation>Lato corto %1 (dimensione personalizzata)</translation>
     </message>
+    <message>
+        <source>WebP Format (*.webp)</source>
+        <translation>Formato WebP (*.webp)</translation>
+    </message>
+    <message>
+        <source>AVIF Format (*.avif)</source>
+        <translation>Formato AVIF (*.avif)</translation>
+    </message>
+    <message>
+        <source>HEIC Format (*.heic)</source>
+        <translation>Formato HEIC (*.heic)</translation>
+    </message>
+    <message>
+        <source>JPEG XL Format (*.jxl)</source>
+        <translation>Formato JPEG XL (*.jxl)</translation>
+    </message>
 </context>
 <context>
     <name>CoreMessages</name>
@@ -174,6 +190,69 @@
     <message>
         <source>Select a directory containing photos.</source>
         <translation>Selezionare una cartella contenente foto.</translation>
+    </message>
+</context>
+<context>
+    <name>PhotoFilters</name>
+    <message>
+        <source>All (%1)</source>
+        <translation>Tutti (%1)</translation>
+    </message>
+    <message>
+        <source>Portable Network Graphics (*.png)</source>
+        <translation>Portable Network Graphics (*.png)</translation>
+    </message>
+    <message>
+        <source>JPEG Image File (*.jpg)</source>
+        <translation>File immagine JPEG (*.jpg)</translation>
+    </message>
+    <message>
+        <source>JPEG Image File (*.jpeg)</source>
+        <translation>File immagine JPEG (*.jpeg)</translation>
+    </message>
+    <message>
+        <source>Bitmaps (*.bmp)</source>
+        <translation>Bitmap (*.bmp)</translation>
+    </message>
+    <message>
+        <source>Icons (*.ico)</source>
+        <translation>Icone (*.ico)</translation>
+    </message>
+    <message>
+        <source>GIF Image (*.gif)</source>
+        <translation>Immagine GIF (*.gif)</translation>
+    </message>
+    <message>
+        <source>TIFF Image (*.tif;*.tiff)</source>
+        <translation>Immagine TIFF (*.tif;*.tiff)</translation>
+    </message>
+    <message>
+        <source>JPEG 2000 (*.j2k;*.jp2;*.jpx)</source>
+        <translation>JPEG 2000 (*.j2k;*.jp2;*.jpx)</translation>
+    </message>
+    <message>
+        <source>WebP Image (*.webp)</source>
+        <translation>Immagine WebP (*.webp)</translation>
+    </message>
+    <message>
+        <source>AVIF Image (*.avif)</source>
+        <translation>Immagine AVIF (*.avif)</translation>
+    </message>
+    <message>
+        <source>HEIC/HEIF Image (*.heic;*.heif)</source>
+        <translation>Immagine HEIC/HEIF (*.heic;*.heif)</translation>
+    </message>
+    <message>
+        <source>JPEG XL Image (*.jxl)</source>
+        <translation>Immagine JPEG XL (*.jxl)</translation>
+    </message>
+    <message>
+        <source>Camera RAW (*.dng;*.cr2;*.cr3;*.nef;*.arw;*.orf;*.rw2;*.raf;*.pef;*.srw)</source>
+        <translation>RAW della fotocamera (*.dng;*.cr2;*.cr3;*.nef;*.arw;*.orf;*.rw2;*.raf;*.pef;*.srw)</translation>
+    </message>
+    <message>
+        <source>All files (*)</source>
+        <translation>Tutti i file (*)</translation>
     </message>
 </context>
 <context>
@@ -283,6 +362,30 @@
     <message>
         <source>Preview</source>
         <translation>Anteprima</translation>
+    </message>
+    <message>
+        <source>Original</source>
+        <translation>Originale</translation>
+    </message>
+    <message>
+        <source>Result</source>
+        <translation>Risultato</translation>
+    </message>
+    <message>
+        <source>Show the photo as it is</source>
+        <translation>Mostra la foto così com'è</translation>
+    </message>
+    <message>
+        <source>Show the photo as the run would write it with these options</source>
+        <translation>Mostra la foto come la scriverebbe l'elaborazione con queste opzioni</translation>
+    </message>
+    <message>
+        <source> (from %1%2)</source>
+        <translation> (da %1%2)</translation>
+    </message>
+    <message>
+        <source>about %1 in all</source>
+        <translation>circa %1 in tutto</translation>
     </message>
 </context>
 <context>

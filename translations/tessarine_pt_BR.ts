@@ -107,6 +107,22 @@
         <source>Short edge %1 (Custom size)</source>
         <translation>Lado menor %1 (tamanho personalizado)</translation>
     </message>
+    <message>
+        <source>WebP Format (*.webp)</source>
+        <translation>Formato WebP (*.webp)</translation>
+    </message>
+    <message>
+        <source>AVIF Format (*.avif)</source>
+        <translation>Formato AVIF (*.avif)</translation>
+    </message>
+    <message>
+        <source>HEIC Format (*.heic)</source>
+        <translation>Formato HEIC (*.heic)</translation>
+    </message>
+    <message>
+        <source>JPEG XL Format (*.jxl)</source>
+        <translation>Formato JPEG XL (*.jxl)</translation>
+    </message>
 </context>
 <context>
     <name>CoreMessages</name>
@@ -174,6 +190,69 @@
     <message>
         <source>Select a directory containing photos.</source>
         <translation>Selecione uma pasta que contenha fotos.</translation>
+    </message>
+</context>
+<context>
+    <name>PhotoFilters</name>
+    <message>
+        <source>All (%1)</source>
+        <translation>Todos (%1)</translation>
+    </message>
+    <message>
+        <source>Portable Network Graphics (*.png)</source>
+        <translation>Portable Network Graphics (*.png)</translation>
+    </message>
+    <message>
+        <source>JPEG Image File (*.jpg)</source>
+        <translation>Arquivo de imagem JPEG (*.jpg)</translation>
+    </message>
+    <message>
+        <source>JPEG Image File (*.jpeg)</source>
+        <translation>Arquivo de imagem JPEG (*.jpeg)</translation>
+    </message>
+    <message>
+        <source>Bitmaps (*.bmp)</source>
+        <translation>Bitmaps (*.bmp)</translation>
+    </message>
+    <message>
+        <source>Icons (*.ico)</source>
+        <translation>Ícones (*.ico)</translation>
+    </message>
+    <message>
+        <source>GIF Image (*.gif)</source>
+        <translation>Imagem GIF (*.gif)</translation>
+    </message>
+    <message>
+        <source>TIFF Image (*.tif;*.tiff)</source>
+        <translation>Imagem TIFF (*.tif;*.tiff)</translation>
+    </message>
+    <message>
+        <source>JPEG 2000 (*.j2k;*.jp2;*.jpx)</source>
+        <translation>JPEG 2000 (*.j2k;*.jp2;*.jpx)</translation>
+    </message>
+    <message>
+        <source>WebP Image (*.webp)</source>
+        <translation>Imagem WebP (*.webp)</translation>
+    </message>
+    <message>
+        <source>AVIF Image (*.avif)</source>
+        <translation>Imagem AVIF (*.avif)</translation>
+    </message>
+    <message>
+        <source>HEIC/HEIF Image (*.heic;*.heif)</source>
+        <translation>Imagem HEIC/HEIF (*.heic;*.heif)</translation>
+    </message>
+    <message>
+        <source>JPEG XL Image (*.jxl)</source>
+        <translation>Imagem JPEG XL (*.jxl)</translation>
+    </message>
+    <message>
+        <source>Camera RAW (*.dng;*.cr2;*.cr3;*.nef;*.arw;*.orf;*.rw2;*.raf;*.pef;*.srw)</source>
+        <translation>RAW de câmera (*.dng;*.cr2;*.cr3;*.nef;*.arw;*.orf;*.rw2;*.raf;*.pef;*.srw)</translation>
+    </message>
+    <message>
+        <source>All files (*)</source>
+        <translation>Todos os arquivos (*)</translation>
     </message>
 </context>
 <context>
@@ -283,6 +362,30 @@
     <message>
         <source>Preview</source>
         <translation>Pré-visualização</translation>
+    </message>
+    <message>
+        <source>Original</source>
+        <translation>Original</translation>
+    </message>
+    <message>
+        <source>Result</source>
+        <translation>Resultado</translation>
+    </message>
+    <message>
+        <source>Show the photo as it is</source>
+        <translation>Mostrar a foto como ela é</translation>
+    </message>
+    <message>
+        <source>Show the photo as the run would write it with these options</source>
+        <translation>Mostrar a foto como o processamento a gravaria com estas opções</translation>
+    </message>
+    <message>
+        <source> (from %1%2)</source>
+        <translation> (de %1%2)</translation>
+    </message>
+    <message>
+        <source>about %1 in all</source>
+        <translation>cerca de %1 no total</translation>
     </message>
 </context>
 <context>

@@ -50,7 +50,7 @@ _tessarine_batch() {
             COMPREPLY=($(compgen -W '0 1 2 3 4 5 6 7 8' -- "$cur"))
             return
             ;;
-        --resize | --rename | --filter | --photos)
+        --resize | --rename | --filter | --photos | --estimate)
             return
             ;;
     esac

@@ -86,27 +86,29 @@ QList<PhotoFilter> buildPhotoFilters() {
     // First every extension the folder search looks for, then one entry per format, then
     // every file (a photo under another name is still read by its content).
     const QString every = tess::SearchMasks().join(u';');
-    QList<PhotoFilter> filters{
-        PhotoFilter{QStringLiteral("All (") + every + u')', tess::SearchMasks()}};
+    QList<PhotoFilter> filters{PhotoFilter{
+        QCoreApplication::translate("PhotoFilters", "All (%1)").arg(every), tess::SearchMasks()}};
     const std::pair<const char*, const char*> table[] = {
-        {"Portable Network Graphics (*.png)", "*.png"},
-        {"JPEG Image File (*.jpg)", "*.jpg"},
-        {"JPEG Image File (*.jpeg)", "*.jpeg"},
-        {"Bitmaps (*.bmp)", "*.bmp"},
-        {"Icons (*.ico)", "*.ico"},
-        {"GIF Image (*.gif)", "*.gif"},
-        {"TIFF Image (*.tif;*.tiff)", "*.tif;*.tiff"},
-        {"JPEG 2000 (*.j2k;*.jp2;*.jpx)", "*.j2k;*.jp2;*.jpx"},
-        {"WebP Image (*.webp)", "*.webp"},
-        {"AVIF Image (*.avif)", "*.avif"},
-        {"HEIC/HEIF Image (*.heic;*.heif)", "*.heic;*.heif"},
-        {"JPEG XL Image (*.jxl)", "*.jxl"},
-        {"Camera RAW (*.dng;*.cr2;*.cr3;*.nef;*.arw;*.orf;*.rw2;*.raf;*.pef;*.srw)",
+        {QT_TRANSLATE_NOOP("PhotoFilters", "Portable Network Graphics (*.png)"), "*.png"},
+        {QT_TRANSLATE_NOOP("PhotoFilters", "JPEG Image File (*.jpg)"), "*.jpg"},
+        {QT_TRANSLATE_NOOP("PhotoFilters", "JPEG Image File (*.jpeg)"), "*.jpeg"},
+        {QT_TRANSLATE_NOOP("PhotoFilters", "Bitmaps (*.bmp)"), "*.bmp"},
+        {QT_TRANSLATE_NOOP("PhotoFilters", "Icons (*.ico)"), "*.ico"},
+        {QT_TRANSLATE_NOOP("PhotoFilters", "GIF Image (*.gif)"), "*.gif"},
+        {QT_TRANSLATE_NOOP("PhotoFilters", "TIFF Image (*.tif;*.tiff)"), "*.tif;*.tiff"},
+        {QT_TRANSLATE_NOOP("PhotoFilters", "JPEG 2000 (*.j2k;*.jp2;*.jpx)"), "*.j2k;*.jp2;*.jpx"},
+        {QT_TRANSLATE_NOOP("PhotoFilters", "WebP Image (*.webp)"), "*.webp"},
+        {QT_TRANSLATE_NOOP("PhotoFilters", "AVIF Image (*.avif)"), "*.avif"},
+        {QT_TRANSLATE_NOOP("PhotoFilters", "HEIC/HEIF Image (*.heic;*.heif)"), "*.heic;*.heif"},
+        {QT_TRANSLATE_NOOP("PhotoFilters", "JPEG XL Image (*.jxl)"), "*.jxl"},
+        {QT_TRANSLATE_NOOP(
+             "PhotoFilters",
+             "Camera RAW (*.dng;*.cr2;*.cr3;*.nef;*.arw;*.orf;*.rw2;*.raf;*.pef;*.srw)"),
          "*.dng;*.cr2;*.cr3;*.nef;*.arw;*.orf;*.rw2;*.raf;*.pef;*.srw"},
-        {"All files (*)", "*"},
+        {QT_TRANSLATE_NOOP("PhotoFilters", "All files (*)"), "*"},
     };
     for (const auto& [description, patterns] : table) {
-        filters.append(PhotoFilter{QString::fromLatin1(description),
+        filters.append(PhotoFilter{QCoreApplication::translate("PhotoFilters", description),
                                    splitPatterns(QString::fromLatin1(patterns))});
     }
     return filters;

@@ -163,6 +163,9 @@ Tfrm_Main::Tfrm_Main(const QString& settingsPath, QWidget* parent)
     sts_Panel->setObjectName(QStringLiteral("sts_Panel"));
     sts_Panel->setMinimumWidth(200);
     status->addWidget(sts_Panel, 1);
+    sts_Estimate = new QLabel(status);
+    sts_Estimate->setObjectName(QStringLiteral("sts_Estimate"));
+    status->addWidget(sts_Estimate);
     setStatusBar(status);
 
     m_pages = new QStackedWidget(this);
@@ -410,6 +413,14 @@ void Tfrm_Main::createProjectPage() {
     right->setSpacing(0);
     pnl_Preview = new PreviewPane(pnl_Right);
     right->addWidget(pnl_Preview, 1);
+    // The result preview reads the options of the moment and the list for its estimate.
+    pnl_Preview->setOptionsSource([this] { return m_options; });
+    pnl_Preview->setListSource([this] {
+        QStringList paths;
+        for (const tess::PhotoItem& row : m_model->rows()) paths.append(row.fullPath);
+        return paths;
+    });
+    connect(pnl_Preview, &PreviewPane::estimateChanged, sts_Estimate, &QLabel::setText);
     pnl_Options = new TaskPanel(m_options, pnl_Right);
     pnl_Options->setFixedHeight(336);
     right->addWidget(pnl_Options);
@@ -428,6 +439,9 @@ void Tfrm_Main::createProjectPage() {
     connect(lw_Files->selectionModel(), &QItemSelectionModel::currentChanged, this,
             &Tfrm_Main::lw_FilesChange);
     connect(m_model, &PhotoListModel::rowsArrived, this, &Tfrm_Main::lw_FilesChange);
+    connect(m_model, &QAbstractItemModel::rowsInserted, pnl_Preview, &PreviewPane::listChanged);
+    connect(m_model, &QAbstractItemModel::rowsRemoved, pnl_Preview, &PreviewPane::listChanged);
+    connect(m_model, &QAbstractItemModel::modelReset, pnl_Preview, &PreviewPane::listChanged);
     connect(lw_Files, &PhotoListView::clickedAnywhere, this, &Tfrm_Main::lw_FilesClick);
     connect(lw_Files, &PhotoListView::keyReleased, this, &Tfrm_Main::lw_FilesKeyUp);
     connect(lw_Files, &PhotoListView::doubleClickedAnywhere, this, &Tfrm_Main::lw_FilesDblClick);

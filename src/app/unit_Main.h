@@ -219,6 +219,7 @@ class Tfrm_Main : public QMainWindow {
     QMenu* mnu_Popup = nullptr;
     QToolBar* tb_Main = nullptr;
     QLabel* sts_Panel = nullptr;
+    QLabel* sts_Estimate = nullptr;  // the run's output estimate beside the photo count
 
     QStackedWidget* m_pages = nullptr;
     QWidget* pnl_Project = nullptr;

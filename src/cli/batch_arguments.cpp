@@ -436,6 +436,16 @@ const std::vector<Option>& optionTable() {
              return true;
          }},
         {"dry-run", 0, Takes::Nothing, flag([](BatchArguments& a) { a.dryRun = true; })},
+        {"estimate", 0, Takes::Value,
+         [](const QString& name, const QString& value, BatchArguments& out, QString& error) {
+             bool ok = false;
+             const int n = value.toInt(&ok);
+             if (!ok || n < 1)
+                 return badValue(name, value, QStringLiteral("expected a number of photos from 1"),
+                                 error);
+             out.estimate = n;
+             return true;
+         }},
         {"shard", 0, Takes::Value, applyShard},
         {"show-plan-hash", 0, Takes::Nothing,
          flag([](BatchArguments& a) { a.showPlanHash = true; })},
@@ -692,6 +702,9 @@ QString HelpText() {
                "                       photo, then a summary\n"
                "  --json-file PATH     the JSON Lines go to PATH; stdout keeps the log\n"
                "  --dry-run            print the plan (NAME -> TARGET) and write nothing\n"
+               "  --estimate N         with --dry-run: make the results of N photos spread over\n"
+               "                       the list in memory and print the estimated size of the\n"
+               "                       whole run's output (\"about 1.4 GB in all\")\n"
                "  --shard K/N | --shard auto\n"
                "                       do only the photos i (0-based, list order) with i mod N\n"
                "                       = K; auto takes K and N from a Slurm job array\n"

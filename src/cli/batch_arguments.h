@@ -43,6 +43,8 @@ struct BatchArguments {
     QString jsonFile;            // --json-file PATH: the JSON Lines go there (implies --json)
     bool dryRun = false;
     bool showPlanHash = false;
+    int estimate =
+        0;  // --estimate N (with --dry-run): N photos made in memory, the output estimated
     ShardChoice shard;
     // One change per option, in command-line order. Returns false with an error text
     // (naming the option) for a value that cannot be applied.

@@ -32,7 +32,9 @@
 #include "options/settings_file.h"
 #include "processing/job_start.h"
 #include "processing/listed_sources.h"
+#include "processing/preview_result.h"
 #include "processing/run.h"
+#include "processing/run_estimate.h"
 #include "util/paths.h"
 
 namespace {
@@ -234,6 +236,34 @@ int printPlan(const tess::JobSnapshot& snapshot, const std::vector<tess::cli::Sh
     return failing > 0 ? kExitFailed : kExitOk;
 }
 
+// --estimate N after the plan: the results of N photos spread over the list made in
+// memory, and the estimate of the whole run's output on stdout (a record when the JSON
+// Lines go there). Photos that fail are named on stderr and left out of the mean.
+int printEstimate(const tess::JobSnapshot& snapshot, int photos, std::FILE* records,
+                  tess::Run& run) {
+    const tess::RunEstimate estimate =
+        tess::EstimateRunOutput(snapshot, photos, run.cancelFlag(), run.limits().threads);
+    if (estimate.cancelled) {
+        printError(QStringLiteral("cancelled"));
+        return kExitFailed;
+    }
+    for (qsizetype i = 0; i < estimate.failed.size(); ++i) {
+        printError(QStringLiteral("%1: %2").arg(snapshot.Photos[estimate.failed[i]].fullPath,
+                                                estimate.failureReasons[i]));
+    }
+    if (estimate.bytes < 0) {
+        printError(QStringLiteral("no photo gave a result to estimate from"));
+        return kExitFailed;
+    }
+    if (records == stdout) {
+        std::printf("{\"estimate\": {\"bytes\": %lld, \"sampled\": %d}}\n",
+                    static_cast<long long>(estimate.bytes), estimate.sampled);
+    } else {
+        std::printf("%s\n", tess::EstimateText(estimate.bytes).toUtf8().constData());
+    }
+    return kExitOk;
+}
+
 // The photos, then the completion lines; true when every photo of the run ended OK.
 bool runJob(tess::Run& run, tess::cli::RunReport& report) {
     QElapsedTimer clock;
@@ -318,7 +348,10 @@ int process(const tess::cli::BatchArguments& args, const tess::JobOptions& optio
             return nameStatus;
         }
         const auto shardRows = tess::cli::ShardRows(snapshot, args.shard, sharded);
-        return std::max(printPlan(snapshot, shardRows, records.file), nameStatus);
+        const int planStatus = std::max(printPlan(snapshot, shardRows, records.file), nameStatus);
+        if (args.estimate <= 0) return planStatus;
+        std::fflush(stdout);
+        return std::max(printEstimate(snapshot, args.estimate, records.file, run), planStatus);
     }
 
     if (const ExitCode code = startJob(options, rows, sink, run)) return *code;
@@ -384,6 +417,8 @@ int batchMain(int argc, char** argv) {
     QString error;
     if (!tess::cli::ParseBatchArguments(argList, args, error)) return usageError(error);
     if (const ExitCode code = answerInformational(args)) return *code;
+    if (args.estimate > 0 && !args.dryRun)
+        return usageError(QStringLiteral("--estimate works with --dry-run only"));
     if (const ExitCode code = readNameLists(args)) return *code;
     if (args.shard.fromScheduler &&
         !tess::cli::SlurmShard([](const char* name) { return qgetenv(name); }, args.shard, error)) {

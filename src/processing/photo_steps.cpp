@@ -224,7 +224,8 @@ void processImage(const JobSnapshot& snapshot, int index, Workspace& ws) {
     ws.setCurrent(0);
     PrepareOutput(target.writer, ws.currentImage(), ws.params,
                   OutputRulesOf(o, load, ws.currentImage(), watermarked));
-    makeTargetFolder(snapshot, target.path);
+    // A result made in memory needs no folder: nothing of the output folder is touched.
+    if (!ws.control.resultFile.memory) makeTargetFolder(snapshot, target.path);
     ws.control.resultFile.modifiedTime = keptTime;
     if (targetBytes(o) > 0 && HasQualityForSize(target.writer)) {
         WriteWithinSize(target.writer, ws.currentImage(), ws.params, LocalPath(target.path),

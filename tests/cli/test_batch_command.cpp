@@ -10,6 +10,7 @@
 
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
 #include <functional>
 
 #include "cli/batch_process.h"
@@ -558,6 +559,44 @@ TEST_F(BatchCommand, PhotosAtOnceGiveTheSameLogAndFiles) {
     EXPECT_EQ(logOf(QString::fromUtf8(p.readAllStandardOutput())).replace("/env", "/one"),
               logOf(one.out));
     EXPECT_EQ(outputs(dir.path() + "/env"), outputs(dir.path() + "/one"));
+}
+
+// --dry-run --estimate N: after the plan, photos spread over the list made in memory and
+// the estimate on stdout; nothing written, a failing photo named on stderr.
+TEST_F(BatchCommand, EstimateMakesNothingAndPrintsTheEstimate) {
+    const QString in = dir.path() + "/in";
+    const QString out = dir.path() + "/out";
+    for (int i = 0; i < 4; ++i)
+        testing::WritePhoto(in + QStringLiteral("/p%1.jpg").arg(i), 900 + 100 * i, 600,
+                            ImageFormat::Jpeg);
+    const QStringList base = {"--no-progress", "--dry-run", "-o", out, "--format", "png", in};
+    auto lastLine = [](const QString& text) { return text.section(u'\n', -2, -2); };
+    static const QRegularExpression estimate("^about [0-9.]+ (KB|MB) in all$");
+
+    const Result two = run(QStringList{"--estimate", "2"} + base);
+    EXPECT_EQ(two.exitCode, 0) << two.err.toStdString();
+    EXPECT_EQ(two.out.count(" -> "), 4) << two.out.toStdString();  // the plan first
+    EXPECT_TRUE(estimate.match(lastLine(two.out)).hasMatch()) << two.out.toStdString();
+    EXPECT_TRUE(two.err.isEmpty()) << two.err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(out));
+
+    // A photo that fails when made: named on stderr, left out of the mean.
+    WriteBytes(in + "/p2.jpg", ReadBytes(in + "/p2.jpg").left(400));
+    const Result all = run(QStringList{"--estimate=9"} + base);
+    EXPECT_TRUE(estimate.match(lastLine(all.out)).hasMatch()) << all.out.toStdString();
+    EXPECT_TRUE(all.err.contains(in + "/p2.jpg: ")) << all.err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(out));
+
+    const Result json = run(QStringList{"--json", "--estimate", "1"} + base);
+    EXPECT_TRUE(lastLine(json.out).startsWith("{\"estimate\": {\"bytes\": "))
+        << json.out.toStdString();
+
+    for (const QStringList& args :
+         {QStringList{"--estimate", "0", "--dry-run", in}, QStringList{"--estimate", "2", in}}) {
+        const Result bad = run(args);
+        EXPECT_EQ(bad.exitCode, 2);
+        EXPECT_TRUE(bad.err.contains("--estimate")) << bad.err.toStdString();
+    }
 }
 
 }  // namespace

@@ -73,7 +73,10 @@ void WriteAvif(const Image& image, WriterParams& params, const std::string& path
     o.encoder->minQuantizer = o.encoder->maxQuantizer = quantizer;
     o.encoder->minQuantizerAlpha = o.encoder->maxQuantizerAlpha = quantizer;
     o.encoder->speed = std::clamp(params.AvifSpeed, AVIF_SPEED_SLOWEST, AVIF_SPEED_FASTEST);
-    o.encoder->maxThreads = control.effectiveThreads();
+    // The AV1 encoder writes other bytes with one thread than with several (the same for
+    // any number above one): at least two, so that a result does not depend on how many
+    // photos share the cores, nor a look at it before the run on the one thread it gets.
+    o.encoder->maxThreads = std::max(2, control.effectiveThreads());
     control.report(10);
     // The AV1 encoder cannot be interrupted; the abort flag is looked at after it.
     r = avifEncoderWrite(o.encoder, o.image, &o.output);

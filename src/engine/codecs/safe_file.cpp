@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <time.h>
@@ -206,6 +207,36 @@ void removeLeftoversOf(const std::string& target) {
     g_leftovers.erase(found);
 }
 
+// The anonymous file of a result made in memory: it has no name in any folder, and its
+// bytes live in memory only.
+int OpenMemoryFile(const std::string& target) {
+    const int fd = ::memfd_create("tessarine-result", MFD_CLOEXEC);
+    if (fd < 0) {
+        const int err = errno;
+        throw EngineError("Cannot make room in memory for " + nameOf(target) + ": " +
+                          SystemErrorText(err));
+    }
+    return fd;
+}
+
+// The whole content of a memory file into bytes; 0, or the errno of the failure.
+int ReadMemoryFile(std::FILE* stream, std::vector<std::uint8_t>& bytes) {
+    if (std::fflush(stream) != 0) return errno;
+    const int fd = ::fileno(stream);
+    const off_t size = ::lseek(fd, 0, SEEK_END);
+    if (size < 0) return errno;
+    bytes.resize(static_cast<std::size_t>(size));
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t got =
+            ::pread(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) return got < 0 ? errno : EIO;
+        done += static_cast<std::size_t>(got);
+    }
+    return 0;
+}
+
 }  // namespace
 
 void RemoveSafeFileTemporaries() noexcept {
@@ -225,10 +256,15 @@ SafeFile::SafeFile(const std::string& targetPath, const ResultFileRules& rules)
     : m_target(targetPath), m_rules(rules) {
     // In the same folder, so that the link or rename is atomic and cannot cross devices.
     const std::string folder = folderOf(targetPath);
-    removeLeftoversOf(targetPath);
+    // A result made in memory leaves the target's folder as it is, leftovers included.
+    if (!m_rules.memory) removeLeftoversOf(targetPath);
     int fd = -1;
     int err = 0;
-    if (m_rules.allowUnnamed && unnamedFilesLinkable()) {
+    if (m_rules.memory) {
+        fd = OpenMemoryFile(targetPath);
+        m_unnamed = true;
+        m_tempPath = "(memory for " + nameOf(targetPath) + ")";
+    } else if (m_rules.allowUnnamed && unnamedFilesLinkable()) {
         fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
         if (fd >= 0) {
             m_unnamed = true;
@@ -250,7 +286,7 @@ SafeFile::SafeFile(const std::string& targetPath, const ResultFileRules& rules)
         }
         m_tempPath = pattern;
     }
-    ::fchmod(fd, creationMode(targetPath, m_rules.newFileMode));
+    if (!m_rules.memory) ::fchmod(fd, creationMode(targetPath, m_rules.newFileMode));
     m_stream = ::fdopen(fd, "wb");
     if (!m_stream) {
         err = errno;
@@ -303,6 +339,10 @@ void SafeFile::sync() {
 }
 
 void SafeFile::commit() {
+    if (m_rules.memory) {
+        commitToMemory();
+        return;
+    }
     if (m_rules.holdResults) {
         sync();
         // Held once: the list's own commit() of this file is the one that puts it in place.
@@ -333,6 +373,15 @@ void SafeFile::commit() {
     m_committed = true;
     forgetTemp(m_slot);
     m_slot = -1;
+}
+
+void SafeFile::commitToMemory() {
+    std::FILE* s = m_stream;
+    m_stream = nullptr;
+    const int err = ReadMemoryFile(s, *m_rules.memory);
+    std::fclose(s);
+    if (err != 0) throw EngineError("Cannot write " + m_target + ": " + SystemErrorText(err));
+    m_committed = true;
 }
 
 void SafeFile::placeUnnamed(int fd) {

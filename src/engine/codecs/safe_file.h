@@ -3,6 +3,10 @@
 // the target's place only by commit(), so that the target either keeps its old content or
 // has the complete new one. Without commit() the destructor removes the temporary file.
 //
+// A result made in memory (ResultFileRules::memory) goes to an anonymous memory file
+// instead, with the same writes, seeks and failures: the writers cannot tell the two apart,
+// so the bytes are those a run writes.
+//
 // Where the file system allows it the temporary file is unnamed (O_TMPFILE): it has no
 // name until commit() links it in. A new target gets it directly; an existing one gets
 // it under a hidden ".NAME.XXXXXX" name (XXXXXX six random letters or digits) renamed
@@ -45,6 +49,8 @@ class SafeFile {
     // the target untouched. With rules.holdResults set it only flushes and syncs
     // (throwing as above) and moves the complete file, still open, to that list; the held
     // file's own commit() then asks beforeReplace and puts it in place.
+    // A result made in memory (rules.memory) is copied into *rules.memory instead, never
+    // held.
     void commit();
 
   private:
@@ -52,6 +58,7 @@ class SafeFile {
     // Gives the flushed file the rules' modification time, if any; false with errno set.
     bool keepTime();
     void placeUnnamed(int fd);
+    void commitToMemory();
 
     std::string m_target;
     std::string m_tempPath;

@@ -119,7 +119,6 @@ std::vector<std::uint8_t> EncodeAtQuality(ImageFormat format, const Image& image
     const QualityField* field = qualityField(format);
     if (!field) throw EngineError("This format has no quality to fit a file size with");
     if (control.aborted()) throw EngineAborted();
-    const ScratchFolder scratch;
     // A control of its own: the result rules (the check of the list's photos, the file
     // time) are for the result, not for the probes.
     EngineControl probe;
@@ -127,6 +126,15 @@ std::vector<std::uint8_t> EncodeAtQuality(ImageFormat format, const Image& image
     probe.alsoAbort = &control.abort;
     WriterParams p = params;
     field->set(p, quality);
+    if (control.resultFile.memory) {
+        // A result made in memory writes no file at all, its probes neither.
+        std::vector<std::uint8_t> bytes;
+        probe.resultFile.memory = &bytes;
+        WriteImage(format, image, p, "quality probe", probe);
+        if (control.aborted()) throw EngineAborted();
+        return bytes;
+    }
+    const ScratchFolder scratch;
     WriteImage(format, image, p, scratch.file(), probe);
     if (control.aborted()) throw EngineAborted();
     return readAll(scratch.file());

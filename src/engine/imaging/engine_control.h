@@ -10,6 +10,7 @@
 // (before its next run), and a cancel raised just before an operation is never lost.
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -43,6 +44,11 @@ struct ResultFileRules {
     struct timespec modifiedTime {
         0, UTIME_OMIT
     };
+    // Non-null: the result is made in memory only, for a look at it before a run. No file
+    // is created or replaced (an anonymous memory file takes the writer's bytes), commit()
+    // copies the complete result into *memory, beforeReplace is not asked, and the target
+    // path only names the result in messages. The pointee must outlive the SafeFile.
+    std::vector<std::uint8_t>* memory = nullptr;
 };
 
 struct EngineControl {
