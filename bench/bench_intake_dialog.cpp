@@ -32,7 +32,7 @@ namespace {
 
 // A small photo with an Exif-sized APP1 segment before its frame header, as a camera
 // writes it, so that the header probe walks past a marker as it does on real photos.
-QByteArray photoBytes(const char* format) {
+QByteArray PhotoBytes(const char* format) {
     QImage image(64, 48, QImage::Format_RGB32);
     image.fill(QColor(40, 90, 160));
     QByteArray bytes;
@@ -49,9 +49,9 @@ QByteArray photoBytes(const char* format) {
     return bytes;
 }
 
-int makeTree(const QString& root, int folders, int perFolder) {
-    const QByteArray jpeg = photoBytes("JPEG");
-    const QByteArray png = photoBytes("PNG");
+int MakeTree(const QString& root, int folders, int perFolder) {
+    const QByteArray jpeg = PhotoBytes("JPEG");
+    const QByteArray png = PhotoBytes("PNG");
     int count = 0;
     for (int f = 0; f < folders; ++f) {
         const QString folder = QStringLiteral("%1/shoot-%2").arg(root).arg(f, 3, 10, QChar(u'0'));
@@ -70,7 +70,7 @@ int makeTree(const QString& root, int folders, int perFolder) {
     return count;
 }
 
-double coreAlone(const QStringList& names, int& rows) {
+double CoreAlone(const QStringList& names, int& rows) {
     QElapsedTimer clock;
     clock.start();
     std::atomic<bool> abort{false};
@@ -85,7 +85,7 @@ double coreAlone(const QStringList& names, int& rows) {
 
 // The longest gap of an idle event loop while the core runs on a bare thread: what the
 // machine itself costs the 5 ms timer, for comparison with the dialog's figure.
-double bareThreadGap(const QStringList& names) {
+double BareThreadGap(const QStringList& names) {
     double longest = 0;
     QElapsedTimer sinceTick;
     QTimer ticker;
@@ -98,7 +98,7 @@ double bareThreadGap(const QStringList& names) {
     QEventLoop loop;
     QThread* thread = QThread::create([&names] {
         int rows = 0;
-        coreAlone(names, rows);
+        CoreAlone(names, rows);
     });
     QObject::connect(thread, &QThread::finished, &loop, &QEventLoop::quit);
     sinceTick.start();
@@ -123,7 +123,7 @@ struct DialogRun {
 
 enum class AbortAt { Never, Searching, Adding };
 
-DialogRun throughDialog(const QStringList& names, AbortAt abortAt) {
+DialogRun ThroughDialog(const QStringList& names, AbortAt abortAt) {
     DialogRun run;
     QWidget owner;
     owner.resize(800, 600);
@@ -177,21 +177,21 @@ DialogRun throughDialog(const QStringList& names, AbortAt abortAt) {
 }  // namespace
 
 // The offscreen platform warns about every window's size hints; the figures matter here.
-void quietHandler(QtMsgType type, const QMessageLogContext&, const QString& message) {
+void QuietHandler(QtMsgType type, const QMessageLogContext&, const QString& message) {
     if (message.contains(u"propagateSizeHints")) return;
     if (type != QtDebugMsg) std::fprintf(stderr, "%s\n", qPrintable(message));
 }
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    qInstallMessageHandler(quietHandler);
+    qInstallMessageHandler(QuietHandler);
     QApplication app(argc, argv);
     const int folders = argc > 1 ? std::max(1, atoi(argv[1])) : 200;
     const int perFolder = argc > 2 ? std::max(1, atoi(argv[2])) : 100;
     const int passes = argc > 3 ? std::max(1, atoi(argv[3])) : 5;
 
     QTemporaryDir dir;
-    const int files = makeTree(dir.path(), folders, perFolder);
+    const int files = MakeTree(dir.path(), folders, perFolder);
     if (files < 0) {
         std::fprintf(stderr, "Cannot write the photos under %s\n", qPrintable(dir.path()));
         return 1;
@@ -201,9 +201,9 @@ int main(int argc, char** argv) {
                 files, folders, passes);
 
     int coreRows = 0;
-    coreAlone(names, coreRows);  // warms the file cache
+    CoreAlone(names, coreRows);  // warms the file cache
     double floorMs = std::numeric_limits<double>::max();
-    for (int p = 0; p < passes; ++p) floorMs = std::min(floorMs, coreAlone(names, coreRows));
+    for (int p = 0; p < passes; ++p) floorMs = std::min(floorMs, CoreAlone(names, coreRows));
     std::printf("core stages alone:        %8.1f ms (%d rows)\n", floorMs, coreRows);
 
     DialogRun best;
@@ -212,7 +212,7 @@ int main(int argc, char** argv) {
     int lateTicks = 0;
     int ticks = 0;
     for (int p = 0; p < passes; ++p) {
-        const DialogRun run = throughDialog(names, AbortAt::Never);
+        const DialogRun run = ThroughDialog(names, AbortAt::Never);
         if (run.rows != coreRows) {
             std::fprintf(stderr, "the dialog gave %d rows, the core %d\n", run.rows, coreRows);
             return 1;
@@ -227,7 +227,7 @@ int main(int argc, char** argv) {
     std::printf("longest event-loop gap:   %8.1f ms (%d of %d ticks more than 5 ms late)\n",
                 worstGap, lateTicks, ticks);
     double bareGap = 0;
-    for (int p = 0; p < passes; ++p) bareGap = std::max(bareGap, bareThreadGap(names));
+    for (int p = 0; p < passes; ++p) bareGap = std::max(bareGap, BareThreadGap(names));
     std::printf("  same, idle loop, core on a bare thread: %.1f ms\n", bareGap);
 
     for (const AbortAt at : {AbortAt::Searching, AbortAt::Adding}) {
@@ -235,7 +235,7 @@ int main(int argc, char** argv) {
         int rows = 0;
         int midStage = 0;
         for (int p = 0; p < passes; ++p) {
-            const DialogRun run = throughDialog(names, at);
+            const DialogRun run = ThroughDialog(names, at);
             worst = std::max(worst, run.abortLatencyMs);
             rows = std::max(rows, run.rows);
             midStage += run.abortedMidStage;

@@ -71,7 +71,7 @@ class GapMeter {
     qint64 m_maxGapNs = 0;
 };
 
-double rssMb() {
+double RssMb() {
     QFile statm("/proc/self/statm");
     if (!statm.open(QIODevice::ReadOnly)) return 0;
     const QList<QByteArray> fields = statm.readAll().split(' ');
@@ -79,7 +79,7 @@ double rssMb() {
 }
 
 // A photo-like picture: gradients and noise, so that JPEG and PNG sizes are realistic.
-QImage makePicture(int w, int h) {
+QImage MakePicture(int w, int h) {
     QImage image(w, h, QImage::Format_RGB888);
     quint32 seed = 12345;
     for (int y = 0; y < h; ++y) {
@@ -95,19 +95,19 @@ QImage makePicture(int w, int h) {
     return image;
 }
 
-void spinUntil(const std::function<bool()>& done, int timeoutMs) {
+void SpinUntil(const std::function<bool()>& done, int timeoutMs) {
     QElapsedTimer clock;
     clock.start();
     while (!done() && clock.elapsed() < timeoutMs)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
-QAbstractItemView* listOf(Tfrm_Main& w) {
+QAbstractItemView* ListOf(Tfrm_Main& w) {
     return w.findChild<QAbstractItemView*>(QStringLiteral("lw_Files"));
 }
 
-void selectRow(Tfrm_Main& w, int row) {
-    QAbstractItemView* list = listOf(w);
+void SelectRow(Tfrm_Main& w, int row) {
+    QAbstractItemView* list = ListOf(w);
     list->selectionModel()->select(list->model()->index(row, 0),
                                    QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     // The list's click handler: the preview refresh.
@@ -155,15 +155,15 @@ int main(int argc, char** argv) {
     for (const QSize& s : sizes) {
         const QString path =
             photos + QStringLiteral("/orig_%1x%2.jpg").arg(s.width()).arg(s.height());
-        makePicture(s.width(), s.height()).save(path, "JPEG", 88);
+        MakePicture(s.width(), s.height()).save(path, "JPEG", 88);
         originals.append(path);
     }
     const QString png20 = photos + QStringLiteral("/p20mp.png");
-    makePicture(5472, 3648).save(png20, "PNG");
+    MakePicture(5472, 3648).save(png20, "PNG");
 
     Tfrm_Main window(settings);
     window.show();
-    spinUntil([] { return false; }, 300);
+    SpinUntil([] { return false; }, 300);
 
     // --- memory of 20,000 rows
     {
@@ -177,18 +177,18 @@ int main(int argc, char** argv) {
                  QStringLiteral("/home/user/Pictures/Holiday 2026/folder_%1/").arg(i / 100) +
                      name});
         }
-        const double before = rssMb();
+        const double before = RssMb();
         QElapsedTimer clock;
         clock.start();
         for (qsizetype i = 0; i < rows.size(); i += 500) {
             model->insertPhotos(rows.mid(i, 500));
             QCoreApplication::processEvents();
         }
-        listOf(window)->viewport()->repaint();
+        ListOf(window)->viewport()->repaint();
         std::printf(
             "list: 20,000 rows inserted in sorted order in batches of 500: %.0f ms; "
             "memory %.1f MB above the empty window\n",
-            clock.nsecsElapsed() / 1e6, rssMb() - before);
+            clock.nsecsElapsed() / 1e6, RssMb() - before);
         QMetaObject::invokeMethod(window.findChild<QAction*>(QStringLiteral("SelectAll1")),
                                   "trigger");
         QMetaObject::invokeMethod(window.findChild<QAction*>(QStringLiteral("Remove1")), "trigger");
@@ -207,8 +207,8 @@ int main(int argc, char** argv) {
                                       [&](const QString& path, bool) { shown = path; });
             QElapsedTimer clock;
             clock.start();
-            selectRow(window, row);
-            spinUntil([&] { return !shown.isEmpty(); }, 20000);
+            SelectRow(window, row);
+            SpinUntil([&] { return !shown.isEmpty(); }, 20000);
             pane->image()->repaint();  // painted
             const double ms = clock.nsecsElapsed() / 1e6;
             QObject::disconnect(c);
@@ -223,12 +223,12 @@ int main(int argc, char** argv) {
         // of the work (tmr_Result firing) to the painted picture.
         auto* convert = window.findChild<QComboBox*>(QStringLiteral("cb_Convert"));
         auto* work = pane->findChild<QTimer*>(QStringLiteral("tmr_Result"));
-        selectRow(window, 0);
+        SelectRow(window, 0);
         bool made = false;
         auto madeConnection = QObject::connect(pane, &PreviewPane::resultReady,
                                                [&](const QString&, bool) { made = true; });
         pane->setMode(PreviewPane::Mode::Result);
-        spinUntil([&] { return made; }, 20000);
+        SpinUntil([&] { return made; }, 20000);
         gaps.start();
         double workMs[2] = {1e9, 1e9}, changeMs[2] = {1e9, 1e9};
         for (int i = 0; i < 6; ++i) {
@@ -240,7 +240,7 @@ int main(int argc, char** argv) {
             made = false;
             clock.start();
             convert->setCurrentIndex(item);
-            spinUntil([&] { return made; }, 20000);
+            SpinUntil([&] { return made; }, 20000);
             pane->image()->repaint();
             const qint64 endNs = clock.nsecsElapsed();
             QObject::disconnect(c);
@@ -257,7 +257,7 @@ int main(int argc, char** argv) {
         std::printf("result preview: longest UI gap %.1f ms\n", gaps.stopMs());
         QObject::disconnect(madeConnection);
         pane->setMode(PreviewPane::Mode::Original);
-        selectRow(window, -1);
+        SelectRow(window, -1);
         QMetaObject::invokeMethod(window.findChild<QAction*>(QStringLiteral("SelectAll1")),
                                   "trigger");
         QMetaObject::invokeMethod(window.findChild<QAction*>(QStringLiteral("Remove1")), "trigger");
@@ -283,7 +283,7 @@ int main(int argc, char** argv) {
         gaps.start();
         clock.start();
         QMetaObject::invokeMethod(window.findChild<QAction*>(QStringLiteral("Start1")), "trigger");
-        spinUntil([&] { return !window.isProcessing(); }, 3600 * 1000);
+        SpinUntil([&] { return !window.isProcessing(); }, 3600 * 1000);
         const double seconds = clock.elapsed() / 1000.0;
         std::printf(
             "run of %d photos (6 to 24 MP, fit 1024x768, JPEG): %.1f s, longest UI gap %.1f ms\n",

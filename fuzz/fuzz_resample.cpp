@@ -11,7 +11,7 @@
 
 namespace {
 
-tess::PixelForm expectedForm(tess::PixelForm in, tess::TResampleFilter filter) {
+tess::PixelForm ExpectedForm(tess::PixelForm in, tess::TResampleFilter filter) {
     using tess::PixelForm;
     if (filter == tess::TResampleFilter::rfNone) return in;
     if (filter == tess::TResampleFilter::rfProjectBW ||
@@ -52,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     if (one.width() != outW || one.height() != outH) fuzzing::Fail("output size");
-    if (one.form() != expectedForm(source.form(), filter)) fuzzing::Fail("output pixel form");
+    if (one.form() != ExpectedForm(source.form(), filter)) fuzzing::Fail("output pixel form");
     if (one.hasAlpha() != source.hasAlpha()) fuzzing::Fail("alpha plane lost or added");
     if (one.pixels() != three.pixels() || one.hasAlpha() != three.hasAlpha()) {
         fuzzing::Fail("the thread count changed the result");

@@ -17,12 +17,12 @@
 
 namespace {
 
-QByteArray readFile(const QString& path) {
+QByteArray ReadFile(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-QList<QByteArray> linesOf(QByteArray text) {
+QList<QByteArray> LinesOf(QByteArray text) {
     if (text.startsWith("\xEF\xBB\xBF")) text.remove(0, 3);
     QList<QByteArray> lines = text.split('\n');
     for (QByteArray& l : lines) {
@@ -33,10 +33,10 @@ QList<QByteArray> linesOf(QByteArray text) {
 
 // The lines of the input that a rewrite must keep: every line outside the first
 // [General] and the first [Output] section, and every line in them that is no entry.
-QList<QByteArray> ownedByOthers(const QByteArray& text) {
+QList<QByteArray> OwnedByOthers(const QByteArray& text) {
     QList<QByteArray> kept;
     bool seenGeneral = false, seenOutput = false, inOwned = false;
-    for (const QByteArray& line : linesOf(text)) {
+    for (const QByteArray& line : LinesOf(text)) {
         const QByteArray t = line.trimmed();
         const bool comment = t.isEmpty() || t.startsWith(';') || t.startsWith('#');
         if (!comment && t.startsWith('[')) {
@@ -57,7 +57,7 @@ QList<QByteArray> ownedByOthers(const QByteArray& text) {
     return kept;
 }
 
-bool isSubsequence(const QList<QByteArray>& part, const QList<QByteArray>& whole) {
+bool IsSubsequence(const QList<QByteArray>& part, const QList<QByteArray>& whole) {
     qsizetype at = 0;
     for (const QByteArray& line : part) {
         while (at < whole.size() && whole[at] != line) ++at;
@@ -76,14 +76,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     tess::JobOptions first;
     if (!tess::LoadSettings(path, first)) return 0;
     if (!tess::SaveSettings(path, first)) return 0;
-    const QByteArray written = readFile(path);
+    const QByteArray written = ReadFile(path);
     tess::JobOptions second;
     if (!tess::LoadSettings(path, second)) fuzzing::Fail("the written file does not read");
     if (tess::SettingsText(second) != tess::SettingsText(first)) {
         fuzzing::Fail("read -> write -> read changed an option");
     }
     if (!tess::SaveSettings(path, second)) fuzzing::Fail("the second write failed");
-    if (const QByteArray again = readFile(path); again != written) {
+    if (const QByteArray again = ReadFile(path); again != written) {
         std::fprintf(stderr, "first write:  %s\nsecond write: %s\n",
                      written.toPercentEncoding(" =[];#").constData(),
                      again.toPercentEncoding(" =[];#").constData());
@@ -93,7 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!tess::LoadSettings(path, third) || !(third == second)) {
         fuzzing::Fail("the written file is no fixed point");
     }
-    if (!isSubsequence(ownedByOthers(input), linesOf(written))) {
+    if (!IsSubsequence(OwnedByOthers(input), LinesOf(written))) {
         fuzzing::Fail("a line the program does not own was changed or lost");
     }
     QFile::remove(path);

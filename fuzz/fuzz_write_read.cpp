@@ -22,7 +22,7 @@ constexpr ImageFormat kWriters[] = {ImageFormat::Jpeg, ImageFormat::Png,  ImageF
                                     ImageFormat::Gif,  ImageFormat::Tiff, ImageFormat::Ico,
                                     ImageFormat::J2k,  ImageFormat::Jp2};
 
-const char* extensionOf(ImageFormat f) {
+const char* ExtensionOf(ImageFormat f) {
     switch (f) {
         case ImageFormat::Jpeg:
             return ".jpg";
@@ -57,7 +57,7 @@ const char* extensionOf(ImageFormat f) {
 
 // The writer settings that say what the image is, so that no writer reduces it on
 // purpose (a bilevel TIFF of a colour photo is lossy by design).
-void describe(const tess::Image& image, tess::WriterParams& p) {
+void Describe(const tess::Image& image, tess::WriterParams& p) {
     switch (image.form()) {
         case PixelForm::Bilevel:
             p.BitsPerSample = 1, p.SamplesPerPixel = 1;
@@ -72,7 +72,7 @@ void describe(const tess::Image& image, tess::WriterParams& p) {
     }
 }
 
-bool lossless(ImageFormat f, const tess::Image& image, const tess::WriterParams& p) {
+bool Lossless(ImageFormat f, const tess::Image& image, const tess::WriterParams& p) {
     // Partial transparency in a one-sample PNG or a GIF is one transparent entry by the
     // writers' rule, and a BMP has none: it is composited over white. Either makes new
     // colours, and a palette of 256 entries may no longer hold them all.
@@ -116,10 +116,10 @@ bool lossless(ImageFormat f, const tess::Image& image, const tess::WriterParams&
 
 // Writes the image in the format, reads it back, and checks its size and, where the
 // format and its settings lose nothing, its opaque pixels.
-void roundTrip(ImageFormat format, const tess::Image& image, const tess::WriterParams& params) {
+void RoundTrip(ImageFormat format, const tess::Image& image, const tess::WriterParams& params) {
     tess::WriterParams written = params;
     static const std::string stem = fuzzing::ScratchPath("round-trip");
-    const std::string path = stem + extensionOf(format);
+    const std::string path = stem + ExtensionOf(format);
     tess::EngineControl control;
     control.threads = 1;
     try {
@@ -140,7 +140,7 @@ void roundTrip(ImageFormat format, const tess::Image& image, const tess::WriterP
     if (back.width() != image.width() || back.height() != image.height()) {
         fuzzing::Fail("read back at another size");
     }
-    if (!lossless(format, image, params)) return;
+    if (!Lossless(format, image, params)) return;
     for (int y = 0; y < image.height(); ++y) {
         for (int x = 0; x < image.width(); ++x) {
             // The colour of a pixel that is not opaque is not promised.
@@ -150,7 +150,7 @@ void roundTrip(ImageFormat format, const tess::Image& image, const tess::WriterP
                 std::fprintf(stderr,
                              "pixel %d,%d differs (format %s, form %d, alpha %d): %d %d %d "
                              "written, %d %d %d read\n",
-                             x, y, extensionOf(format), static_cast<int>(image.form()),
+                             x, y, ExtensionOf(format), static_cast<int>(image.form()),
                              image.hasAlpha() ? image.alphaRow(y)[x] : 255, a.r, a.g, a.b, b.r, b.g,
                              b.b);
                 fuzzing::Fail("a lossless round trip changed a pixel");
@@ -177,8 +177,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     params.TiffJpegQuality = in.range(1, 100);
     const int side = format == ImageFormat::Ico ? 256 : 80;
     const tess::Image image = fuzzing::ImageFromInput(in, side);
-    describe(image, params);
-    roundTrip(format, image, params);
+    Describe(image, params);
+    RoundTrip(format, image, params);
     // The same image through the newer writers that can be lossless (WebP, JPEG XL) and
     // through AVIF at its fastest, read back at its size; no byte of the input is taken
     // for them, so that the files found before keep their meaning.
@@ -187,6 +187,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     newer.JxlEffort = 1;
     newer.AvifSpeed = 10;
     for (ImageFormat f : {ImageFormat::WebP, ImageFormat::Jxl, ImageFormat::Avif})
-        roundTrip(f, image, newer);
+        RoundTrip(f, image, newer);
     return 0;
 }

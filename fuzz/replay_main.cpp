@@ -16,7 +16,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-void replay(const fs::path& file) {
+void Replay(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
     const std::vector<char> bytes{std::istreambuf_iterator<char>(in), {}};
     LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
@@ -37,11 +37,11 @@ int main(int argc, char** argv) {
             for (const fs::path& f : files) {
                 std::printf("%s\n", f.c_str());
                 std::fflush(stdout);
-                replay(f);
+                Replay(f);
                 ++count;
             }
         } else if (fs::is_regular_file(arg)) {
-            replay(arg);
+            Replay(arg);
             ++count;
         } else {
             std::fprintf(stderr, "replay: %s is neither a file nor a folder\n", argv[i]);

@@ -20,34 +20,32 @@
 #include "intake/intake_rules.h"
 #include "util/paths.h"
 
-namespace tess::app {
-
 namespace {
 
 const QString kGnomeCopiedFiles = QStringLiteral("x-special/gnome-copied-files");
 
-PhotoFilesHook& photoFilesHook() {
+PhotoFilesHook& ActivePhotoFilesHook() {
     static PhotoFilesHook hook;
     return hook;
 }
 
-PhotoFolderHook& photoFolderHook() {
+PhotoFolderHook& ActivePhotoFolderHook() {
     static PhotoFolderHook hook;
     return hook;
 }
 
 // A file URL names a file of this machine when it has no host, "localhost" or this
 // machine's own name; any other host is a share we cannot open by path.
-bool isLocalFileUrl(const QUrl& url) {
+bool IsLocalFileUrl(const QUrl& url) {
     if (!url.isValid() || !url.isLocalFile()) return false;
     const QString host = url.host();
     return host.isEmpty() || host == u"localhost" ||
            host.compare(QHostInfo::localHostName(), Qt::CaseInsensitive) == 0;
 }
 
-void appendLocal(const QList<QUrl>& urls, QStringList& paths) {
+void AppendLocal(const QList<QUrl>& urls, QStringList& paths) {
     for (const QUrl& url : urls) {
-        if (!isLocalFileUrl(url)) continue;
+        if (!IsLocalFileUrl(url)) continue;
         QUrl local = url;
         local.setHost(QString());  // else "file://localhost/a" reads as the share "//localhost/a"
         // The path's bytes as the URL carries them (a name that is not UTF-8 stays
@@ -60,7 +58,7 @@ void appendLocal(const QList<QUrl>& urls, QStringList& paths) {
 }
 
 // The file managers' copy and cut: a first line "copy" or "cut", then one URL a line.
-QList<QUrl> gnomeCopiedUrls(const QByteArray& bytes) {
+QList<QUrl> GnomeCopiedUrls(const QByteArray& bytes) {
     QList<QUrl> urls;
     const QList<QByteArray> lines = bytes.split('\n');
     for (qsizetype i = 0; i < lines.size(); ++i) {
@@ -73,7 +71,7 @@ QList<QUrl> gnomeCopiedUrls(const QByteArray& bytes) {
 }
 
 // The patterns of a filter: its pattern text split at ";", trimmed, empty pieces dropped.
-QStringList splitPatterns(const QString& text) {
+QStringList SplitPatterns(const QString& text) {
     QStringList patterns;
     for (const QString& piece : text.split(u';')) {
         const QString pattern = piece.trimmed();
@@ -82,7 +80,7 @@ QStringList splitPatterns(const QString& text) {
     return patterns;
 }
 
-QList<PhotoFilter> buildPhotoFilters() {
+QList<PhotoFilter> BuildPhotoFilters() {
     // First every extension the folder search looks for, then one entry per format, then
     // every file (a photo under another name is still read by its content).
     const QString every = tess::SearchMasks().join(u';');
@@ -109,7 +107,7 @@ QList<PhotoFilter> buildPhotoFilters() {
     };
     for (const auto& [description, patterns] : table) {
         filters.append(PhotoFilter{QCoreApplication::translate("PhotoFilters", description),
-                                   splitPatterns(QString::fromLatin1(patterns))});
+                                   SplitPatterns(QString::fromLatin1(patterns))});
     }
     return filters;
 }
@@ -117,7 +115,7 @@ QList<PhotoFilter> buildPhotoFilters() {
 // Qt takes a filter's patterns from the parentheses of its description and splits them at
 // blanks only, so "All (*.png;*.jpg;...)" would list .ico files alone. The dialog shows
 // our descriptions; the file list gets the patterns each one stands for.
-void applyPatterns(QFileDialog* dialog, const QString& description) {
+void ApplyPatterns(QFileDialog* dialog, const QString& description) {
     auto* model = dialog->findChild<QFileSystemModel*>();
     if (!model) return;
     for (const PhotoFilter& filter : PhotoFileFilters()) {
@@ -198,9 +196,9 @@ class PhotoPreview : public QWidget {
 QStringList LocalPathsOf(const QMimeData* data) {
     QStringList paths;
     if (!data) return paths;
-    if (data->hasUrls()) appendLocal(data->urls(), paths);
+    if (data->hasUrls()) AppendLocal(data->urls(), paths);
     if (paths.isEmpty() && data->hasFormat(kGnomeCopiedFiles)) {
-        appendLocal(gnomeCopiedUrls(data->data(kGnomeCopiedFiles)), paths);
+        AppendLocal(GnomeCopiedUrls(data->data(kGnomeCopiedFiles)), paths);
     }
     return paths;
 }
@@ -215,7 +213,7 @@ QStringList ReadClipboardFiles() {
 }
 
 const QList<PhotoFilter>& PhotoFileFilters() {
-    static const QList<PhotoFilter> filters = buildPhotoFilters();
+    static const QList<PhotoFilter> filters = BuildPhotoFilters();
     return filters;
 }
 
@@ -231,9 +229,9 @@ QFileDialog* CreatePhotoFilesDialog(QWidget* parent) {
     for (const PhotoFilter& filter : PhotoFileFilters()) descriptions.append(filter.description);
     dialog->setNameFilters(descriptions);
     dialog->selectNameFilter(descriptions.first());
-    applyPatterns(dialog, descriptions.first());
+    ApplyPatterns(dialog, descriptions.first());
     QObject::connect(dialog, &QFileDialog::filterSelected, dialog,
-                     [dialog](const QString& description) { applyPatterns(dialog, description); });
+                     [dialog](const QString& description) { ApplyPatterns(dialog, description); });
     if (auto* grid = qobject_cast<QGridLayout*>(dialog->layout())) {
         auto* preview = new PhotoPreview(dialog);
         grid->addWidget(preview, 1, grid->columnCount(), 1, 1);
@@ -256,23 +254,21 @@ QFileDialog* CreatePhotoFolderDialog(QWidget* parent) {
 }
 
 QStringList AskPhotoFiles(QWidget* parent) {
-    if (const PhotoFilesHook& hook = photoFilesHook()) return hook(parent);
+    if (const PhotoFilesHook& hook = ActivePhotoFilesHook()) return hook(parent);
     const std::unique_ptr<QFileDialog> dialog(CreatePhotoFilesDialog(parent));
     return dialog->exec() == QDialog::Accepted ? dialog->selectedFiles() : QStringList();
 }
 
 QString AskPhotoFolder(QWidget* parent) {
-    if (const PhotoFolderHook& hook = photoFolderHook()) return hook(parent);
+    if (const PhotoFolderHook& hook = ActivePhotoFolderHook()) return hook(parent);
     const std::unique_ptr<QFileDialog> dialog(CreatePhotoFolderDialog(parent));
     if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty()) return {};
     return dialog->selectedFiles().constFirst();
 }
 
 void SetAskPhotoFilesHook(PhotoFilesHook hook) {
-    photoFilesHook() = std::move(hook);
+    ActivePhotoFilesHook() = std::move(hook);
 }
 void SetAskPhotoFolderHook(PhotoFolderHook hook) {
-    photoFolderHook() = std::move(hook);
+    ActivePhotoFolderHook() = std::move(hook);
 }
-
-}  // namespace tess::app

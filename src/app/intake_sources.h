@@ -10,8 +10,6 @@ class QFileDialog;
 class QMimeData;
 class QWidget;
 
-namespace tess::app {
-
 // The local file paths of a drag or of the clipboard, in the order given: the file URLs
 // of text/uri-list, or else of x-special/gnome-copied-files (the file managers' copy
 // and cut). Text is not used; URLs of other schemes or of other hosts are ignored.
@@ -46,5 +44,3 @@ using PhotoFilesHook = std::function<QStringList(QWidget* parent)>;
 using PhotoFolderHook = std::function<QString(QWidget* parent)>;
 void SetAskPhotoFilesHook(PhotoFilesHook hook);
 void SetAskPhotoFolderHook(PhotoFolderHook hook);
-
-}  // namespace tess::app

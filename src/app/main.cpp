@@ -51,7 +51,7 @@ int main(int argc, char** argv) {
 
     QApplication app(argc, argv);
     SetUpApplicationIdentity();
-    tess::app::InstallTranslations();
+    InstallTranslations();
     InstallDialogCentring(&app);
 
     // Every non-empty argument is a name for the intake, in order; the shell has
@@ -69,7 +69,7 @@ int main(int argc, char** argv) {
     window.setIntakeNames(names);
     SingleInstance instance;
     QObject::connect(&instance, &SingleInstance::namesReceived, &window,
-                     &Tfrm_Main::TakeHandedNames);
+                     &Tfrm_Main::takeHandedNames);
     instance.Listen();
 
     window.show();

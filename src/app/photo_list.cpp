@@ -186,7 +186,7 @@ namespace {
 
 // A drag is taken when it carries local files or folders (other URLs and text are not).
 void AcceptLocalDrag(QDropEvent* event) {
-    if (tess::app::HasLocalPaths(event->mimeData()))
+    if (HasLocalPaths(event->mimeData()))
         event->acceptProposedAction();
     else
         event->ignore();
@@ -194,7 +194,7 @@ void AcceptLocalDrag(QDropEvent* event) {
 
 // The dropped local paths, in the order given; empty (and the drop refused) when none.
 QStringList TakeLocalDrop(QDropEvent* event) {
-    const QStringList paths = tess::app::LocalPathsOf(event->mimeData());
+    const QStringList paths = LocalPathsOf(event->mimeData());
     if (paths.isEmpty())
         event->ignore();
     else

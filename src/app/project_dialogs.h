@@ -10,15 +10,13 @@
 class QFileDialog;
 class QWidget;
 
-namespace tess::app {
-
 class ProjectDialogs {
   public:
     // The chosen path; empty when cancelled.
-    QString AskOpen(QWidget* parent);
+    QString askOpen(QWidget* parent);
     // proposed: the name to propose (the current project); when empty, the name this
     // dialog returned last, if any. The chosen path; empty when cancelled.
-    QString AskSave(QWidget* parent, const QString& proposed);
+    QString askSave(QWidget* parent, const QString& proposed);
 
   private:
     QString m_lastOpen;
@@ -35,5 +33,3 @@ QFileDialog* CreateProjectSaveDialog(QWidget* parent, const QString& name);
 using ProjectDialogHook = std::function<QString(QWidget* parent, const QString& proposed)>;
 void SetProjectOpenHook(ProjectDialogHook hook);
 void SetProjectSaveHook(ProjectDialogHook hook);
-
-}  // namespace tess::app

@@ -20,7 +20,7 @@ const QByteArray kEnd = "\n\n";
 // The peer must run as this user, on either end; the folder and socket modes already keep
 // others out, and this holds even where a runtime folder is missing and the socket lies
 // in /tmp.
-bool peerIsThisUser(const QLocalSocket* socket) {
+bool PeerIsThisUser(const QLocalSocket* socket) {
     ucred credentials{};
     socklen_t length = sizeof credentials;
     if (getsockopt(static_cast<int>(socket->socketDescriptor()), SOL_SOCKET, SO_PEERCRED,
@@ -70,7 +70,7 @@ bool SingleInstance::HandOver(const QStringList& names, const QString& serverNam
     socket.connectToServer(serverName);
     if (!socket.waitForConnected(int(deadline.remainingTime()))) return false;
     // A socket of another user (one put in /tmp under our name) gets no names of ours.
-    if (!peerIsThisUser(&socket)) return false;
+    if (!PeerIsThisUser(&socket)) return false;
     socket.write(message);
     QByteArray answer;
     while (!answer.contains('\n')) {
@@ -107,7 +107,7 @@ bool SingleInstance::Listen() {
 void SingleInstance::acceptConnections() {
     while (QLocalSocket* socket = m_server->nextPendingConnection()) {
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        if (m_open >= kMaxConnections || !peerIsThisUser(socket)) {
+        if (m_open >= kMaxConnections || !PeerIsThisUser(socket)) {
             socket->abort();
             socket->deleteLater();
             continue;

@@ -26,7 +26,7 @@
 
 namespace {
 
-QToolButton* makeChooserButton(const QString& name, const QString& hint, const QIcon& icon,
+QToolButton* MakeChooserButton(const QString& name, const QString& hint, const QIcon& icon,
                                QWidget* parent) {
     auto* button = new QToolButton(parent);
     button->setObjectName(name);
@@ -37,7 +37,7 @@ QToolButton* makeChooserButton(const QString& name, const QString& hint, const Q
     return button;
 }
 
-QLabel* makeTaskIcon(const QString& name, const QString& hint, QWidget* parent) {
+QLabel* MakeTaskIcon(const QString& name, const QString& hint, QWidget* parent) {
     auto* icon = new QLabel(parent);
     icon->setObjectName(name);
     icon->setToolTip(hint);
@@ -49,21 +49,17 @@ QLabel* makeTaskIcon(const QString& name, const QString& hint, QWidget* parent) 
 // window: a list stretched across a 1920-pixel screen is hard to read.
 constexpr int kListWidthPx = 360;
 
-void keepReadableWidth(QComboBox* list) {
+void KeepReadableWidth(QComboBox* list) {
     list->setMaximumWidth(std::max(kListWidthPx, list->sizeHint().width()));
 }
 
 }  // namespace
-
-namespace tess::app {
 
 QString ExpandHome(const QString& text) {
     if (text == u"~") return QDir::homePath();
     if (text.startsWith(QStringLiteral("~/"))) return QDir::homePath() + text.mid(1);
     return text;
 }
-
-}  // namespace tess::app
 
 TaskPanel::TaskPanel(tess::JobOptions& options, QWidget* parent)
     : QFrame(parent), m_options(options) {
@@ -102,14 +98,14 @@ TaskPanel::TaskPanel(tess::JobOptions& options, QWidget* parent)
     txt_Output->setObjectName(QStringLiteral("txt_Output"));
     saveTo->setBuddy(txt_Output);
     btn_Browse =
-        makeChooserButton(QStringLiteral("btn_Browse"), tr("Browse for folder"), folderIcon, this);
+        MakeChooserButton(QStringLiteral("btn_Browse"), tr("Browse for folder"), folderIcon, this);
     grid->addWidget(txt_Output, row, 0, 1, 2);
     grid->addWidget(btn_Browse, row++, 2);
     grid->setRowMinimumHeight(row++, 6);
 
     auto addTask = [&](QLabel*& icon, const QString& iconName, const QString& hint,
                        QCheckBox*& check, const QString& checkName, const QString& caption) {
-        icon = makeTaskIcon(iconName, hint, this);
+        icon = MakeTaskIcon(iconName, hint, this);
         check = new QCheckBox(caption, this);
         check->setObjectName(checkName);
         check->setToolTip(hint);
@@ -123,7 +119,7 @@ TaskPanel::TaskPanel(tess::JobOptions& options, QWidget* parent)
     cb_Resize->setObjectName(QStringLiteral("cb_Resize"));
     cb_Resize->setMaxVisibleItems(100);
     btn_Resize =
-        makeChooserButton(QStringLiteral("btn_Resize"), tr("Edit custom size"), editIcon, this);
+        MakeChooserButton(QStringLiteral("btn_Resize"), tr("Edit custom size"), editIcon, this);
     grid->addWidget(cb_Resize, row, 1);
     grid->addWidget(btn_Resize, row++, 2);
 
@@ -131,7 +127,7 @@ TaskPanel::TaskPanel(tess::JobOptions& options, QWidget* parent)
             chk_Convert, QStringLiteral("chk_Convert"), tr("Convert"));
     cb_Convert = new QComboBox(this);
     cb_Convert->setObjectName(QStringLiteral("cb_Convert"));
-    cb_Convert->addItems(tess::app::TrCaptions(tess::ConvertCaptions()));
+    cb_Convert->addItems(TrCaptions(tess::ConvertCaptions()));
     // An item whose format this build cannot write (HEIC without an HEVC encoder in
     // libheif) is left out of the list; the items keep their indices.
     for (int item = 0; item < cb_Convert->count(); ++item) {
@@ -141,7 +137,7 @@ TaskPanel::TaskPanel(tess::JobOptions& options, QWidget* parent)
         if (auto* model = qobject_cast<QStandardItemModel*>(cb_Convert->model()))
             model->item(item)->setEnabled(false);
     }
-    btn_Options = makeChooserButton(QStringLiteral("btn_Options"), tr("Settings"), editIcon, this);
+    btn_Options = MakeChooserButton(QStringLiteral("btn_Options"), tr("Settings"), editIcon, this);
     grid->addWidget(cb_Convert, row, 1);
     grid->addWidget(btn_Options, row++, 2);
 
@@ -165,15 +161,15 @@ TaskPanel::TaskPanel(tess::JobOptions& options, QWidget* parent)
     txt_Watermark = new QLineEdit(this);
     txt_Watermark->setObjectName(QStringLiteral("txt_Watermark"));
     btn_TextOptions =
-        makeChooserButton(QStringLiteral("btn_TextOptions"), tr("Select image"), imageIcon, this);
+        MakeChooserButton(QStringLiteral("btn_TextOptions"), tr("Select image"), imageIcon, this);
     grid->addWidget(txt_Watermark, row, 1);
     grid->addWidget(btn_TextOptions, row++, 2);
     grid->setRowStretch(row, 1);
-    keepReadableWidth(cb_Convert);
+    KeepReadableWidth(cb_Convert);
 
     // The designed state before loading: Resize on, the other tasks off, no list selection.
-    cb_Resize->addItems(tess::app::TrCaptions(tess::ResizePresetCaptions(tess::JobOptions{})));
-    keepReadableWidth(cb_Resize);
+    cb_Resize->addItems(TrCaptions(tess::ResizePresetCaptions(tess::JobOptions{})));
+    KeepReadableWidth(cb_Resize);
     cb_Resize->setCurrentIndex(-1);
     cb_Convert->setCurrentIndex(-1);
     {
@@ -200,7 +196,7 @@ TaskPanel::TaskPanel(tess::JobOptions& options, QWidget* parent)
     connect(cb_Convert, &QComboBox::currentIndexChanged, this,
             [this](int index) { m_options.ConvertItem = index; });
     connect(txt_Output, &QLineEdit::textChanged, this,
-            [this](const QString& text) { m_options.Output = tess::app::ExpandHome(text); });
+            [this](const QString& text) { m_options.Output = ExpandHome(text); });
     connect(txt_Rename, &QLineEdit::textChanged, this,
             [this](const QString& text) { m_options.RenameText = text; });
     connect(txt_Watermark, &QLineEdit::textChanged, this,
@@ -218,8 +214,8 @@ void TaskPanel::ShowOptions() {
     chk_Convert->setChecked(values.Convert);
     chk_Rename->setChecked(values.Rename);
     chk_Watermark->setChecked(values.Watermark);
-    cb_Resize->setItemText(tess::kCustomPresetIndex, tess::app::TrCaption(tess::ResizePresetCaption(
-                                                         tess::kCustomPresetIndex, values)));
+    cb_Resize->setItemText(tess::kCustomPresetIndex,
+                           TrCaption(tess::ResizePresetCaption(tess::kCustomPresetIndex, values)));
     cb_Resize->setCurrentIndex(
         values.ResizeItem >= 0 && values.ResizeItem < cb_Resize->count() ? values.ResizeItem : -1);
     cb_Convert->setCurrentIndex(values.ConvertItem >= 0 && values.ConvertItem < cb_Convert->count()
@@ -280,7 +276,7 @@ void TaskPanel::btn_BrowseClick() {
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly, true);
     // Opens at the folder "Save to:" names, or the nearest folder above it that exists.
-    const QString named = tess::app::ExpandHome(txt_Output->text().trimmed());
+    const QString named = ExpandHome(txt_Output->text().trimmed());
     if (!named.isEmpty()) {
         QFileInfo folder(QDir(named).absolutePath());
         while (!folder.isDir() && !folder.isRoot()) folder.setFile(folder.absolutePath());
@@ -292,7 +288,7 @@ void TaskPanel::btn_BrowseClick() {
 
 void TaskPanel::btn_TextOptionsClick() {
     // The picture dialog of "Add Photos..." with its filters, for one file.
-    std::unique_ptr<QFileDialog> dialog(tess::app::CreatePhotoFilesDialog(window()));
+    std::unique_ptr<QFileDialog> dialog(CreatePhotoFilesDialog(window()));
     dialog->setObjectName(QStringLiteral("dlg_Watermark"));
     dialog->setFileMode(QFileDialog::ExistingFile);
     if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty()) return;
@@ -306,9 +302,8 @@ void TaskPanel::btn_ResizeClick() {
         accepted = dialog.exec() == QDialog::Accepted;
     }
     if (accepted) {  // the custom size was stored and chosen
-        cb_Resize->setItemText(
-            tess::kCustomPresetIndex,
-            tess::app::TrCaption(tess::ResizePresetCaption(tess::kCustomPresetIndex, m_options)));
+        cb_Resize->setItemText(tess::kCustomPresetIndex, TrCaption(tess::ResizePresetCaption(
+                                                             tess::kCustomPresetIndex, m_options)));
         cb_Resize->setCurrentIndex(tess::kCustomPresetIndex);
     }
     cb_ResizeChange();  // after Cancel too, from the unchanged choice

@@ -19,12 +19,9 @@ class QLabel;
 class QLineEdit;
 class QToolButton;
 
-namespace tess::app {
 // A "Save to:" text as a path: a leading "~" alone or before "/" is the home folder, as
 // a shell reads it; any other text comes back as it is.
 QString ExpandHome(const QString& text);
-}  // namespace tess::app
-
 class TaskPanel : public QFrame {
     Q_OBJECT
 

@@ -8,8 +8,6 @@
 #include <QRegularExpression>
 #include <QTranslator>
 
-namespace tess::app {
-
 namespace {
 
 // The core's fixed captions that are words rather than names; the lists themselves
@@ -68,22 +66,22 @@ const char* const kCaptionTemplates[] = {
     QT_TRANSLATE_NOOP("Captions", "Short edge %1 (Custom size)"),
 };
 
-QString translated(const char* context, const QString& text) {
+QString Translated(const char* context, const QString& text) {
     return QCoreApplication::translate(context, text.toUtf8().constData());
 }
 
 // The two translators of the running program; replaced when the language changes.
-QPointer<QTranslator>& ownTranslator() {
+QPointer<QTranslator>& OwnTranslator() {
     static QPointer<QTranslator> translator;
     return translator;
 }
-QPointer<QTranslator>& qtTranslator() {
+QPointer<QTranslator>& QtTranslator() {
     static QPointer<QTranslator> translator;
     return translator;
 }
 
-void removeTranslators() {
-    for (QPointer<QTranslator>* t : {&ownTranslator(), &qtTranslator()}) {
+void RemoveTranslators() {
+    for (QPointer<QTranslator>* t : {&OwnTranslator(), &QtTranslator()}) {
         if (!*t) continue;
         QCoreApplication::removeTranslator(*t);
         delete t->data();
@@ -99,7 +97,7 @@ QStringList TranslationFolders() {
 }
 
 QString InstallTranslations(const QLocale& locale, const QStringList& folders) {
-    removeTranslators();
+    RemoveTranslators();
     for (const QString& name : locale.uiLanguages()) {
         const QLocale language(name);
         // The user put English (the texts as written) before any translation we have.
@@ -118,14 +116,14 @@ QString InstallTranslations(const QLocale& locale, const QStringList& folders) {
             continue;
         }
         QCoreApplication::installTranslator(own);
-        ownTranslator() = own;
+        OwnTranslator() = own;
         // Qt's own texts (standard buttons, file dialogs) in the same language; a
         // missing Qt translation leaves them English.
         auto* qt = new QTranslator(QCoreApplication::instance());
         if (qt->load(language, QStringLiteral("qtbase"), QStringLiteral("_"),
                      QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
             QCoreApplication::installTranslator(qt);
-            qtTranslator() = qt;
+            QtTranslator() = qt;
         } else {
             delete qt;
         }
@@ -137,7 +135,7 @@ QString InstallTranslations(const QLocale& locale, const QStringList& folders) {
 // The translation of the first template text matches, its %1 and %2 taken from text;
 // empty when none matches.
 template <std::size_t N>
-QString fromTemplates(const char* context, const char* const (&templates)[N], const QString& text) {
+QString FromTemplates(const char* context, const char* const (&templates)[N], const QString& text) {
     for (const char* source : templates) {
         const QString pattern = QRegularExpression::escape(QString::fromUtf8(source))
                                     .replace(QStringLiteral("\\%1"), QStringLiteral("(.*)"))
@@ -162,16 +160,16 @@ QString fromTemplates(const char* context, const char* const (&templates)[N], co
 QString TrCaption(const QString& caption) {
     // "None " keeps the blank it ends in.
     if (caption.endsWith(u' ')) return TrCaption(caption.chopped(1)) + u' ';
-    const QString whole = translated("Captions", caption);
+    const QString whole = Translated("Captions", caption);
     if (whole != caption) return whole;
-    const QString numbered = fromTemplates("Captions", kCaptionTemplates, caption);
+    const QString numbered = FromTemplates("Captions", kCaptionTemplates, caption);
     if (!numbered.isEmpty()) return numbered;
     // "240x320 (handheld PC)": the words in the parentheses.
     static const QRegularExpression note(QStringLiteral(R"(^(.*) \(([^()]+)\)$)"));
     const QRegularExpressionMatch match = note.match(caption);
     if (match.hasMatch()) {
         const QString inner = match.captured(2);
-        const QString words = translated("Captions", inner);
+        const QString words = Translated("Captions", inner);
         if (words != inner) return match.captured(1) + QStringLiteral(" (") + words + u')';
     }
     return caption;
@@ -185,8 +183,6 @@ QStringList TrCaptions(const QStringList& captions) {
 }
 
 QString TrCoreMessage(const QString& message) {
-    const QString text = fromTemplates("CoreMessages", kCoreMessages, message);
+    const QString text = FromTemplates("CoreMessages", kCoreMessages, message);
     return text.isEmpty() ? message : text;
 }
-
-}  // namespace tess::app

@@ -11,8 +11,6 @@
 #include <QString>
 #include <QStringList>
 
-namespace tess::app {
-
 // The folders looked in for tessarine_<lang>.qm: beside the program (the build tree),
 // then ../share/tessarine/translations relative to it (the installed program).
 QStringList TranslationFolders();
@@ -32,5 +30,3 @@ QStringList TrCaptions(const QStringList& captions);
 // A message the core made ("Unable to write to <path>", ...), in the window's language
 // with its file names and reasons kept; an unknown message comes back as it is.
 QString TrCoreMessage(const QString& message);
-
-}  // namespace tess::app

@@ -17,7 +17,7 @@
 
 // The icons live in the static GUI library; registered here so the box finds them in
 // any program that links it (Q_INIT_RESOURCE must stand outside a namespace).
-static void initIconResources() {
+static void InitIconResources() {
     Q_INIT_RESOURCE(icons);
 }
 
@@ -32,7 +32,7 @@ Tfrm_About::Tfrm_About(QWidget* owner, const QString& homePageAddress)
                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       m_homePageAddress(homePageAddress.isEmpty() ? tess::DefaultHomePageAddress()
                                                   : homePageAddress) {
-    initIconResources();
+    InitIconResources();
     setObjectName(QStringLiteral("frm_About"));
     setWindowTitle(tr("About"));
     setModal(true);

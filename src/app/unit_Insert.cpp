@@ -28,7 +28,7 @@ constexpr int kImagePx = 32;
 
 // The icons live in this static library, whose resource initialiser the linker would
 // otherwise drop; registering twice is harmless.
-static void registerIcons() {
+static void RegisterIcons() {
     Q_INIT_RESOURCE(icons);
 }
 
@@ -53,11 +53,11 @@ void Tfrm_Insert::FormCreate() {
     // Wide enough for the progress texts of a translation (the label never re-lays the
     // dialog, so the longest is measured here).
     int textPx = 0;
-    for (const QString& text : {tess::app::TrCoreMessage(tess::SearchProgressText(888888)),
-                                tess::app::TrCoreMessage(tess::AddProgressText(888888, 888888))})
+    for (const QString& text : {TrCoreMessage(tess::SearchProgressText(888888)),
+                                TrCoreMessage(tess::AddProgressText(888888, 888888))})
         textPx = std::max(textPx, fontMetrics().horizontalAdvance(text));
     resize(std::max(350, textPx + 2 * kImagePx + 40), 102);
-    registerIcons();
+    RegisterIcons();
 
     pnl_Scan = new QFrame(this);
     pnl_Scan->setObjectName(QStringLiteral("pnl_Scan"));
@@ -210,8 +210,8 @@ void Tfrm_Insert::flushPending() {
     // The rows first: the newest text names the candidate after the last row handed over.
     if (!rows.isEmpty()) Q_EMIT rowsAdded(rows);
     if (stage != Stage::None) {
-        const QString text = tess::app::TrCoreMessage(
-            stage == Stage::Search ? tess::SearchProgressText(a) : tess::AddProgressText(a, b));
+        const QString text = TrCoreMessage(stage == Stage::Search ? tess::SearchProgressText(a)
+                                                                  : tess::AddProgressText(a, b));
         if (text != lbl_Add->text()) {
             lbl_Add->setText(text);
             Q_EMIT progressShown(text);

@@ -80,7 +80,7 @@ QMessageBox::StandardButton AskWithButtons(
 bool ConfirmRunStart(QWidget* owner, const tess::JobOptions& options,
                      const QList<tess::PhotoItem>& rows, bool& numberShared) {
     numberShared = false;
-    const QString watermark = tess::app::TrCoreMessage(tess::MissingWatermarkText(options));
+    const QString watermark = TrCoreMessage(tess::MissingWatermarkText(options));
     if (!watermark.isEmpty() &&
         AskWithButtons(owner, watermark,
                        {{QMessageBox::Ok, QCoreApplication::translate("Tfrm_Main", "Continue")},
@@ -110,7 +110,7 @@ constexpr int kTitleAllowancePx = 40;  // a title bar, kept free above and below
 // An error of the core as the error box shows it: in the window's language, a full stop
 // at the end.
 QString ErrorSentence(const QString& message) {
-    const QString text = tess::app::TrCoreMessage(message);
+    const QString text = TrCoreMessage(message);
     return text.endsWith(u'.') ? text : text + u'.';
 }
 
@@ -221,7 +221,7 @@ QAction* Tfrm_Main::addCommand(const QString& name, const QString& caption, cons
             try {
                 (this->*handler)();
             } catch (const std::exception& e) {
-                ShowError(QString::fromUtf8(e.what()));
+                showError(QString::fromUtf8(e.what()));
             }
         });
     }
@@ -580,7 +580,7 @@ void Tfrm_Main::FormShow() {
     pnl_Options->cb_ResizeChange();     // the target size of the loaded preset
     QCoreApplication::processEvents();  // the window paints before anything slow starts
     // Names from the command line, a ".ctj" among them opening that project.
-    if (!m_intakeNames.isEmpty()) TakeHandedNames(std::exchange(m_intakeNames, {}));
+    if (!m_intakeNames.isEmpty()) takeHandedNames(std::exchange(m_intakeNames, {}));
     // After the command-line intake: its dialog was modal.
     if (m_updateCommands && Checkforupdateonstartup1->isChecked()) updateCheck()->ArmStartupCheck();
 }
@@ -647,7 +647,7 @@ void Tfrm_Main::Exit1Click() {
     close();
 }
 
-void Tfrm_Main::ShowError(const QString& message) {
+void Tfrm_Main::showError(const QString& message) {
     ShowMessageBox(this, QMessageBox::Critical, kAppTitle, ErrorSentence(message));
 }
 
@@ -691,22 +691,22 @@ void Tfrm_Main::btn_NewClick() {
 }
 
 void Tfrm_Main::btn_OpenClick() {
-    const QString path = m_projectDialogs.AskOpen(this);
+    const QString path = m_projectDialogs.askOpen(this);
     if (path.isEmpty()) return;
-    OpenProjectFile(path);
+    openProjectFile(path);
 }
 
-void Tfrm_Main::OpenProjectFile(const QString& path) {
+void Tfrm_Main::openProjectFile(const QString& path) {
     if (!tess::IsExistingFile(path)) return;  // a missing name or a folder: nothing happens
     m_model->clear();
-    ClearPreview();
+    clearPreview();
     lw_FilesClick();
     UpdateListState();  // the emptied list, also while the intake runs or the error shows
     m_intakeNames.clear();
     QStringList lines;
     QString error;
     if (!tess::ReadProjectFile(path, lines, &error)) {
-        ShowError(error);
+        showError(error);
         return;
     }
     m_intakeNames = lines;  // empty lines included: the intake ignores them
@@ -721,23 +721,23 @@ void Tfrm_Main::btn_SaveClick() {
         return;
     }
     setWindowTitle(tess::ProjectWindowTitle(m_projectPath));
-    WriteProject();
+    writeProject();
 }
 
 void Tfrm_Main::SaveAs1Click() {
-    const QString path = m_projectDialogs.AskSave(this, m_projectPath);
+    const QString path = m_projectDialogs.askSave(this, m_projectPath);
     if (path.isEmpty()) return;
     // The title names the new file even when it cannot be written.
     m_projectPath = path;
     setWindowTitle(tess::ProjectWindowTitle(m_projectPath));
-    WriteProject();
+    writeProject();
 }
 
-void Tfrm_Main::WriteProject() {
+void Tfrm_Main::writeProject() {
     QStringList paths;
     for (const tess::PhotoItem& row : m_model->rows()) paths.append(row.fullPath);
     QString error;
-    if (!tess::WriteProjectFile(m_projectPath, paths, &error)) ShowError(error);
+    if (!tess::WriteProjectFile(m_projectPath, paths, &error)) showError(error);
 }
 
 void Tfrm_Main::btn_HelpClick() {
@@ -767,7 +767,7 @@ UpdateCheck* Tfrm_Main::updateCheck() {
 
 // ---------------------------------------------------------------- hand-over
 
-void Tfrm_Main::TakeHandedNames(const QStringList& names) {
+void Tfrm_Main::takeHandedNames(const QStringList& names) {
     if (isMinimized()) setWindowState(windowState() & ~Qt::WindowMinimized);
     raise();
     activateWindow();
@@ -776,12 +776,12 @@ void Tfrm_Main::TakeHandedNames(const QStringList& names) {
         // Looks again while the window is busy; a drop could not arrive then either.
         m_handedNamesTimer = new QTimer(this);
         m_handedNamesTimer->setInterval(250);
-        connect(m_handedNamesTimer, &QTimer::timeout, this, &Tfrm_Main::RunHandedNames);
+        connect(m_handedNamesTimer, &QTimer::timeout, this, &Tfrm_Main::runHandedNames);
     }
-    RunHandedNames();
+    runHandedNames();
 }
 
-void Tfrm_Main::RunHandedNames() {
+void Tfrm_Main::runHandedNames() {
     const bool busy = m_intakeRunning || isProcessing() ||
                       m_pages->currentWidget() != pnl_Project ||
                       QApplication::activeModalWidget() != nullptr;
@@ -794,7 +794,7 @@ void Tfrm_Main::RunHandedNames() {
     }
     m_handedNamesTimer->stop();
     const HandedNames split = SplitHandedNames(std::exchange(m_handedNames, {}));
-    if (!split.project.isEmpty()) OpenProjectFile(split.project);
+    if (!split.project.isEmpty()) openProjectFile(split.project);
     if (!split.names.isEmpty()) drop_FilesDrop(split.names);
 }
 
@@ -849,13 +849,13 @@ void Tfrm_Main::lw_FilesClick() {
         pnl_Preview->setPath(path);
         return;
     }
-    if (!pnl_Preview->path().isEmpty()) ClearPreview();
+    if (!pnl_Preview->path().isEmpty()) clearPreview();
     const bool tip = pnl_Preview->path().isEmpty();
     pnl_Preview->setTipVisible(tip);
     if (tip) pnl_Preview->setWhiteBackground(false);
 }
 
-void Tfrm_Main::ClearPreview() {
+void Tfrm_Main::clearPreview() {
     pnl_Preview->clear();
 }
 
@@ -885,7 +885,7 @@ void Tfrm_Main::btn_RemoveClick() {
 
 void Tfrm_Main::SelectAll1Click() {
     lw_Files->selectAll();
-    if (lw_Files->selectedCount() != 1 && !pnl_Preview->path().isEmpty()) ClearPreview();
+    if (lw_Files->selectedCount() != 1 && !pnl_Preview->path().isEmpty()) clearPreview();
     // The background stays as it was: white after a preview, button face before.
     pnl_Preview->setTipVisible(pnl_Preview->path().isEmpty());
 }
@@ -899,7 +899,7 @@ void Tfrm_Main::Properties1Click() {
 }
 
 void Tfrm_Main::Edit1Click() {
-    Paste1->setEnabled(tess::app::HasLocalPaths(QApplication::clipboard()->mimeData()));
+    Paste1->setEnabled(HasLocalPaths(QApplication::clipboard()->mimeData()));
 }
 
 void Tfrm_Main::mnu_PopupPopup() {
@@ -930,14 +930,14 @@ void Tfrm_Main::RunIntake() {
 }
 
 void Tfrm_Main::btn_AddClick() {
-    const QStringList files = tess::app::AskPhotoFiles(this);
+    const QStringList files = AskPhotoFiles(this);
     if (files.isEmpty()) return;
     m_intakeNames = files;
     RunIntake();
 }
 
 void Tfrm_Main::btn_AddFolderClick() {
-    const QString folder = tess::app::AskPhotoFolder(this);
+    const QString folder = AskPhotoFolder(this);
     if (folder.isEmpty()) return;
     m_intakeNames = {folder};
     RunIntake();
@@ -945,7 +945,7 @@ void Tfrm_Main::btn_AddFolderClick() {
 
 void Tfrm_Main::Paste1Click() {
     if (m_intakeRunning) return;
-    m_intakeNames = tess::app::ReadClipboardFiles();
+    m_intakeNames = ReadClipboardFiles();
     RunIntake();
 }
 
@@ -1004,14 +1004,14 @@ void Tfrm_Main::btn_StartClick() {
     if (thr_Process->isRunning()) return;
     if (!tess::HasTask(m_options)) {
         ShowMessageBox(this, QMessageBox::Warning, tr("Warning"),
-                       tess::app::TrCoreMessage(QString::fromLatin1(tess::kNoTaskMessage)));
+                       TrCoreMessage(QString::fromLatin1(tess::kNoTaskMessage)));
         return;
     }
     // The environment's limits, read as the batch command reads them: a bad value starts
     // no run.
     QString limitsError;
     if (!m_run.readLimits(limitsError)) {
-        ShowError(limitsError);
+        showError(limitsError);
         return;
     }
     bool numberShared = false;
@@ -1036,7 +1036,7 @@ void Tfrm_Main::btn_StartClick() {
         case tess::JobStartStatus::NoTask:
             return;  // checked above
         case tess::JobStartStatus::FolderTextEmpty:
-            ShowError(QString::fromLatin1(tess::kEmptyFolderError));
+            showError(QString::fromLatin1(tess::kEmptyFolderError));
             setRunButtonsFinished();
             return;
         case tess::JobStartStatus::FolderNotMade:
@@ -1087,7 +1087,7 @@ void Tfrm_Main::btn_ProcessClick() {
 }
 
 void Tfrm_Main::btn_OpenFolderClick() {
-    const QString folder = tess::app::ExpandHome(pnl_Options->outputEdit()->text());
+    const QString folder = ExpandHome(pnl_Options->outputEdit()->text());
     if (tess::IsExistingFolder(folder)) {
         QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
         return;

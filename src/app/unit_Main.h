@@ -76,7 +76,7 @@ class Tfrm_Main : public QMainWindow {
 
     // The error box of a failed command: caption "Corvisk Tessarine", the error
     // icon and the text with a full stop added unless it ends in one. Modal.
-    void ShowError(const QString& text);
+    void showError(const QString& text);
 
     // Takes IntakeNames into the list through the intake dialog (modal), then gives the
     // list the focus, empties IntakeNames and refreshes the list state. Ignored while an
@@ -88,7 +88,7 @@ class Tfrm_Main : public QMainWindow {
     // Names handed over by another `tessarine` process: the window comes to the front and
     // takes them in as a drop would be, a ".ctj" name opening that project. While an
     // intake, a run or its log page, or a modal box is up they wait, then are taken in.
-    void TakeHandedNames(const QStringList& names);
+    void takeHandedNames(const QStringList& names);
     // The update check (thr_Update, tmr_Update); tests replace its addresses through it.
     UpdateCheck* updateCheck();
     // "Check for Update..." and "Check for Update on Startup" are there only in a build
@@ -131,15 +131,15 @@ class Tfrm_Main : public QMainWindow {
     void btn_SaveClick();
     void SaveAs1Click();
     // Writes the rows' full paths to the current project path; the error box on failure.
-    void WriteProject();
+    void writeProject();
     // --- help, about and the update check: filled in with them
     void btn_HelpClick();
     void About1Click();
     void Checkforupdate1Click();
     // Takes the waiting handed-over names when the window is free; looks again later if not.
-    void RunHandedNames();
+    void runHandedNames();
     // Opens the project file at path as Open does after its dialog.
-    void OpenProjectFile(const QString& path);
+    void openProjectFile(const QString& path);
     // --- output settings dialog: filled in with it
     void OutputSettings1Click();
 
@@ -154,7 +154,7 @@ class Tfrm_Main : public QMainWindow {
     void Edit1Click();
     void mnu_PopupPopup();
     void lw_FilesContextMenu(const QPoint& pos);
-    void ClearPreview();
+    void clearPreview();
 
     // --- intake sources
     void btn_AddClick();
@@ -188,7 +188,7 @@ class Tfrm_Main : public QMainWindow {
     bool m_intakeRunning = false;
     bool m_updateCommands = true;
     QList<QAction*> m_updateSeparators;
-    tess::app::ProjectDialogs m_projectDialogs;  // dlg_Open, dlg_Save and their remembered names
+    ProjectDialogs m_projectDialogs;  // dlg_Open, dlg_Save and their remembered names
 
     // Commands; each object is named after its menu item.
     QAction* New1 = nullptr;

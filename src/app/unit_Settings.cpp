@@ -20,20 +20,20 @@
 
 namespace {
 
-QComboBox* makeList(const QString& name, const QStringList& items, QWidget* parent) {
+QComboBox* MakeList(const QString& name, const QStringList& items, QWidget* parent) {
     auto* list = new QComboBox(parent);  // not editable: a drop-down list without typing
     list->setObjectName(name);
-    list->addItems(tess::app::TrCaptions(items));
+    list->addItems(TrCaptions(items));
     return list;
 }
 
-QCheckBox* makeCheck(const QString& name, const QString& caption, QWidget* parent) {
+QCheckBox* MakeCheck(const QString& name, const QString& caption, QWidget* parent) {
     auto* check = new QCheckBox(caption, parent);
     check->setObjectName(name);
     return check;
 }
 
-QSlider* makeSlider(const QString& name, int maximum, QWidget* parent) {
+QSlider* MakeSlider(const QString& name, int maximum, QWidget* parent) {
     auto* slider = new QSlider(Qt::Horizontal, parent);
     slider->setObjectName(name);
     slider->setRange(0, maximum);
@@ -43,7 +43,7 @@ QSlider* makeSlider(const QString& name, int maximum, QWidget* parent) {
 }
 
 // A caption over its control, as one column entry of a page.
-void addLabelled(QBoxLayout* column, const QString& caption, QWidget* control) {
+void AddLabelled(QBoxLayout* column, const QString& caption, QWidget* control) {
     auto* label = new QLabel(caption, control->parentWidget());
     label->setBuddy(control);
     column->addWidget(label);
@@ -51,7 +51,7 @@ void addLabelled(QBoxLayout* column, const QString& caption, QWidget* control) {
 }
 
 // A group with a centred value label over its slider.
-QGroupBox* sliderGroup(const QString& title, QLabel* value, QSlider* slider, QWidget* parent) {
+QGroupBox* SliderGroup(const QString& title, QLabel* value, QSlider* slider, QWidget* parent) {
     auto* group = new QGroupBox(title, parent);
     auto* layout = new QVBoxLayout(group);
     value->setParent(group);
@@ -63,11 +63,11 @@ QGroupBox* sliderGroup(const QString& title, QLabel* value, QSlider* slider, QWi
 }
 
 // A list's index as the list shows it: an index outside the list selects nothing.
-void selectIndex(QComboBox* list, int index) {
+void SelectIndex(QComboBox* list, int index) {
     list->setCurrentIndex(index >= 0 && index < list->count() ? index : -1);
 }
 
-QWidget* newPage(QTabWidget* pages, const QString& name, const QString& caption,
+QWidget* NewPage(QTabWidget* pages, const QString& name, const QString& caption,
                  QVBoxLayout** column) {
     auto* page = new QWidget(pages);
     page->setObjectName(name);
@@ -100,62 +100,62 @@ void Tfrm_Settings::buildPages() {
 
     // Controls are made top to bottom on each page, which is also their Tab order.
     QVBoxLayout* column = nullptr;
-    QWidget* page = newPage(PageControl1, QStringLiteral("tab_General"), tr("General"), &column);
+    QWidget* page = NewPage(PageControl1, QStringLiteral("tab_General"), tr("General"), &column);
     chk_Proportions =
-        makeCheck(QStringLiteral("chk_Proportions"), tr("Keep proportions of source image"), page);
+        MakeCheck(QStringLiteral("chk_Proportions"), tr("Keep proportions of source image"), page);
     chk_Original =
-        makeCheck(QStringLiteral("chk_Original"), tr("Keep settings of source image"), page);
-    chk_AutoRotate = makeCheck(QStringLiteral("chk_AutoRotate"),
+        MakeCheck(QStringLiteral("chk_Original"), tr("Keep settings of source image"), page);
+    chk_AutoRotate = MakeCheck(QStringLiteral("chk_AutoRotate"),
                                tr("Rotate photos upright (EXIF orientation)"), page);
-    cb_Filter = makeList(QStringLiteral("cb_Filter"), tess::ResizeFilterCaptions(), page);
+    cb_Filter = MakeList(QStringLiteral("cb_Filter"), tess::ResizeFilterCaptions(), page);
     column->addWidget(chk_Proportions);
     column->addWidget(chk_Original);
     column->addWidget(chk_AutoRotate);
-    addLabelled(column, tr("Filter:"), cb_Filter);
-    cb_Metadata = makeList(QStringLiteral("cb_Metadata"), tess::MetadataCaptions(), page);
-    addLabelled(column, tr("Metadata:"), cb_Metadata);
+    AddLabelled(column, tr("Filter:"), cb_Filter);
+    cb_Metadata = MakeList(QStringLiteral("cb_Metadata"), tess::MetadataCaptions(), page);
+    AddLabelled(column, tr("Metadata:"), cb_Metadata);
     chk_ColorProfile =
-        makeCheck(QStringLiteral("chk_ColorProfile"), tr("Convert colours to sRGB"), page);
+        MakeCheck(QStringLiteral("chk_ColorProfile"), tr("Convert colours to sRGB"), page);
     column->addWidget(chk_ColorProfile);
-    chk_KeepFolders = makeCheck(QStringLiteral("chk_KeepFolders"),
+    chk_KeepFolders = MakeCheck(QStringLiteral("chk_KeepFolders"),
                                 tr("Keep the folder tree of added folders"), page);
     column->addWidget(chk_KeepFolders);
     cb_ExistingFiles =
-        makeList(QStringLiteral("cb_ExistingFiles"),
+        MakeList(QStringLiteral("cb_ExistingFiles"),
                  {tr("Replace them"), tr("Skip the photo"), tr("Keep both (numbered name)")}, page);
-    addLabelled(column, tr("Existing files:"), cb_ExistingFiles);
+    AddLabelled(column, tr("Existing files:"), cb_ExistingFiles);
     chk_KeepFileTime =
-        makeCheck(QStringLiteral("chk_KeepFileTime"), tr("Keep the file time of the photo"), page);
+        MakeCheck(QStringLiteral("chk_KeepFileTime"), tr("Keep the file time of the photo"), page);
     column->addWidget(chk_KeepFileTime);
     column->addStretch();
 
-    page = newPage(PageControl1, QStringLiteral("tab_Watermark"), tr("Watermark"), &column);
+    page = NewPage(PageControl1, QStringLiteral("tab_Watermark"), tr("Watermark"), &column);
     lbl_Opacity = new QLabel(page);
     lbl_Opacity->setObjectName(QStringLiteral("lbl_Opacity"));
-    num_Opacity = makeSlider(QStringLiteral("num_Opacity"), 255, page);
-    column->addWidget(sliderGroup(tr("Opacity"), lbl_Opacity, num_Opacity, page));
-    cb_Position = makeList(QStringLiteral("cb_Position"), tess::LayerPositionCaptions(), page);
-    addLabelled(column, tr("Position:"), cb_Position);
+    num_Opacity = MakeSlider(QStringLiteral("num_Opacity"), 255, page);
+    column->addWidget(SliderGroup(tr("Opacity"), lbl_Opacity, num_Opacity, page));
+    cb_Position = MakeList(QStringLiteral("cb_Position"), tess::LayerPositionCaptions(), page);
+    AddLabelled(column, tr("Position:"), cb_Position);
     num_X = MakeUpDown(QStringLiteral("num_X"), QStringLiteral("txt_X"), 0, 1000, page);
-    addLabelled(column, tr("Margin X:"), num_X);
+    AddLabelled(column, tr("Margin X:"), num_X);
     num_Y = MakeUpDown(QStringLiteral("num_Y"), QStringLiteral("txt_Y"), 0, 1000, page);
-    addLabelled(column, tr("Margin Y:"), num_Y);
+    AddLabelled(column, tr("Margin Y:"), num_Y);
     column->addStretch();
 
-    page = newPage(PageControl1, QStringLiteral("tab_JPEG"), QStringLiteral("JPEG"), &column);
+    page = NewPage(PageControl1, QStringLiteral("tab_JPEG"), QStringLiteral("JPEG"), &column);
     lbl_Quality = new QLabel(page);
     lbl_Quality->setObjectName(QStringLiteral("lbl_Quality"));
-    num_Quality = makeSlider(QStringLiteral("num_Quality"), 100, page);
-    column->addWidget(sliderGroup(tr("Quality"), lbl_Quality, num_Quality, page));
-    cb_ColorSpace = makeList(QStringLiteral("cb_ColorSpace"), tess::ColorSpaceCaptions(), page);
-    addLabelled(column, tr("Color space:"), cb_ColorSpace);
-    cb_DCT = makeList(QStringLiteral("cb_DCT"), tess::DCTCaptions(), page);
-    addLabelled(column, tr("DCT method:"), cb_DCT);
+    num_Quality = MakeSlider(QStringLiteral("num_Quality"), 100, page);
+    column->addWidget(SliderGroup(tr("Quality"), lbl_Quality, num_Quality, page));
+    cb_ColorSpace = MakeList(QStringLiteral("cb_ColorSpace"), tess::ColorSpaceCaptions(), page);
+    AddLabelled(column, tr("Color space:"), cb_ColorSpace);
+    cb_DCT = MakeList(QStringLiteral("cb_DCT"), tess::DCTCaptions(), page);
+    AddLabelled(column, tr("DCT method:"), cb_DCT);
     num_Smooth =
         MakeUpDown(QStringLiteral("num_Smooth"), QStringLiteral("txt_Height"), 0, 100, page);
-    addLabelled(column, tr("Smoothing:"), num_Smooth);
-    chk_Progressive = makeCheck(QStringLiteral("chk_Progressive"), tr("Progressive"), page);
-    chk_Huffman = makeCheck(QStringLiteral("chk_Huffman"), tr("Optimal Huffman"), page);
+    AddLabelled(column, tr("Smoothing:"), num_Smooth);
+    chk_Progressive = MakeCheck(QStringLiteral("chk_Progressive"), tr("Progressive"), page);
+    chk_Huffman = MakeCheck(QStringLiteral("chk_Huffman"), tr("Optimal Huffman"), page);
     column->addWidget(chk_Progressive);
     column->addWidget(chk_Huffman);
     num_TargetSize = MakeUpDown(QStringLiteral("num_TargetSize"), QStringLiteral("txt_TargetSize"),
@@ -164,19 +164,19 @@ void Tfrm_Settings::buildPages() {
     num_TargetSize->setSpecialValueText(tr("Off"));
     num_TargetSize->setToolTip(
         tr("The highest quality whose file fits within this size; Off: the quality above"));
-    addLabelled(column, tr("Target file size:"), num_TargetSize);
+    AddLabelled(column, tr("Target file size:"), num_TargetSize);
     column->addStretch();
 
-    page = newPage(PageControl1, QStringLiteral("tab_PNG"), QStringLiteral("PNG"), &column);
-    chk_Interlaced = makeCheck(QStringLiteral("chk_Interlaced"), tr("Interlaced"), page);
+    page = NewPage(PageControl1, QStringLiteral("tab_PNG"), QStringLiteral("PNG"), &column);
+    chk_Interlaced = MakeCheck(QStringLiteral("chk_Interlaced"), tr("Interlaced"), page);
     column->addWidget(chk_Interlaced);
-    cb_PNGFilter = makeList(QStringLiteral("cb_PNGFilter"), tess::PNGFilterCaptions(), page);
-    addLabelled(column, tr("Filter:"), cb_PNGFilter);
-    cb_Compression = makeList(QStringLiteral("cb_Compression"), tess::CompressionCaptions(), page);
-    addLabelled(column, tr("Compression:"), cb_Compression);
+    cb_PNGFilter = MakeList(QStringLiteral("cb_PNGFilter"), tess::PNGFilterCaptions(), page);
+    AddLabelled(column, tr("Filter:"), cb_PNGFilter);
+    cb_Compression = MakeList(QStringLiteral("cb_Compression"), tess::CompressionCaptions(), page);
+    AddLabelled(column, tr("Compression:"), cb_Compression);
     column->addStretch();
 
-    page = newPage(PageControl1, QStringLiteral("tab_BMP"), QStringLiteral("BMP"), &column);
+    page = NewPage(PageControl1, QStringLiteral("tab_BMP"), QStringLiteral("BMP"), &column);
     column->addWidget(new QLabel(tr("Compression:"), page));
     RadioButton1 = new QRadioButton(tr("Uncompressed"), page);
     RadioButton1->setObjectName(QStringLiteral("RadioButton1"));
@@ -189,55 +189,53 @@ void Tfrm_Settings::buildPages() {
     column->addWidget(chk_RLE);
     column->addStretch();
 
-    page = newPage(PageControl1, QStringLiteral("tab_GIF"), QStringLiteral("GIF"), &column);
-    chk_GIFInterlaced = makeCheck(QStringLiteral("chk_GIFInterlaced"), tr("Interlaced"), page);
+    page = NewPage(PageControl1, QStringLiteral("tab_GIF"), QStringLiteral("GIF"), &column);
+    chk_GIFInterlaced = MakeCheck(QStringLiteral("chk_GIFInterlaced"), tr("Interlaced"), page);
     column->addWidget(chk_GIFInterlaced);
     column->addStretch();
 
-    page = newPage(PageControl1, QStringLiteral("tab_TIFF"), QStringLiteral("TIFF"), &column);
+    page = NewPage(PageControl1, QStringLiteral("tab_TIFF"), QStringLiteral("TIFF"), &column);
     chk_TIFFCompression =
-        makeList(QStringLiteral("chk_TIFFCompression"), tess::TIFFCompressionCaptions(), page);
-    addLabelled(column, tr("Compression:"), chk_TIFFCompression);
+        MakeList(QStringLiteral("chk_TIFFCompression"), tess::TIFFCompressionCaptions(), page);
+    AddLabelled(column, tr("Compression:"), chk_TIFFCompression);
     column->addStretch();
 
     // The pages of the newer formats: a quality slider of 1..100 each, like the JPEG page.
     auto qualityGroup = [&](const QString& format, QLabel*& label, QSlider*& slider) {
         label = new QLabel(page);
         label->setObjectName(QStringLiteral("lbl_%1Quality").arg(format));
-        slider = makeSlider(QStringLiteral("num_%1Quality").arg(format), 100, page);
+        slider = MakeSlider(QStringLiteral("num_%1Quality").arg(format), 100, page);
         slider->setMinimum(1);
-        column->addWidget(sliderGroup(tr("Quality"), label, slider, page));
+        column->addWidget(SliderGroup(tr("Quality"), label, slider, page));
         connect(slider, &QSlider::valueChanged, this,
                 [this, label](int position) { showQuality(label, position); });
     };
-    page = newPage(PageControl1, QStringLiteral("tab_WebP"), QStringLiteral("WebP"), &column);
+    page = NewPage(PageControl1, QStringLiteral("tab_WebP"), QStringLiteral("WebP"), &column);
     qualityGroup(QStringLiteral("WebP"), lbl_WebPQuality, num_WebPQuality);
-    chk_WebPLossless =
-        makeCheck(QStringLiteral("chk_WebPLossless"), tr("Lossless"), page);
+    chk_WebPLossless = MakeCheck(QStringLiteral("chk_WebPLossless"), tr("Lossless"), page);
     column->addWidget(chk_WebPLossless);
     column->addStretch();
 
-    page = newPage(PageControl1, QStringLiteral("tab_AVIF"), QStringLiteral("AVIF"), &column);
+    page = NewPage(PageControl1, QStringLiteral("tab_AVIF"), QStringLiteral("AVIF"), &column);
     qualityGroup(QStringLiteral("AVIF"), lbl_AVIFQuality, num_AVIFQuality);
     num_AVIFSpeed =
         MakeUpDown(QStringLiteral("num_AVIFSpeed"), QStringLiteral("txt_AVIFSpeed"), 0, 10, page);
-    addLabelled(column, tr("Speed (0 slowest, 10 fastest):"), num_AVIFSpeed);
-    cb_AVIFChroma = makeList(QStringLiteral("cb_AVIFChroma"), tess::AVIFChromaCaptions(), page);
-    addLabelled(column, tr("Chroma subsampling:"), cb_AVIFChroma);
+    AddLabelled(column, tr("Speed (0 slowest, 10 fastest):"), num_AVIFSpeed);
+    cb_AVIFChroma = MakeList(QStringLiteral("cb_AVIFChroma"), tess::AVIFChromaCaptions(), page);
+    AddLabelled(column, tr("Chroma subsampling:"), cb_AVIFChroma);
     column->addStretch();
 
-    page = newPage(PageControl1, QStringLiteral("tab_HEIC"), QStringLiteral("HEIC"), &column);
+    page = NewPage(PageControl1, QStringLiteral("tab_HEIC"), QStringLiteral("HEIC"), &column);
     qualityGroup(QStringLiteral("HEIC"), lbl_HEICQuality, num_HEICQuality);
     column->addStretch();
 
-    page = newPage(PageControl1, QStringLiteral("tab_JXL"), QStringLiteral("JPEG XL"), &column);
+    page = NewPage(PageControl1, QStringLiteral("tab_JXL"), QStringLiteral("JPEG XL"), &column);
     qualityGroup(QStringLiteral("JXL"), lbl_JXLQuality, num_JXLQuality);
-    chk_JXLLossless =
-        makeCheck(QStringLiteral("chk_JXLLossless"), tr("Lossless"), page);
+    chk_JXLLossless = MakeCheck(QStringLiteral("chk_JXLLossless"), tr("Lossless"), page);
     column->addWidget(chk_JXLLossless);
     num_JXLEffort =
         MakeUpDown(QStringLiteral("num_JXLEffort"), QStringLiteral("txt_JXLEffort"), 1, 9, page);
-    addLabelled(column, tr("Effort (1 fastest, 9 smallest):"), num_JXLEffort);
+    AddLabelled(column, tr("Effort (1 fastest, 9 smallest):"), num_JXLEffort);
     column->addStretch();
 
     const OkCancelStrip strip = MakeOkCancelStrip(this);
@@ -253,36 +251,36 @@ void Tfrm_Settings::buildPages() {
 void Tfrm_Settings::FormCreate() {
     const tess::JobOptions& o = m_options;
     chk_Proportions->setChecked(o.Proportions);
-    selectIndex(cb_Filter, o.ResizeFilter);
+    SelectIndex(cb_Filter, o.ResizeFilter);
     chk_Progressive->setChecked(o.Progressive);
     num_Quality->setValue(o.JPEGQuality);  // a value outside the range shows at its nearest end
     num_Opacity->setValue(o.Opacity);
     chk_Interlaced->setChecked(o.Interlaced);
     chk_GIFInterlaced->setChecked(o.GIFInterlaced);
-    selectIndex(cb_PNGFilter, o.PNGFilter);
-    selectIndex(cb_Compression, o.Compression);
+    SelectIndex(cb_PNGFilter, o.PNGFilter);
+    SelectIndex(cb_Compression, o.Compression);
     (o.RLE ? chk_RLE : RadioButton1)->setChecked(true);
     num_Smooth->setValue(o.Smooth);
     chk_Huffman->setChecked(o.Huffman);
-    selectIndex(cb_ColorSpace, o.ColorSpace);
-    selectIndex(cb_DCT, o.DCT);
-    selectIndex(chk_TIFFCompression, o.TIFFCompression);
+    SelectIndex(cb_ColorSpace, o.ColorSpace);
+    SelectIndex(cb_DCT, o.DCT);
+    SelectIndex(chk_TIFFCompression, o.TIFFCompression);
     chk_Original->setChecked(o.UseOriginal);
     chk_AutoRotate->setChecked(o.AutoRotate);
-    selectIndex(cb_Metadata, o.Metadata);
+    SelectIndex(cb_Metadata, o.Metadata);
     chk_ColorProfile->setChecked(o.ColorProfile == 1);
-    selectIndex(cb_Position, o.LayerPosition);
+    SelectIndex(cb_Position, o.LayerPosition);
     num_X->setValue(o.MarginX);
     num_Y->setValue(o.MarginY);
     chk_KeepFolders->setChecked(o.KeepFolders);
-    selectIndex(cb_ExistingFiles, o.ExistingFiles);
+    SelectIndex(cb_ExistingFiles, o.ExistingFiles);
     chk_KeepFileTime->setChecked(o.KeepFileTime);
     num_TargetSize->setValue(o.TargetSizeKB);
     num_WebPQuality->setValue(o.WebPQuality);
     chk_WebPLossless->setChecked(o.WebPLossless);
     num_AVIFQuality->setValue(o.AVIFQuality);
     num_AVIFSpeed->setValue(o.AVIFSpeed);
-    selectIndex(cb_AVIFChroma, o.AVIFChroma);
+    SelectIndex(cb_AVIFChroma, o.AVIFChroma);
     num_HEICQuality->setValue(o.HEICQuality);
     num_JXLQuality->setValue(o.JXLQuality);
     chk_JXLLossless->setChecked(o.JXLLossless);

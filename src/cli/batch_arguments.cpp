@@ -15,7 +15,7 @@ namespace {
 
 constexpr char kBugAddress[] = "tessarine@corvisk.example";
 
-QString normalisedCaption(const QString& text) {
+QString NormalisedCaption(const QString& text) {
     QString s = text.toLower();
     s.remove(QRegularExpression(QStringLiteral("\\s+")));
     s.remove(QStringLiteral("(default)"));
@@ -24,7 +24,7 @@ QString normalisedCaption(const QString& text) {
 
 using Change = std::function<bool(JobOptions&, QString&)>;
 
-Change setter(std::function<void(JobOptions&)> f) {
+Change Setter(std::function<void(JobOptions&)> f) {
     return [f = std::move(f)](JobOptions& o, QString&) {
         f(o);
         return true;
@@ -47,7 +47,7 @@ std::function<std::pair<qint32, qint32>()> itemOf(QStringList (*captions)()) {
     return [captions] { return std::make_pair(0, static_cast<qint32>(captions().size()) - 1); };
 }
 
-const std::vector<KeyRange>& keyRanges() {
+const std::vector<KeyRange>& KeyRanges() {
     static const std::vector<KeyRange> ranges = {
         {"ResizeItem", fixed(0, kResizePresetCount - 1)},
         {"ConvertItem", itemOf(ConvertCaptions)},
@@ -99,14 +99,14 @@ const std::vector<KeyRange>& keyRanges() {
     return ranges;
 }
 
-const KeyRange* rangeOf(const QString& key) {
-    for (const KeyRange& r : keyRanges()) {
+const KeyRange* RangeOf(const QString& key) {
+    for (const KeyRange& r : KeyRanges()) {
         if (key.compare(QLatin1String(r.key), Qt::CaseInsensitive) == 0) return &r;
     }
     return nullptr;
 }
 
-QString rangeText(const KeyRange* range) {
+QString RangeText(const KeyRange* range) {
     if (!range) return QStringLiteral("text");
     const auto [low, high] = range->bounds();
     if (low == 0 && high == 1) return QStringLiteral("0 or 1");
@@ -115,7 +115,7 @@ QString rangeText(const KeyRange* range) {
 
 // A number as the settings file writes it: decimal with a sign, or hexadecimal after "$"
 // or "0x".
-std::optional<qint64> numberOf(QString text) {
+std::optional<qint64> NumberOf(QString text) {
     text = text.trimmed();
     bool ok = false;
     qint64 value = 0;
@@ -131,7 +131,7 @@ std::optional<qint64> numberOf(QString text) {
 }
 
 // The keys of the settings file, in its write order, with the text of their defaults.
-std::vector<std::pair<QString, QString>> keysWithDefaults() {
+std::vector<std::pair<QString, QString>> KeysWithDefaults() {
     std::vector<std::pair<QString, QString>> keys;
     const QStringList lines = SettingsText(DefaultJobOptions()).split(u'\n');
     for (const QString& line : lines) {
@@ -157,27 +157,27 @@ struct Option {
     Apply apply;
 };
 
-bool badValue(const QString& name, const QString& value, const QString& expected, QString& error) {
+bool BadValue(const QString& name, const QString& value, const QString& expected, QString& error) {
     error = QStringLiteral("bad value '%1' for %2 (%3)").arg(value, name, expected);
     return false;
 }
 
 // An option that only sets something of the arguments or appends a change.
-Apply flag(std::function<void(BatchArguments&)> f) {
+Apply Flag(std::function<void(BatchArguments&)> f) {
     return [f = std::move(f)](const QString&, const QString&, BatchArguments& out, QString&) {
         f(out);
         return true;
     };
 }
-Apply change(std::function<void(JobOptions&)> f) {
+Apply ChangeOf(std::function<void(JobOptions&)> f) {
     return [f = std::move(f)](const QString&, const QString&, BatchArguments& out, QString&) {
-        out.changes.push_back(setter(f));
+        out.changes.push_back(Setter(f));
         return true;
     };
 }
 
 // The values of --format, in ConvertItem order.
-const QStringList& formatNames() {
+const QStringList& FormatNames() {
     static const QStringList names = {
         QStringLiteral("jpeg"), QStringLiteral("png"),  QStringLiteral("bmp"),
         QStringLiteral("gif"),  QStringLiteral("tiff"), QStringLiteral("webp"),
@@ -185,17 +185,17 @@ const QStringList& formatNames() {
     return names;
 }
 
-bool applySet(const QString& name, const QString& value, BatchArguments& out, QString& error) {
+bool ApplySet(const QString& name, const QString& value, BatchArguments& out, QString& error) {
     const qsizetype eq = value.indexOf(u'=');
-    if (eq <= 0) return badValue(name, value, QStringLiteral("expected KEY=VALUE"), error);
+    if (eq <= 0) return BadValue(name, value, QStringLiteral("expected KEY=VALUE"), error);
     const QString key = value.left(eq);
     const QString text = value.mid(eq + 1);
-    if (const KeyRange* range = rangeOf(key)) {
+    if (const KeyRange* range = RangeOf(key)) {
         const auto [low, high] = range->bounds();
-        const std::optional<qint64> number = numberOf(text);
+        const std::optional<qint64> number = NumberOf(text);
         if (!number || *number < low || *number > high) {
             error = QStringLiteral("bad value '%1' for %2 with --set (expected %3)")
-                        .arg(text, QLatin1String(range->key), rangeText(range));
+                        .arg(text, QLatin1String(range->key), RangeText(range));
             return false;
         }
     }
@@ -207,16 +207,16 @@ bool applySet(const QString& name, const QString& value, BatchArguments& out, QS
     return true;
 }
 
-bool applyResize(const QString& name, const QString& value, BatchArguments& out, QString& error) {
+bool ApplyResize(const QString& name, const QString& value, BatchArguments& out, QString& error) {
     static const QRegularExpression re(QStringLiteral("^([0-9]{1,5})[xX]([0-9]{1,5})$"));
     const QRegularExpressionMatch m = re.match(value);
     const int w = m.hasMatch() ? m.captured(1).toInt() : 0;
     const int h = m.hasMatch() ? m.captured(2).toInt() : 0;
     if (w < 1 || h < 1 || w > 65535 || h > 65535) {
-        return badValue(name, value,
+        return BadValue(name, value,
                         QStringLiteral("expected WIDTHxHEIGHT, 1 to 65535 pixels each"), error);
     }
-    out.changes.push_back(setter([w, h](JobOptions& o) {
+    out.changes.push_back(Setter([w, h](JobOptions& o) {
         o.Resize = true;
         o.ResizeItem = kCustomPresetIndex;
         o.CustomMode = CustomModes::Box;
@@ -227,19 +227,19 @@ bool applyResize(const QString& name, const QString& value, BatchArguments& out,
 }
 
 // --long-edge N, --short-edge N, --percent P: the custom size by one side or a percent.
-bool applyEdge(const QString& name, const QString& value, BatchArguments& out, QString& error) {
+bool ApplyEdge(const QString& name, const QString& value, BatchArguments& out, QString& error) {
     const bool percent = name == u"--percent";
     const int maximum = percent ? 100 : 65535;
     bool ok = false;
     const int n = value.toInt(&ok);
     if (!ok || n < 1 || n > maximum || value.startsWith(u'+')) {
-        return badValue(name, value, QStringLiteral("expected a number from 1 to %1").arg(maximum),
+        return BadValue(name, value, QStringLiteral("expected a number from 1 to %1").arg(maximum),
                         error);
     }
     const int mode = percent                  ? CustomModes::Percent
                      : name == u"--long-edge" ? CustomModes::LongEdge
                                               : CustomModes::ShortEdge;
-    out.changes.push_back(setter([n, mode](JobOptions& o) {
+    out.changes.push_back(Setter([n, mode](JobOptions& o) {
         o.Resize = true;
         o.ResizeItem = kCustomPresetIndex;
         o.CustomMode = mode;
@@ -248,7 +248,7 @@ bool applyEdge(const QString& name, const QString& value, BatchArguments& out, Q
     return true;
 }
 
-bool applyShard(const QString& name, const QString& value, BatchArguments& out, QString& error) {
+bool ApplyShard(const QString& name, const QString& value, BatchArguments& out, QString& error) {
     if (value == u"auto") {
         out.shard = ShardChoice{0, 1, true, true};
         return true;
@@ -258,7 +258,7 @@ bool applyShard(const QString& name, const QString& value, BatchArguments& out, 
     const int k = m.hasMatch() ? m.captured(1).toInt() : -1;
     const int n = m.hasMatch() ? m.captured(2).toInt() : 0;
     if (n < 1 || k < 0 || k >= n) {
-        return badValue(name, value, QStringLiteral("expected K/N with 0 <= K < N, or auto"),
+        return BadValue(name, value, QStringLiteral("expected K/N with 0 <= K < N, or auto"),
                         error);
     }
     out.shard = ShardChoice{k, n, false, true};
@@ -267,141 +267,143 @@ bool applyShard(const QString& name, const QString& value, BatchArguments& out, 
 
 // Every option. A new option is a row here, a line of the help text, of the man page and of
 // the zsh completion (packaging/completions; the bash one reads --help).
-const std::vector<Option>& optionTable() {
+const std::vector<Option>& OptionTable() {
     static const std::vector<Option> table = {
         {"settings", 0, Takes::Value,
          [](const QString& name, const QString& value, BatchArguments& out, QString& error) {
              if (value.isEmpty())
-                 return badValue(name, value, QStringLiteral("expected a file"), error);
+                 return BadValue(name, value, QStringLiteral("expected a file"), error);
              out.settingsPath = value;
              return true;
          }},
-        {"set", 0, Takes::Value, applySet},
+        {"set", 0, Takes::Value, ApplySet},
         {"output", 'o', Takes::Value,
          [](const QString&, const QString& value, BatchArguments& out, QString&) {
-             out.changes.push_back(setter([value](JobOptions& o) { o.Output = value; }));
+             out.changes.push_back(Setter([value](JobOptions& o) { o.Output = value; }));
              return true;
          }},
-        {"resize", 0, Takes::Value, applyResize},
+        {"resize", 0, Takes::Value, ApplyResize},
         {"resize-preset", 0, Takes::Value,
          [](const QString& name, const QString& value, BatchArguments& out, QString& error) {
              bool ok = false;
              const int n = value.toInt(&ok);
              if (!ok || n < 0 || n >= kResizePresetCount) {
-                 return badValue(
+                 return BadValue(
                      name, value,
                      QStringLiteral("expected a preset number 0 to %1").arg(kResizePresetCount - 1),
                      error);
              }
-             out.changes.push_back(setter([n](JobOptions& o) {
+             out.changes.push_back(Setter([n](JobOptions& o) {
                  o.Resize = true;
                  o.ResizeItem = n;
              }));
              return true;
          }},
-        {"no-resize", 0, Takes::Nothing, change([](JobOptions& o) { o.Resize = false; })},
+        {"no-resize", 0, Takes::Nothing, ChangeOf([](JobOptions& o) { o.Resize = false; })},
         {"format", 0, Takes::Value,
          [](const QString& name, const QString& value, BatchArguments& out, QString& error) {
-             const int item = static_cast<int>(formatNames().indexOf(value.toLower()));
+             const int item = static_cast<int>(FormatNames().indexOf(value.toLower()));
              if (item < 0) {
-                 return badValue(name, value,
-                                 QStringLiteral("expected %1").arg(formatNames().join(u", ")),
+                 return BadValue(name, value,
+                                 QStringLiteral("expected %1").arg(FormatNames().join(u", ")),
                                  error);
              }
              if (!ConvertItemWritable(item)) {
-                 return badValue(name, value,
+                 return BadValue(name, value,
                                  QStringLiteral("this build cannot write it: libheif has no HEVC "
                                                 "encoder"),
                                  error);
              }
-             out.changes.push_back(setter([item](JobOptions& o) {
+             out.changes.push_back(Setter([item](JobOptions& o) {
                  o.Convert = true;
                  o.ConvertItem = item;
              }));
              return true;
          }},
-        {"keep-format", 0, Takes::Nothing, change([](JobOptions& o) { o.Convert = false; })},
+        {"keep-format", 0, Takes::Nothing, ChangeOf([](JobOptions& o) { o.Convert = false; })},
         {"rename", 0, Takes::Value,
          [](const QString&, const QString& value, BatchArguments& out, QString&) {
-             out.changes.push_back(setter([value](JobOptions& o) {
+             out.changes.push_back(Setter([value](JobOptions& o) {
                  o.Rename = true;
                  o.RenameText = value;
              }));
              return true;
          }},
-        {"no-rename", 0, Takes::Nothing, change([](JobOptions& o) { o.Rename = false; })},
+        {"no-rename", 0, Takes::Nothing, ChangeOf([](JobOptions& o) { o.Rename = false; })},
         {"watermark", 0, Takes::Value,
          [](const QString& name, const QString& value, BatchArguments& out, QString& error) {
              if (value.isEmpty())
-                 return badValue(name, value, QStringLiteral("expected a file"), error);
-             out.changes.push_back(setter([value](JobOptions& o) {
+                 return BadValue(name, value, QStringLiteral("expected a file"), error);
+             out.changes.push_back(Setter([value](JobOptions& o) {
                  o.Watermark = true;
                  o.WatermarkPath = value;
              }));
              return true;
          }},
-        {"no-watermark", 0, Takes::Nothing, change([](JobOptions& o) { o.Watermark = false; })},
+        {"no-watermark", 0, Takes::Nothing, ChangeOf([](JobOptions& o) { o.Watermark = false; })},
         {"filter", 0, Takes::Value,
          [](const QString& name, const QString& value, BatchArguments& out, QString& error) {
              const int index = FilterIndexByName(value);
              if (index < 0) {
-                 return badValue(name, value,
+                 return BadValue(name, value,
                                  QStringLiteral("expected a filter such as lanczos3 or bicubic"),
                                  error);
              }
              out.changes.push_back(
-                 setter([index](JobOptions& o) { o.ResizeFilter = static_cast<qint16>(index); }));
+                 Setter([index](JobOptions& o) { o.ResizeFilter = static_cast<qint16>(index); }));
              return true;
          }},
-        {"auto-rotate", 0, Takes::Nothing, change([](JobOptions& o) { o.AutoRotate = true; })},
-        {"no-auto-rotate", 0, Takes::Nothing, change([](JobOptions& o) { o.AutoRotate = false; })},
+        {"auto-rotate", 0, Takes::Nothing, ChangeOf([](JobOptions& o) { o.AutoRotate = true; })},
+        {"no-auto-rotate", 0, Takes::Nothing,
+         ChangeOf([](JobOptions& o) { o.AutoRotate = false; })},
         {"metadata", 0, Takes::Value,
          [](const QString& name, const QString& value, BatchArguments& out, QString& error) {
              static const QStringList rules = {QStringLiteral("keep"), QStringLiteral("private"),
                                                QStringLiteral("none")};
              const int rule = static_cast<int>(rules.indexOf(value));
              if (rule < 0) {
-                 return badValue(name, value, QStringLiteral("expected keep, private or none"),
+                 return BadValue(name, value, QStringLiteral("expected keep, private or none"),
                                  error);
              }
              out.changes.push_back(
-                 setter([rule](JobOptions& o) { o.Metadata = static_cast<qint16>(rule); }));
+                 Setter([rule](JobOptions& o) { o.Metadata = static_cast<qint16>(rule); }));
              return true;
          }},
         {"color-profile", 0, Takes::Value,
          [](const QString& name, const QString& value, BatchArguments& out, QString& error) {
              const int rule = value == u"keep" ? 0 : value == u"srgb" ? 1 : -1;
              if (rule < 0)
-                 return badValue(name, value, QStringLiteral("expected keep or srgb"), error);
+                 return BadValue(name, value, QStringLiteral("expected keep or srgb"), error);
              out.changes.push_back(
-                 setter([rule](JobOptions& o) { o.ColorProfile = static_cast<qint16>(rule); }));
+                 Setter([rule](JobOptions& o) { o.ColorProfile = static_cast<qint16>(rule); }));
              return true;
          }},
-        {"long-edge", 0, Takes::Value, applyEdge},
-        {"short-edge", 0, Takes::Value, applyEdge},
-        {"percent", 0, Takes::Value, applyEdge},
-        {"keep-folders", 0, Takes::Nothing, change([](JobOptions& o) { o.KeepFolders = true; })},
+        {"long-edge", 0, Takes::Value, ApplyEdge},
+        {"short-edge", 0, Takes::Value, ApplyEdge},
+        {"percent", 0, Takes::Value, ApplyEdge},
+        {"keep-folders", 0, Takes::Nothing, ChangeOf([](JobOptions& o) { o.KeepFolders = true; })},
         {"existing", 0, Takes::Value,
          [](const QString& name, const QString& value, BatchArguments& out, QString& error) {
              static const QStringList modes = {QStringLiteral("replace"), QStringLiteral("skip"),
                                                QStringLiteral("rename")};
              const int mode = static_cast<int>(modes.indexOf(value));
              if (mode < 0) {
-                 return badValue(name, value, QStringLiteral("expected replace, skip or rename"),
+                 return BadValue(name, value, QStringLiteral("expected replace, skip or rename"),
                                  error);
              }
-             out.changes.push_back(setter([mode](JobOptions& o) { o.ExistingFiles = mode; }));
+             out.changes.push_back(Setter([mode](JobOptions& o) { o.ExistingFiles = mode; }));
              return true;
          }},
-        {"keep-file-time", 0, Takes::Nothing, change([](JobOptions& o) { o.KeepFileTime = true; })},
+        {"keep-file-time", 0, Takes::Nothing,
+         ChangeOf([](JobOptions& o) { o.KeepFileTime = true; })},
         {"target-size", 0, Takes::Value,
          [](const QString& name, const QString& value, BatchArguments& out, QString& error) {
              const int kb = TargetSizeKBFromText(value);
              if (kb <= 0) {
-                 return badValue(name, value, QStringLiteral("expected a size such as 300K or 2M"),
+                 return BadValue(name, value, QStringLiteral("expected a size such as 300K or 2M"),
                                  error);
              }
-             out.changes.push_back(setter([kb](JobOptions& o) { o.TargetSizeKB = kb; }));
+             out.changes.push_back(Setter([kb](JobOptions& o) { o.TargetSizeKB = kb; }));
              return true;
          }},
         {"photos", 0, Takes::Value,
@@ -409,7 +411,7 @@ const std::vector<Option>& optionTable() {
              bool ok = false;
              const int n = value.toInt(&ok);
              if (!ok || n < 1 || n > kMaxPhotosAtOnce) {
-                 return badValue(name, value,
+                 return BadValue(name, value,
                                  QStringLiteral("expected a number of photos from 1 to %1")
                                      .arg(kMaxPhotosAtOnce),
                                  error);
@@ -420,39 +422,39 @@ const std::vector<Option>& optionTable() {
         {"files-from", 0, Takes::Value,
          [](const QString& name, const QString& value, BatchArguments& out, QString& error) {
              if (value.isEmpty()) {
-                 return badValue(name, value, QStringLiteral("expected a file or -"), error);
+                 return BadValue(name, value, QStringLiteral("expected a file or -"), error);
              }
              out.filesFrom.append(value);
              return true;
          }},
-        {"null", '0', Takes::Nothing, flag([](BatchArguments& a) { a.nullSeparated = true; })},
-        {"json", 0, Takes::Nothing, flag([](BatchArguments& a) { a.json = true; })},
+        {"null", '0', Takes::Nothing, Flag([](BatchArguments& a) { a.nullSeparated = true; })},
+        {"json", 0, Takes::Nothing, Flag([](BatchArguments& a) { a.json = true; })},
         {"json-file", 0, Takes::Value,
          [](const QString& name, const QString& value, BatchArguments& out, QString& error) {
              if (value.isEmpty())
-                 return badValue(name, value, QStringLiteral("expected a file"), error);
+                 return BadValue(name, value, QStringLiteral("expected a file"), error);
              out.json = true;
              out.jsonFile = value;
              return true;
          }},
-        {"dry-run", 0, Takes::Nothing, flag([](BatchArguments& a) { a.dryRun = true; })},
+        {"dry-run", 0, Takes::Nothing, Flag([](BatchArguments& a) { a.dryRun = true; })},
         {"estimate", 0, Takes::Value,
          [](const QString& name, const QString& value, BatchArguments& out, QString& error) {
              bool ok = false;
              const int n = value.toInt(&ok);
              if (!ok || n < 1)
-                 return badValue(name, value, QStringLiteral("expected a number of photos from 1"),
+                 return BadValue(name, value, QStringLiteral("expected a number of photos from 1"),
                                  error);
              out.estimate = n;
              return true;
          }},
-        {"shard", 0, Takes::Value, applyShard},
+        {"shard", 0, Takes::Value, ApplyShard},
         {"show-plan-hash", 0, Takes::Nothing,
-         flag([](BatchArguments& a) { a.showPlanHash = true; })},
+         Flag([](BatchArguments& a) { a.showPlanHash = true; })},
         {"show-settings", 0, Takes::Nothing,
-         flag([](BatchArguments& a) { a.showSettings = true; })},
-        {"list-keys", 0, Takes::Nothing, flag([](BatchArguments& a) { a.listKeys = true; })},
-        {"quiet", 'q', Takes::Nothing, flag([](BatchArguments& a) { a.quiet = true; })},
+         Flag([](BatchArguments& a) { a.showSettings = true; })},
+        {"list-keys", 0, Takes::Nothing, Flag([](BatchArguments& a) { a.listKeys = true; })},
+        {"quiet", 'q', Takes::Nothing, Flag([](BatchArguments& a) { a.quiet = true; })},
         // A bare --color asks for colours.
         {"color", 0, Takes::OptionalValue,
          [](const QString& name, const QString& value, BatchArguments& out, QString& error) {
@@ -463,23 +465,23 @@ const std::vector<Option>& optionTable() {
              } else if (value == u"never") {
                  out.color = ColorMode::Never;
              } else {
-                 return badValue(name, value, QStringLiteral("expected auto, always or never"),
+                 return BadValue(name, value, QStringLiteral("expected auto, always or never"),
                                  error);
              }
              return true;
          }},
-        {"no-progress", 0, Takes::Nothing, flag([](BatchArguments& a) { a.progress = false; })},
-        {"help", 'h', Takes::Nothing, flag([](BatchArguments& a) { a.help = true; })},
-        {"version", 0, Takes::Nothing, flag([](BatchArguments& a) { a.version = true; })},
+        {"no-progress", 0, Takes::Nothing, Flag([](BatchArguments& a) { a.progress = false; })},
+        {"help", 'h', Takes::Nothing, Flag([](BatchArguments& a) { a.help = true; })},
+        {"version", 0, Takes::Nothing, Flag([](BatchArguments& a) { a.version = true; })},
     };
     return table;
 }
 
 // The option a long name (without dashes) stands for: itself, else the one option it is
 // the beginning of. Null with an error text when none or several match.
-const Option* findLong(const QString& typed, const QString& name, QString& error) {
+const Option* FindLong(const QString& typed, const QString& name, QString& error) {
     std::vector<const Option*> candidates;
-    for (const Option& option : optionTable()) {
+    for (const Option& option : OptionTable()) {
         const QLatin1String full(option.longName);
         if (name == full) return &option;
         if (full.startsWith(name)) candidates.push_back(&option);
@@ -498,8 +500,8 @@ const Option* findLong(const QString& typed, const QString& name, QString& error
     return nullptr;
 }
 
-const Option* findShort(QChar letter) {
-    for (const Option& option : optionTable()) {
+const Option* FindShort(QChar letter) {
+    for (const Option& option : OptionTable()) {
         if (option.shortName != 0 && letter == QLatin1Char(option.shortName)) return &option;
     }
     return nullptr;
@@ -518,11 +520,11 @@ int TargetSizeKBFromText(const QString& text) {
 }
 
 int FilterIndexByName(const QString& name) {
-    const QString wanted = normalisedCaption(name);
+    const QString wanted = NormalisedCaption(name);
     if (wanted.isEmpty()) return -1;
     const QStringList captions = ResizeFilterCaptions();
     for (int i = 0; i < captions.size(); ++i) {
-        if (normalisedCaption(captions[i]) == wanted) return i;
+        if (NormalisedCaption(captions[i]) == wanted) return i;
     }
     return -1;
 }
@@ -552,7 +554,7 @@ bool ParseBatchArguments(const QStringList& args, BatchArguments& out, QString& 
         if (arg.startsWith(u"--")) {
             const qsizetype eq = arg.indexOf(u'=');
             const QString typed = eq > 0 ? arg.left(eq) : arg;
-            const Option* option = findLong(typed, typed.mid(2), error);
+            const Option* option = FindLong(typed, typed.mid(2), error);
             if (!option) return false;
             const QString name = QStringLiteral("--") + QLatin1String(option->longName);
             QString value;
@@ -570,7 +572,7 @@ bool ParseBatchArguments(const QStringList& args, BatchArguments& out, QString& 
         }
         // A bundle of short options: "-q", "-qo DIR", "-qoDIR".
         for (qsizetype at = 1; at < arg.size(); ++at) {
-            const Option* option = findShort(arg[at]);
+            const Option* option = FindShort(arg[at]);
             const QString typed = QStringLiteral("-") + arg[at];
             if (!option) {
                 error = QStringLiteral("unknown option '%1'").arg(typed);
@@ -595,8 +597,8 @@ bool ParseBatchArguments(const QStringList& args, BatchArguments& out, QString& 
 }
 
 bool ApplyChanges(const BatchArguments& args, JobOptions& options, QString& error) {
-    for (const auto& change : args.changes) {
-        if (!change(options, error)) return false;
+    for (const auto& ChangeOf : args.changes) {
+        if (!ChangeOf(options, error)) return false;
     }
     UpdateTargetSize(options);
     return true;
@@ -737,7 +739,7 @@ QString HelpText() {
                "\n"
                "Report problems to <%3>.\n"
                "Corvisk Tessarine home page: <%4>\n")
-        .arg(formatNames().join(u'|'), presets, QLatin1String(kBugAddress),
+        .arg(FormatNames().join(u'|'), presets, QLatin1String(kBugAddress),
              QString::fromUtf8(TESSARINE_HOMEPAGE_TEXT));
 }
 
@@ -754,8 +756,8 @@ QString VersionText() {
 QString KeyListText() {
     const JobOptions defaults = DefaultJobOptions();
     QString text;
-    for (const auto& [key, value] : keysWithDefaults()) {
-        const QString range = rangeText(rangeOf(key));
+    for (const auto& [key, value] : KeysWithDefaults()) {
+        const QString range = RangeText(RangeOf(key));
         text += QStringLiteral("%1 %2 default %3\n")
                     .arg(key, -16)
                     .arg(range, -10)

@@ -20,7 +20,7 @@ pthread_t g_signalThread;
 volatile sig_atomic_t g_cancelSignals = 0;
 volatile sig_atomic_t g_firstSignal = 0;
 
-void onCancelSignal(int sig) {
+void OnCancelSignal(int sig) {
     const int savedErrno = errno;
     if (!pthread_equal(pthread_self(), g_signalThread)) {
         ::pthread_kill(g_signalThread, sig);
@@ -39,11 +39,11 @@ void onCancelSignal(int sig) {
     errno = savedErrno;
 }
 
-void installHandlers() {
+void InstallHandlers() {
     static_assert(std::atomic<bool>::is_always_lock_free);
     g_signalThread = ::pthread_self();
     struct sigaction sa {};
-    sa.sa_handler = onCancelSignal;
+    sa.sa_handler = OnCancelSignal;
     sigemptyset(&sa.sa_mask);
     sigaddset(&sa.sa_mask, SIGINT);
     sigaddset(&sa.sa_mask, SIGTERM);
@@ -59,14 +59,14 @@ void installHandlers() {
 
 void InstallCancelSignals(Run& run) {
     g_signalRun = &run;
-    installHandlers();
+    InstallHandlers();
 }
 
 void InstallCancelSignals(std::atomic<bool>& cancelRequested, Workspace& workspace) {
     g_signalRun = nullptr;
     g_signalCancel = &cancelRequested;
     g_signalWorkspace = &workspace;
-    installHandlers();
+    InstallHandlers();
 }
 
 int CancelSignalCount() {

@@ -8,7 +8,7 @@ namespace tess::cli {
 
 namespace {
 
-QByteArray jsonOfUtf8(const QByteArray& utf8) {
+QByteArray JsonOfUtf8(const QByteArray& utf8) {
     QByteArray out;
     out.reserve(utf8.size() + 2);
     out.append('"');
@@ -43,7 +43,7 @@ QByteArray jsonOfUtf8(const QByteArray& utf8) {
     return out;
 }
 
-bool isUtf8(const QByteArray& bytes) {
+bool IsUtf8(const QByteArray& bytes) {
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     [[maybe_unused]] const QString text = decoder.decode(bytes);
     return !decoder.hasError();
@@ -52,15 +52,15 @@ bool isUtf8(const QByteArray& bytes) {
 }  // namespace
 
 QByteArray JsonString(const QString& text) {
-    return jsonOfUtf8(text.toUtf8());
+    return JsonOfUtf8(text.toUtf8());
 }
 
 QByteArray JsonPathFields(const char* key, const QString& path) {
     const std::string local = LocalPath(path);
     const QByteArray bytes(local.data(), static_cast<qsizetype>(local.size()));
     QByteArray out = QByteArray("\"") + key + "\": ";
-    if (isUtf8(bytes)) return out + jsonOfUtf8(bytes);
-    return out + jsonOfUtf8(QString::fromLatin1(bytes).toUtf8()) + ", \"" + key +
+    if (IsUtf8(bytes)) return out + JsonOfUtf8(bytes);
+    return out + JsonOfUtf8(QString::fromLatin1(bytes).toUtf8()) + ", \"" + key +
            "_bytes\": \"latin1\"";
 }
 

@@ -47,23 +47,23 @@ constexpr int kExitUsage = 2;
 using ExitCode = std::optional<int>;
 
 // Names in the text as the file system's bytes, control characters escaped.
-void printError(const QString& text) {
+void PrintError(const QString& text) {
     std::fprintf(stderr, "tessarine-batch: %s\n", tess::cli::TerminalText(text).constData());
 }
 
-int usageError(const QString& text) {
-    printError(text + QStringLiteral(" (see --help)"));
+int UsageError(const QString& text) {
+    PrintError(text + QStringLiteral(" (see --help)"));
     return kExitUsage;
 }
 
 // TERM=dumb: a terminal that shows escape codes as text, so neither colours (unless asked
 // for with --color=always) nor the progress bar, which redraws its line with them.
-bool dumbTerminal() {
+bool DumbTerminal() {
     const char* term = std::getenv("TERM");
     return term && QByteArray(term) == "dumb";
 }
 
-bool wantColour(tess::cli::ColorMode mode) {
+bool WantColour(tess::cli::ColorMode mode) {
     switch (mode) {
         case tess::cli::ColorMode::Always:
             return true;
@@ -74,12 +74,12 @@ bool wantColour(tess::cli::ColorMode mode) {
     }
     const char* noColor = std::getenv("NO_COLOR");
     if (noColor && *noColor) return false;
-    if (dumbTerminal()) return false;
+    if (DumbTerminal()) return false;
     return ::isatty(STDOUT_FILENO) == 1;
 }
 
 // --help and --version answer without reading anything else.
-ExitCode answerInformational(const tess::cli::BatchArguments& args) {
+ExitCode AnswerInformational(const tess::cli::BatchArguments& args) {
     if (args.help) {
         std::fputs(tess::cli::HelpText().toUtf8().constData(), stdout);
         return kExitOk;
@@ -97,30 +97,30 @@ ExitCode answerInformational(const tess::cli::BatchArguments& args) {
 
 // The options: the settings file (never written), then the command-line options in
 // their order.
-ExitCode loadOptions(const tess::cli::BatchArguments& args, tess::JobOptions& options) {
+ExitCode LoadOptions(const tess::cli::BatchArguments& args, tess::JobOptions& options) {
     QString error;
     if (!args.settingsPath.isEmpty()) {
         const QFileInfo info(args.settingsPath);
         if (!info.isFile() || !info.isReadable()) {
-            return usageError(QStringLiteral("bad value '%1' for --settings (no readable file)")
+            return UsageError(QStringLiteral("bad value '%1' for --settings (no readable file)")
                                   .arg(args.settingsPath));
         }
         if (!tess::LoadSettings(args.settingsPath, options, &error)) {
-            return usageError(
+            return UsageError(
                 QStringLiteral("bad value '%1' for --settings (%2)").arg(args.settingsPath, error));
         }
     } else if (!tess::LoadSettings(tess::DefaultSettingsPath(), options, &error)) {
-        printError(error);
+        PrintError(error);
         return kExitFailed;
     }
     if (options.Output.isEmpty()) options.Output = tess::DefaultOutputFolder();
-    if (!tess::cli::ApplyChanges(args, options, error)) return usageError(error);
+    if (!tess::cli::ApplyChanges(args, options, error)) return UsageError(error);
     return std::nullopt;
 }
 
 // The rows in display-name order, as the window's list holds them. The status line of
 // the bar counts the files found and examined.
-QList<tess::PhotoItem> takeIntake(const QStringList& paths, tess::cli::TerminalSink& sink,
+QList<tess::PhotoItem> TakeIntake(const QStringList& paths, tess::cli::TerminalSink& sink,
                                   bool progressBar, std::atomic<bool>& cancel) {
     QList<tess::PhotoItem> rows;
     const tess::PhotoOrder order;
@@ -143,17 +143,17 @@ QList<tess::PhotoItem> takeIntake(const QStringList& paths, tess::cli::TerminalS
 }
 
 // Job start: the task and folder lines; the snapshot when the run can begin.
-ExitCode startJob(const tess::JobOptions& options, const QList<tess::PhotoItem>& rows,
+ExitCode StartJob(const tess::JobOptions& options, const QList<tess::PhotoItem>& rows,
                   tess::cli::TerminalSink& sink, tess::Run& run) {
     switch (run.start(options, rows, sink)) {
         case tess::JobStartStatus::Started:
             return std::nullopt;
         case tess::JobStartStatus::NoTask:
-            printError(QString::fromLatin1(tess::kNoTaskMessage));
+            PrintError(QString::fromLatin1(tess::kNoTaskMessage));
             return kExitFailed;
         case tess::JobStartStatus::FolderTextEmpty:
             sink.finish();
-            printError(QString::fromLatin1(tess::kEmptyFolderError) + u'.');
+            PrintError(QString::fromLatin1(tess::kEmptyFolderError) + u'.');
             return kExitFailed;
         case tess::JobStartStatus::FolderNotMade:
             return kExitFailed;
@@ -163,11 +163,11 @@ ExitCode startJob(const tess::JobOptions& options, const QList<tess::PhotoItem>&
 
 // Rows whose results go to one file: the later one wins, which a script may not expect.
 // A shard warns only about the pairs whose earlier row is its own.
-void warnSharedTargets(const tess::JobSnapshot& snapshot,
+void WarnSharedTargets(const tess::JobSnapshot& snapshot,
                        const std::vector<tess::cli::ShardRow>& rows) {
     for (const tess::SharedTarget& pair : tess::SharedTargets(snapshot)) {
         if (rows[pair.earlier].turn == tess::cli::ShardTurn::Other) continue;
-        printError(QStringLiteral("warning: %1 and %2 are both written to %3; the result of "
+        PrintError(QStringLiteral("warning: %1 and %2 are both written to %3; the result of "
                                   "the later one replaces the other")
                        .arg(snapshot.Photos[pair.earlier].fullPath,
                             snapshot.Photos[pair.later].fullPath, pair.path));
@@ -183,7 +183,7 @@ struct RecordsOutput {
     }
 };
 
-ExitCode openRecords(const tess::cli::BatchArguments& args, RecordsOutput& out) {
+ExitCode OpenRecords(const tess::cli::BatchArguments& args, RecordsOutput& out) {
     if (!args.json) return std::nullopt;
     if (args.jsonFile.isEmpty()) {
         out.file = stdout;
@@ -191,7 +191,7 @@ ExitCode openRecords(const tess::cli::BatchArguments& args, RecordsOutput& out) 
     }
     out.file = std::fopen(tess::LocalPath(args.jsonFile).c_str(), "we");
     if (!out.file) {
-        printError(QStringLiteral("cannot write %1: %2")
+        PrintError(QStringLiteral("cannot write %1: %2")
                        .arg(args.jsonFile, QString::fromLocal8Bit(std::strerror(errno))));
         return kExitFailed;
     }
@@ -200,7 +200,7 @@ ExitCode openRecords(const tess::cli::BatchArguments& args, RecordsOutput& out) 
 }
 
 // --dry-run: the plan, one line (or record) per photo; nothing is written.
-int printPlan(const tess::JobSnapshot& snapshot, const std::vector<tess::cli::ShardRow>& rows,
+int PrintPlan(const tess::JobSnapshot& snapshot, const std::vector<tess::cli::ShardRow>& rows,
               std::FILE* records) {
     int planned = 0;
     int failing = 0;
@@ -239,20 +239,20 @@ int printPlan(const tess::JobSnapshot& snapshot, const std::vector<tess::cli::Sh
 // --estimate N after the plan: the results of N photos spread over the list made in
 // memory, and the estimate of the whole run's output on stdout (a record when the JSON
 // Lines go there). Photos that fail are named on stderr and left out of the mean.
-int printEstimate(const tess::JobSnapshot& snapshot, int photos, std::FILE* records,
+int PrintEstimate(const tess::JobSnapshot& snapshot, int photos, std::FILE* records,
                   tess::Run& run) {
     const tess::RunEstimate estimate =
         tess::EstimateRunOutput(snapshot, photos, run.cancelFlag(), run.limits().threads);
     if (estimate.cancelled) {
-        printError(QStringLiteral("cancelled"));
+        PrintError(QStringLiteral("cancelled"));
         return kExitFailed;
     }
     for (qsizetype i = 0; i < estimate.failed.size(); ++i) {
-        printError(QStringLiteral("%1: %2").arg(snapshot.Photos[estimate.failed[i]].fullPath,
+        PrintError(QStringLiteral("%1: %2").arg(snapshot.Photos[estimate.failed[i]].fullPath,
                                                 estimate.failureReasons[i]));
     }
     if (estimate.bytes < 0) {
-        printError(QStringLiteral("no photo gave a result to estimate from"));
+        PrintError(QStringLiteral("no photo gave a result to estimate from"));
         return kExitFailed;
     }
     if (records == stdout) {
@@ -265,7 +265,7 @@ int printEstimate(const tess::JobSnapshot& snapshot, int photos, std::FILE* reco
 }
 
 // The photos, then the completion lines; true when every photo of the run ended OK.
-bool runJob(tess::Run& run, tess::cli::RunReport& report) {
+bool RunJob(tess::Run& run, tess::cli::RunReport& report) {
     QElapsedTimer clock;
     clock.start();
     const tess::RunOutcome outcome = run.process(report);
@@ -277,7 +277,7 @@ bool runJob(tess::Run& run, tess::cli::RunReport& report) {
 
 // The names given, each checked as the intake would take it: a name that gives no photo
 // is named on stderr and left out. False when any was.
-bool checkGivenNames(const QStringList& names, QStringList& good) {
+bool CheckGivenNames(const QStringList& names, QStringList& good) {
     bool allGood = true;
     for (const QString& name : names) {
         QString why;
@@ -286,13 +286,13 @@ bool checkGivenNames(const QStringList& names, QStringList& good) {
                 good.append(name);
                 continue;
             case tess::GivenNameProblem::Missing:
-                printError(name + QStringLiteral(": no such file"));
+                PrintError(name + QStringLiteral(": no such file"));
                 break;
             case tess::GivenNameProblem::Unreadable:
-                printError(name + QStringLiteral(": cannot be read (%1)").arg(why));
+                PrintError(name + QStringLiteral(": cannot be read (%1)").arg(why));
                 break;
             case tess::GivenNameProblem::NotAPhoto:
-                printError(name + QStringLiteral(": not a photo this program reads"));
+                PrintError(name + QStringLiteral(": not a photo this program reads"));
                 break;
         }
         allGood = false;
@@ -301,7 +301,7 @@ bool checkGivenNames(const QStringList& names, QStringList& good) {
 }
 
 // Everything after the command line was read: intake, job start and the run.
-int process(const tess::cli::BatchArguments& args, const tess::JobOptions& options,
+int Process(const tess::cli::BatchArguments& args, const tess::JobOptions& options,
             tess::Run& run) {
     // Lowered once before the intake, which stops on the same flag: a signal at any moment
     // cancels. Ctrl+C, SIGTERM or SIGHUP cancels; a second one ends at once, removing the
@@ -313,23 +313,23 @@ int process(const tess::cli::BatchArguments& args, const tess::JobOptions& optio
     ::signal(SIGXFSZ, SIG_IGN);
 
     RecordsOutput records;
-    if (const ExitCode code = openRecords(args, records)) return *code;
-    const bool progressBar = args.progress && ::isatty(STDERR_FILENO) == 1 && !dumbTerminal();
-    tess::cli::TerminalSink sink(wantColour(args.color), args.quiet, progressBar);
+    if (const ExitCode code = OpenRecords(args, records)) return *code;
+    const bool progressBar = args.progress && ::isatty(STDERR_FILENO) == 1 && !DumbTerminal();
+    tess::cli::TerminalSink sink(WantColour(args.color), args.quiet, progressBar);
     // JSON records on stdout take the place of the log there.
     sink.setLinesShown(!(args.json && args.jsonFile.isEmpty()) && !args.dryRun);
 
     QStringList names;
-    const bool namesGood = checkGivenNames(args.paths, names);
-    const QList<tess::PhotoItem> rows = takeIntake(names, sink, progressBar, run.cancelFlag());
+    const bool namesGood = CheckGivenNames(args.paths, names);
+    const QList<tess::PhotoItem> rows = TakeIntake(names, sink, progressBar, run.cancelFlag());
     if (run.cancelRequested()) {
         sink.finish();
-        printError(QStringLiteral("cancelled"));
+        PrintError(QStringLiteral("cancelled"));
         return kExitFailed;
     }
     if (rows.isEmpty()) {
         sink.finish();
-        printError(QStringLiteral("no photos found"));
+        PrintError(QStringLiteral("no photos found"));
         return kExitFailed;
     }
     const int nameStatus = namesGood ? kExitOk : kExitFailed;
@@ -338,7 +338,7 @@ int process(const tess::cli::BatchArguments& args, const tess::JobOptions& optio
     if (args.dryRun || args.showPlanHash) {
         // The snapshot the job start would take, without its folder step.
         if (options.Output.isEmpty()) {
-            printError(QString::fromLatin1(tess::kEmptyFolderError) + u'.');
+            PrintError(QString::fromLatin1(tess::kEmptyFolderError) + u'.');
             return kExitFailed;
         }
         tess::JobSnapshot snapshot = tess::TakeSnapshot(options, rows);
@@ -348,18 +348,18 @@ int process(const tess::cli::BatchArguments& args, const tess::JobOptions& optio
             return nameStatus;
         }
         const auto shardRows = tess::cli::ShardRows(snapshot, args.shard, sharded);
-        const int planStatus = std::max(printPlan(snapshot, shardRows, records.file), nameStatus);
+        const int planStatus = std::max(PrintPlan(snapshot, shardRows, records.file), nameStatus);
         if (args.estimate <= 0) return planStatus;
         std::fflush(stdout);
-        return std::max(printEstimate(snapshot, args.estimate, records.file, run), planStatus);
+        return std::max(PrintEstimate(snapshot, args.estimate, records.file, run), planStatus);
     }
 
-    if (const ExitCode code = startJob(options, rows, sink, run)) return *code;
+    if (const ExitCode code = StartJob(options, rows, sink, run)) return *code;
     const auto shardRows = tess::cli::ShardRows(run.snapshot(), args.shard, sharded);
-    warnSharedTargets(run.snapshot(), shardRows);
+    WarnSharedTargets(run.snapshot(), shardRows);
     // The photos are written without it, as the window's rule says; only the user is told.
     if (!tess::MissingWatermarkText(options).isEmpty()) {
-        printError(QStringLiteral("watermark file %1 not found: photos are written without it")
+        PrintError(QStringLiteral("watermark file %1 not found: photos are written without it")
                        .arg(options.WatermarkPath));
     }
     std::vector<char> leftOut(shardRows.size(), 0);
@@ -368,21 +368,21 @@ int process(const tess::cli::BatchArguments& args, const tess::JobOptions& optio
     }
     run.leaveOut(std::move(leftOut));
     tess::cli::RunReport report(run.snapshot(), shardRows, sink, records.file, run.cancelFlag());
-    const bool allOk = runJob(run, report);
+    const bool allOk = RunJob(run, report);
     sink.finish();
     return allOk ? nameStatus : kExitFailed;
 }
 
 // The names of --files-from, after the operands: a usage error for a list that cannot be
 // read.
-ExitCode readNameLists(tess::cli::BatchArguments& args) {
+ExitCode ReadNameLists(tess::cli::BatchArguments& args) {
     for (const QString& list : args.filesFrom) {
         QFile file;
         const bool opened = list == u"-" ? file.open(stdin, QIODevice::ReadOnly)
                                          : (file.setFileName(list), file.open(QIODevice::ReadOnly));
         const QByteArray bytes = opened ? file.readAll() : QByteArray();
         if (!opened || file.error() != QFileDevice::NoError) {
-            return usageError(QStringLiteral("bad value '%1' for --files-from (%2)")
+            return UsageError(QStringLiteral("bad value '%1' for --files-from (%2)")
                                   .arg(list, file.errorString()));
         }
         args.paths += tess::cli::NamesOfList(bytes, args.nullSeparated);
@@ -393,20 +393,20 @@ ExitCode readNameLists(tess::cli::BatchArguments& args) {
 // Output that did not reach stdout (a full disk, /dev/full, a pipe closed while SIGPIPE
 // is ignored) fails the command instead of passing for success. A pipe closed under the
 // default SIGPIPE still ends the process by that signal at the write.
-int closeStandardOutput(int code) {
+int CloseStandardOutput(int code) {
     const bool failedBefore = std::ferror(stdout) != 0;
     errno = 0;
     const bool closeFailed = std::fclose(stdout) != 0;
     if (!failedBefore && !closeFailed) return code;
     const int reason = closeFailed ? errno : 0;
-    printError(
+    PrintError(
         reason != 0
             ? QStringLiteral("write error: %1").arg(QString::fromLocal8Bit(std::strerror(reason)))
             : QStringLiteral("write error"));
     return code == kExitOk ? kExitFailed : code;
 }
 
-int batchMain(int argc, char** argv) {
+int BatchMain(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     // The arguments as the file system's names (QCoreApplication::arguments() would turn
     // bytes that are not UTF-8 into replacement characters).
@@ -415,39 +415,39 @@ int batchMain(int argc, char** argv) {
 
     tess::cli::BatchArguments args;
     QString error;
-    if (!tess::cli::ParseBatchArguments(argList, args, error)) return usageError(error);
-    if (const ExitCode code = answerInformational(args)) return *code;
+    if (!tess::cli::ParseBatchArguments(argList, args, error)) return UsageError(error);
+    if (const ExitCode code = AnswerInformational(args)) return *code;
     if (args.estimate > 0 && !args.dryRun)
-        return usageError(QStringLiteral("--estimate works with --dry-run only"));
-    if (const ExitCode code = readNameLists(args)) return *code;
+        return UsageError(QStringLiteral("--estimate works with --dry-run only"));
+    if (const ExitCode code = ReadNameLists(args)) return *code;
     if (args.shard.fromScheduler &&
         !tess::cli::SlurmShard([](const char* name) { return qgetenv(name); }, args.shard, error)) {
-        return usageError(error);
+        return UsageError(error);
     }
     // The environment's limits (a bad value is a usage error), then --photos over them.
     // Static: the cancel signals' handler may reach it until the process ends.
     static tess::Run run;
-    if (!run.readLimits(error)) return usageError(error);
+    if (!run.readLimits(error)) return UsageError(error);
     run.setPhotos(args.photos);
 
     tess::JobOptions options;
-    if (const ExitCode code = loadOptions(args, options)) return *code;
+    if (const ExitCode code = LoadOptions(args, options)) return *code;
     if (args.showSettings) {
         std::fputs(tess::SettingsText(options).toUtf8().constData(), stdout);
         return kExitOk;
     }
-    if (args.paths.isEmpty()) return usageError(QStringLiteral("no PATH given"));
+    if (args.paths.isEmpty()) return UsageError(QStringLiteral("no PATH given"));
     if (!tess::HasTask(options)) {
-        printError(QString::fromLatin1(tess::kNoTaskMessage));
+        PrintError(QString::fromLatin1(tess::kNoTaskMessage));
         return kExitFailed;
     }
-    return process(args, options, run);
+    return Process(args, options, run);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int code = closeStandardOutput(batchMain(argc, argv));
+    const int code = CloseStandardOutput(BatchMain(argc, argv));
     // Cancelled by a signal: end by it, now that everything is cleaned up and flushed.
     tess::cli::EndByCancelSignal();
     return code;

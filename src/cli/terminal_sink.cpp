@@ -13,7 +13,7 @@ namespace tess::cli {
 
 namespace {
 
-int terminalColumns() {
+int TerminalColumns() {
     winsize ws{};
     if (::ioctl(STDERR_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0) return ws.ws_col;
     return 80;
@@ -21,7 +21,7 @@ int terminalColumns() {
 
 // In quiet mode only failures and the final line are printed. "Not found" is red but no
 // failure: the folder is created next.
-bool shownWhenQuiet(const QString& text, LogColour colour) {
+bool ShownWhenQuiet(const QString& text, LogColour colour) {
     if (text.startsWith(QStringLiteral("Done"))) return true;
     return colour == LogColour::Red && !text.startsWith(QStringLiteral("Looking for directory "));
 }
@@ -31,7 +31,7 @@ bool shownWhenQuiet(const QString& text, LogColour colour) {
 namespace {
 
 // Text as the file system's bytes: a name that is not UTF-8 reaches the terminal as it is.
-QByteArray localBytes(const QString& text) {
+QByteArray LocalBytes(const QString& text) {
     const std::string bytes = LocalPath(text);
     return QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));
 }
@@ -47,7 +47,7 @@ QByteArray TerminalText(const QString& text) {
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t u = text.at(i).unicode();
         if (!(u < 0x20 || u == 0x7F || (u >= 0x80 && u < 0xA0))) continue;
-        out += localBytes(text.mid(plain, i - plain));
+        out += LocalBytes(text.mid(plain, i - plain));
         plain = i + 1;
         if (u >= 7 && u <= 13) {
             out += '\\';
@@ -60,7 +60,7 @@ QByteArray TerminalText(const QString& text) {
             out += octal;
         }
     }
-    out += localBytes(text.mid(plain));
+    out += LocalBytes(text.mid(plain));
     return out;
 }
 
@@ -72,7 +72,7 @@ TerminalSink::~TerminalSink() {
 }
 
 void TerminalSink::appendLogLine(const QString& text, LogColour colour, const QString& reason) {
-    const bool showLine = m_linesShown && (!m_quiet || shownWhenQuiet(text, colour));
+    const bool showLine = m_linesShown && (!m_quiet || ShownWhenQuiet(text, colour));
     if (!showLine && reason.isEmpty()) return;
     wipeBar();
     if (showLine) printLine(text, colour);
@@ -156,7 +156,7 @@ void TerminalSink::drawBar() {
     } else {
         return;
     }
-    const int columns = terminalColumns() - 1;
+    const int columns = TerminalColumns() - 1;
     if (line.size() > columns) line.truncate(std::max(columns, 0));
     std::fprintf(stderr, "\r\033[K%s", TerminalText(line).constData());
     std::fflush(stderr);

@@ -23,7 +23,7 @@ namespace {
 
 // The extensions the format table gives at least the use, as "*" + extension (masks) or
 // upper case (accepted extensions).
-QStringList tableExtensions(ExtensionUse use, bool asMasks) {
+QStringList TableExtensions(ExtensionUse use, bool asMasks) {
     QStringList out;
     for (const FormatEntry& format : FormatTable()) {
         for (const FormatExtension& ext : format.extensions) {
@@ -38,13 +38,13 @@ QStringList tableExtensions(ExtensionUse use, bool asMasks) {
 // A file name's extension as bytes ("" when it has none), for the table's lookup. Every
 // mask is "*" + an extension without a dot in it, so a name matches a mask exactly when
 // its extension is that mask's.
-std::string extensionOf(const std::string& name) {
+std::string ExtensionOf(const std::string& name) {
     const std::size_t dot = name.find_last_of('.');
     return dot == std::string::npos ? std::string() : name.substr(dot);
 }
 
-bool matchesMask(const std::string& name) {
-    return FormatFromExtension(extensionOf(name), ExtensionUse::Searched) != ImageFormat::Unknown;
+bool MatchesMask(const std::string& name) {
+    return FormatFromExtension(ExtensionOf(name), ExtensionUse::Searched) != ImageFormat::Unknown;
 }
 
 // The recursive walk of one folder given to the search stage.
@@ -89,7 +89,7 @@ class FolderWalk {
             }
             if (isDir) {
                 subfolders.push_back(name);
-            } else if (!isOther && matchesMask(name)) {
+            } else if (!isOther && MatchesMask(name)) {
                 files.push_back(name);
             }
         }
@@ -125,7 +125,7 @@ class FolderWalk {
 // working folder), without empty or "." segments and without a trailing "/". A ".." is
 // kept: after a symbolic link it does not name the textual parent, so folding it away
 // would search another folder than the one named.
-QString folderText(const QString& name) {
+QString FolderTextOf(const QString& name) {
     const QString abs = name.startsWith(u'/') ? name : QDir::currentPath() + u'/' + name;
     QStringList segments;
     for (const QString& segment : abs.split(u'/')) {
@@ -137,16 +137,16 @@ QString folderText(const QString& name) {
 }  // namespace
 
 const QStringList& SearchMasks() {
-    static const QStringList masks = tableExtensions(ExtensionUse::Searched, true);
+    static const QStringList masks = TableExtensions(ExtensionUse::Searched, true);
     return masks;
 }
 
 bool MatchesSearchMask(const QString& fileName) {
-    return matchesMask(LocalPath(fileName));
+    return MatchesMask(LocalPath(fileName));
 }
 
 const QStringList& AcceptedExtensions() {
-    static const QStringList extensions = tableExtensions(ExtensionUse::Listed, false);
+    static const QStringList extensions = TableExtensions(ExtensionUse::Listed, false);
     return extensions;
 }
 
@@ -192,7 +192,7 @@ QStringList SearchCandidates(const QStringList& names, const std::atomic<bool>& 
                 candidates.append(name);  // no extension test here: the add stage makes it
             } else if (IsExistingFolder(name)) {
                 FolderWalk walk(abort, candidates, callbacks);
-                const QString folder = folderText(name);
+                const QString folder = FolderTextOf(name);
                 walk.run(folder);
                 if (addedFolders) {
                     while (addedFolders->size() < candidates.size()) addedFolders->append(folder);

@@ -9,7 +9,7 @@ namespace {
 
 // Qt's collator compares code units under the C locale, which would put C.jpg before
 // b.jpg. English has no tailoring in the ICU data, so its collation is the root one.
-QLocale collationLocale(const QLocale& locale) {
+QLocale CollationLocale(const QLocale& locale) {
     if (locale.language() == QLocale::C) return QLocale(QLocale::English, QLocale::UnitedStates);
     return locale;
 }
@@ -18,7 +18,7 @@ QLocale collationLocale(const QLocale& locale) {
 
 PhotoOrder::PhotoOrder() : PhotoOrder(QLocale::system()) {}
 
-PhotoOrder::PhotoOrder(const QLocale& locale) : m_collator(collationLocale(locale)) {
+PhotoOrder::PhotoOrder(const QLocale& locale) : m_collator(CollationLocale(locale)) {
     m_collator.setCaseSensitivity(Qt::CaseSensitive);
     m_collator.setNumericMode(false);
     m_collator.setIgnorePunctuation(false);

@@ -18,16 +18,16 @@ namespace {
 
 const QByteArray kBom("\xEF\xBB\xBF");
 
-bool isBlank(QChar c) {
+bool IsBlank(QChar c) {
     // The blanks QByteArray::trimmed() removes when a line is read.
     return c == u' ' || c == u'\t' || c == u'\v' || c == u'\f' || c == u'\r' || c == u'\n';
 }
 
-bool isQuoted(const QString& s) {
+bool IsQuoted(const QString& s) {
     return s.size() >= 2 && s.front() == u'"' && s.back() == u'"';
 }
 
-bool sameName(const QString& a, const QString& b) {
+bool SameName(const QString& a, const QString& b) {
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
@@ -178,7 +178,7 @@ IniFile::Line IniFile::parseLine(const QByteArray& raw) {
     if (line.name.isEmpty()) return line;
     line.kind = Line::Kind::Entry;
     line.value = QString::fromUtf8(trimmed.mid(equals + 1).trimmed());
-    if (isQuoted(line.value)) line.value = line.value.mid(1, line.value.size() - 2);
+    if (IsQuoted(line.value)) line.value = line.value.mid(1, line.value.size() - 2);
     return line;
 }
 
@@ -187,14 +187,14 @@ QByteArray IniFile::entryLine(const QString& key, const QString& value) {
     text.replace(u'\r', u' ').replace(u'\n', u' ');
     // Reading trims blanks and drops one pair of enclosing quotes; quoting such a
     // value makes it come back unchanged.
-    if (isQuoted(text) || (!text.isEmpty() && (isBlank(text.front()) || isBlank(text.back()))))
+    if (IsQuoted(text) || (!text.isEmpty() && (IsBlank(text.front()) || IsBlank(text.back()))))
         text = u'"' + text + u'"';
     return key.toUtf8() + '=' + text.toUtf8();
 }
 
 qsizetype IniFile::findSection(const QString& section) const {
     for (qsizetype i = 0; i < m_lines.size(); ++i)
-        if (m_lines[i].kind == Line::Kind::Section && sameName(m_lines[i].name, section)) return i;
+        if (m_lines[i].kind == Line::Kind::Section && SameName(m_lines[i].name, section)) return i;
     return -1;
 }
 
@@ -207,7 +207,7 @@ qsizetype IniFile::sectionEnd(qsizetype header) const {
 qsizetype IniFile::findEntry(qsizetype header, const QString& key) const {
     const qsizetype end = sectionEnd(header);
     for (qsizetype i = header + 1; i < end; ++i)
-        if (m_lines[i].kind == Line::Kind::Entry && sameName(m_lines[i].name, key)) return i;
+        if (m_lines[i].kind == Line::Kind::Entry && SameName(m_lines[i].name, key)) return i;
     return -1;
 }
 

@@ -9,13 +9,13 @@ namespace tess {
 
 namespace {
 
-bool targetUsable(const JobOptions& o) {
+bool TargetUsable(const JobOptions& o) {
     // A 0 x 0 target (ResizeItem naming no preset, only reachable by an edited settings
     // file) must not reach Resample: the resize task is left out for such a job.
     return o.TargetWidth > 0 && o.TargetHeight > 0;
 }
 
-ResizeStep boxStep(const JobOptions& o, int w0, int h0) {
+ResizeStep BoxStep(const JobOptions& o, int w0, int h0) {
     ResizeStep step;
     if (!(o.TargetWidth < w0 || o.TargetHeight < h0)) return step;
     step.resample = true;
@@ -40,8 +40,8 @@ bool UsesPhotoRelativeSize(const JobOptions& o) {
 
 ResizeStep ResizeStepOf(const JobOptions& o, int w0, int h0) {
     ResizeStep step;
-    if (!o.Resize || !targetUsable(o) || w0 <= 0 || h0 <= 0) return step;
-    if (!UsesPhotoRelativeSize(o)) return boxStep(o, w0, h0);
+    if (!o.Resize || !TargetUsable(o) || w0 <= 0 || h0 <= 0) return step;
+    if (!UsesPhotoRelativeSize(o)) return BoxStep(o, w0, h0);
     const int edge = o.CustomWidth;
     switch (o.CustomMode) {
         case CustomModes::LongEdge:
@@ -67,7 +67,7 @@ ResizeStep ResizeStepOf(const JobOptions& o, int w0, int h0) {
 void WantedLoadSize(const JobOptions& o, int w0, int h0, int& wantedW, int& wantedH) {
     wantedW = 0;
     wantedH = 0;
-    if (!o.Resize || !targetUsable(o)) return;
+    if (!o.Resize || !TargetUsable(o)) return;
     if (!UsesPhotoRelativeSize(o)) {
         wantedW = o.TargetWidth;
         wantedH = o.TargetHeight;

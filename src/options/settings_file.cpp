@@ -88,7 +88,7 @@ constexpr qsizetype kMaxStringChars = 2047;
 // "0x"/"0X" (the latter with at least one digit, so three characters); a sign in
 // front of a hexadecimal prefix makes it no number. Hexadecimal is a 32-bit
 // pattern ("$FFFFFFFF" is -1); decimal must fit 32 bits. Anything else: nullopt.
-std::optional<qint32> parseInteger(QStringView text) {
+std::optional<qint32> ParseInteger(QStringView text) {
     text = text.trimmed();
     bool negative = false;
     int base = 10;
@@ -121,7 +121,7 @@ std::optional<qint32> parseInteger(QStringView text) {
 }
 
 // At most kMaxStringChars characters, never cutting a surrogate pair in two.
-QString limitString(const QString& text) {
+QString LimitString(const QString& text) {
     qsizetype units = 0;
     for (qsizetype chars = 0; units < text.size() && chars < kMaxStringChars; ++chars)
         units += text.at(units).isHighSurrogate() && units + 1 < text.size() &&
@@ -133,15 +133,15 @@ QString limitString(const QString& text) {
 
 // Sets the key's field from its text, or from its default when the text is
 // missing or not a number.
-void applyValue(JobOptions& options, const SettingKey& key, const std::optional<QString>& text) {
+void ApplyValue(JobOptions& options, const SettingKey& key, const std::optional<QString>& text) {
     static const JobOptions defaults;
     std::visit(
         [&](auto member) {
             using T = std::remove_cvref_t<decltype(options.*member)>;
             if constexpr (std::is_same_v<T, QString>) {
-                options.*member = text ? limitString(*text) : defaults.*member;
+                options.*member = text ? LimitString(*text) : defaults.*member;
             } else {
-                const std::optional<qint32> number = text ? parseInteger(*text) : std::nullopt;
+                const std::optional<qint32> number = text ? ParseInteger(*text) : std::nullopt;
                 if (!number) {
                     options.*member = defaults.*member;
                 } else if constexpr (std::is_same_v<T, bool>) {
@@ -155,7 +155,7 @@ void applyValue(JobOptions& options, const SettingKey& key, const std::optional<
         key.field);
 }
 
-QString valueText(const JobOptions& options, const SettingKey& key) {
+QString ValueText(const JobOptions& options, const SettingKey& key) {
     return std::visit(
         [&](auto member) -> QString {
             using T = std::remove_cvref_t<decltype(options.*member)>;
@@ -169,9 +169,9 @@ QString valueText(const JobOptions& options, const SettingKey& key) {
         key.field);
 }
 
-void writeAll(IniFile& ini, const JobOptions& options) {
+void WriteAll(IniFile& ini, const JobOptions& options) {
     for (const SettingKey& key : kKeys)
-        ini.setValue(key.section, QString::fromLatin1(key.key), valueText(options, key));
+        ini.setValue(key.section, QString::fromLatin1(key.key), ValueText(options, key));
 }
 
 }  // namespace
@@ -189,7 +189,7 @@ namespace {
 // seconds to read, so a file beyond this is refused like an unreadable one.
 constexpr qint64 kMaxSettingsFileBytes = 4 * 1024 * 1024;
 
-QString tooLargeReason(const QString& path) {
+QString TooLargeReason(const QString& path) {
     const QFileInfo info(path);
     if (!info.isFile() || info.size() <= kMaxSettingsFileBytes) return {};
     return QStringLiteral("the file is larger than %1 MB, more than a settings file can be")
@@ -201,7 +201,7 @@ QString tooLargeReason(const QString& path) {
 bool LoadSettings(const QString& path, JobOptions& options, QString* error) {
     IniFile ini;
     QString reason;
-    const QString tooLarge = tooLargeReason(path);
+    const QString tooLarge = TooLargeReason(path);
     const bool readable = tooLarge.isEmpty() && ini.load(path, &reason);
     if (!readable) {
         if (error)
@@ -211,7 +211,7 @@ bool LoadSettings(const QString& path, JobOptions& options, QString* error) {
         ini = IniFile();  // the defaults, as for a missing file
     }
     for (const SettingKey& key : kKeys)
-        applyValue(options, key, ini.value(key.section, QString::fromLatin1(key.key)));
+        ApplyValue(options, key, ini.value(key.section, QString::fromLatin1(key.key)));
     UpdateTargetSize(options);
     return readable;
 }
@@ -220,10 +220,10 @@ bool SaveSettings(const QString& path, const JobOptions& options, QString* error
     IniFile ini;
     // An existing file that cannot be read (or is refused as too large) is not
     // replaced: its foreign lines would be lost.
-    const QString tooLarge = tooLargeReason(path);
+    const QString tooLarge = TooLargeReason(path);
     bool ok = tooLarge.isEmpty() && ini.load(path);
     if (ok) {
-        writeAll(ini, options);
+        WriteAll(ini, options);
         ok = ini.save(path);
     }
     if (!ok && error)
@@ -236,7 +236,7 @@ bool SaveSettings(const QString& path, const JobOptions& options, QString* error
 bool ApplySettingValue(JobOptions& options, const QString& key, const QString& value) {
     for (const SettingKey& entry : kKeys) {
         if (key.compare(QLatin1String(entry.key), Qt::CaseInsensitive) != 0) continue;
-        applyValue(options, entry, value);
+        ApplyValue(options, entry, value);
         UpdateTargetSize(options);
         return true;
     }
@@ -245,7 +245,7 @@ bool ApplySettingValue(JobOptions& options, const QString& key, const QString& v
 
 QString SettingsText(const JobOptions& options) {
     IniFile ini;
-    writeAll(ini, options);
+    WriteAll(ini, options);
     return QString::fromUtf8(ini.toText());
 }
 

@@ -11,7 +11,7 @@ constexpr const char* kDefaultDateFormat = "%Y-%m-%d";
 // A padding beyond any running number a list can reach; wider asks are taken as this.
 constexpr int kMaxPadding = 20;
 
-QString formatDate(const QDateTime& taken, const QString& format) {
+QString FormatDate(const QDateTime& taken, const QString& format) {
     if (!taken.isValid()) return {};
     const QDate d = taken.date();
     const QTime t = taken.time();
@@ -33,7 +33,7 @@ QString formatDate(const QDateTime& taken, const QString& format) {
 }
 
 // The value of one token (the text between "{" and "}"); false for an unknown token.
-bool tokenValue(const QString& token, const NameFacts& facts, QString& value) {
+bool TokenValue(const QString& token, const NameFacts& facts, QString& value) {
     const qsizetype colon = token.indexOf(u':');
     const QString key = colon < 0 ? token : token.left(colon);
     const QString argument = colon < 0 ? QString() : token.mid(colon + 1);
@@ -50,7 +50,7 @@ bool tokenValue(const QString& token, const NameFacts& facts, QString& value) {
         value = QStringLiteral("%1").arg(facts.n, qMin(width, kMaxPadding), 10, QLatin1Char('0'));
     } else if (key == u"date") {
         value =
-            formatDate(facts.taken, colon < 0 ? QString::fromLatin1(kDefaultDateFormat) : argument);
+            FormatDate(facts.taken, colon < 0 ? QString::fromLatin1(kDefaultDateFormat) : argument);
     } else if (key == u"width" && colon < 0) {
         value = QString::number(facts.widthPx);
     } else if (key == u"height" && colon < 0) {
@@ -103,7 +103,7 @@ QString ExpandNameTemplate(const QString& text, const NameFacts& facts) {
         }
         const qsizetype close = text.indexOf(u'}', i + 1);
         QString value;
-        if (close < 0 || !tokenValue(text.mid(i + 1, close - i - 1), facts, value)) {
+        if (close < 0 || !TokenValue(text.mid(i + 1, close - i - 1), facts, value)) {
             out += c;  // no token here: the brace is text
             ++i;
             continue;

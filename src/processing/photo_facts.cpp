@@ -15,13 +15,13 @@ namespace tess {
 
 namespace {
 
-QString exifText(const std::string& text) {
+QString ExifText(const std::string& text) {
     // EXIF ASCII fields may end in NULs or blanks.
     return QString::fromUtf8(text.c_str()).trimmed();
 }
 
 // The result's size, as the pipeline's load and resize step give it.
-std::pair<int, int> predictedSize(const JobOptions& o, const QString& path,
+std::pair<int, int> PredictedSize(const JobOptions& o, const QString& path,
                                   const ImageHeader& header, int orientation) {
     const std::string local = LocalPath(path);
     int w0 = header.width;
@@ -69,15 +69,15 @@ NameFacts PhotoNameFacts(const JobOptions& options, const QString& fullPath, qin
     const bool hasExif =
         readable && !header.exif.empty() && ParseExif(header.exif.data(), header.exif.size(), exif);
     if (needs.date) {
-        if (hasExif) facts.taken = DateFromExif(exifText(exif.dateTimeOriginal));
+        if (hasExif) facts.taken = DateFromExif(ExifText(exif.dateTimeOriginal));
         if (!facts.taken.isValid()) facts.taken = QFileInfo(fullPath).lastModified();
     }
-    if (needs.camera && hasExif) facts.camera = exifText(exif.model);
+    if (needs.camera && hasExif) facts.camera = ExifText(exif.model);
     if (needs.size) {
         int orientation = 1;
         if (hasExif && exif.orientation >= 1 && exif.orientation <= 8)
             orientation = exif.orientation;
-        const auto [w, h] = predictedSize(options, fullPath, header, orientation);
+        const auto [w, h] = PredictedSize(options, fullPath, header, orientation);
         facts.widthPx = w;
         facts.heightPx = h;
     }

@@ -30,7 +30,7 @@ namespace {
 
 // A path as the file system resolves its folder: the same file named through another
 // spelling of the folder ("a/../b", a link to the folder) gives the same key.
-QString pathKey(const QString& path) {
+QString PathKey(const QString& path) {
     const QFileInfo info(path);
     QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
     if (folder.isEmpty()) folder = info.absolutePath();
@@ -316,7 +316,7 @@ std::vector<int> PhotoDependencies(const JobSnapshot& snapshot) {
     QHash<QString, int> lastByPath;
     std::map<FileId, int> lastById;
     const bool watermark = o.Watermark && !o.WatermarkPath.isEmpty();
-    const QString watermarkKey = watermark ? pathKey(o.WatermarkPath) : QString();
+    const QString watermarkKey = watermark ? PathKey(o.WatermarkPath) : QString();
     const FileId watermarkId = watermark ? FileIdOf(o.WatermarkPath) : kNoFileId;
     for (int index = 0; index < count; ++index) {
         int& dependency = dependencies[static_cast<std::size_t>(index)];
@@ -329,9 +329,9 @@ std::vector<int> PhotoDependencies(const JobSnapshot& snapshot) {
         };
         const QString& source = snapshot.Photos[index].fullPath;
         const QString target = TargetOf(snapshot, index).path;
-        const QString targetKey = pathKey(target);
+        const QString targetKey = PathKey(target);
         const FileId targetId = FileIdOf(target);
-        after(pathKey(source), FileIdOf(source));
+        after(PathKey(source), FileIdOf(source));
         after(targetKey, targetId);
         if (watermark) after(watermarkKey, watermarkId);
         lastByPath.insert(targetKey, index);

@@ -55,7 +55,7 @@ struct FdGuard {
 };
 
 // Throws unless path names a regular file (after symbolic links), saying what is there.
-void requireRegularFile(const std::string& path) {
+void RequireRegularFile(const std::string& path) {
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) {
         const int err = errno;
@@ -64,7 +64,7 @@ void requireRegularFile(const std::string& path) {
     if (!S_ISREG(st.st_mode)) throw EngineError("Cannot read " + path + ": it is not a file");
 }
 
-bool targetSizeUsable(const JobOptions& o) {
+bool TargetSizeUsable(const JobOptions& o) {
     // A 0 x 0 target (ResizeItem naming no preset, only reachable by an edited settings
     // file) must not reach Resample: the resize task is left out for such a job.
     return o.TargetWidth > 0 && o.TargetHeight > 0;
@@ -73,7 +73,7 @@ bool targetSizeUsable(const JobOptions& o) {
 // The writer parameters every load starts from: the defaults, so that nothing of an
 // earlier photo (its colour space, density, GIF transparency...) reaches this one, and
 // the job's DCT method (unless UseOriginal), so that every JPEG of a job decodes alike.
-WriterParams loadParams(const JobSnapshot& snapshot) {
+WriterParams LoadParams(const JobSnapshot& snapshot) {
     WriterParams params;
     if (!snapshot.Options.UseOriginal) params.JpegDctMethod = snapshot.Writer.JpegDctMethod;
     return params;
@@ -89,9 +89,9 @@ struct UprightLoad {
 
 // Loads path into the current image from fresh parameters (loadParams), then turns the
 // pixels upright when the job asks for it.
-UprightLoad loadUpright(const JobSnapshot& snapshot, const std::string& path, LoadHint hint,
+UprightLoad LoadUpright(const JobSnapshot& snapshot, const std::string& path, LoadHint hint,
                         WriterParams& params, Workspace& ws) {
-    params = loadParams(snapshot);
+    params = LoadParams(snapshot);
     hint.uprightBox = snapshot.Options.AutoRotate;
     UprightLoad result;
     result.loaded = ReadImage(path, hint, params, ws.control, ws.currentImage());
@@ -103,7 +103,7 @@ UprightLoad loadUpright(const JobSnapshot& snapshot, const std::string& path, Lo
     return result;
 }
 
-void addWatermark(const JobSnapshot& snapshot, Workspace& ws) {
+void AddWatermark(const JobSnapshot& snapshot, Workspace& ws) {
     const JobOptions& o = snapshot.Options;
     const int photoW = ws.layers()[0].image.width();
     const int photoH = ws.layers()[0].image.height();
@@ -111,7 +111,7 @@ void addWatermark(const JobSnapshot& snapshot, Workspace& ws) {
     // The watermark is read at full size (it is never scaled) and through its own
     // parameter set, so that its format fields and metadata do not become the photo's.
     WriterParams watermarkParams;
-    loadUpright(snapshot, LocalPath(o.WatermarkPath), LoadHint{}, watermarkParams, ws);
+    LoadUpright(snapshot, LocalPath(o.WatermarkPath), LoadHint{}, watermarkParams, ws);
     Layer& layer = ws.currentLayer();
     layer.opacity = std::clamp<int>(o.Opacity, 0, 255);
     int x = 0;
@@ -126,9 +126,9 @@ void addWatermark(const JobSnapshot& snapshot, Workspace& ws) {
 // JPEGs shrunk in the DCT domain as far as the target allows. A size by edge or percent
 // depends on the photo's own (upright) size, which its header gives; a header that
 // cannot be read loads at full size (and the load then says why it fails).
-LoadHint loadHintOf(const JobOptions& o, const QString& path) {
+LoadHint LoadHintOf(const JobOptions& o, const QString& path) {
     LoadHint hint;
-    if (!o.Resize || !targetSizeUsable(o)) return hint;
+    if (!o.Resize || !TargetSizeUsable(o)) return hint;
     if (!UsesPhotoRelativeSize(o)) {
         hint.wantedWidth = o.TargetWidth;
         hint.wantedHeight = o.TargetHeight;
@@ -146,7 +146,7 @@ LoadHint loadHintOf(const JobOptions& o, const QString& path) {
 }
 
 // With KeepFolders a result's folder below the output folder is made when missing.
-void makeTargetFolder(const JobSnapshot& snapshot, const QString& targetPath) {
+void MakeTargetFolder(const JobSnapshot& snapshot, const QString& targetPath) {
     if (!snapshot.Options.KeepFolders) return;
     const QString folder = targetPath.left(targetPath.lastIndexOf(u'/'));
     if (IsExistingFolder(folder) || QDir().mkpath(folder)) return;
@@ -162,7 +162,7 @@ struct timespec sourceTime(const JobSnapshot& snapshot, const SnapshotPhoto& pho
 }
 
 // The size target in bytes; 0 when off.
-std::uint64_t targetBytes(const JobOptions& o) {
+std::uint64_t TargetBytes(const JobOptions& o) {
     return o.TargetSizeKB > 0 ? static_cast<std::uint64_t>(o.TargetSizeKB) * 1024 : 0;
 }
 
@@ -181,7 +181,7 @@ OutputRules OutputRulesOf(const JobOptions& o, const UprightLoad& load, const Im
     return rules;
 }
 
-void processImage(const JobSnapshot& snapshot, int index, Workspace& ws) {
+void ProcessImage(const JobSnapshot& snapshot, int index, Workspace& ws) {
     const JobOptions& o = snapshot.Options;
     const SnapshotPhoto& photo = snapshot.Photos[index];
     ClearOnExit clear(ws);
@@ -190,11 +190,11 @@ void processImage(const JobSnapshot& snapshot, int index, Workspace& ws) {
 
     // Load: JPEGs shrunk in the DCT domain as far as the target allows, from the
     // default parameters, and turned upright.
-    const LoadHint hint = loadHintOf(o, photo.fullPath);
+    const LoadHint hint = LoadHintOf(o, photo.fullPath);
     // Only regular files are read: a pipe in the photo's place would block the reader.
-    requireRegularFile(LocalPath(photo.fullPath));
+    RequireRegularFile(LocalPath(photo.fullPath));
     ws.setCurrent(0);
-    const UprightLoad load = loadUpright(snapshot, LocalPath(photo.fullPath), hint, ws.params, ws);
+    const UprightLoad load = LoadUpright(snapshot, LocalPath(photo.fullPath), hint, ws.params, ws);
 
     // Writer parameters from the job.
     if (!o.UseOriginal) ApplyWriterValues(ws.params, snapshot.Writer);
@@ -207,7 +207,7 @@ void processImage(const JobSnapshot& snapshot, int index, Workspace& ws) {
     // Watermark; a missing file skips the step without a word, and so does anything that
     // is not a readable regular file (a pipe would block, a device never end).
     const bool watermarked = o.Watermark && IsReadableFile(o.WatermarkPath);
-    if (watermarked) addWatermark(snapshot, ws);
+    if (watermarked) AddWatermark(snapshot, ws);
 
     // Save: the chosen writer, the EXIF block made to describe the result.
     const PhotoTarget target = TargetOf(snapshot, index);
@@ -225,11 +225,11 @@ void processImage(const JobSnapshot& snapshot, int index, Workspace& ws) {
     PrepareOutput(target.writer, ws.currentImage(), ws.params,
                   OutputRulesOf(o, load, ws.currentImage(), watermarked));
     // A result made in memory needs no folder: nothing of the output folder is touched.
-    if (!ws.control.resultFile.memory) makeTargetFolder(snapshot, target.path);
+    if (!ws.control.resultFile.memory) MakeTargetFolder(snapshot, target.path);
     ws.control.resultFile.modifiedTime = keptTime;
-    if (targetBytes(o) > 0 && HasQualityForSize(target.writer)) {
+    if (TargetBytes(o) > 0 && HasQualityForSize(target.writer)) {
         WriteWithinSize(target.writer, ws.currentImage(), ws.params, LocalPath(target.path),
-                        targetBytes(o), ws.control);
+                        TargetBytes(o), ws.control);
     } else {
         WriteImage(target.writer, ws.currentImage(), ws.params, LocalPath(target.path), ws.control);
     }
@@ -337,11 +337,11 @@ void ProcessPhoto(const JobSnapshot& snapshot, int index, Workspace& workspace) 
     if (IsSkipped(snapshot, index)) return;  // its target was taken before the run
     if (UsesCopyPath(snapshot.Options)) {
         const PhotoTarget target = TargetOf(snapshot, index);
-        makeTargetFolder(snapshot, target.path);
+        MakeTargetFolder(snapshot, target.path);
         CopyPhotoFile(snapshot.Photos[index].fullPath, target.path, workspace.control);
         return;
     }
-    processImage(snapshot, index, workspace);
+    ProcessImage(snapshot, index, workspace);
 }
 
 void ReportPhoto(const JobSnapshot& snapshot, int index, const QString& reason, LogSink& sink,
@@ -364,12 +364,12 @@ void ReportPhoto(const JobSnapshot& snapshot, int index, const QString& reason, 
 
 QString SizeTargetNote(const JobSnapshot& snapshot, int index) {
     const JobOptions& o = snapshot.Options;
-    if (targetBytes(o) == 0 || UsesCopyPath(o)) return {};
+    if (TargetBytes(o) == 0 || UsesCopyPath(o)) return {};
     const PhotoTarget target = TargetOf(snapshot, index);
     if (!HasQualityForSize(target.writer)) return {};
     // The result was just put in place, and no later photo has written yet.
     const qint64 size = QFileInfo(target.path).size();
-    if (size <= static_cast<qint64>(targetBytes(o))) return {};
+    if (size <= static_cast<qint64>(TargetBytes(o))) return {};
     return QStringLiteral(
                "Larger than %1 KB even at the lowest quality (%2): written at that "
                "quality, %3 KB")
@@ -385,7 +385,7 @@ std::int64_t PhotoMemoryBytes(const JobSnapshot& snapshot, int index) {
     std::int64_t bytes = 0;
     int w = 0;
     int h = 0;
-    LoadHint hint = loadHintOf(o, snapshot.Photos[index].fullPath);
+    LoadHint hint = LoadHintOf(o, snapshot.Photos[index].fullPath);
     hint.uprightBox = o.AutoRotate;
     std::int64_t decoderBytes = 0;
     if (ProbeLoadSize(LocalPath(snapshot.Photos[index].fullPath), hint, w, h, &decoderBytes))

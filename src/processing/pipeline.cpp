@@ -26,7 +26,7 @@ void RequestCancel(std::atomic<bool>& cancelRequested, Workspace& workspace) {
 
 namespace {
 
-QString photoLineStart(int n, const QString& displayName) {
+QString PhotoLineStart(int n, const QString& displayName) {
     return u'[' + QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')) +
            QStringLiteral("] Processing ") + displayName;
 }
@@ -34,7 +34,7 @@ QString photoLineStart(int n, const QString& displayName) {
 }  // namespace
 
 QString PhotoLogLine(int n, const QString& displayName, bool ok) {
-    return photoLineStart(n, displayName) +
+    return PhotoLineStart(n, displayName) +
            (ok ? QStringLiteral("... OK") : QStringLiteral("... Error"));
 }
 
@@ -63,7 +63,7 @@ PhotoTarget TargetOf(const JobSnapshot& snapshot, int index) {
 }
 
 QString PhotoSkippedLine(int n, const QString& displayName) {
-    return photoLineStart(n, displayName) + QStringLiteral("... Skipped");
+    return PhotoLineStart(n, displayName) + QStringLiteral("... Skipped");
 }
 
 bool IsSkipped(const JobSnapshot& snapshot, int index) {

@@ -8,7 +8,7 @@ namespace tess {
 namespace {
 
 // A whole number within [minimum, maximum], or unset (0). False for anything else.
-bool environmentNumber(const char* name, std::int64_t minimum, std::int64_t maximum,
+bool EnvironmentNumber(const char* name, std::int64_t minimum, std::int64_t maximum,
                        std::int64_t& value) {
     value = 0;
     const QByteArray text = qgetenv(name);
@@ -18,7 +18,7 @@ bool environmentNumber(const char* name, std::int64_t minimum, std::int64_t maxi
     return ok && value >= minimum && value <= maximum;
 }
 
-QString badValue(const char* name, const QString& expected) {
+QString BadValue(const char* name, const QString& expected) {
     QString text = QStringLiteral("bad value '%1' for %2")
                        .arg(QString::fromLocal8Bit(qgetenv(name)), QLatin1String(name));
     if (!expected.isEmpty()) text += QStringLiteral(" (expected ") + expected + u')';
@@ -29,18 +29,18 @@ QString badValue(const char* name, const QString& expected) {
 
 bool ReadRunLimits(RunLimits& limits, QString& error) {
     std::int64_t threads = 0;
-    if (!environmentNumber("TESSARINE_THREADS", 0, 1 << 20, threads)) {
-        error = badValue("TESSARINE_THREADS", {});
+    if (!EnvironmentNumber("TESSARINE_THREADS", 0, 1 << 20, threads)) {
+        error = BadValue("TESSARINE_THREADS", {});
         return false;
     }
     std::int64_t photos = 0;
-    if (!environmentNumber("TESSARINE_PHOTOS", 1, kMaxPhotosAtOnce, photos)) {
-        error = badValue("TESSARINE_PHOTOS", QStringLiteral("1 to %1").arg(kMaxPhotosAtOnce));
+    if (!EnvironmentNumber("TESSARINE_PHOTOS", 1, kMaxPhotosAtOnce, photos)) {
+        error = BadValue("TESSARINE_PHOTOS", QStringLiteral("1 to %1").arg(kMaxPhotosAtOnce));
         return false;
     }
     std::int64_t megabytes = 0;
-    if (!environmentNumber("TESSARINE_MEMORY_MB", 1, std::int64_t{1} << 40, megabytes)) {
-        error = badValue("TESSARINE_MEMORY_MB", QStringLiteral("megabytes, from 1"));
+    if (!EnvironmentNumber("TESSARINE_MEMORY_MB", 1, std::int64_t{1} << 40, megabytes)) {
+        error = BadValue("TESSARINE_MEMORY_MB", QStringLiteral("megabytes, from 1"));
         return false;
     }
     limits.threads = static_cast<int>(threads);

@@ -14,7 +14,7 @@ namespace tess {
 namespace {
 
 // Anything there, a folder too: a result cannot take that name without replacing it.
-bool existsNow(const QString& path) {
+bool ExistsNow(const QString& path) {
     return QFileInfo::exists(path) || QFileInfo(path).isSymLink();
 }
 
@@ -86,12 +86,12 @@ QList<PlannedTarget> PlanTargets(const JobSnapshot& snapshot, bool numberShared)
         PlannedTarget target = NamedTargetOf(snapshot, i);
         const bool shared = taken.contains(target.path);
         if (mode == ExistingFileModes::Skip) {
-            target.skipped = shared || existsNow(target.path);
-        } else if ((shared && numberShared) || (numberExisting && existsNow(target.path))) {
+            target.skipped = shared || ExistsNow(target.path);
+        } else if ((shared && numberShared) || (numberExisting && ExistsNow(target.path))) {
             QString free;
             for (int k = 2;; ++k) {
                 free = NumberedPath(target.path, k);
-                if (!taken.contains(free) && !existsNow(free)) break;
+                if (!taken.contains(free) && !ExistsNow(free)) break;
             }
             target.path = free;
         }

@@ -30,7 +30,7 @@ constexpr char16_t kCp1252High[32] = {
     0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
-QString fromCp1252(QByteArrayView bytes) {
+QString FromCp1252(QByteArrayView bytes) {
     QString text(bytes.size(), Qt::Uninitialized);
     char16_t* out = reinterpret_cast<char16_t*>(text.data());
     for (qsizetype i = 0; i < bytes.size(); ++i) {
@@ -41,7 +41,7 @@ QString fromCp1252(QByteArrayView bytes) {
 }
 
 // UTF-16 code units after a mark: whole units only, a final odd byte ignored.
-QString fromUtf16(QByteArrayView bytes, bool bigEndian) {
+QString FromUtf16(QByteArrayView bytes, bool bigEndian) {
     const qsizetype units = bytes.size() / 2;
     QString text(units, Qt::Uninitialized);
     if (bigEndian)
@@ -52,30 +52,30 @@ QString fromUtf16(QByteArrayView bytes, bool bigEndian) {
 }
 
 // The bytes before the first NUL byte: a NUL ends the text.
-QByteArrayView untilNul(QByteArrayView bytes) {
+QByteArrayView UntilNul(QByteArrayView bytes) {
     const qsizetype nul = bytes.indexOf('\0');
     return nul < 0 ? bytes : bytes.first(nul);
 }
 
-QString decode(QByteArrayView bytes) {
+QString Decode(QByteArrayView bytes) {
     if (bytes.size() >= 2 && uchar(bytes[0]) == 0xFF && uchar(bytes[1]) == 0xFE)
-        return fromUtf16(bytes.sliced(2), false);
+        return FromUtf16(bytes.sliced(2), false);
     if (bytes.size() >= 2 && uchar(bytes[0]) == 0xFE && uchar(bytes[1]) == 0xFF)
-        return fromUtf16(bytes.sliced(2), true);
+        return FromUtf16(bytes.sliced(2), true);
     const bool utf8Mark = bytes.size() >= 3 && uchar(bytes[0]) == 0xEF && uchar(bytes[1]) == 0xBB &&
                           uchar(bytes[2]) == 0xBF;
-    const QByteArrayView body = untilNul(utf8Mark ? bytes.sliced(3) : bytes);
+    const QByteArrayView body = UntilNul(utf8Mark ? bytes.sliced(3) : bytes);
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text = utf8(body);
     // Without a mark, text that is not valid UTF-8 is taken as the Windows code
     // page that editors of such files most often used.
-    if (!utf8Mark && utf8.hasError()) text = fromCp1252(body);
+    if (!utf8Mark && utf8.hasError()) text = FromCp1252(body);
     return text;
 }
 
 // Appends the lines of text to lines; false, leaving lines incomplete, when there
 // are more than maxLines (-1: no limit).
-bool splitLines(QString text, QStringList& lines, qsizetype maxLines) {
+bool SplitLines(QString text, QStringList& lines, qsizetype maxLines) {
     if (const qsizetype nul = text.indexOf(QChar(0)); nul >= 0) text.truncate(nul);
     const char16_t* s = reinterpret_cast<const char16_t*>(text.constData());
     const qsizetype n = text.size();
@@ -92,30 +92,30 @@ bool splitLines(QString text, QStringList& lines, qsizetype maxLines) {
 }
 
 // A reason as the error box shows it, after ". ": a sentence of its own.
-QString sentence(const std::string& reason) {
+QString Sentence(const std::string& reason) {
     QString text = QString::fromLocal8Bit(reason);
     if (!text.isEmpty()) text[0] = text[0].toUpper();
     return text;
 }
 
 // What the system says about errno err, in the engine's plain words.
-QString systemReason(int err) {
-    return sentence(SystemErrorText(err));
+QString SystemReason(int err) {
+    return Sentence(SystemErrorText(err));
 }
 
-QString openError(const QString& path, const QString& reason) {
+QString OpenError(const QString& path, const QString& reason) {
     return QStringLiteral("Cannot open file \"%1\". %2").arg(path, reason);
 }
 
-QString createError(const QString& path, const QString& reason) {
+QString CreateError(const QString& path, const QString& reason) {
     return QStringLiteral("Cannot create file \"%1\". %2").arg(path, reason);
 }
 
 // The system's reason at the end of a SafeFile message, "...: <reason>"; the reason
 // texts hold no ": " themselves.
-QString safeFileReason(const std::string& message) {
+QString SafeFileReason(const std::string& message) {
     const auto at = message.rfind(": ");
-    return sentence(at == std::string::npos ? message : message.substr(at + 2));
+    return Sentence(at == std::string::npos ? message : message.substr(at + 2));
 }
 
 // Closes a descriptor when it goes out of scope.
@@ -126,7 +126,7 @@ struct Descriptor {
     }
 };
 
-bool fail(QString* error, const QString& text) {
+bool Fail(QString* error, const QString& text) {
     if (error) *error = text;
     return false;
 }
@@ -166,15 +166,15 @@ QByteArray ProjectFileBytes(const QStringList& paths) {
 
 QStringList ProjectFileLines(QByteArrayView bytes) {
     QStringList lines;
-    splitLines(decode(bytes), lines, -1);
+    SplitLines(Decode(bytes), lines, -1);
     return lines;
 }
 
 bool WriteProjectFile(const QString& path, const QStringList& paths, QString* error) {
     if (const qsizetype bad = FirstUnstorablePath(paths); bad >= 0)
-        return fail(
+        return Fail(
             error,
-            createError(path, QStringLiteral(
+            CreateError(path, QStringLiteral(
                                   "The photo \"%1\" has a line break in its path, which a project "
                                   "file cannot hold; rename that file or remove it from the list")
                                   .arg(paths[bad])));
@@ -184,7 +184,7 @@ bool WriteProjectFile(const QString& path, const QStringList& paths, QString* er
     constexpr QFile::Permissions kAnyWrite =
         QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
     if (info.isFile() && (!info.isWritable() || !(info.permissions() & kAnyWrite)))
-        return fail(error, createError(path, systemReason(EACCES)));
+        return Fail(error, CreateError(path, SystemReason(EACCES)));
 
     const std::string target = QFile::encodeName(path).toStdString();
     try {
@@ -193,24 +193,24 @@ bool WriteProjectFile(const QString& path, const QStringList& paths, QString* er
         file.write(bytes.constData(), static_cast<std::size_t>(bytes.size()));
         file.commit();
     } catch (const std::exception& e) {
-        return fail(error, createError(path, safeFileReason(e.what())));
+        return Fail(error, CreateError(path, SafeFileReason(e.what())));
     }
     return true;
 }
 
 bool ReadProjectFile(const QString& path, QStringList& lines, QString* error) {
     lines.clear();
-    const QString tooLarge = openError(
+    const QString tooLarge = OpenError(
         path, QStringLiteral("The file is larger than %1 MB, more than a project file can be")
                   .arg(kMaxProjectFileBytes / (1024 * 1024)));
     // Not blocking, so that a pipe or a device under the name cannot hang the open.
     Descriptor file{::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)};
-    if (file.fd < 0) return fail(error, openError(path, systemReason(errno)));
+    if (file.fd < 0) return Fail(error, OpenError(path, SystemReason(errno)));
     struct stat st {};
-    if (::fstat(file.fd, &st) != 0) return fail(error, openError(path, systemReason(errno)));
+    if (::fstat(file.fd, &st) != 0) return Fail(error, OpenError(path, SystemReason(errno)));
     if (!S_ISREG(st.st_mode))
-        return fail(error, openError(path, QStringLiteral("It is not a file")));
-    if (st.st_size > kMaxProjectFileBytes) return fail(error, tooLarge);
+        return Fail(error, OpenError(path, QStringLiteral("It is not a file")));
+    if (st.st_size > kMaxProjectFileBytes) return Fail(error, tooLarge);
 
     // One byte more than the size shows a file that grew meanwhile; it is read on
     // up to one byte beyond the limit.
@@ -220,17 +220,17 @@ bool ReadProjectFile(const QString& path, QStringList& lines, QString* error) {
         const ssize_t n =
             ::read(file.fd, bytes.data() + got, static_cast<size_t>(bytes.size() - got));
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return fail(error, openError(path, systemReason(errno)));
+        if (n < 0) return Fail(error, OpenError(path, SystemReason(errno)));
         if (n == 0) break;
         got += n;
-        if (got > kMaxProjectFileBytes) return fail(error, tooLarge);
+        if (got > kMaxProjectFileBytes) return Fail(error, tooLarge);
         if (got == bytes.size()) bytes.resize(qMin<qint64>(got * 2, kMaxProjectFileBytes + 1));
     }
     bytes.truncate(got);
 
-    if (!splitLines(decode(bytes), lines, kMaxProjectFileLines)) {
+    if (!SplitLines(Decode(bytes), lines, kMaxProjectFileLines)) {
         lines.clear();
-        return fail(error, openError(path, QStringLiteral("The file holds more than %1 lines, "
+        return Fail(error, OpenError(path, QStringLiteral("The file holds more than %1 lines, "
                                                           "more than a project file can have")
                                                .arg(kMaxProjectFileLines)));
     }

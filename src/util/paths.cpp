@@ -7,7 +7,7 @@ namespace tess {
 
 namespace {
 
-bool statPath(const QString& path, struct stat& st) {
+bool StatPath(const QString& path, struct stat& st) {
     if (path.isEmpty()) return false;
     return ::stat(LocalPath(path).c_str(), &st) == 0;
 }
@@ -16,7 +16,7 @@ constexpr char16_t kEscapedByteBase = 0xDC00;  // + the byte (0x80..0xFF)
 
 // The length of the valid UTF-8 sequence at p (at most n bytes), with its code point;
 // 0 when the bytes there are no valid sequence (overlong forms and surrogates included).
-int utf8Sequence(const unsigned char* p, std::size_t n, char32_t& code) {
+int Utf8Sequence(const unsigned char* p, std::size_t n, char32_t& code) {
     const unsigned char lead = p[0];
     int length = 0;
     char32_t minimum = 0;
@@ -107,7 +107,7 @@ QString PathFromLocal(const char* bytes, std::size_t size) {
             continue;
         }
         char32_t code = 0;
-        const int length = utf8Sequence(p + i, size - i, code);
+        const int length = Utf8Sequence(p + i, size - i, code);
         if (length == 0) {
             text.append(QChar(static_cast<char16_t>(kEscapedByteBase + p[i++])));
             continue;
@@ -125,7 +125,7 @@ QString PathFromLocal(const std::string& bytes) {
 
 bool IsExistingFile(const QString& path) {
     struct stat st {};
-    return statPath(path, st) && S_ISREG(st.st_mode);
+    return StatPath(path, st) && S_ISREG(st.st_mode);
 }
 
 bool IsReadableFile(const QString& path) {
@@ -134,12 +134,12 @@ bool IsReadableFile(const QString& path) {
 
 bool IsExistingFolder(const QString& path) {
     struct stat st {};
-    return statPath(path, st) && S_ISDIR(st.st_mode);
+    return StatPath(path, st) && S_ISDIR(st.st_mode);
 }
 
 FileId FileIdOf(const QString& path) {
     struct stat st {};
-    if (!statPath(path, st)) return kNoFileId;
+    if (!StatPath(path, st)) return kNoFileId;
     return FileId{st.st_dev, st.st_ino};
 }
 

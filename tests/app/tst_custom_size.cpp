@@ -19,7 +19,7 @@
 namespace {
 
 // Replaces the whole text of an edit by typing, key by key.
-void typeInto(QLineEdit* edit, const QString& keys) {
+void TypeInto(QLineEdit* edit, const QString& keys) {
     edit->setFocus();
     edit->selectAll();
     QTest::keyClick(edit, Qt::Key_Delete);
@@ -84,15 +84,15 @@ class TestCustomSize : public QObject {
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         QLineEdit* edit = child<QLineEdit>(dialog, "txt_Width");
         if (pasted) {
-            typeInto(edit, QString());
+            TypeInto(edit, QString());
             QApplication::clipboard()->setText(typed);
             edit->paste();  // as the edit's context menu or Ctrl+V do
         } else {
-            typeInto(edit, typed);
+            TypeInto(edit, typed);
         }
         QCOMPARE(edit->text(), shown);
         QLineEdit* height = child<QLineEdit>(dialog, "txt_Height");
-        typeInto(height, "1200");
+        TypeInto(height, "1200");
         QTest::keyClick(height, Qt::Key_Return);  // Enter is OK, from the other edit
         QCOMPARE(options.CustomWidth, width);
         QCOMPARE(options.CustomHeight, 1200);
@@ -109,10 +109,10 @@ class TestCustomSize : public QObject {
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         QLineEdit* width = child<QLineEdit>(dialog, "txt_Width");
         QLineEdit* height = child<QLineEdit>(dialog, "txt_Height");
-        typeInto(width, "9000");
+        TypeInto(width, "9000");
         QTest::keyClick(width, Qt::Key_Tab);
         QCOMPARE(width->text(), QStringLiteral("1280"));
-        typeInto(height, "700");
+        TypeInto(height, "700");
         child<QPushButton>(dialog, "btn_OK")->click();  // the focus stays in the height edit
         QCOMPARE(options.CustomWidth, 1280);
         QCOMPARE(options.CustomHeight, 700);
@@ -159,8 +159,8 @@ class TestCustomSize : public QObject {
         Tfrm_Size dialog(options);
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-        typeInto(child<QLineEdit>(dialog, "txt_Width"), "300");
-        typeInto(child<QLineEdit>(dialog, "txt_Height"), "400");
+        TypeInto(child<QLineEdit>(dialog, "txt_Width"), "300");
+        TypeInto(child<QLineEdit>(dialog, "txt_Height"), "400");
         closeWithoutOk(dialog, how, child<QLineEdit>(dialog, "txt_Height"));
         QCOMPARE(dialog.result(), int(QDialog::Rejected));
         QVERIFY(options == before);

@@ -50,7 +50,7 @@ struct Message {
     QStringList translations;  // one, or one per plural form
 };
 
-QList<Message> readTs(const QString& path) {
+QList<Message> ReadTs(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return {};
     QList<Message> out;
@@ -88,7 +88,7 @@ QList<Message> readTs(const QString& path) {
 }
 
 // %1, %2 ... and %n, sorted: a translation has exactly the source's markers.
-QStringList markers(const QString& text) {
+QStringList Markers(const QString& text) {
     static const QRegularExpression marker(QStringLiteral("%(\\d+|n)"));
     QStringList found;
     for (auto it = marker.globalMatch(text); it.hasNext();) found.append(it.next().captured(0));
@@ -96,13 +96,13 @@ QStringList markers(const QString& text) {
     return found;
 }
 
-QString tsPath(const QString& language) {
+QString TsPath(const QString& language) {
     return QStringLiteral(TESSARINE_SOURCE_DIR "/translations/tessarine_%1.ts").arg(language);
 }
 
 // The child process of probeWindowTexts, with the locale variables given ("LANGUAGE=de
 // LC_ALL=C.UTF-8") and no others: prints the texts it sees, one "key=value" a line.
-QString runProbe(const QByteArray& locale) {
+QString RunProbe(const QByteArray& locale) {
     QProcess probe;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const char* var : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"})
@@ -120,7 +120,7 @@ QString runProbe(const QByteArray& locale) {
     return QString::fromUtf8(probe.readAllStandardOutput());
 }
 
-QString probeValue(const QString& output, const QString& key) {
+QString ProbeValue(const QString& output, const QString& key) {
     for (const QString& line : output.split(u'\n'))
         if (line.startsWith(key + u'=')) return line.mid(key.size() + 1).replace(u'\x1f', u'\n');
     return QStringLiteral("<missing %1>").arg(key);
@@ -144,7 +144,7 @@ class TestDesktop : public QObject {
     void probeWindowTexts() {
         if (qEnvironmentVariableIsEmpty("TESSARINE_TEXT_PROBE"))
             QSKIP("run by windowTextsFollowTheUserLanguage");
-        const QString installed = tess::app::InstallTranslations(
+        const QString installed = InstallTranslations(
             QLocale::system(), {QStringLiteral(TESSARINE_BINARY_DIR "/translations")});
         QTemporaryDir dir;
         fixture::Window w(dir.path());
@@ -235,16 +235,16 @@ class TestDesktop : public QObject {
         QFETCH(QString, tab);
         QFETCH(QString, box);
         QFETCH(QString, yes);
-        const QString out = runProbe(language);
+        const QString out = RunProbe(language);
         QVERIFY2(!out.isEmpty(), "the probe printed nothing");
-        QCOMPARE(probeValue(out, "file"), file);
-        QCOMPARE(probeValue(out, "exit"), exit);
-        QCOMPARE(probeValue(out, "dialog"), dialog);
-        QCOMPARE(probeValue(out, "dialogTab"), tab);
-        QCOMPARE(probeValue(out, "box"), box);
-        QCOMPARE(probeValue(out, "yes"), yes);
+        QCOMPARE(ProbeValue(out, "file"), file);
+        QCOMPARE(ProbeValue(out, "exit"), exit);
+        QCOMPARE(ProbeValue(out, "dialog"), dialog);
+        QCOMPARE(ProbeValue(out, "dialogTab"), tab);
+        QCOMPARE(ProbeValue(out, "box"), box);
+        QCOMPARE(ProbeValue(out, "yes"), yes);
         if (file == u"File")
-            QCOMPARE(probeValue(out, "tip"),
+            QCOMPARE(ProbeValue(out, "tip"),
                      QStringLiteral("To add photos use the Add button.\nYou can also drag "
                                     "photos from your file manager."));
     }
@@ -262,14 +262,14 @@ class TestDesktop : public QObject {
                        TESSARINE_SOURCE_DIR "/src/app", "-ts", fresh});
         QVERIFY(lupdate.waitForFinished(60000));
         QCOMPARE(lupdate.exitCode(), 0);
-        const QList<Message> code = readTs(fresh);
+        const QList<Message> code = ReadTs(fresh);
         QVERIFY(code.size() > 100);
 
         QStringList faults;
         for (const QString& language : kLanguages) {
             QHash<QPair<QString, QString>, Message> translated;
-            const QList<Message> messages = readTs(tsPath(language));
-            if (messages.isEmpty()) faults.append(tsPath(language) + ": missing or unreadable");
+            const QList<Message> messages = ReadTs(TsPath(language));
+            if (messages.isEmpty()) faults.append(TsPath(language) + ": missing or unreadable");
             for (const Message& m : messages) translated.insert({m.context, m.source}, m);
             for (const Message& m : code) {
                 const auto it = translated.constFind({m.context, m.source});
@@ -285,10 +285,10 @@ class TestDesktop : public QObject {
                     continue;
                 }
                 for (const QString& t : it->translations) {
-                    QStringList want = markers(m.source);
+                    QStringList want = Markers(m.source);
                     // A plural form may leave out the count ("1 image" style forms keep it).
-                    if (markers(t) != want)
-                        faults.append(where + ": place markers " + markers(t).join(u',') +
+                    if (Markers(t) != want)
+                        faults.append(where + ": place markers " + Markers(t).join(u',') +
                                       " instead of " + want.join(u','));
                 }
             }
@@ -309,36 +309,34 @@ class TestDesktop : public QObject {
 <message><source>Open</source><translation type="unfinished"></translation></message>
 <message numerus="yes"><source>%n images</source><translation><numerusform>%n Bild</numerusform><numerusform></numerusform></translation></message>
 </context></TS>)"));
-        const QList<Message> m = readTs(path);
+        const QList<Message> m = ReadTs(path);
         QCOMPARE(m.size(), 3);
         QVERIFY(m[0].finished);
-        QVERIFY(markers(m[0].translations[0]) != markers(m[0].source));
+        QVERIFY(Markers(m[0].translations[0]) != Markers(m[0].source));
         QVERIFY(!m[1].finished);
         QVERIFY(!m[2].finished);
     }
 
     void captionsAndCoreMessagesTranslate() {
-        QVERIFY(
-            !tess::app::InstallTranslations(QLocale(QStringLiteral("de")),
-                                            {QStringLiteral(TESSARINE_BINARY_DIR "/translations")})
-                 .isEmpty());
-        QCOMPARE(tess::app::TrCaption("Top Left"), QStringLiteral("Oben links"));
-        QCOMPARE(tess::app::TrCaption("None "), QStringLiteral("Keine "));
-        QCOMPARE(tess::app::TrCaption("1280x1024 (Custom size)"),
-                 QStringLiteral("1280x1024 (Eigene Größe)"));
-        QCOMPARE(tess::app::TrCaption("720x576 (DVD PAL)"), QStringLiteral("720x576 (DVD PAL)"));
-        QCOMPARE(tess::app::TrCaption("Lanczos3 (Default)"), QStringLiteral("Lanczos3 (Standard)"));
-        QCOMPARE(tess::app::TrCoreMessage("Unable to write to /x/%2 y.ini"),
+        QVERIFY(!InstallTranslations(QLocale(QStringLiteral("de")),
+                                     {QStringLiteral(TESSARINE_BINARY_DIR "/translations")})
+                     .isEmpty());
+        QCOMPARE(TrCaption("Top Left"), QStringLiteral("Oben links"));
+        QCOMPARE(TrCaption("None "), QStringLiteral("Keine "));
+        QCOMPARE(TrCaption("1280x1024 (Custom size)"), QStringLiteral("1280x1024 (Eigene Größe)"));
+        QCOMPARE(TrCaption("720x576 (DVD PAL)"), QStringLiteral("720x576 (DVD PAL)"));
+        QCOMPARE(TrCaption("Lanczos3 (Default)"), QStringLiteral("Lanczos3 (Standard)"));
+        QCOMPARE(TrCoreMessage("Unable to write to /x/%2 y.ini"),
                  QStringLiteral("In /x/%2 y.ini kann nicht geschrieben werden"));
-        QCOMPARE(tess::app::TrCoreMessage("Cannot open file \"/a b.ctj\". No such file."),
+        QCOMPARE(TrCoreMessage("Cannot open file \"/a b.ctj\". No such file."),
                  QStringLiteral("Die Datei „/a b.ctj“ kann nicht geöffnet werden. No such file."));
-        QCOMPARE(tess::app::TrCaption("Long edge 1600 (Custom size)"),
+        QCOMPARE(TrCaption("Long edge 1600 (Custom size)"),
                  QStringLiteral("Lange Seite 1600 (Eigene Größe)"));
-        QCOMPARE(tess::app::TrCaption("50% (Custom size)"), QStringLiteral("50% (Eigene Größe)"));
-        QCOMPARE(tess::app::TrCoreMessage("Something else"), QStringLiteral("Something else"));
-        QCOMPARE(tess::app::TrCoreMessage(QString()), QString());
-        tess::app::InstallTranslations(QLocale(QStringLiteral("en")));
-        QCOMPARE(tess::app::TrCaption("Top Left"), QStringLiteral("Top Left"));
+        QCOMPARE(TrCaption("50% (Custom size)"), QStringLiteral("50% (Eigene Größe)"));
+        QCOMPARE(TrCoreMessage("Something else"), QStringLiteral("Something else"));
+        QCOMPARE(TrCoreMessage(QString()), QString());
+        InstallTranslations(QLocale(QStringLiteral("en")));
+        QCOMPARE(TrCaption("Top Left"), QStringLiteral("Top Left"));
     }
 
     void ctrlQClosesLikeFileExit() {
@@ -412,10 +410,10 @@ class TestDesktop : public QObject {
 
     void saveToExpandsTheHomeFolder() {
         const QString home = QDir::homePath();
-        QCOMPARE(tess::app::ExpandHome("~"), home);
-        QCOMPARE(tess::app::ExpandHome("~/out"), home + "/out");
-        QCOMPARE(tess::app::ExpandHome("~other/out"), QStringLiteral("~other/out"));
-        QCOMPARE(tess::app::ExpandHome("/a/~/b"), QStringLiteral("/a/~/b"));
+        QCOMPARE(ExpandHome("~"), home);
+        QCOMPARE(ExpandHome("~/out"), home + "/out");
+        QCOMPARE(ExpandHome("~other/out"), QStringLiteral("~other/out"));
+        QCOMPARE(ExpandHome("/a/~/b"), QStringLiteral("/a/~/b"));
         QTemporaryDir dir;
         fixture::Window w(dir.path(), "[General]\nOutput=~/from-file\n");
         QCOMPARE(w->options().Output, home + "/from-file");
@@ -496,8 +494,8 @@ class TestDesktop : public QObject {
     // The intake dialog keeps its width in English and widens for a longer translation.
     void theIntakeDialogFitsItsProgressText() {
         auto widthIn = [](const char* language) {
-            tess::app::InstallTranslations(QLocale(QString::fromLatin1(language)),
-                                           {QStringLiteral(TESSARINE_BINARY_DIR "/translations")});
+            InstallTranslations(QLocale(QString::fromLatin1(language)),
+                                {QStringLiteral(TESSARINE_BINARY_DIR "/translations")});
             Tfrm_Insert dialog(
                 QStringList(), [] { return QSet<QString>(); }, nullptr);
             return dialog.width();
@@ -505,7 +503,7 @@ class TestDesktop : public QObject {
         QCOMPARE(widthIn("en"), 350);
         QVERIFY(widthIn("ja") >= 350);
         const int german = widthIn("de");
-        tess::app::InstallTranslations(QLocale(QStringLiteral("en")));
+        InstallTranslations(QLocale(QStringLiteral("en")));
         QFont font;
         const int text = QFontMetrics(font).horizontalAdvance(
             QStringLiteral("Bilder werden hinzugefügt... 888888 von 888888"));

@@ -34,14 +34,14 @@ using tess::PhotoItem;
 
 namespace {
 
-void writeFile(const QString& path, const QByteArray& bytes = {}) {
+void WriteFile(const QString& path, const QByteArray& bytes = {}) {
     QDir().mkpath(QFileInfo(path).path());
     QFile file(path);
     QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
     file.write(bytes);
 }
 
-void writeImage(const QString& path, int width, int height, const char* format) {
+void WriteImage(const QString& path, int width, int height, const char* format) {
     QDir().mkpath(QFileInfo(path).path());
     QImage image(width, height, QImage::Format_RGB32);
     image.fill(Qt::blue);
@@ -49,7 +49,7 @@ void writeImage(const QString& path, int width, int height, const char* format) 
 }
 
 // A 2x1 GIF: Qt reads GIF but does not write it.
-QByteArray tinyGif() {
+QByteArray TinyGif() {
     return QByteArray::fromHex(
         "47494638396102000100800000000000ffffff21f90401000000002c00000000020001000002024c01003b");
 }
@@ -90,7 +90,7 @@ class AddStageGate {
     bool m_open = false;
 };
 
-Intake runIntake(const QStringList& names, const QSet<QString>& listed = {},
+Intake RunIntake(const QStringList& names, const QSet<QString>& listed = {},
                  const Hook& onText = {}, const Hook& onRows = {}, AddStageGate* gate = nullptr) {
     Intake intake;
     Tfrm_Insert dialog(
@@ -114,7 +114,7 @@ Intake runIntake(const QStringList& names, const QSet<QString>& listed = {},
     return intake;
 }
 
-QStringList pathsOf(const QList<PhotoItem>& rows) {
+QStringList PathsOf(const QList<PhotoItem>& rows) {
     QStringList paths;
     for (const PhotoItem& row : rows) paths.append(row.fullPath);
     return paths;
@@ -122,7 +122,7 @@ QStringList pathsOf(const QList<PhotoItem>& rows) {
 
 // True when every shown text is one of the expected ones, in the expected order, and the
 // last expected one was shown: merging may drop texts, never reorder them.
-bool shownInOrder(const QStringList& shown, const QStringList& expected) {
+bool ShownInOrder(const QStringList& shown, const QStringList& expected) {
     qsizetype at = 0;
     for (const QString& text : shown) {
         at = expected.indexOf(text, at);
@@ -134,14 +134,14 @@ bool shownInOrder(const QStringList& shown, const QStringList& expected) {
 }
 
 // "Adding images... i of n" for a candidate before the last: the stage is still running.
-bool midAddStage(const QString& text) {
+bool MidAddStage(const QString& text) {
     static const QRegularExpression pattern(
         QStringLiteral("^Adding images\\.\\.\\. (\\d+) of (\\d+)$"));
     const QRegularExpressionMatch match = pattern.match(text);
     return match.hasMatch() && match.captured(1).toInt() < match.captured(2).toInt() - 1;
 }
 
-std::unique_ptr<QMimeData> mime(const QString& format, const QByteArray& bytes) {
+std::unique_ptr<QMimeData> Mime(const QString& format, const QByteArray& bytes) {
     auto data = std::make_unique<QMimeData>();
     data->setData(format, bytes);
     return data;
@@ -159,15 +159,15 @@ class TestIntakeDialog : public QObject {
         QVERIFY(m_dir.isValid());
         // The folder of mixed files.
         const QString mixed = m_dir.filePath("mixed");
-        writeImage(mixed + "/a.JPG", 3, 2, "JPEG");
-        writeImage(mixed + "/b.jpeg", 5, 4, "JPEG");
-        writeFile(mixed + "/c.tiff", QByteArray("II*\0", 4));
-        writeFile(mixed + "/d.txt", "notes");
-        writeFile(mixed + "/.e.gif", tinyGif());
-        writeImage(mixed + "/sub/f.png", 7, 6, "PNG");
-        writeImage(m_dir.filePath("x.jpe"), 1, 1, "JPEG");
-        writeFile(m_dir.filePath("notes.txt"), "text");
-        writeFile(m_dir.filePath("broken.jpg"), "no picture here");
+        WriteImage(mixed + "/a.JPG", 3, 2, "JPEG");
+        WriteImage(mixed + "/b.jpeg", 5, 4, "JPEG");
+        WriteFile(mixed + "/c.tiff", QByteArray("II*\0", 4));
+        WriteFile(mixed + "/d.txt", "notes");
+        WriteFile(mixed + "/.e.gif", TinyGif());
+        WriteImage(mixed + "/sub/f.png", 7, 6, "PNG");
+        WriteImage(m_dir.filePath("x.jpe"), 1, 1, "JPEG");
+        WriteFile(m_dir.filePath("notes.txt"), "text");
+        WriteFile(m_dir.filePath("broken.jpg"), "no picture here");
 
         // A tree large enough that neither stage ends before the first hand-over.
         m_big = m_dir.filePath("big");
@@ -176,15 +176,15 @@ class TestIntakeDialog : public QObject {
                 QStringLiteral("%1/f%2").arg(m_big).arg(folder, 3, 10, QChar(u'0'));
             QVERIFY(QDir().mkpath(path));
             for (int file = 0; file < 500; ++file) {
-                writeFile(QStringLiteral("%1/p%2.jpg").arg(path).arg(file, 4, 10, QChar(u'0')));
+                WriteFile(QStringLiteral("%1/p%2.jpg").arg(path).arg(file, 4, 10, QChar(u'0')));
             }
         }
         m_bigCount = 40 * 500;
     }
 
     void cleanup() {
-        tess::app::SetAskPhotoFilesHook({});
-        tess::app::SetAskPhotoFolderHook({});
+        SetAskPhotoFilesHook({});
+        SetAskPhotoFolderHook({});
     }
 
     void theDialogAsShown() {
@@ -261,24 +261,24 @@ class TestIntakeDialog : public QObject {
         QFETCH(QStringList, sizes);
         QFETCH(QStringList, texts);
         const QSet<QString> listedSet(listed.begin(), listed.end());
-        const Intake intake = runIntake(names, listedSet);
+        const Intake intake = RunIntake(names, listedSet);
         QVERIFY(!intake.timedOut);
         QCOMPARE(intake.result, int(QDialog::Accepted));
-        QCOMPARE(pathsOf(intake.rows), rows);
+        QCOMPARE(PathsOf(intake.rows), rows);
         QStringList shownSizes;
         for (const PhotoItem& row : intake.rows) {
             QCOMPARE(row.displayName, QFileInfo(row.fullPath).fileName());
             shownSizes.append(row.sizeText);
         }
         QCOMPARE(shownSizes, sizes);
-        QVERIFY2(shownInOrder(intake.texts, texts), qPrintable(intake.texts.join(" | ")));
+        QVERIFY2(ShownInOrder(intake.texts, texts), qPrintable(intake.texts.join(" | ")));
     }
 
     void rowsArriveInCandidateOrderInBatches() {
-        const Intake intake = runIntake({m_big});
+        const Intake intake = RunIntake({m_big});
         QVERIFY(!intake.timedOut);
         QCOMPARE(intake.rows.size(), m_bigCount);
-        QStringList paths = pathsOf(intake.rows);
+        QStringList paths = PathsOf(intake.rows);
         QStringList sorted = paths;
         sorted.sort();  // the tree's names sort like the search walks it
         QCOMPARE(paths, sorted);
@@ -289,7 +289,7 @@ class TestIntakeDialog : public QObject {
 
     // Whatever the label shows first belongs to the search stage; aborting there adds nothing.
     void abortWhileSearchingAddsNothing() {
-        const Intake intake = runIntake({m_big}, {}, [](Tfrm_Insert& dialog, Intake&) {
+        const Intake intake = RunIntake({m_big}, {}, [](Tfrm_Insert& dialog, Intake&) {
             dialog.findChild<QPushButton*>("Button1")->click();
         });
         QVERIFY(!intake.timedOut);
@@ -304,10 +304,10 @@ class TestIntakeDialog : public QObject {
     void abortWhileAddingKeepsTheRowsSoFar() {
         qsizetype rowsAtAbort = -1;
         AddStageGate gate(m_bigCount / 2);
-        const Intake intake = runIntake(
+        const Intake intake = RunIntake(
             {m_big}, {},
             [&](Tfrm_Insert& dialog, Intake& run) {
-                if (rowsAtAbort >= 0 || !midAddStage(run.texts.last())) return;
+                if (rowsAtAbort >= 0 || !MidAddStage(run.texts.last())) return;
                 rowsAtAbort = run.rows.size();
                 dialog.findChild<QPushButton*>("Button1")->click();
                 gate.release();
@@ -338,7 +338,7 @@ class TestIntakeDialog : public QObject {
         bool visibleAfterRequest = false;
         AddStageGate gate(m_bigCount / 2);
         const Hook request = [&](Tfrm_Insert& dialog, Intake& run) {
-            if (rowsAtRequest >= 0 || (whileAdding && !midAddStage(run.texts.last()))) return;
+            if (rowsAtRequest >= 0 || (whileAdding && !MidAddStage(run.texts.last()))) return;
             rowsAtRequest = run.rows.size();
             if (byEscape) {
                 QTest::keyClick(&dialog, Qt::Key_Escape);
@@ -348,7 +348,7 @@ class TestIntakeDialog : public QObject {
             visibleAfterRequest = dialog.isVisible();
             gate.release();
         };
-        const Intake intake = runIntake({m_big}, {}, request, {}, &gate);
+        const Intake intake = RunIntake({m_big}, {}, request, {}, &gate);
         QVERIFY(!intake.timedOut);
         QVERIFY(rowsAtRequest >= 0);
         QVERIFY(visibleAfterRequest);
@@ -408,17 +408,17 @@ class TestIntakeDialog : public QObject {
         QFETCH(QString, format);
         QFETCH(QByteArray, bytes);
         QFETCH(QStringList, paths);
-        const auto data = mime(format, bytes);
-        QCOMPARE(tess::app::LocalPathsOf(data.get()), paths);
-        QCOMPARE(tess::app::HasLocalPaths(data.get()), !paths.isEmpty());
+        const auto data = Mime(format, bytes);
+        QCOMPARE(LocalPathsOf(data.get()), paths);
+        QCOMPARE(HasLocalPaths(data.get()), !paths.isEmpty());
     }
 
     void localPathsOfBothFormatsListsEachFileOnce() {
-        auto data = mime("x-special/gnome-copied-files", "copy\nfile:///tmp/a.jpg\n");
+        auto data = Mime("x-special/gnome-copied-files", "copy\nfile:///tmp/a.jpg\n");
         data->setUrls({QUrl::fromLocalFile("/tmp/a.jpg")});
         data->setText("/tmp/a.jpg");
-        QCOMPARE(tess::app::LocalPathsOf(data.get()), QStringList{"/tmp/a.jpg"});
-        QVERIFY(tess::app::LocalPathsOf(nullptr).isEmpty());
+        QCOMPARE(LocalPathsOf(data.get()), QStringList{"/tmp/a.jpg"});
+        QVERIFY(LocalPathsOf(nullptr).isEmpty());
     }
 
     void readClipboardFiles() {
@@ -426,13 +426,13 @@ class TestIntakeDialog : public QObject {
         auto* files = new QMimeData;
         files->setUrls({QUrl::fromLocalFile("/tmp/a.jpg"), QUrl::fromLocalFile("/tmp/dir")});
         clipboard->setMimeData(files);
-        QCOMPARE(tess::app::ReadClipboardFiles(), (QStringList{"/tmp/a.jpg", "/tmp/dir"}));
+        QCOMPARE(ReadClipboardFiles(), (QStringList{"/tmp/a.jpg", "/tmp/dir"}));
         clipboard->setText("/tmp/a.jpg");
-        QVERIFY(tess::app::ReadClipboardFiles().isEmpty());
+        QVERIFY(ReadClipboardFiles().isEmpty());
     }
 
     void thePhotoFilesDialog() {
-        const std::unique_ptr<QFileDialog> dialog(tess::app::CreatePhotoFilesDialog(nullptr));
+        const std::unique_ptr<QFileDialog> dialog(CreatePhotoFilesDialog(nullptr));
         const QStringList descriptions{
             "All (" + tess::SearchMasks().join(';') + ")",
             "Portable Network Graphics (*.png)",
@@ -489,7 +489,7 @@ class TestIntakeDialog : public QObject {
 
     // Beside the preview the file list still shows its four columns uncut.
     void thePhotoFilesDialogOpensWideEnough() {
-        const std::unique_ptr<QFileDialog> dialog(tess::app::CreatePhotoFilesDialog(nullptr));
+        const std::unique_ptr<QFileDialog> dialog(CreatePhotoFilesDialog(nullptr));
         dialog->setDirectory(m_dir.path());
         dialog->show();
         QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
@@ -499,7 +499,7 @@ class TestIntakeDialog : public QObject {
     }
 
     void thePhotoFolderDialog() {
-        const std::unique_ptr<QFileDialog> dialog(tess::app::CreatePhotoFolderDialog(nullptr));
+        const std::unique_ptr<QFileDialog> dialog(CreatePhotoFolderDialog(nullptr));
         QCOMPARE(dialog->windowTitle(), QStringLiteral("Select a directory containing photos."));
         QCOMPARE(dialog->fileMode(), QFileDialog::Directory);
         QVERIFY(dialog->testOption(QFileDialog::ShowDirsOnly));
@@ -508,14 +508,14 @@ class TestIntakeDialog : public QObject {
     void theDialogHooksReplaceTheDialogs() {
         QWidget* seenParent = nullptr;
         QWidget parent;
-        tess::app::SetAskPhotoFilesHook([&](QWidget* p) {
+        SetAskPhotoFilesHook([&](QWidget* p) {
             seenParent = p;
             return QStringList{"/tmp/a.jpg", "/tmp/b.png"};
         });
-        tess::app::SetAskPhotoFolderHook([](QWidget*) { return QString(); });
-        QCOMPARE(tess::app::AskPhotoFiles(&parent), (QStringList{"/tmp/a.jpg", "/tmp/b.png"}));
+        SetAskPhotoFolderHook([](QWidget*) { return QString(); });
+        QCOMPARE(AskPhotoFiles(&parent), (QStringList{"/tmp/a.jpg", "/tmp/b.png"}));
         QCOMPARE(seenParent, &parent);
-        QVERIFY(tess::app::AskPhotoFolder(&parent).isEmpty());
+        QVERIFY(AskPhotoFolder(&parent).isEmpty());
     }
 
     // Every picture of the window parses and draws something at the size it is shown at.

@@ -13,11 +13,11 @@ using tess::PhotoItem;
 
 namespace {
 
-PhotoItem row(const QString& folder, const QString& name) {
+PhotoItem Row(const QString& folder, const QString& name) {
     return {name, QStringLiteral("1x1"), folder + '/' + name};
 }
 
-QStringList paths(const PhotoListModel& model) {
+QStringList Paths(const PhotoListModel& model) {
     QStringList out;
     for (int i = 0; i < model.rowCount(); ++i) out.append(model.row(i).fullPath);
     return out;
@@ -44,7 +44,7 @@ class TestPhotoList : public QObject {
         const QStringList names = {"p0.jpg", "IMG_10.jpg", "b.jpg", "IMG_9.jpg",
                                    "C.jpg",  "a b.jpg",    "ä.jpg"};
         for (int f = 0; f < 30; ++f)
-            for (const QString& n : names) incoming.append(row(QString("/f%1").arg(f), n));
+            for (const QString& n : names) incoming.append(Row(QString("/f%1").arg(f), n));
         QRandomGenerator random(7);
         for (qsizetype i = incoming.size() - 1; i > 0; --i)
             incoming.swapItemsAt(i, random.bounded(int(i + 1)));
@@ -63,17 +63,17 @@ class TestPhotoList : public QObject {
 
     void theSelectionMovesWithItsRowsAndRemovalKeepsTheOrder() {
         PhotoListModel model;
-        model.insertPhotos({row("/a", "b.jpg"), row("/a", "d.jpg"), row("/a", "f.jpg")});
+        model.insertPhotos({Row("/a", "b.jpg"), Row("/a", "d.jpg"), Row("/a", "f.jpg")});
         QItemSelectionModel selection(&model);
         selection.select(model.index(1, 0),
                          QItemSelectionModel::Select | QItemSelectionModel::Rows);
-        model.insertPhotos({row("/a", "e.jpg"), row("/a", "a.jpg"), row("/a", "c.jpg")});
+        model.insertPhotos({Row("/a", "e.jpg"), Row("/a", "a.jpg"), Row("/a", "c.jpg")});
         QCOMPARE(selection.selectedRows().size(), 1);
         QCOMPARE(selection.selectedRows().constFirst().row(), 3);
         QCOMPARE(model.row(3).displayName, QStringLiteral("d.jpg"));
 
         model.removePhotos({5, 0, 2, 3});
-        QCOMPARE(paths(model), QStringList({"/a/b.jpg", "/a/e.jpg"}));
+        QCOMPARE(Paths(model), QStringList({"/a/b.jpg", "/a/e.jpg"}));
         QCOMPARE(model.fullPaths(), QSet<QString>({"/a/b.jpg", "/a/e.jpg"}));
         model.clear();
         QCOMPARE(model.rowCount(), 0);

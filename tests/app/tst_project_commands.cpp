@@ -31,12 +31,12 @@ namespace {
 
 const QString kTitle = QStringLiteral("Corvisk Tessarine");
 
-QByteArray fileBytes(const QString& path) {
+QByteArray FileBytes(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
 }
 
-QStringList pathsOf(const Tfrm_Main& window) {
+QStringList PathsOf(const Tfrm_Main& window) {
     QStringList paths;
     for (const tess::PhotoItem& row : window.photos()) paths << row.fullPath;
     return paths;
@@ -45,14 +45,14 @@ QStringList pathsOf(const Tfrm_Main& window) {
 // Runs check on the next modal dialog of type T once it shows, then closes it with
 // close(dialog); the test fails (rather than hangs) when none shows.
 template <typename T>
-void onNextDialog(std::function<void(T&)> check, bool* seen, int triesLeft = 500) {
+void OnNextDialog(std::function<void(T&)> check, bool* seen, int triesLeft = 500) {
     QTimer::singleShot(10, [check, seen, triesLeft] {
         if (auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget())) {
             *seen = true;
             check(*dialog);
             return;
         }
-        if (triesLeft > 0) onNextDialog<T>(check, seen, triesLeft - 1);
+        if (triesLeft > 0) OnNextDialog<T>(check, seen, triesLeft - 1);
     });
 }
 
@@ -74,16 +74,16 @@ class TestProjectCommands : public QObject {
         m_fixture = std::make_unique<fixture::Window>(m_home.path());
         m_window = m_fixture->get();
         m_saveProposed.clear();
-        tess::app::SetProjectOpenHook([this](QWidget*, const QString&) { return m_openAnswer; });
-        tess::app::SetProjectSaveHook([this](QWidget*, const QString& proposed) {
+        SetProjectOpenHook([this](QWidget*, const QString&) { return m_openAnswer; });
+        SetProjectSaveHook([this](QWidget*, const QString& proposed) {
             m_saveProposed << proposed;
             return m_saveAnswer;
         });
     }
 
     void cleanup() {
-        tess::app::SetProjectOpenHook({});
-        tess::app::SetProjectSaveHook({});
+        SetProjectOpenHook({});
+        SetProjectSaveHook({});
         m_window = nullptr;
         m_fixture.reset();
     }
@@ -97,7 +97,7 @@ class TestProjectCommands : public QObject {
         trigger("Save1");
         QCOMPARE(m_saveProposed, QStringList{QString()});
         QCOMPARE(m_window->windowTitle(), "Rome.ctj - " + kTitle);
-        QCOMPARE(fileBytes(project), tess::ProjectFileBytes(pathsOf(*m_window)));
+        QCOMPARE(FileBytes(project), tess::ProjectFileBytes(PathsOf(*m_window)));
 
         trigger("New1");
         QCOMPARE(m_window->windowTitle(), kTitle);
@@ -117,20 +117,20 @@ class TestProjectCommands : public QObject {
         m_openAnswer = project;
         trigger("Open1");
         QCOMPARE(m_window->windowTitle(), "Rome.ctj - " + kTitle);
-        QCOMPARE(pathsOf(*m_window),
+        QCOMPARE(PathsOf(*m_window),
                  (QStringList{m_photos.filePath("a.png"), m_photos.filePath("B.png")}));
         QVERIFY(m_window->IntakeNames().isEmpty());
 
         // Save writes the current project again, in list order, replacing it completely.
         trigger("Save1");
         QCOMPARE(m_saveProposed.size(), 2);  // no dialog this time
-        QCOMPARE(fileBytes(project), tess::ProjectFileBytes(pathsOf(*m_window)));
+        QCOMPARE(FileBytes(project), tess::ProjectFileBytes(PathsOf(*m_window)));
 
         // Saving an empty list writes FF FE; opening it gives an empty list and its title.
         trigger("New1");
         m_saveAnswer = m_dir.filePath("empty.ctj");
         trigger("SaveAs1");
-        QCOMPARE(fileBytes(m_saveAnswer), QByteArray("\xFF\xFE"));
+        QCOMPARE(FileBytes(m_saveAnswer), QByteArray("\xFF\xFE"));
         list({m_photos.filePath("c.png")});
         m_openAnswer = m_saveAnswer;
         trigger("Open1");
@@ -167,7 +167,7 @@ class TestProjectCommands : public QObject {
         list({m_photos.filePath("a.png")});
         m_openAnswer = answer;
         trigger("Open1");
-        QCOMPARE(pathsOf(*m_window), QStringList{m_photos.filePath("a.png")});
+        QCOMPARE(PathsOf(*m_window), QStringList{m_photos.filePath("a.png")});
         QCOMPARE(m_window->windowTitle(), kTitle);
     }
 
@@ -216,17 +216,17 @@ class TestProjectCommands : public QObject {
         trigger("SaveAs1");
         QCOMPARE(boxes.seen.count, 1);
         QCOMPARE(boxes.seen.text, "Cannot create file \"" + project + "\". Permission denied.");
-        QCOMPARE(fileBytes(project), QByteArray("\xFF\xFE", 2));
+        QCOMPARE(FileBytes(project), QByteArray("\xFF\xFE", 2));
         // The title already names the file; the list is as it was.
         QCOMPARE(m_window->windowTitle(), "locked.ctj - " + kTitle);
-        QCOMPARE(pathsOf(*m_window), QStringList{m_photos.filePath("a.png")});
+        QCOMPARE(PathsOf(*m_window), QStringList{m_photos.filePath("a.png")});
     }
 
     void fileDialogsKeepTheFormatAndTheNames() {
         for (const bool save : {false, true}) {
             std::unique_ptr<QFileDialog> dialog(
-                save ? tess::app::CreateProjectSaveDialog(nullptr, m_dir.filePath("Rome.ctj"))
-                     : tess::app::CreateProjectOpenDialog(nullptr, QString()));
+                save ? CreateProjectSaveDialog(nullptr, m_dir.filePath("Rome.ctj"))
+                     : CreateProjectOpenDialog(nullptr, QString()));
             QCOMPARE(dialog->objectName(), save ? "dlg_Save" : "dlg_Open");
             QCOMPARE(dialog->nameFilters(), QStringList{"Corvisk Tessarine File (*.ctj)"});
             QCOMPARE(dialog->defaultSuffix(), QStringLiteral("ctj"));
@@ -239,7 +239,7 @@ class TestProjectCommands : public QObject {
         }
         // The open dialog proposes the name it returned last.
         QStringList proposed;
-        tess::app::SetProjectOpenHook([&proposed, this](QWidget*, const QString& name) {
+        SetProjectOpenHook([&proposed, this](QWidget*, const QString& name) {
             proposed << name;
             return m_dir.filePath("missing.ctj");
         });
@@ -257,14 +257,14 @@ class TestProjectCommands : public QObject {
             page = pages->tabText(pages->currentIndex());
             dialog.reject();
         };
-        onNextDialog<Tfrm_Settings>(readPage, &seen);
+        OnNextDialog<Tfrm_Settings>(readPage, &seen);
         QTest::keyClick(m_window, Qt::Key_F10);
         QVERIFY(seen);
         QCOMPARE(page, QStringLiteral("General"));
 
         child<QComboBox>(*m_window, "cb_Convert")->setCurrentIndex(tess::ConvertItems::PNG);
         seen = false;
-        onNextDialog<Tfrm_Settings>(readPage, &seen);
+        OnNextDialog<Tfrm_Settings>(readPage, &seen);
         child<QToolButton>(*m_window, "btn_Options")->click();
         QVERIFY(seen);
         QCOMPARE(page, QStringLiteral("PNG"));
@@ -274,7 +274,7 @@ class TestProjectCommands : public QObject {
         QComboBox* presets = child<QComboBox>(*m_window, "cb_Resize");
         presets->setCurrentIndex(6);  // "800x600", chosen from code: the target is not derived
         bool seen = false;
-        onNextDialog<Tfrm_Size>(
+        OnNextDialog<Tfrm_Size>(
             [](Tfrm_Size& dialog) {
                 QLineEdit* width = child<QLineEdit>(dialog, "txt_Width");
                 width->selectAll();
@@ -295,7 +295,7 @@ class TestProjectCommands : public QObject {
         // Cancel: nothing changes, and the target is derived from the unchanged choice.
         presets->setCurrentIndex(2);  // "320x480 (iPhone)"
         seen = false;
-        onNextDialog<Tfrm_Size>([](Tfrm_Size& dialog) { dialog.reject(); }, &seen);
+        OnNextDialog<Tfrm_Size>([](Tfrm_Size& dialog) { dialog.reject(); }, &seen);
         child<QToolButton>(*m_window, "btn_Resize")->click();
         QVERIFY(seen);
         QCOMPARE(presets->currentIndex(), 2);

@@ -20,7 +20,7 @@ namespace {
 
 // Every control of the dialog away from what options hold (every list on another item,
 // every box toggled, every number moved).
-void changeEveryControl(QWidget& d) {
+void ChangeEveryControl(QWidget& d) {
     for (const char* name : {"chk_Proportions", "chk_Original", "chk_AutoRotate", "chk_Progressive",
                              "chk_Huffman", "chk_Interlaced", "chk_GIFInterlaced",
                              "chk_ColorProfile", "chk_KeepFolders", "chk_KeepFileTime"})
@@ -92,7 +92,7 @@ class TestSettingsDialog : public QObject {
     void okStoresEveryControl() {
         tess::JobOptions options = tess::DefaultJobOptions();
         Tfrm_Settings dialog(options);
-        changeEveryControl(dialog);
+        ChangeEveryControl(dialog);
         dialog.show();
         QTest::mouseClick(child<QPushButton>(dialog, "btn_OK"), Qt::LeftButton);
         QCOMPARE(options.Proportions, false);
@@ -248,7 +248,7 @@ class TestSettingsDialog : public QObject {
         Tfrm_Settings dialog(options);
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-        changeEveryControl(dialog);
+        ChangeEveryControl(dialog);
         closeWithoutOk(dialog, how, child<QComboBox>(dialog, "cb_Filter"));
         QVERIFY(!dialog.isVisible());
         QCOMPARE(dialog.result(), int(QDialog::Rejected));

@@ -26,7 +26,7 @@
 namespace {
 
 // HandOver blocks, so it runs on a thread of its own while this thread's loop serves.
-bool handOverFromAnotherThread(const QStringList& names, const QString& server) {
+bool HandOverFromAnotherThread(const QStringList& names, const QString& server) {
     std::atomic<bool> taken{false};
     QThread* thread =
         QThread::create([&] { taken = SingleInstance::HandOver(names, server, 5000); });
@@ -56,7 +56,7 @@ class TestSingleInstance : public QObject {
         const QStringList names{QStringLiteral("/photos/b.jpg"), QStringLiteral("relative/a.png"),
                                 QStringLiteral("/with space/\u00e9t\u00e9.JPG"),
                                 QStringLiteral("/p/x.ctj")};
-        const bool taken = handOverFromAnotherThread(names, window.serverName());
+        const bool taken = HandOverFromAnotherThread(names, window.serverName());
         QDir::setCurrent(saved);
         QVERIFY(taken);
         QTRY_COMPARE(received.size(), 1);
@@ -110,10 +110,10 @@ class TestSingleInstance : public QObject {
         connect(&during, &QTimer::timeout, [&] {
             if (!QApplication::activeModalWidget() || queuedDuringIntake) return;
             queuedDuringIntake = true;
-            window->TakeHandedNames(second);  // while the first intake's dialog is up
+            window->takeHandedNames(second);  // while the first intake's dialog is up
         });
         during.start();
-        window->TakeHandedNames(first);
+        window->takeHandedNames(first);
         during.stop();
         QVERIFY(queuedDuringIntake);
         QTRY_COMPARE(window->photos().size(), 41);
@@ -135,7 +135,7 @@ class TestSingleInstance : public QObject {
         fixture::Window window(dir.path());
         window.add({dir.filePath("old.png")});
         QCOMPARE(window.names(), QStringList{"old.png"});
-        window->TakeHandedNames({dir.filePath("extra.png"), project});
+        window->takeHandedNames({dir.filePath("extra.png"), project});
         QTRY_COMPARE(window.names(), (QStringList{"a.png", "b.png", "extra.png"}));
         QCOMPARE(window->windowTitle(), QStringLiteral("trip.ctj - Corvisk Tessarine"));
 
@@ -201,7 +201,7 @@ class TestSingleInstance : public QObject {
         QVERIFY(window.Listen());
         QSignalSpy received(&window, &SingleInstance::namesReceived);
         QVERIFY(
-            !handOverFromAnotherThread({QStringLiteral("/a\n/etc/passwd")}, window.serverName()));
+            !HandOverFromAnotherThread({QStringLiteral("/a\n/etc/passwd")}, window.serverName()));
         QCoreApplication::processEvents();
         QCOMPARE(received.size(), 0);
     }
@@ -229,7 +229,7 @@ class TestSingleInstance : public QObject {
         SingleInstance window(QFile::decodeName(path));
         QVERIFY(window.Listen());
         QSignalSpy received(&window, &SingleInstance::namesReceived);
-        QVERIFY(handOverFromAnotherThread({QStringLiteral("/a.jpg")}, window.serverName()));
+        QVERIFY(HandOverFromAnotherThread({QStringLiteral("/a.jpg")}, window.serverName()));
         QTRY_COMPARE(received.size(), 1);
     }
 

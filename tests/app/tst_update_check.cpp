@@ -72,7 +72,7 @@ const QString kVersion = QStringLiteral("1.0.8");
 const QString kHome = QStringLiteral("https://home.test/tessarine/");
 const QString kNoUpdate = QStringLiteral("No update available.");
 
-QString announcement(const QString& version) {
+QString Announcement(const QString& version) {
     return QStringLiteral("A new version is online: ") + version +
            QStringLiteral("\n\nWould you like to visit the home page now?\n");
 }
@@ -120,17 +120,17 @@ class TestUpdateCheck : public QObject {
                                << QByteArray("Corvisk Tessarine\r\n1.0.8\r\n") << kNoUpdate;
         QTest::newRow("newer") << QByteArray("200 OK")
                                << QByteArray("Corvisk Tessarine\r\n1.0.9\r\n")
-                               << announcement("1.0.9");
+                               << Announcement("1.0.9");
         QTest::newRow("older is announced too")
             << QByteArray("200 OK") << QByteArray("Corvisk Tessarine\n1.0.7\n")
-            << announcement("1.0.7");
+            << Announcement("1.0.7");
         QTest::newRow("equal plus a space")
             << QByteArray("200 OK") << QByteArray("Corvisk Tessarine\n1.0.8 ")
-            << announcement("1.0.8 ");
+            << Announcement("1.0.8 ");
         QTest::newRow("letter case counts")
-            << QByteArray("200 OK") << QByteArray("T\r1.0.8-RC\r") << announcement("1.0.8-RC");
+            << QByteArray("200 OK") << QByteArray("T\r1.0.8-RC\r") << Announcement("1.0.8-RC");
         QTest::newRow("breaks of carriage returns only")
-            << QByteArray("200 OK") << QByteArray("T\r1.0.9\rmore") << announcement("1.0.9");
+            << QByteArray("200 OK") << QByteArray("T\r1.0.9\rmore") << Announcement("1.0.9");
         QTest::newRow("one line") << QByteArray("200 OK") << QByteArray("Corvisk Tessarine\r\n")
                                   << kNoUpdate;
         QTest::newRow("empty line 2")
@@ -139,15 +139,15 @@ class TestUpdateCheck : public QObject {
         QTest::newRow("empty body") << QByteArray("200 OK") << QByteArray() << kNoUpdate;
         QTest::newRow("markup stays text")
             << QByteArray("200 OK") << QByteArray("T\n<b>2.0</b><a href='x'>y</a>\n")
-            << announcement("<b>2.0</b><a href='x'>y</a>");
+            << Announcement("<b>2.0</b><a href='x'>y</a>");
         QTest::newRow("long version cut at 100")
             << QByteArray("200 OK") << ("T\n" + longVersion.toLatin1() + "\n")
-            << announcement(QString(100, u'9'));
+            << Announcement(QString(100, u'9'));
         QTest::newRow("an error page is no update file")
             << QByteArray("404 Not Found") << QByteArray("<html>\n<head>\n") << kNoUpdate;
         QTest::newRow("10 MB body: the first 64 KiB are read")
             << QByteArray("200 OK") << ("T\n1.0.9\n" + QByteArray(10 * 1024 * 1024, 'x'))
-            << announcement("1.0.9");
+            << Announcement("1.0.9");
         QTest::newRow("10 MB error page")
             << QByteArray("500 Internal Server Error")
             << ("T\n1.0.9\n" + QByteArray(10 * 1024 * 1024, 'x')) << kNoUpdate;
@@ -261,7 +261,7 @@ class TestUpdateCheck : public QObject {
         QTest::addColumn<QStringList>("shown");
         QTest::newRow("equal") << QByteArray("T\n1.0.8\n") << QStringList();
         QTest::newRow("one line") << QByteArray("T\n") << QStringList();
-        QTest::newRow("newer") << QByteArray("T\n1.0.9\n") << QStringList{announcement("1.0.9")};
+        QTest::newRow("newer") << QByteArray("T\n1.0.9\n") << QStringList{Announcement("1.0.9")};
     }
     void startupCheckIsSilentUnlessItFindsAVersion() {
         QFETCH(QByteArray, body);
@@ -334,7 +334,7 @@ class TestUpdateCheck : public QObject {
             QTRY_VERIFY(timer->isActive() || server.requests == 1);
             QVERIFY(ended.wait(10000));
             QCOMPARE(answerer.seen.size(), 1);
-            QCOMPARE(answerer.seen[0].text, announcement("1.0.9"));
+            QCOMPARE(answerer.seen[0].text, Announcement("1.0.9"));
         } else {
             QCoreApplication::processEvents();  // the first showing runs from the event loop
             QVERIFY(!timer->isActive());

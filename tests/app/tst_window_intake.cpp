@@ -22,7 +22,7 @@ using fixture::find;
 
 namespace {
 
-QMimeData* fileUrls(const QStringList& paths, const QString& text = {}) {
+QMimeData* FileUrls(const QStringList& paths, const QString& text = {}) {
     auto* data = new QMimeData;
     QList<QUrl> urls;
     for (const QString& p : paths) urls.append(QUrl::fromLocalFile(p));
@@ -31,7 +31,7 @@ QMimeData* fileUrls(const QStringList& paths, const QString& text = {}) {
     return data;
 }
 
-void drop(QWidget* target, QMimeData* data) {
+void Drop(QWidget* target, QMimeData* data) {
     const QPoint pos = target->rect().center();
     QDragEnterEvent enter(pos, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(target, &enter);
@@ -156,10 +156,10 @@ class TestWindowIntake : public QObject {
     void dropsOnTheTipAndOnTheList() {
         fixture::Window w(m_dir.path());
         // The empty list's tip takes a drop like the list.
-        drop(find(w.get(), "pnl_Tip"), fileUrls({m_photos.filePath("x.png")}));
+        Drop(find(w.get(), "pnl_Tip"), FileUrls({m_photos.filePath("x.png")}));
         QCOMPARE(w.names(), QStringList({"x.png"}));
         // A folder and two photos at once: each photo once.
-        drop(w.list()->viewport(), fileUrls({m_photos.filePath("mixed"), m_photos.filePath("x.png"),
+        Drop(w.list()->viewport(), FileUrls({m_photos.filePath("mixed"), m_photos.filePath("x.png"),
                                              m_photos.filePath("y.bmp")}));
         QCOMPARE(w.names(),
                  QStringList({".e.gif", "a.JPG", "b.jpeg", "c.tiff", "f.png", "x.png", "y.bmp"}));
@@ -174,7 +174,7 @@ class TestWindowIntake : public QObject {
         bool dropped = false;
         OnShowOf<Tfrm_Insert> onShow([&](Tfrm_Insert*) {
             dropped = true;
-            drop(w.list()->viewport(), fileUrls({m_photos.filePath("x.png")}));
+            Drop(w.list()->viewport(), FileUrls({m_photos.filePath("x.png")}));
         });
         w.add({m_photos.filePath("mixed")});
         QVERIFY(dropped);
@@ -187,7 +187,7 @@ class TestWindowIntake : public QObject {
         find<QAction>(w.get(), "Paste1")->trigger();  // the dialog opens and closes, nothing added
         QCOMPARE(w.names(), QStringList());
         QApplication::clipboard()->setMimeData(
-            fileUrls({m_photos.filePath("y.bmp"), m_photos.filePath("x.png")}, "ignored text"));
+            FileUrls({m_photos.filePath("y.bmp"), m_photos.filePath("x.png")}, "ignored text"));
         find<QAction>(w.get(), "Paste1")->trigger();
         QCOMPARE(w.names(), QStringList({"x.png", "y.bmp"}));
     }
@@ -209,15 +209,14 @@ class TestWindowIntake : public QObject {
 
     void theAddCommandsUseTheirDialogs() {
         fixture::Window w(m_dir.path());
-        tess::app::SetAskPhotoFilesHook(
-            [&](QWidget*) { return QStringList{m_photos.filePath("y.bmp")}; });
-        tess::app::SetAskPhotoFolderHook([&](QWidget*) { return m_photos.filePath("mixed/sub"); });
+        SetAskPhotoFilesHook([&](QWidget*) { return QStringList{m_photos.filePath("y.bmp")}; });
+        SetAskPhotoFolderHook([&](QWidget*) { return m_photos.filePath("mixed/sub"); });
         find<QAction>(w.get(), "Add1")->trigger();
         find<QAction>(w.get(), "AddFolder1")->trigger();
         QCOMPARE(w.names(), QStringList({"f.png", "y.bmp"}));
         // Cancelled dialogs: no intake dialog at all.
-        tess::app::SetAskPhotoFilesHook([](QWidget*) { return QStringList(); });
-        tess::app::SetAskPhotoFolderHook([](QWidget*) { return QString(); });
+        SetAskPhotoFilesHook([](QWidget*) { return QStringList(); });
+        SetAskPhotoFolderHook([](QWidget*) { return QString(); });
         bool dialogShown = false;
         QTimer probe;
         QObject::connect(&probe, &QTimer::timeout, [&] {
@@ -228,8 +227,8 @@ class TestWindowIntake : public QObject {
         find<QAction>(w.get(), "AddFolder1")->trigger();
         QCoreApplication::processEvents();
         QVERIFY(!dialogShown);
-        tess::app::SetAskPhotoFilesHook({});
-        tess::app::SetAskPhotoFolderHook({});
+        SetAskPhotoFilesHook({});
+        SetAskPhotoFolderHook({});
     }
 
   private:

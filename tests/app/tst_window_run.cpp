@@ -32,7 +32,7 @@ struct Line {
     tess::LogColour colour;
 };
 
-QList<Line> logLines(const QWidget* window) {
+QList<Line> LogLines(const QWidget* window) {
     QList<Line> out;
     const LogModel& model = find<LogView>(window, "log_Main")->lines();
     for (int i = 0; i < model.rowCount(); ++i)
@@ -40,13 +40,13 @@ QList<Line> logLines(const QWidget* window) {
     return out;
 }
 
-QStringList logTexts(const QWidget* window) {
+QStringList LogTexts(const QWidget* window) {
     QStringList out;
-    for (const Line& l : logLines(window)) out.append(l.text);
+    for (const Line& l : LogLines(window)) out.append(l.text);
     return out;
 }
 
-QByteArray settingsFor(const QString& output, const QByteArray& extra = {}) {
+QByteArray SettingsFor(const QString& output, const QByteArray& extra = {}) {
     // The first of two equal keys is the one read: extra goes first.
     return "[General]\n" + extra + "Output=" + output.toUtf8() +
            "\nResize=1\nResizeItem=0\nConvert=1\nConvertItem=1\n";
@@ -70,7 +70,7 @@ class TestWindowRun : public QObject {
     void aBadEnvironmentValueStartsNoRun() {
         QTemporaryDir dir;
         const QString out = dir.filePath("out");
-        fixture::Window w(dir.path(), settingsFor(out));
+        fixture::Window w(dir.path(), SettingsFor(out));
         w.add(photos());
         qputenv("TESSARINE_MEMORY_MB", "-5");
         {
@@ -84,7 +84,7 @@ class TestWindowRun : public QObject {
         }
         qunsetenv("TESSARINE_MEMORY_MB");
         QVERIFY(find(w.get(), "pnl_Project")->isVisible());
-        QVERIFY(logTexts(w.get()).isEmpty());
+        QVERIFY(LogTexts(w.get()).isEmpty());
         QVERIFY(!QFileInfo::exists(out));
         find<QAction>(w.get(), "Start1")->trigger();
         QTRY_VERIFY_WITH_TIMEOUT(find<QPushButton>(w.get(), "btn_Process")->isEnabled(), 20000);
@@ -94,7 +94,7 @@ class TestWindowRun : public QObject {
     void aRunOfAFewPhotos() {
         QTemporaryDir dir;
         const QString out = dir.filePath("out");
-        fixture::Window w(dir.path(), settingsFor(out));
+        fixture::Window w(dir.path(), SettingsFor(out));
         w.add(photos());
         w.select({1});
 
@@ -117,7 +117,7 @@ class TestWindowRun : public QObject {
         QVERIFY(openFolder->isEnabled());
         QVERIFY(!find(w.get(), "tb_Main")->isEnabled());  // only Advance gives them back
 
-        const QList<Line> lines = logLines(w.get());
+        const QList<Line> lines = LogLines(w.get());
         QStringList texts;
         for (const Line& l : lines) texts.append(l.text);
         QCOMPARE(texts.mid(0, 6), QStringList({"Tasks:", " - Resize images", " - Convert to PNG",
@@ -183,7 +183,7 @@ class TestWindowRun : public QObject {
         const QString out = dir.filePath("out");
         QVERIFY(fixture::writePhoto(dir.filePath("1/x.jpg"), 50, 40));
         QVERIFY(fixture::writePhoto(dir.filePath("2/x.jpg"), 60, 40));
-        fixture::Window w(dir.path(), settingsFor(out));
+        fixture::Window w(dir.path(), SettingsFor(out));
         w.add({dir.filePath("1/x.jpg"), dir.filePath("2/x.jpg")});
         QStringList buttons;
         fixture::BoxWatcher boxes(static_cast<QMessageBox::StandardButton>(answer));
@@ -221,7 +221,7 @@ class TestWindowRun : public QObject {
             const QString mark = dir.filePath("no-such-mark.png");
             fixture::Window w(
                 dir.path(),
-                settingsFor(out) + "[Output]\nWatermark=1\nWatermarkPath=" + mark.toUtf8() + "\n");
+                SettingsFor(out) + "[Output]\nWatermark=1\nWatermarkPath=" + mark.toUtf8() + "\n");
             w.add({m_photos.filePath("a.png")});
             fixture::BoxWatcher boxes(answer);
             find<QAction>(w.get(), "Start1")->trigger();
@@ -234,13 +234,13 @@ class TestWindowRun : public QObject {
                 continue;
             }
             QTRY_VERIFY_WITH_TIMEOUT(find(w.get(), "btn_Process")->isEnabled(), 20000);
-            QVERIFY(logTexts(w.get()).contains("[01] Processing a.png... OK"));
+            QVERIFY(LogTexts(w.get()).contains("[01] Processing a.png... OK"));
         }
     }
 
     void aFailedPhotoShowsItsReasonAsTheTooltip() {
         QTemporaryDir dir;
-        fixture::Window w(dir.path(), settingsFor(dir.path()));
+        fixture::Window w(dir.path(), SettingsFor(dir.path()));
         w.add({m_photos.filePath("d.jpg")});
         find<QAction>(w.get(), "Start1")->trigger();
         QTRY_VERIFY_WITH_TIMEOUT(find(w.get(), "btn_Process")->isEnabled(), 20000);
@@ -289,7 +289,7 @@ class TestWindowRun : public QObject {
         const QString file = dir.filePath("a-file");
         QVERIFY(fixture::writeFile(file, "x"));
         if (output == "<file>") output = file;
-        fixture::Window w(dir.path(), settingsFor(output, extra));
+        fixture::Window w(dir.path(), SettingsFor(output, extra));
         find<QLineEdit>(w.get(), "txt_Output")->setText(output);
         w.add({m_photos.filePath("a.png")});
 
@@ -303,7 +303,7 @@ class TestWindowRun : public QObject {
             return;
         }
         lines.replaceInStrings("<file>", file);
-        QCOMPARE(logTexts(w.get()), lines);
+        QCOMPARE(LogTexts(w.get()), lines);
         // The finished buttons; toolbars and menus stay enabled.
         QVERIFY(find(w.get(), "btn_Process")->isEnabled());
         QVERIFY(find(w.get(), "btn_OpenFolder")->isEnabled());
@@ -321,7 +321,7 @@ class TestWindowRun : public QObject {
             QVERIFY(fixture::writePhoto(path, 2400, 1800));
             names.append(path);
         }
-        fixture::Window w(dir.path(), settingsFor(dir.filePath("out"), "ResizeItem=7\n"));
+        fixture::Window w(dir.path(), SettingsFor(dir.filePath("out"), "ResizeItem=7\n"));
         w.add(names);
         // One photo at a time, and Cancel pressed as the first photo line arrives: with
         // every core at work all twelve lines could arrive in one batch before a poll.
@@ -338,9 +338,9 @@ class TestWindowRun : public QObject {
         QObject::disconnect(onLine);
         qunsetenv("TESSARINE_PHOTOS");
         QTRY_VERIFY_WITH_TIMEOUT(find(w.get(), "btn_Process")->isEnabled(), 20000);
-        const QStringList texts = logTexts(w.get());
+        const QStringList texts = LogTexts(w.get());
         QCOMPARE(texts.at(texts.size() - 2), QStringLiteral("Process cancelled..."));
-        QCOMPARE(logLines(w.get()).at(texts.size() - 2).colour, tess::LogColour::Red);
+        QCOMPARE(LogLines(w.get()).at(texts.size() - 2).colour, tess::LogColour::Red);
         QVERIFY(texts.last().startsWith("Done in "));
         int photoLines = 0;
         for (const QString& t : texts) photoLines += t.contains("] Processing ") ? 1 : 0;
@@ -360,7 +360,7 @@ class TestWindowRun : public QObject {
         }
         const QString settings = dir.filePath("tessarine.ini");
         auto w = std::make_unique<fixture::Window>(
-            dir.path(), settingsFor(dir.filePath("out"), "ResizeItem=7\n"));
+            dir.path(), SettingsFor(dir.filePath("out"), "ResizeItem=7\n"));
         w->add(names);
         find<QCheckBox>(w->get(), "chk_Rename")->setChecked(true);
         find<QAction>(w->get(), "Start1")->trigger();

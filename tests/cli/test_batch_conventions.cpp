@@ -29,7 +29,7 @@ struct Expect {
     const char* err;
 };
 
-void checkCases(const std::vector<Expect>& cases,
+void CheckCases(const std::vector<Expect>& cases,
                 const std::function<BatchRun(const QStringList&)>& runner) {
     for (const Expect& c : cases) {
         SCOPED_TRACE(c.args.join(' ').toStdString());
@@ -80,7 +80,7 @@ TEST_F(BatchConventions, OptionsFollowGnuRules) {
         {{"x", "--no-resize", "--show-settings"}, 0, ".*\nResize=0\n.*", ""},
         {{"--show-settings", "--", "--no-resize"}, 0, ".*\nResize=1\n.*", ""},
     };
-    checkCases(cases, [this](const QStringList& a) { return run(a); });
+    CheckCases(cases, [this](const QStringList& a) { return run(a); });
 }
 
 TEST_F(BatchConventions, SetChecksTheKeysRangeAndListKeysShowsThem) {
@@ -111,7 +111,7 @@ TEST_F(BatchConventions, SetChecksTheKeysRangeAndListKeysShowsThem) {
          "empty\nResize +0 or 1 +default 1\n.*\nJPEGQuality +0 to 100 +default 80\n.*",
          ""},
     };
-    checkCases(cases, [this](const QStringList& a) { return run(a); });
+    CheckCases(cases, [this](const QStringList& a) { return run(a); });
 
     // Every key of the settings file is listed, in its order.
     const BatchRun settings = run({"--show-settings"});
@@ -145,7 +145,7 @@ TEST_F(BatchConventions, VersionAndHelpInTheGnuForm) {
          ""},
         {{"-h"}, 0, "Usage: .*", ""},
     };
-    checkCases(cases, [this](const QStringList& a) { return run(a); });
+    CheckCases(cases, [this](const QStringList& a) { return run(a); });
 }
 
 // Output that cannot be written fails the command; a pipe closed by its reader keeps
@@ -160,7 +160,7 @@ TEST_F(BatchConventions, WriteErrors) {
         {{"--list-keys"}, 1, "", "tessarine-batch: write error.*\n"},
         {job, 1, "", "tessarine-batch: write error.*\n"},
     };
-    checkCases(full, [this](const QStringList& a) {
+    CheckCases(full, [this](const QStringList& a) {
         BatchRun setup;
         setup.outputFile = "/dev/full";
         return run(a, setup);

@@ -40,7 +40,7 @@ class BatchUnix : public testing::BatchProcessTest {
 
 // The JSON Lines of a run, each parsed by Qt's JSON reader; a line that is no JSON object
 // fails the test.
-std::vector<QJsonObject> jsonLines(const QByteArray& out) {
+std::vector<QJsonObject> JsonLines(const QByteArray& out) {
     std::vector<QJsonObject> objects;
     for (const QByteArray& line : out.split('\n')) {
         if (line.isEmpty()) continue;
@@ -154,7 +154,7 @@ TEST_F(BatchUnix, NamesThatAreNotUtf8KeepTheirBytes) {
     // The record: the name's bytes as Latin-1 characters, and the field that says so.
     const BatchRun json = runBytes(
         {"--json", "--no-resize", "--format", "bmp", "-o", out, folder + '/' + latin + ".png"});
-    const std::vector<QJsonObject> records = jsonLines(json.out);
+    const std::vector<QJsonObject> records = JsonLines(json.out);
     ASSERT_EQ(records.size(), 2u) << json.out.toStdString();
     EXPECT_EQ(records[0]["source"].toString().toLatin1(), folder + '/' + latin + ".png");
     EXPECT_EQ(records[0]["source_bytes"].toString(), "latin1");
@@ -174,7 +174,7 @@ TEST_F(BatchUnix, JsonRecordsAndSummary) {
     const QString out = dir.path() + "/out";
     const BatchRun r = run({"--json", "--resize-preset", "1", "--format", "png", "-o", out, in});
     EXPECT_EQ(r.shellStatus(), 1);
-    const std::vector<QJsonObject> records = jsonLines(r.out);  // nothing else on stdout
+    const std::vector<QJsonObject> records = JsonLines(r.out);  // nothing else on stdout
     ASSERT_EQ(records.size(), 4u) << r.out.toStdString();
     const struct {
         int index;
@@ -218,14 +218,14 @@ TEST_F(BatchUnix, JsonRecordsAndSummary) {
                                "--format", "png", "-o", out, in + "/a.png"});
     EXPECT_EQ(file.shellStatus(), 0);
     EXPECT_TRUE(file.out.startsWith("Tasks:\n"));
-    const std::vector<QJsonObject> inFile = jsonLines(ReadBytes(dir.path() + "/records.jsonl"));
+    const std::vector<QJsonObject> inFile = JsonLines(ReadBytes(dir.path() + "/records.jsonl"));
     ASSERT_EQ(inFile.size(), 2u);
     EXPECT_EQ(inFile[0]["status"].toString(), "ok");
 
     // A target taken before the run, with --existing skip: a "skipped" record.
     const BatchRun taken = run({"--json", "--existing", "skip", "--resize-preset", "1", "--format",
                                 "png", "-o", out, in + "/a.png"});
-    const std::vector<QJsonObject> skipped = jsonLines(taken.out);
+    const std::vector<QJsonObject> skipped = JsonLines(taken.out);
     ASSERT_EQ(skipped.size(), 2u) << taken.out.toStdString();
     EXPECT_EQ(skipped[0]["status"].toString(), "skipped");
     EXPECT_EQ(skipped[1]["summary"].toObject()["skipped"].toInt(), 1);
@@ -269,7 +269,7 @@ TEST_F(BatchUnix, DryRunPlansAndWritesNothing) {
     WriteBytes(in + "/c/y2.jpg", "q");
     const BatchRun fails = run({"--no-resize", "--keep-format", "--rename", "y", "--dry-run",
                                 "--json", "-o", in + "/c", in + "/c/p.jpg", in + "/c/y2.jpg"});
-    const std::vector<QJsonObject> plan = jsonLines(fails.out);
+    const std::vector<QJsonObject> plan = JsonLines(fails.out);
     ASSERT_EQ(plan.size(), 3u) << fails.out.toStdString();
     // p.jpg is #1 -> y1.jpg (free); y2.jpg is #2 -> y2.jpg (itself).
     EXPECT_EQ(plan[0]["status"].toString(), "planned");
@@ -401,13 +401,13 @@ TEST_F(BatchUnix, ShardLinesAndSlurmVariables) {
                                        .toUtf8()))
         << first.err.toStdString();
     const BatchRun second = run(job + QStringList{"--shard", "1/2", "--json"});
-    const std::vector<QJsonObject> records = jsonLines(second.out);
+    const std::vector<QJsonObject> records = JsonLines(second.out);
     ASSERT_EQ(records.size(), 2u) << second.out.toStdString();
     EXPECT_EQ(records[0]["index"].toInt(), 2);
     EXPECT_EQ(records[0]["status"].toString(), "ok");
     EXPECT_EQ(ReadBytes(dir.path() + "/out/x.jpg"), "2");
     const BatchRun skipped = run(job + QStringList{"--shard", "0/2", "--json"});
-    EXPECT_EQ(jsonLines(skipped.out)[0]["status"].toString(), "skipped");
+    EXPECT_EQ(JsonLines(skipped.out)[0]["status"].toString(), "skipped");
 
     // SLURM_ARRAY_TASK_ID 5 of an array 4-5: shard 1 of 2, which does row 2 only.
     QProcessEnvironment env = environment();
@@ -417,7 +417,7 @@ TEST_F(BatchUnix, ShardLinesAndSlurmVariables) {
     BatchRun slurm;
     testing::RunBatch(bytes(job + QStringList{"--shard", "auto", "--dry-run", "--json"}), env,
                       slurm);
-    const std::vector<QJsonObject> plan = jsonLines(slurm.out);
+    const std::vector<QJsonObject> plan = JsonLines(slurm.out);
     ASSERT_EQ(plan.size(), 2u) << slurm.out.toStdString() << slurm.err.toStdString();
     EXPECT_EQ(plan[0]["index"].toInt(), 2);
     const BatchRun none = run(job + QStringList{"--shard", "auto"});

@@ -36,7 +36,7 @@ using testing::RecordingSink;
 using testing::WriteBytes;
 using testing::WritePhoto;
 
-bool hasHiddenEntry(const QString& folder) {
+bool HasHiddenEntry(const QString& folder) {
     for (const QString& name : EntriesOf(folder)) {
         if (name.startsWith(u'.')) return true;
     }
@@ -44,7 +44,7 @@ bool hasHiddenEntry(const QString& folder) {
 }
 
 // The named form: what a file system without unnamed files gets.
-ResultFileRules namedOnly() {
+ResultFileRules NamedOnly() {
     ResultFileRules rules;
     rules.allowUnnamed = false;
     return rules;
@@ -52,7 +52,7 @@ ResultFileRules namedOnly() {
 
 // A conversion to PNG into out of the BMPs named in photos (name, width; 300 high each),
 // written into dir.
-JobSnapshot bmpsToPng(const QString& dir, const QString& out,
+JobSnapshot BmpsToPng(const QString& dir, const QString& out,
                       const std::vector<std::pair<QString, int>>& photos) {
     QDir().mkpath(out);
     JobOptions o = DefaultJobOptions();
@@ -73,9 +73,9 @@ TEST(SafeFileTemporaries, RemovedWhileInUseAndSlotsGivenBack) {
     QTemporaryDir dir;
     const QString d = dir.path();
     {
-        SafeFile file(Local(d + "/a.png"), namedOnly());
+        SafeFile file(Local(d + "/a.png"), NamedOnly());
         file.write("abc", 3);
-        ASSERT_TRUE(hasHiddenEntry(d));
+        ASSERT_TRUE(HasHiddenEntry(d));
         RemoveSafeFileTemporaries();
         EXPECT_TRUE(EntriesOf(d).isEmpty());
         // The file stays usable, but its result is gone: the commit fails, no target.
@@ -87,7 +87,7 @@ TEST(SafeFileTemporaries, RemovedWhileInUseAndSlotsGivenBack) {
     std::vector<std::unique_ptr<SafeFile>> files;
     for (int i = 0; i < 140; ++i) {
         files.push_back(
-            std::make_unique<SafeFile>(Local(d + QStringLiteral("/%1.png").arg(i)), namedOnly()));
+            std::make_unique<SafeFile>(Local(d + QStringLiteral("/%1.png").arg(i)), NamedOnly()));
     }
     RemoveSafeFileTemporaries();
     EXPECT_EQ(EntriesOf(d).size(), 140 - 128);
@@ -96,10 +96,10 @@ TEST(SafeFileTemporaries, RemovedWhileInUseAndSlotsGivenBack) {
 
     // Committed and destroyed files gave their slots back: a new one is recorded, and a
     // committed result is never touched.
-    SafeFile done(Local(d + "/done.png"), namedOnly());
+    SafeFile done(Local(d + "/done.png"), NamedOnly());
     done.write("x", 1);
     done.commit();
-    SafeFile open(Local(d + "/open.png"), namedOnly());
+    SafeFile open(Local(d + "/open.png"), NamedOnly());
     RemoveSafeFileTemporaries();
     EXPECT_EQ(EntriesOf(d), QStringList{"done.png"});
 }
@@ -185,7 +185,7 @@ TEST(CancelSignals, SecondSignalRemovesTheTemporaryFileAndEnds) {
         QTemporaryDir dir;
         const QString out = dir.path() + "/out";
         const JobSnapshot snapshot =
-            bmpsToPng(dir.path(), out, {{"1.bmp", 64}, {"2.bmp", 64}, {"3.bmp", 64}});
+            BmpsToPng(dir.path(), out, {{"1.bmp", 64}, {"2.bmp", 64}, {"3.bmp", 64}});
 
         EXPECT_EXIT(
             {
@@ -204,7 +204,7 @@ TEST(CancelSignals, SecondSignalRemovesTheTemporaryFileAndEnds) {
                 ws.control.resultFile.allowUnnamed = !c.named;
                 ws.control.progress = [&](int) {
                     // Named: while the writer's file is there. Unnamed: while photo 2 runs.
-                    if (current != 2 || (c.named && !hasHiddenEntry(out))) return;
+                    if (current != 2 || (c.named && !HasHiddenEntry(out))) return;
                     signal();
                     while (cli::CancelSignalCount() == 0) {
                     }
@@ -228,7 +228,7 @@ TEST(CancelSignals, SecondSignalRemovesTheTemporaryFileAndEnds) {
 // one of them and ends the process: only photo 1's result is left.
 // A file of this process open in folder that has no name there (an unnamed temporary
 // file, which /proc shows as "folder/#inode (deleted)").
-bool hasUnnamedFileOpen(const QString& folder) {
+bool HasUnnamedFileOpen(const QString& folder) {
     const QByteArray prefix = QFile::encodeName(folder) + "/";
     for (int fd = 0; fd < 1024; ++fd) {
         char target[4096];
@@ -248,7 +248,7 @@ TEST(CancelSignals, SecondSignalRemovesEveryTemporaryFileOfTheRun) {
     std::vector<std::pair<QString, int>> photos;
     for (int i = 1; i <= 12; ++i)
         photos.emplace_back(QStringLiteral("%1.bmp").arg(i), i == 1 ? 64 : 400);
-    const JobSnapshot snapshot = bmpsToPng(dir.path(), out, photos);
+    const JobSnapshot snapshot = BmpsToPng(dir.path(), out, photos);
     // Named temporary files, and unnamed ones: these are held open until their turn (they
     // could not be linked in otherwise) and vanish with the process.
     for (const bool named : {true, false}) {
@@ -263,7 +263,7 @@ TEST(CancelSignals, SecondSignalRemovesEveryTemporaryFileOfTheRun) {
                     if (position != 1) return;
                     // The later photos go on meanwhile: wait until their files are there.
                     auto inUse = [&] {
-                        return named ? hasHiddenEntry(out) : hasUnnamedFileOpen(out);
+                        return named ? HasHiddenEntry(out) : HasUnnamedFileOpen(out);
                     };
                     for (int i = 0; i < 10000 && !inUse(); ++i) ::usleep(1000);
                     if (!inUse()) ::_exit(5);

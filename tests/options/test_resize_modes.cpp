@@ -11,7 +11,7 @@ namespace tess {
 namespace {
 
 // The size the step gives (the photo's own when it is left alone).
-QString resultOf(const JobOptions& o, int w, int h) {
+QString ResultOf(const JobOptions& o, int w, int h) {
     const ResizeStep step = ResizeStepOf(o, w, h);
     int rw = w;
     int rh = h;
@@ -21,7 +21,7 @@ QString resultOf(const JobOptions& o, int w, int h) {
     return QString("%1x%2%3").arg(rw).arg(rh).arg(step.resample ? "" : " (left)");
 }
 
-JobOptions custom(int mode, int width, int height = 1024) {
+JobOptions CustomOptions(int mode, int width, int height = 1024) {
     JobOptions o;
     o.ResizeItem = kCustomPresetIndex;
     o.CustomMode = mode;
@@ -38,29 +38,29 @@ TEST(ResizeModes, EachModeOnPortraitLandscapeSquare) {
         int w, h;
         const char* expected;
     } cases[] = {
-        {"box", custom(CustomModes::Box, 640, 480), 1000, 500, "640x320"},
-        {"box portrait", custom(CustomModes::Box, 640, 480), 1000, 2000, "240x480"},
-        {"box square", custom(CustomModes::Box, 640, 480), 1000, 1000, "640x640"},
-        {"box fits", custom(CustomModes::Box, 640, 480), 600, 400, "600x400 (left)"},
-        {"long landscape", custom(CustomModes::LongEdge, 800), 1600, 1200, "800x600"},
-        {"long portrait", custom(CustomModes::LongEdge, 800), 1200, 1600, "600x800"},
-        {"long square", custom(CustomModes::LongEdge, 800), 1000, 1000, "800x800"},
-        {"long fits", custom(CustomModes::LongEdge, 800), 800, 300, "800x300 (left)"},
-        {"long smaller", custom(CustomModes::LongEdge, 800), 300, 200, "300x200 (left)"},
-        {"short landscape", custom(CustomModes::ShortEdge, 600), 1600, 1200, "800x600"},
-        {"short portrait", custom(CustomModes::ShortEdge, 600), 1200, 1600, "600x800"},
-        {"short square", custom(CustomModes::ShortEdge, 600), 1000, 1000, "600x600"},
-        {"short fits", custom(CustomModes::ShortEdge, 600), 5000, 600, "5000x600 (left)"},
-        {"percent landscape", custom(CustomModes::Percent, 50), 1001, 500, "501x250"},
-        {"percent portrait", custom(CustomModes::Percent, 25), 400, 800, "100x200"},
-        {"percent square", custom(CustomModes::Percent, 10), 90, 90, "9x9"},
-        {"percent 100", custom(CustomModes::Percent, 100), 90, 60, "90x60 (left)"},
-        {"percent over 100", custom(CustomModes::Percent, 150), 90, 60, "90x60 (left)"},
-        {"percent tiny", custom(CustomModes::Percent, 1), 50, 50, "1x1"},
+        {"box", CustomOptions(CustomModes::Box, 640, 480), 1000, 500, "640x320"},
+        {"box portrait", CustomOptions(CustomModes::Box, 640, 480), 1000, 2000, "240x480"},
+        {"box square", CustomOptions(CustomModes::Box, 640, 480), 1000, 1000, "640x640"},
+        {"box fits", CustomOptions(CustomModes::Box, 640, 480), 600, 400, "600x400 (left)"},
+        {"long landscape", CustomOptions(CustomModes::LongEdge, 800), 1600, 1200, "800x600"},
+        {"long portrait", CustomOptions(CustomModes::LongEdge, 800), 1200, 1600, "600x800"},
+        {"long square", CustomOptions(CustomModes::LongEdge, 800), 1000, 1000, "800x800"},
+        {"long fits", CustomOptions(CustomModes::LongEdge, 800), 800, 300, "800x300 (left)"},
+        {"long smaller", CustomOptions(CustomModes::LongEdge, 800), 300, 200, "300x200 (left)"},
+        {"short landscape", CustomOptions(CustomModes::ShortEdge, 600), 1600, 1200, "800x600"},
+        {"short portrait", CustomOptions(CustomModes::ShortEdge, 600), 1200, 1600, "600x800"},
+        {"short square", CustomOptions(CustomModes::ShortEdge, 600), 1000, 1000, "600x600"},
+        {"short fits", CustomOptions(CustomModes::ShortEdge, 600), 5000, 600, "5000x600 (left)"},
+        {"percent landscape", CustomOptions(CustomModes::Percent, 50), 1001, 500, "501x250"},
+        {"percent portrait", CustomOptions(CustomModes::Percent, 25), 400, 800, "100x200"},
+        {"percent square", CustomOptions(CustomModes::Percent, 10), 90, 90, "9x9"},
+        {"percent 100", CustomOptions(CustomModes::Percent, 100), 90, 60, "90x60 (left)"},
+        {"percent over 100", CustomOptions(CustomModes::Percent, 150), 90, 60, "90x60 (left)"},
+        {"percent tiny", CustomOptions(CustomModes::Percent, 1), 50, 50, "1x1"},
         // The mode belongs to the custom preset only.
         {"preset 3 ignores the mode",
          [] {
-             JobOptions o = custom(CustomModes::LongEdge, 100);
+             JobOptions o = CustomOptions(CustomModes::LongEdge, 100);
              o.ResizeItem = 3;
              UpdateTargetSize(o);
              return o;
@@ -69,20 +69,20 @@ TEST(ResizeModes, EachModeOnPortraitLandscapeSquare) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(resultOf(c.o, c.w, c.h), QString(c.expected));
+        EXPECT_EQ(ResultOf(c.o, c.w, c.h), QString(c.expected));
     }
 }
 
 TEST(ResizeModes, WantedLoadSizeNeverBelowTheResult) {
     int w = 0;
     int h = 0;
-    WantedLoadSize(custom(CustomModes::LongEdge, 800), 1600, 1200, w, h);
+    WantedLoadSize(CustomOptions(CustomModes::LongEdge, 800), 1600, 1200, w, h);
     EXPECT_EQ(QString("%1x%2").arg(w).arg(h), "800x600");
-    WantedLoadSize(custom(CustomModes::Percent, 50), 1001, 500, w, h);
+    WantedLoadSize(CustomOptions(CustomModes::Percent, 50), 1001, 500, w, h);
     EXPECT_EQ(QString("%1x%2").arg(w).arg(h), "501x250");
-    WantedLoadSize(custom(CustomModes::LongEdge, 800), 300, 200, w, h);  // left alone
+    WantedLoadSize(CustomOptions(CustomModes::LongEdge, 800), 300, 200, w, h);  // left alone
     EXPECT_EQ(w + h, 0);
-    WantedLoadSize(custom(CustomModes::Box, 640, 480), 3000, 2000, w, h);  // today's hint
+    WantedLoadSize(CustomOptions(CustomModes::Box, 640, 480), 3000, 2000, w, h);  // today's hint
     EXPECT_EQ(QString("%1x%2").arg(w).arg(h), "640x480");
     EXPECT_EQ(CustomPresetCaption(800, 1, CustomModes::LongEdge), "Long edge 800 (Custom size)");
     EXPECT_EQ(CustomPresetCaption(600, 1, CustomModes::ShortEdge), "Short edge 600 (Custom size)");

@@ -18,12 +18,12 @@ using tess::JobOptions;
 
 namespace {
 
-QByteArray readBytes(const QString& path) {
+QByteArray ReadBytes(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-void writeBytes(const QString& path, const QByteArray& bytes) {
+void WriteBytes(const QString& path, const QByteArray& bytes) {
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     ASSERT_EQ(f.write(bytes), bytes.size());
@@ -38,7 +38,7 @@ struct SettingsFileTest : ::testing::Test {
         ASSERT_TRUE(QDir().mkpath(dir.filePath("tessarine")));
     }
     JobOptions load(const QByteArray& text) {
-        writeBytes(path, text);
+        WriteBytes(path, text);
         JobOptions options;
         QString error;
         EXPECT_TRUE(tess::LoadSettings(path, options, &error)) << error.toStdString();
@@ -329,14 +329,14 @@ TEST_F(SettingsFileTest, FreshFileHoldsEveryKeyInWriteOrder) {
     const QString fresh = dir.filePath("new/folder/tessarine.ini");  // folder created on write
     QString error;
     ASSERT_TRUE(tess::SaveSettings(fresh, options, &error)) << error.toStdString();
-    EXPECT_EQ(readBytes(fresh), QByteArray(kFreshDefaults));
+    EXPECT_EQ(ReadBytes(fresh), QByteArray(kFreshDefaults));
     EXPECT_EQ(tess::SettingsText(options), QString::fromLatin1(kFreshDefaults));
     EXPECT_EQ(QDir(dir.filePath("new/folder")).entryList(QDir::Files | QDir::Hidden),
               QStringList{"tessarine.ini"});  // no temporary file left behind
 }
 
 TEST_F(SettingsFileTest, ExistingFileIsEditedInPlace) {
-    writeBytes(path,
+    WriteBytes(path,
                "; my notes\n"
                "[Output]\n"
                "JPEGQuality=50\n"
@@ -353,7 +353,7 @@ TEST_F(SettingsFileTest, ExistingFileIsEditedInPlace) {
     options.Output = "/new";
     options.JPEGQuality = 90;
     ASSERT_TRUE(tess::SaveSettings(path, options));
-    EXPECT_EQ(readBytes(path),
+    EXPECT_EQ(ReadBytes(path),
               "; my notes\n"
               "[Output]\n"
               "JPEGQuality=90\n"  // replaced where it stood
@@ -418,11 +418,11 @@ TEST_F(SettingsFileTest, ForeignBytesAndLineEndsSurvive) {
     // A Latin-1 comment from some other tool is not valid UTF-8; it must come back
     // byte for byte, and a CRLF file stays CRLF.
     const QByteArray foreign = "; caf\xE9\r\n[Other]\r\nname=\xE9t\xE9\r\n";
-    writeBytes(path, foreign + "[General]\r\nOutput=/a\r\n");
+    WriteBytes(path, foreign + "[General]\r\nOutput=/a\r\n");
     JobOptions options;
     options.Output = "/b";
     ASSERT_TRUE(tess::SaveSettings(path, options));
-    const QByteArray saved = readBytes(path);
+    const QByteArray saved = ReadBytes(path);
     EXPECT_TRUE(saved.startsWith(foreign + "[General]\r\nOutput=/b\r\nResizeItem=3\r\n"));
     EXPECT_FALSE(saved.contains("\r\r")) << saved.toStdString();
     EXPECT_EQ(saved.count('\n'), saved.count("\r\n"));
@@ -439,7 +439,7 @@ TEST_F(SettingsFileTest, TextSurvivesARoundTrip) {
     options.Opacity = -3;
     tess::UpdateTargetSize(options);
     ASSERT_TRUE(tess::SaveSettings(path, options));
-    EXPECT_TRUE(readBytes(path).contains(options.Output.toUtf8()));  // stored as UTF-8
+    EXPECT_TRUE(ReadBytes(path).contains(options.Output.toUtf8()));  // stored as UTF-8
 
     JobOptions loaded;
     ASSERT_TRUE(tess::LoadSettings(path, loaded));
@@ -457,7 +457,7 @@ TEST_F(SettingsFileTest, LineBreaksInAValueCannotInjectKeys) {
 }
 
 TEST_F(SettingsFileTest, UnwritablePlacesFailWithTheMessage) {
-    writeBytes(dir.filePath("plain-file"), "not a folder");
+    WriteBytes(dir.filePath("plain-file"), "not a folder");
     const QString cases[] = {
         dir.filePath("plain-file/tessarine.ini"),         // folder cannot be created
         dir.filePath("plain-file/deeper/tessarine.ini"),  // nor any folder below it
@@ -469,20 +469,20 @@ TEST_F(SettingsFileTest, UnwritablePlacesFailWithTheMessage) {
         EXPECT_FALSE(tess::SaveSettings(target, JobOptions{}, &error));
         EXPECT_EQ(error, "Unable to write to " + target);
     }
-    EXPECT_EQ(readBytes(dir.filePath("plain-file")), "not a folder");
+    EXPECT_EQ(ReadBytes(dir.filePath("plain-file")), "not a folder");
 }
 
 // A file marked read-only is not replaced, not even by root, who could write it:
 // the user made it read-only to keep it as it is.
 TEST_F(SettingsFileTest, ReadOnlyFileFailsAndKeepsItsText) {
     const QByteArray old = "[General]\nOutput=/old\n";
-    writeBytes(path, old);
+    WriteBytes(path, old);
     ASSERT_TRUE(
         QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
     QString error;
     EXPECT_FALSE(tess::SaveSettings(path, JobOptions{}, &error));
     EXPECT_EQ(error, "Unable to write to " + path);
-    EXPECT_EQ(readBytes(path), old);
+    EXPECT_EQ(ReadBytes(path), old);
     EXPECT_EQ(QDir(dir.filePath("tessarine")).entryList(QDir::Files | QDir::Hidden),
               QStringList{"tessarine.ini"});
 }
@@ -490,20 +490,20 @@ TEST_F(SettingsFileTest, ReadOnlyFileFailsAndKeepsItsText) {
 // Rewriting the file keeps the permissions the user gave it (a private 0600 file
 // does not become readable by everyone).
 TEST_F(SettingsFileTest, SavingKeepsTheFilesPermissions) {
-    writeBytes(path, "[General]\nOutput=/old\n");
+    WriteBytes(path, "[General]\nOutput=/old\n");
     const QFile::Permissions privateFile = QFile::ReadOwner | QFile::WriteOwner;
     ASSERT_TRUE(QFile::setPermissions(path, privateFile));
     ASSERT_TRUE(tess::SaveSettings(path, JobOptions{}));
     EXPECT_EQ(QFile::permissions(path) & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser),
               privateFile);
-    EXPECT_TRUE(readBytes(path).contains("ResizeItem=3"));
+    EXPECT_TRUE(ReadBytes(path).contains("ResizeItem=3"));
 }
 
 // A write that fails half-way (here: the file-size limit, which binds root too)
 // must leave the old file exactly as it was.
 TEST_F(SettingsFileTest, FailedWriteLeavesTheOldFileIntact) {
     const QByteArray old = "[General]\nOutput=/old\n; user's comment\n";
-    writeBytes(path, old);
+    WriteBytes(path, old);
 
     struct rlimit saved {};
     ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
@@ -520,7 +520,7 @@ TEST_F(SettingsFileTest, FailedWriteLeavesTheOldFileIntact) {
 
     EXPECT_FALSE(ok);
     EXPECT_EQ(error, "Unable to write to " + path);
-    EXPECT_EQ(readBytes(path), old);
+    EXPECT_EQ(ReadBytes(path), old);
     EXPECT_EQ(QDir(dir.filePath("tessarine")).entryList(QDir::Files | QDir::Hidden),
               QStringList{"tessarine.ini"});
 }

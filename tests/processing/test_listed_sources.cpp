@@ -50,7 +50,7 @@ struct Outcome {
     QStringList reasons;
 };
 
-Outcome runPipeline(ListRun& r, const PipelineOptions& options = {}) {
+Outcome RunListed(ListRun& r, const PipelineOptions& options = {}) {
     Workspace ws;
     std::atomic<bool> cancel{false};
     RecordingSink sink;
@@ -65,13 +65,13 @@ Outcome runPipeline(ListRun& r, const PipelineOptions& options = {}) {
     return out;
 }
 
-QString wouldReplace(const QString& name) {
+QString WouldReplace(const QString& name) {
     return "would replace " + name + ", which is also in the list";
 }
 
 // img1 .. img12 in list order (the photo list's order: img1, img10, img11, img12, img2,
 // ...), renamed in place to img + n: photo n's target is another photo's file.
-QStringList inListOrder() {
+QStringList InListOrder() {
     QStringList names;
     for (int i = 1; i <= 12; ++i) names.append(QStringLiteral("img%1.png").arg(i));
     std::sort(names.begin(), names.end());
@@ -87,10 +87,10 @@ TEST(ListedSources, NoResultReplacesAnotherPhotoOfTheList) {
         // Files that must keep the bytes they had before the run.
         QStringList intact;
     };
-    const QStringList twelve = inListOrder();
+    const QStringList twelve = InListOrder();
     QStringList renamed12;  // rows 2..12 fail, each naming the row its result would replace
     for (int i = 1; i < 12; ++i)
-        renamed12.append(wouldReplace(QStringLiteral("img%1.png").arg(i + 1)));
+        renamed12.append(WouldReplace(QStringLiteral("img%1.png").arg(i + 1)));
     const Case cases[] = {
         {"rename in place, image path: only photo 1 (its own file) is written",
          [&](ListRun& r) {
@@ -121,7 +121,7 @@ TEST(ListedSources, NoResultReplacesAnotherPhotoOfTheList) {
              r.o.ConvertItem = 1;  // PNG
          },
          [](const ListRun&) {
-             return QStringList{wouldReplace("a.png"), QString()};
+             return QStringList{WouldReplace("a.png"), QString()};
          },
          {"a.bmp"}},
         {"onto a photo that is done: last one wins",
@@ -147,7 +147,7 @@ TEST(ListedSources, NoResultReplacesAnotherPhotoOfTheList) {
              return QStringList{"Cannot read " + r.src +
                                     "/b.png: the file is damaged or not a PNG file (Not a PNG "
                                     "file)",
-                                wouldReplace("b.png")};
+                                WouldReplace("b.png")};
          },
          {"b.png", "b.bmp"}},
         {"onto a link to a photo of the list, by device and inode",
@@ -163,7 +163,7 @@ TEST(ListedSources, NoResultReplacesAnotherPhotoOfTheList) {
              r.o.ConvertItem = 1;
          },
          [](const ListRun&) {
-             return QStringList{wouldReplace("d.png"), QString()};
+             return QStringList{WouldReplace("d.png"), QString()};
          },
          {"c.bmp", "../other/d.png"}},
     };
@@ -173,7 +173,7 @@ TEST(ListedSources, NoResultReplacesAnotherPhotoOfTheList) {
         c.setUp(r);
         QHash<QString, QByteArray> before;
         for (const QString& name : c.intact) before.insert(name, ReadBytes(r.src + "/" + name));
-        const Outcome got = runPipeline(r);
+        const Outcome got = RunListed(r);
         const QStringList want = c.reasons(r);
         ASSERT_EQ(got.lines.size(), want.size());
         for (int i = 0; i < want.size(); ++i) {
@@ -206,7 +206,7 @@ TEST(ListedSources, RowsThatOnlyShareATargetKeepLastOneWins) {
     EXPECT_EQ(pairs[0].earlier, 0);
     EXPECT_EQ(pairs[0].later, 1);
     EXPECT_EQ(pairs[0].path, out + "/x.png");
-    const Outcome got = runPipeline(r);
+    const Outcome got = RunListed(r);
     EXPECT_EQ(got.reasons, QStringList(3, QString()));
     EXPECT_EQ(testing::SizeOf(out + "/x.png"), std::make_pair(9, 4));
 }
@@ -250,7 +250,7 @@ TEST(ListedSources, ANewResultIsNoMoreReadableThanItsPhoto) {
             WriteBytes(target, "old");
             ::chmod(QFile::encodeName(target).constData(), c.existing);
         }
-        const Outcome got = runPipeline(r);
+        const Outcome got = RunListed(r);
         EXPECT_EQ(got.reasons, QStringList{QString()});
         struct stat st {};
         ASSERT_EQ(::stat(QFile::encodeName(target).constData(), &st), 0);
@@ -283,7 +283,7 @@ TEST(ListedSources, EachPhotoOfARunAtOnceTakesItsOwnPhotosBits) {
             r.o.Convert = true;
             r.o.ConvertItem = 1;
         }
-        const Outcome got = runPipeline(r, PipelineOptions{.photos = 4});
+        const Outcome got = RunListed(r, PipelineOptions{.photos = 4});
         EXPECT_EQ(got.reasons, QStringList(std::size(modes), QString()));
         for (int n = 0; n < static_cast<int>(std::size(modes)); ++n) {
             const QString target = out + (copy ? QStringLiteral("/q%1.bmp").arg(n + 1)

@@ -14,7 +14,7 @@
 namespace tess {
 namespace {
 
-NameFacts facts() {
+NameFacts Facts() {
     NameFacts f;
     f.name = "IMG_0042";
     f.n = 7;
@@ -56,12 +56,12 @@ TEST(NameTemplate, Tokens) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         EXPECT_TRUE(IsNameTemplate(c.text));
-        EXPECT_EQ(ExpandNameTemplate(c.text, facts()), QString(c.expected));
+        EXPECT_EQ(ExpandNameTemplate(c.text, Facts()), QString(c.expected));
     }
 }
 
 TEST(NameTemplate, EmptyValuesAndCharacters) {
-    NameFacts f = facts();
+    NameFacts f = Facts();
     f.camera.clear();
     f.taken = QDateTime();
     EXPECT_EQ(ExpandNameTemplate("{camera}", f), "IMG_0042");  // empty result: {name}
@@ -85,7 +85,7 @@ TEST(NameTemplate, ExifDates) {
 
 // A JPEG with an APP1 EXIF block holding Model and DateTimeOriginal, put in by hand
 // after the SOI of a file of the JPEG writer.
-QByteArray exifBlock(const std::string& model, const std::string& taken) {
+QByteArray ExifBlock(const std::string& model, const std::string& taken) {
     // Little-endian TIFF: IFD0 with Model (0x0110) and the EXIF pointer (0x8769), the EXIF
     // IFD with DateTimeOriginal (0x9003).
     QByteArray t("II*\0\x08\0\0\0", 8);
@@ -120,7 +120,7 @@ TEST(PhotoFacts, DateFromExifElseFileTimeCameraAndName) {
     QDir().mkpath(dir.path() + "/Trip");
     testing::WritePhoto(plain, 40, 30, ImageFormat::Jpeg);
     QByteArray bytes = testing::ReadBytes(plain);
-    bytes.insert(2, exifBlock("Cam 9", "2019:07:04 10:11:12"));
+    bytes.insert(2, ExifBlock("Cam 9", "2019:07:04 10:11:12"));
     testing::WriteBytes(tagged, bytes);
     const QDateTime mtime(QDate(2020, 1, 2), QTime(3, 4, 5));
     {

@@ -22,7 +22,7 @@ struct Written {
     PixelForm form;
 };
 
-Image imageOf(PixelForm form, int w, int h) {
+Image ImageOf(PixelForm form, int w, int h) {
     if (form == PixelForm::Rgb24) return testing::TestImage(w, h);
     Image image(w, h, form);
     if (form == PixelForm::Palette) {
@@ -54,7 +54,7 @@ TEST(PhotoInfo, PropertiesAgreeWithAFullRead) {
     for (const Written& c : cases) {
         SCOPED_TRACE(c.name);
         const QString path = dir.filePath(c.name);
-        WritePhoto(path, imageOf(c.form, 48, 32), c.format);
+        WritePhoto(path, ImageOf(c.form, 48, 32), c.format);
         WriterParams params;
         EngineControl control;
         Image read;

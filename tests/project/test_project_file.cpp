@@ -20,16 +20,16 @@ QT_END_NAMESPACE
 
 namespace {
 
-QByteArray hex(const char* text) {
+QByteArray Hex(const char* text) {
     return QByteArray::fromHex(text);
 }
 
-QByteArray fileBytes(const QString& path) {
+QByteArray FileBytes(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
 }
 
-void writeBytes(const QString& path, const QByteArray& bytes) {
+void WriteBytes(const QString& path, const QByteArray& bytes) {
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     ASSERT_EQ(f.write(bytes), bytes.size());
@@ -55,16 +55,16 @@ TEST_P(WriterBytes, AreExactlyTheFormat) {
 
 INSTANTIATE_TEST_SUITE_P(
     ProjectFile, WriterBytes,
-    testing::Values(WriterCase{"empty_list", {}, hex("fffe")},
+    testing::Values(WriterCase{"empty_list", {}, Hex("fffe")},
                     WriterCase{"one_path",
                                {"C:\\x.jpg"},
-                               hex("fffe 4300 3a00 5c00 7800 2e00 6a00 7000 6700 0d00 0a00")},
+                               Hex("fffe 4300 3a00 5c00 7800 2e00 6a00 7000 6700 0d00 0a00")},
                     WriterCase{"non_ascii_and_beyond_the_basic_plane",
                                {QString::fromUtf8("/é/\xF0\x9F\x98\x80.png")},
-                               hex("fffe 2f00 e900 2f00 3dd8 00de 2e00 7000 6e00 6700 0d00 0a00")},
+                               Hex("fffe 2f00 e900 2f00 3dd8 00de 2e00 7000 6e00 6700 0d00 0a00")},
                     WriterCase{"three_paths_each_with_its_break",
                                {"/a", "/b c", "/d"},
-                               hex("fffe 2f00 6100 0d00 0a00 2f00 6200 2000 6300 0d00 0a00"
+                               Hex("fffe 2f00 6100 0d00 0a00 2f00 6200 2000 6300 0d00 0a00"
                                    " 2f00 6400 0d00 0a00")}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -87,33 +87,33 @@ TEST_P(ReaderLines, FollowTheEncodingAndLineRules) {
 INSTANTIATE_TEST_SUITE_P(
     ProjectFile, ReaderLines,
     testing::Values(
-        ReaderCase{"utf16le_mark", hex("fffe 6100 e900 0d00 0a00 6200"), {"a\u00e9", "b"}},
-        ReaderCase{"utf16be_mark", hex("feff 0061 00e9 000d 000a 0062"), {"a\u00e9", "b"}},
-        ReaderCase{"utf8_mark", hex("efbbbf 61c3a9 0d0a 62"), {"a\u00e9", "b"}},
-        ReaderCase{"utf8_mark_keeps_a_bad_byte_as_replacement", hex("efbbbf 61e9"), {"a\ufffd"}},
-        ReaderCase{"no_mark_valid_utf8", hex("2f61c3a9 0a 2fe282ac"), {"/a\u00e9", "/\u20ac"}},
+        ReaderCase{"utf16le_mark", Hex("fffe 6100 e900 0d00 0a00 6200"), {"a\u00e9", "b"}},
+        ReaderCase{"utf16be_mark", Hex("feff 0061 00e9 000d 000a 0062"), {"a\u00e9", "b"}},
+        ReaderCase{"utf8_mark", Hex("efbbbf 61c3a9 0d0a 62"), {"a\u00e9", "b"}},
+        ReaderCase{"utf8_mark_keeps_a_bad_byte_as_replacement", Hex("efbbbf 61e9"), {"a\ufffd"}},
+        ReaderCase{"no_mark_valid_utf8", Hex("2f61c3a9 0a 2fe282ac"), {"/a\u00e9", "/\u20ac"}},
         ReaderCase{"no_mark_windows_1252",
-                   hex("2f61e9 0a 2f80 9f 81"),
+                   Hex("2f61e9 0a 2f80 9f 81"),
                    {"/a\u00e9", "/\u20ac\u0178\u0081"}},
         ReaderCase{
             "no_mark_plain_ascii", QByteArray("/p/a.jpg\r\n/p/b.jpg"), {"/p/a.jpg", "/p/b.jpg"}},
-        ReaderCase{"final_odd_byte_ignored", hex("fffe 6100 62"), {"a"}},
-        ReaderCase{"mark_and_one_byte_is_empty", hex("fffe 61"), {}},
-        ReaderCase{"mark_alone_is_empty", hex("feff"), {}},
+        ReaderCase{"final_odd_byte_ignored", Hex("fffe 6100 62"), {"a"}},
+        ReaderCase{"mark_and_one_byte_is_empty", Hex("fffe 61"), {}},
+        ReaderCase{"mark_alone_is_empty", Hex("feff"), {}},
         ReaderCase{"empty_file", QByteArray(), {}},
         ReaderCase{"one_byte_file", QByteArray("x"), {"x"}},
-        ReaderCase{"nul_ends_utf16_text", hex("fffe 6100 0000 6200 0a00 6300"), {"a"}},
+        ReaderCase{"nul_ends_utf16_text", Hex("fffe 6100 0000 6200 0a00 6300"), {"a"}},
         ReaderCase{"nul_ends_ansi_text", QByteArray("a\nb\0c\nd", 7), {"a", "b"}},
         ReaderCase{
             "cr_lf_crlf_mixed", QByteArray("a\rb\nc\r\nd\n\re"), {"a", "b", "c", "d", "", "e"}},
         ReaderCase{"trailing_break_starts_no_line", QByteArray("a\r\n"), {"a"}},
         ReaderCase{"trailing_lone_cr", QByteArray("a\r"), {"a"}},
-        ReaderCase{"only_a_break_is_one_empty_line", hex("fffe 0d00 0a00"), {""}},
+        ReaderCase{"only_a_break_is_one_empty_line", Hex("fffe 0d00 0a00"), {""}},
         ReaderCase{
             "empty_lines_kept", QByteArray("\n\na\r\n\r\nb\n\n"), {"", "", "a", "", "b", ""}},
         ReaderCase{
             "no_other_breaks_or_trimming", QByteArray(" a \x0b\x0c\tb "), {" a \x0b\x0c\tb "}},
-        ReaderCase{"utf16_line_separator_is_text", hex("fffe 6100 2820 6200"), {"a\u2028b"}}),
+        ReaderCase{"utf16_line_separator_is_text", Hex("fffe 6100 2820 6200"), {"a\u2028b"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ProjectWindowTitle, NamesTheFileOfTheProject) {
@@ -141,7 +141,7 @@ TEST_F(ProjectFileOnDisk, WriteReplacesTheOldFileCompletelyAndReadsBack) {
         << error.toStdString();
     ASSERT_TRUE(QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner));
     ASSERT_TRUE(tess::WriteProjectFile(file, {"/q"}, &error));
-    EXPECT_EQ(fileBytes(file), hex("fffe 2f00 7100 0d00 0a00"));  // no remains of the longer list
+    EXPECT_EQ(FileBytes(file), Hex("fffe 2f00 7100 0d00 0a00"));  // no remains of the longer list
     EXPECT_EQ(QFile::permissions(file),
               QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);  // kept
     EXPECT_EQ(entries(), QStringList{"Rome.ctj"});  // no temporary left
@@ -150,19 +150,19 @@ TEST_F(ProjectFileOnDisk, WriteReplacesTheOldFileCompletelyAndReadsBack) {
     ASSERT_TRUE(tess::ReadProjectFile(file, lines, &error));
     EXPECT_EQ(lines, QStringList{"/q"});
     ASSERT_TRUE(tess::WriteProjectFile(file, {}, &error));
-    EXPECT_EQ(fileBytes(file), hex("fffe"));
+    EXPECT_EQ(FileBytes(file), Hex("fffe"));
     ASSERT_TRUE(tess::ReadProjectFile(file, lines, &error));
     EXPECT_TRUE(lines.isEmpty());
 }
 
 TEST_F(ProjectFileOnDisk, AFailedWriteLeavesTheOldFileAndSaysWhy) {
     const QString readOnly = path("kept.ctj");
-    writeBytes(readOnly, hex("fffe 6100 0d00 0a00"));
+    WriteBytes(readOnly, Hex("fffe 6100 0d00 0a00"));
     ASSERT_TRUE(QFile::setPermissions(readOnly, QFile::ReadOwner | QFile::ReadGroup));
     QString error;
     EXPECT_FALSE(tess::WriteProjectFile(readOnly, {"/new"}, &error));
     EXPECT_EQ(error, "Cannot create file \"" + readOnly + "\". Permission denied");
-    EXPECT_EQ(fileBytes(readOnly), hex("fffe 6100 0d00 0a00"));
+    EXPECT_EQ(FileBytes(readOnly), Hex("fffe 6100 0d00 0a00"));
 
     const QString noFolder = path("missing/p.ctj");
     EXPECT_FALSE(tess::WriteProjectFile(noFolder, {"/new"}, &error));
@@ -176,13 +176,13 @@ TEST_F(ProjectFileOnDisk, AFailedWriteLeavesTheOldFileAndSaysWhy) {
 
 TEST_F(ProjectFileOnDisk, APathWithALineBreakIsNotWrittenAsTwoNames) {
     const QString file = path("p.ctj");
-    writeBytes(file, hex("fffe"));
+    WriteBytes(file, Hex("fffe"));
     QString error;
     EXPECT_FALSE(tess::WriteProjectFile(file, {"/ok.jpg", "/two\nlines.jpg"}, &error));
     EXPECT_TRUE(
         error.startsWith("Cannot create file \"" + file + "\". The photo \"/two\nlines.jpg\""))
         << error.toStdString();
-    EXPECT_EQ(fileBytes(file), hex("fffe"));
+    EXPECT_EQ(FileBytes(file), Hex("fffe"));
 }
 
 TEST_F(ProjectFileOnDisk, UnreadableFilesSayWhyAndGiveNoLines) {
@@ -193,7 +193,7 @@ TEST_F(ProjectFileOnDisk, UnreadableFilesSayWhyAndGiveNoLines) {
         ASSERT_TRUE(f.resize(qint64(1) << 30));
     }
     const QString manyLines = path("lines.ctj");
-    writeBytes(manyLines, QByteArray(tess::kMaxProjectFileLines + 1, '\n'));
+    WriteBytes(manyLines, QByteArray(tess::kMaxProjectFileLines + 1, '\n'));
     const QString fifo = path("pipe.ctj");
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
 

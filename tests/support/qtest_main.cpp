@@ -14,7 +14,7 @@ namespace support {
 
 namespace {
 
-std::map<std::string, QtTestRun>& registry() {
+std::map<std::string, QtTestRun>& Registry() {
     static std::map<std::string, QtTestRun> runs;
     return runs;
 }
@@ -24,7 +24,7 @@ std::string g_current;
 }  // namespace
 
 bool RegisterQtTest(const char* file, QtTestRun run) {
-    registry()[QFileInfo(QString::fromLocal8Bit(file)).completeBaseName().toStdString()] = run;
+    Registry()[QFileInfo(QString::fromLocal8Bit(file)).completeBaseName().toStdString()] = run;
     return true;
 }
 
@@ -35,7 +35,7 @@ QString CurrentQtTestFile() {
 }  // namespace support
 
 int main(int argc, char* argv[]) {
-    const auto& runs = support::registry();
+    const auto& runs = support::Registry();
     if (argc >= 2 && argv[1][0] != '-') {
         const auto it = runs.find(argv[1]);
         if (it == runs.end()) {

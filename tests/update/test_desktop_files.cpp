@@ -27,7 +27,7 @@ struct ProgramRun {
     QString output;
 };
 
-ProgramRun run(const QString& program, const QStringList& arguments) {
+ProgramRun RunProgram(const QString& program, const QStringList& arguments) {
     QProcess process;
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.start(program, arguments);
@@ -42,12 +42,12 @@ ProgramRun run(const QString& program, const QStringList& arguments) {
 }
 
 // The validators come from Debian packages of scripts/debian-packages.txt.
-void requireProgram(const char* name) {
+void RequireProgram(const char* name) {
     ASSERT_FALSE(QStandardPaths::findExecutable(QString::fromLatin1(name)).isEmpty())
         << name << " is missing; install the packages of scripts/debian-packages.txt";
 }
 
-QStringList desktopMimeTypes() {
+QStringList DesktopMimeTypes() {
     QFile file(kDesktopFile);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) return {};
     const QRegularExpression line(QStringLiteral("^MimeType=(.*)$"),
@@ -57,24 +57,24 @@ QStringList desktopMimeTypes() {
 }
 
 TEST(DesktopFilesTest, DesktopEntryValidates) {
-    requireProgram("desktop-file-validate");
-    const ProgramRun result = run(QStringLiteral("desktop-file-validate"), {kDesktopFile});
+    RequireProgram("desktop-file-validate");
+    const ProgramRun result = RunProgram(QStringLiteral("desktop-file-validate"), {kDesktopFile});
     EXPECT_EQ(result.exitCode, 0) << result.output.toStdString();
     // Hints and warnings are printed too; none are wanted.
     EXPECT_EQ(result.output.trimmed(), QString()) << result.output.toStdString();
 }
 
 TEST(DesktopFilesTest, MetainfoValidates) {
-    requireProgram("appstreamcli");
+    RequireProgram("appstreamcli");
     ASSERT_TRUE(QFile::exists(kMetainfo)) << "configure the build first";
     const ProgramRun result =
-        run(QStringLiteral("appstreamcli"),
-            {QStringLiteral("validate"), QStringLiteral("--no-net"), kMetainfo});
+        RunProgram(QStringLiteral("appstreamcli"),
+                   {QStringLiteral("validate"), QStringLiteral("--no-net"), kMetainfo});
     EXPECT_EQ(result.exitCode, 0) << result.output.toStdString();
 }
 
 TEST(DesktopFilesTest, EveryAcceptedPhotoTypeIsOffered) {
-    const QStringList offered = desktopMimeTypes();
+    const QStringList offered = DesktopMimeTypes();
     ASSERT_FALSE(offered.isEmpty());
     const QMimeDatabase mime;
     for (const QString& extension : tess::AcceptedExtensions()) {
@@ -98,11 +98,12 @@ TEST(DesktopFilesTest, EveryAcceptedPhotoTypeIsOffered) {
 // The MIME package compiles, and a project is recognised by its name and, without one,
 // by the byte-order mark before its first path.
 TEST(DesktopFilesTest, ProjectTypeByGlobAndMark) {
-    requireProgram("update-mime-database");
+    RequireProgram("update-mime-database");
     QTemporaryDir data;
     ASSERT_TRUE(QDir().mkpath(data.filePath("mime/packages")));
     ASSERT_TRUE(QFile::copy(kMimeFile, data.filePath("mime/packages/org.corvisk.Tessarine.xml")));
-    const ProgramRun result = run(QStringLiteral("update-mime-database"), {data.filePath("mime")});
+    const ProgramRun result =
+        RunProgram(QStringLiteral("update-mime-database"), {data.filePath("mime")});
     ASSERT_EQ(result.exitCode, 0) << result.output.toStdString();
     // (It also says that the folder is not on the data path, which is as meant.)
     EXPECT_FALSE(result.output.contains(QStringLiteral("rror"))) << result.output.toStdString();
@@ -115,14 +116,14 @@ TEST(DesktopFilesTest, ProjectTypeByGlobAndMark) {
     EXPECT_TRUE(magic.readAll().contains(QByteArray("\xff\xfe/\x00", 4)));
 }
 
-QString readText(const QString& path) {
+QString ReadText(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly | QIODevice::Text) ? QString::fromUtf8(file.readAll())
                                                             : QString();
 }
 
 // The value of key in the group of a desktop file.
-QString desktopValue(const QString& text, const QString& group, const QString& key) {
+QString DesktopValue(const QString& text, const QString& group, const QString& key) {
     bool inGroup = false;
     for (const QString& line : text.split(u'\n')) {
         if (line.startsWith(u'[')) inGroup = line == u'[' + group + u']';
@@ -135,37 +136,37 @@ QString desktopValue(const QString& text, const QString& group, const QString& k
 // entry and the KDE service menu offer "Process with Corvisk Tessarine" with the same
 // photo types (the service menu without the project type, which opens as a project).
 TEST(DesktopFilesTest, EntryActionAndServiceMenu) {
-    const QString entry = readText(kDesktopFile);
-    EXPECT_EQ(desktopValue(entry, "Desktop Entry", "StartupWMClass"), QStringLiteral("tessarine"));
-    EXPECT_TRUE(desktopMimeTypes().contains(QStringLiteral("inode/directory")));
-    EXPECT_EQ(desktopValue(entry, "Desktop Entry", "Actions"), QStringLiteral("process;"));
-    EXPECT_EQ(desktopValue(entry, "Desktop Action process", "Name"),
+    const QString entry = ReadText(kDesktopFile);
+    EXPECT_EQ(DesktopValue(entry, "Desktop Entry", "StartupWMClass"), QStringLiteral("tessarine"));
+    EXPECT_TRUE(DesktopMimeTypes().contains(QStringLiteral("inode/directory")));
+    EXPECT_EQ(DesktopValue(entry, "Desktop Entry", "Actions"), QStringLiteral("process;"));
+    EXPECT_EQ(DesktopValue(entry, "Desktop Action process", "Name"),
               QStringLiteral("Process with Corvisk Tessarine"));
-    EXPECT_EQ(desktopValue(entry, "Desktop Action process", "Exec"),
+    EXPECT_EQ(DesktopValue(entry, "Desktop Action process", "Exec"),
               QStringLiteral("tessarine %F"));
 
-    const QString menu = readText(kBinary + "/packaging/org.corvisk.Tessarine.servicemenu.desktop");
+    const QString menu = ReadText(kBinary + "/packaging/org.corvisk.Tessarine.servicemenu.desktop");
     ASSERT_FALSE(menu.isEmpty()) << "configure the build first";
-    EXPECT_EQ(desktopValue(menu, "Desktop Entry", "Type"), QStringLiteral("Service"));
-    QStringList photoTypes = desktopMimeTypes();
+    EXPECT_EQ(DesktopValue(menu, "Desktop Entry", "Type"), QStringLiteral("Service"));
+    QStringList photoTypes = DesktopMimeTypes();
     photoTypes.removeAll(QStringLiteral("application/x-corvisk-tessarine-project"));
-    EXPECT_EQ(desktopValue(menu, "Desktop Entry", "MimeType").split(u';', Qt::SkipEmptyParts),
+    EXPECT_EQ(DesktopValue(menu, "Desktop Entry", "MimeType").split(u';', Qt::SkipEmptyParts),
               photoTypes);
-    const QString action = desktopValue(menu, "Desktop Entry", "Actions").section(u';', 0, 0);
-    EXPECT_EQ(desktopValue(menu, "Desktop Action " + action, "Name"),
+    const QString action = DesktopValue(menu, "Desktop Entry", "Actions").section(u';', 0, 0);
+    EXPECT_EQ(DesktopValue(menu, "Desktop Action " + action, "Name"),
               QStringLiteral("Process with Corvisk Tessarine"));
-    EXPECT_EQ(desktopValue(menu, "Desktop Action " + action, "Exec"),
+    EXPECT_EQ(DesktopValue(menu, "Desktop Action " + action, "Exec"),
               QStringLiteral("tessarine %F"));
 }
 
 // The licence as distributions read it: the AppStream data and the Debian copyright file;
 // the AppStream data also has an entry for the version being built.
 TEST(DesktopFilesTest, LicenceAndRelease) {
-    const QString metainfo = readText(kMetainfo);
+    const QString metainfo = ReadText(kMetainfo);
     EXPECT_TRUE(metainfo.contains("<project_license>GPL-3.0-or-later</project_license>"));
     EXPECT_TRUE(metainfo.contains("<release version=\"" TESSARINE_VERSION "\""))
         << "add a <release> for " TESSARINE_VERSION " to the metainfo";
-    const QString copyright = readText(kSource + "/packaging/copyright");
+    const QString copyright = ReadText(kSource + "/packaging/copyright");
     EXPECT_TRUE(copyright.startsWith(
         "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n"));
     EXPECT_TRUE(copyright.contains("\nFiles: *\n"));

@@ -24,7 +24,7 @@ struct DecoderOwner {
     }
 };
 
-void limitDecoder(avifDecoder* dec) {
+void LimitDecoder(avifDecoder* dec) {
     dec->imageDimensionLimit = limits::kMaxSidePx;
     dec->imageSizeLimit = static_cast<std::uint32_t>(limits::kMaxPixels);
     dec->strictFlags = AVIF_STRICT_DISABLED;  // files in the wild lack a pixi box, say
@@ -33,7 +33,7 @@ void limitDecoder(avifDecoder* dec) {
 }
 
 // The EXIF orientations (orient.h) that do what irot and imir say.
-void applyTransforms(const avifImage* im, Image& image) {
+void ApplyTransforms(const avifImage* im, Image& image) {
     if (im->transformFlags & AVIF_TRANSFORM_IROT) {
         // irot turns anti-clockwise by angle x 90 degrees.
         static constexpr int kTurn[4] = {1, 8, 3, 6};
@@ -42,7 +42,7 @@ void applyTransforms(const avifImage* im, Image& image) {
     if (im->transformFlags & AVIF_TRANSFORM_IMIR) OrientUpright(image, im->imir.mode == 0 ? 4 : 2);
 }
 
-bool swapsSides(const avifImage* im) {
+bool SwapsSides(const avifImage* im) {
     return (im->transformFlags & AVIF_TRANSFORM_IROT) && (im->irot.angle & 1);
 }
 
@@ -54,7 +54,7 @@ struct FileIo {
     std::vector<std::uint8_t> buffer;
 };
 
-avifResult readFromFile(avifIO* io, uint32_t readFlags, uint64_t offset, size_t size,
+avifResult ReadFromFile(avifIO* io, uint32_t readFlags, uint64_t offset, size_t size,
                         avifROData* out) {
     auto* self = reinterpret_cast<FileIo*>(io);
     if (readFlags != 0 || offset > io->sizeHint) return AVIF_RESULT_IO_ERROR;
@@ -75,7 +75,7 @@ LoadResult ReadAvif(const ReadContext& ctx, Image& image) {
     const std::vector<std::uint8_t> bytes = ReadWholeFile(ctx);
     DecoderOwner d;
     if (!d.dec) ctx.fail("the AVIF decoder could not start");
-    limitDecoder(d.dec);
+    LimitDecoder(d.dec);
     d.dec->maxThreads = ctx.control->effectiveThreads();
     avifResult r = avifDecoderSetIOMemory(d.dec, bytes.data(), bytes.size());
     if (r == AVIF_RESULT_OK) r = avifDecoderParse(d.dec);
@@ -116,7 +116,7 @@ LoadResult ReadAvif(const ReadContext& ctx, Image& image) {
         StoreInterleaved(samples.data(), w, h, channels, rgb.rowBytes, image);
     }
     samples = {};
-    applyTransforms(im, image);
+    ApplyTransforms(im, image);
 
     params.BitsPerSample = static_cast<int>(im->depth);
     params.SamplesPerPixel = (grey ? 1 : 3) + (image.hasAlpha() ? 1 : 0);
@@ -135,16 +135,16 @@ LoadResult ReadAvif(const ReadContext& ctx, Image& image) {
 }
 
 // Parses the boxes before the image data through a FILE; false when they do not parse.
-bool parseFromFile(std::FILE* f, DecoderOwner& d, FileIo& io, bool withExif) {
+bool ParseFromFile(std::FILE* f, DecoderOwner& d, FileIo& io, bool withExif) {
     if (std::fseek(f, 0, SEEK_END) != 0) return false;
     const long size = std::ftell(f);
     if (size <= 0) return false;
     io.file = f;
-    io.io.read = readFromFile;
+    io.io.read = ReadFromFile;
     io.io.sizeHint = static_cast<uint64_t>(size);
     io.io.persistent = AVIF_FALSE;
     if (!d.dec) return false;
-    limitDecoder(d.dec);
+    LimitDecoder(d.dec);
     d.dec->ignoreExif = withExif ? AVIF_FALSE : AVIF_TRUE;
     d.dec->ignoreXMP = AVIF_TRUE;
     avifDecoderSetIO(d.dec, &io.io);
@@ -155,11 +155,11 @@ bool parseFromFile(std::FILE* f, DecoderOwner& d, FileIo& io, bool withExif) {
 bool ProbeAvif(std::FILE* f, int& w, int& h) {
     FileIo io;
     DecoderOwner d;
-    const bool ok = parseFromFile(f, d, io, false);
+    const bool ok = ParseFromFile(f, d, io, false);
     if (ok) {
         const avifImage* im = d.dec->image;
-        w = static_cast<int>(swapsSides(im) ? im->height : im->width);
-        h = static_cast<int>(swapsSides(im) ? im->width : im->height);
+        w = static_cast<int>(SwapsSides(im) ? im->height : im->width);
+        h = static_cast<int>(SwapsSides(im) ? im->width : im->height);
     }
     if (d.dec) avifDecoderSetIO(d.dec, nullptr);
     return ok && w > 0 && h > 0;
@@ -169,7 +169,7 @@ std::vector<std::uint8_t> ProbeExifAvif(std::FILE* f) {
     FileIo io;
     DecoderOwner d;
     std::vector<std::uint8_t> exif;
-    if (parseFromFile(f, d, io, true)) {
+    if (ParseFromFile(f, d, io, true)) {
         const avifImage* im = d.dec->image;
         if (im->exif.size && im->exif.size <= limits::kMaxMetadataBytes)
             exif = TiffExif(im->exif.data, im->exif.size);

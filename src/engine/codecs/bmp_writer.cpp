@@ -20,14 +20,14 @@ constexpr std::uint32_t kFileHeaderBytes = 14;
 constexpr std::uint32_t kInfoHeaderBytes = 40;
 constexpr std::uint32_t kBiRgb = 0, kBiRle8 = 1, kBiRle4 = 2;
 
-int bmpBitsPerPixel(const Image& image, const WriterParams& params) {
+int BmpBitsPerPixel(const Image& image, const WriterParams& params) {
     if (params.BitsPerSample == 1) return 1;
     if (params.BitsPerSample == 4) return 4;
     if (params.SamplesPerPixel == 1) return 8;
     return image.hasAlpha() ? 32 : 24;
 }
 
-std::uint32_t importantColours(int bits) {
+std::uint32_t ImportantColours(int bits) {
     switch (bits) {
         case 1:
             return 2;
@@ -42,7 +42,7 @@ std::uint32_t importantColours(int bits) {
     }
 }
 
-std::vector<std::uint8_t> headers(const Image& image, const WriterParams& params, int bits,
+std::vector<std::uint8_t> Headers(const Image& image, const WriterParams& params, int bits,
                                   std::uint32_t compression, std::uint32_t paletteEntries,
                                   std::uint32_t pixelBytes) {
     const std::uint32_t offset = kFileHeaderBytes + kInfoHeaderBytes + paletteEntries * 4;
@@ -64,11 +64,11 @@ std::vector<std::uint8_t> headers(const Image& image, const WriterParams& params
     PutLe32(h, static_cast<std::uint32_t>(PixelsPerMetre(params.ResolutionX)));
     PutLe32(h, static_cast<std::uint32_t>(PixelsPerMetre(params.ResolutionY)));
     PutLe32(h, bits <= 8 ? (1u << bits) : 0u);
-    PutLe32(h, importantColours(bits));
+    PutLe32(h, ImportantColours(bits));
     return h;
 }
 
-void putPalette(std::vector<std::uint8_t>& h, const std::vector<Rgb>& palette, int entries) {
+void PutPalette(std::vector<std::uint8_t>& h, const std::vector<Rgb>& palette, int entries) {
     for (int i = 0; i < entries; ++i) {
         const Rgb c = i < static_cast<int>(palette.size()) ? palette[i] : Rgb{};
         h.insert(h.end(), {c.b, c.g, c.r, 0});
@@ -86,7 +86,7 @@ void WriteBmp(const Image& source, WriterParams& params, const std::string& path
     const Image& image = FlattenedOverWhite(source, flattened);
     const int w = image.width();
     const int h = image.height();
-    const int bits = bmpBitsPerPixel(source, params);
+    const int bits = BmpBitsPerPixel(source, params);
     const bool rle = params.BmpCompression == TBmpCompression::RLE && (bits == 4 || bits == 8);
     const std::uint32_t compression = !rle ? kBiRgb : bits == 8 ? kBiRle8 : kBiRle4;
     const std::size_t stride = (static_cast<std::size_t>(w) * bits + 31) / 32 * 4;
@@ -118,8 +118,8 @@ void WriteBmp(const Image& source, WriterParams& params, const std::string& path
     const std::uint32_t entries = bits <= 8 ? (1u << bits) : 0;
 
     SafeFile file(path, control.resultFile);
-    std::vector<std::uint8_t> head = headers(image, params, bits, compression, entries, 0);
-    putPalette(head, palette, static_cast<int>(entries));
+    std::vector<std::uint8_t> head = Headers(image, params, bits, compression, entries, 0);
+    PutPalette(head, palette, static_cast<int>(entries));
     file.write(head.data(), head.size());
 
     RowProgress progress(control, h);
@@ -168,7 +168,7 @@ void WriteBmp(const Image& source, WriterParams& params, const std::string& path
     // Sizes and the offset are known only now.
     PatchFile(
         file, 0,
-        headers(image, params, bits, compression, entries, static_cast<std::uint32_t>(pixelBytes)));
+        Headers(image, params, bits, compression, entries, static_cast<std::uint32_t>(pixelBytes)));
     file.commit();
 }
 

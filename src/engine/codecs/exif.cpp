@@ -143,7 +143,7 @@ void ForEachEntry(const TiffView& v, std::size_t off, F f) {
 }
 
 // False unless data starts with a TIFF header; little tells its byte order.
-bool readByteOrder(const std::uint8_t* data, std::size_t size, bool& little) {
+bool ReadByteOrder(const std::uint8_t* data, std::size_t size, bool& little) {
     if (!data || size < 8) return false;
     if (std::memcmp(data, "II*\0", 4) == 0) {
         little = true;
@@ -300,7 +300,7 @@ int ExifOrientation(const std::vector<std::uint8_t>& exif) {
 
 bool RewriteExif(std::vector<std::uint8_t>& exif, const ExifRewrite& rewrite) {
     bool little = false;
-    if (!readByteOrder(exif.data(), exif.size(), little)) return false;
+    if (!ReadByteOrder(exif.data(), exif.size(), little)) return false;
     const TiffView v(exif.data(), exif.size(), little);
     TiffPatcher patch(exif.data(), exif.size(), little);
     const bool sized = rewrite.widthPx > 0 && rewrite.heightPx > 0;
@@ -325,7 +325,7 @@ bool RewriteExif(std::vector<std::uint8_t>& exif, const ExifRewrite& rewrite) {
 
 bool RemovePrivateExif(std::vector<std::uint8_t>& exif) {
     bool little = false;
-    if (!readByteOrder(exif.data(), exif.size(), little)) return false;
+    if (!ReadByteOrder(exif.data(), exif.size(), little)) return false;
     const TiffView v(exif.data(), exif.size(), little);
     const std::size_t ifd0 = v.u32(4);
     const std::size_t exifIfd = SubIfd(v, 0x8769);
@@ -376,7 +376,7 @@ ThumbnailPlace FindThumbnail(const TiffView& v, std::size_t size) {
 
 std::vector<std::uint8_t> ExifThumbnail(const std::vector<std::uint8_t>& exif) {
     bool little = false;
-    if (!readByteOrder(exif.data(), exif.size(), little)) return {};
+    if (!ReadByteOrder(exif.data(), exif.size(), little)) return {};
     const TiffView v(exif.data(), exif.size(), little);
     const ThumbnailPlace t = FindThumbnail(v, exif.size());
     if (!t.found) return {};
@@ -387,7 +387,7 @@ std::vector<std::uint8_t> ExifThumbnail(const std::vector<std::uint8_t>& exif) {
 
 bool HasExifThumbnailDirectory(const std::vector<std::uint8_t>& exif) {
     bool little = false;
-    if (!readByteOrder(exif.data(), exif.size(), little)) return false;
+    if (!ReadByteOrder(exif.data(), exif.size(), little)) return false;
     const TiffView v(exif.data(), exif.size(), little);
     return Ifd1(v, exif.size()) != 0;
 }
@@ -395,7 +395,7 @@ bool HasExifThumbnailDirectory(const std::vector<std::uint8_t>& exif) {
 bool ReplaceExifThumbnail(std::vector<std::uint8_t>& exif, const std::vector<std::uint8_t>& jpeg,
                           int widthPx, int heightPx) {
     bool little = false;
-    if (jpeg.empty() || !readByteOrder(exif.data(), exif.size(), little)) return false;
+    if (jpeg.empty() || !ReadByteOrder(exif.data(), exif.size(), little)) return false;
     ThumbnailPlace t;
     {
         const TiffView v(exif.data(), exif.size(), little);
@@ -427,7 +427,7 @@ bool ReplaceExifThumbnail(std::vector<std::uint8_t>& exif, const std::vector<std
 
 bool DropExifThumbnail(std::vector<std::uint8_t>& exif) {
     bool little = false;
-    if (!readByteOrder(exif.data(), exif.size(), little)) return false;
+    if (!ReadByteOrder(exif.data(), exif.size(), little)) return false;
     ThumbnailPlace t;
     std::vector<Entry> entries;
     {
@@ -456,7 +456,7 @@ bool DropExifThumbnail(std::vector<std::uint8_t>& exif) {
 
 bool ParseExif(const std::uint8_t* data, std::size_t size, ExifSummary& out) {
     bool little = false;
-    if (!readByteOrder(data, size, little)) return false;
+    if (!ReadByteOrder(data, size, little)) return false;
     const TiffView v(data, size, little);
     std::size_t exifIfd = 0;
     ForEachEntry(v, v.u32(4), [&](const Entry& e) {

@@ -21,7 +21,7 @@ namespace {
 constexpr std::size_t kSubBlock = 255;
 
 // Writes the whole 255-byte sub-blocks gathered so far (all of them when last).
-void flushSubBlocks(SafeFile& file, std::vector<std::uint8_t>& data, bool last) {
+void FlushSubBlocks(SafeFile& file, std::vector<std::uint8_t>& data, bool last) {
     std::size_t at = 0;
     std::vector<std::uint8_t> block;
     while (data.size() - at >= kSubBlock || (last && at < data.size())) {
@@ -36,7 +36,7 @@ void flushSubBlocks(SafeFile& file, std::vector<std::uint8_t>& data, bool last) 
 }
 
 // Rows in coding order: top to bottom, or the four passes of GIF interlacing.
-std::vector<int> rowOrder(int height, bool interlaced) {
+std::vector<int> RowOrder(int height, bool interlaced) {
     std::vector<int> order;
     order.reserve(static_cast<std::size_t>(height));
     if (!interlaced) {
@@ -254,15 +254,15 @@ void WriteGif(const Image& image, WriterParams& params, const std::string& path,
     LzwEncoder lzw = LzwEncoder::ForGif(minimumCodeSize, coded);
     std::vector<std::uint8_t> row(static_cast<std::size_t>(w));
     RowProgress progress(control, h);
-    const std::vector<int> order = rowOrder(h, params.GifInterlaced);
+    const std::vector<int> order = RowOrder(h, params.GifInterlaced);
     for (std::size_t n = 0; n < order.size(); ++n) {
         pixels.row(order[n], row.data());
         lzw.add(row.data(), row.size());
-        flushSubBlocks(file, coded, false);
+        FlushSubBlocks(file, coded, false);
         progress.done(static_cast<long long>(n + 1));
     }
     lzw.finish();
-    flushSubBlocks(file, coded, true);
+    FlushSubBlocks(file, coded, true);
 
     // The comment extension and the trailer.
     const std::vector<std::uint8_t> tail = GifTail(params);

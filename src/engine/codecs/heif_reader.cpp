@@ -49,24 +49,24 @@ struct FileSource {
     std::int64_t size = 0;
 };
 
-std::int64_t sourcePosition(void* user) {
+std::int64_t SourcePosition(void* user) {
     return std::ftell(static_cast<FileSource*>(user)->file);
 }
-int sourceRead(void* data, size_t size, void* user) {
+int SourceRead(void* data, size_t size, void* user) {
     auto* s = static_cast<FileSource*>(user);
     return std::fread(data, 1, size, s->file) == size ? 0 : 1;
 }
-int sourceSeek(std::int64_t position, void* user) {
+int SourceSeek(std::int64_t position, void* user) {
     auto* s = static_cast<FileSource*>(user);
     return std::fseek(s->file, static_cast<long>(position), SEEK_SET) == 0 ? 0 : 1;
 }
-heif_reader_grow_status sourceGrow(std::int64_t target, void* user) {
+heif_reader_grow_status SourceGrow(std::int64_t target, void* user) {
     return target <= static_cast<FileSource*>(user)->size ? heif_reader_grow_status_size_reached
                                                           : heif_reader_grow_status_size_beyond_eof;
 }
-constexpr heif_reader kFileReader = {1, sourcePosition, sourceRead, sourceSeek, sourceGrow};
+constexpr heif_reader kFileReader = {1, SourcePosition, SourceRead, SourceSeek, SourceGrow};
 
-bool openPrimary(HeifOwner& o, FileSource& source, heif_error& err) {
+bool OpenPrimary(HeifOwner& o, FileSource& source, heif_error& err) {
     err = {heif_error_Memory_allocation_error, heif_suberror_Unspecified, "no context"};
     if (!o.ctx) return false;
     if (std::fseek(source.file, 0, SEEK_END) != 0) return false;
@@ -78,7 +78,7 @@ bool openPrimary(HeifOwner& o, FileSource& source, heif_error& err) {
     return err.code == heif_error_Ok;
 }
 
-std::vector<std::uint8_t> metadataBlock(heif_image_handle* handle, const char* type,
+std::vector<std::uint8_t> MetadataBlock(heif_image_handle* handle, const char* type,
                                         const char* contentType) {
     const int n = heif_image_handle_get_number_of_metadata_blocks(handle, nullptr);
     if (n <= 0) return {};
@@ -105,7 +105,7 @@ LoadResult ReadHeif(const ReadContext& ctx, Image& image) {
     HeifOwner o;
     FileSource source{ctx.file, 0};
     heif_error err{};
-    if (!openPrimary(o, source, err))
+    if (!OpenPrimary(o, source, err))
         ctx.fail("the file is damaged or not a HEIF file", err.message ? err.message : "");
     heif_context_set_max_decoding_threads(o.ctx, ctx.control->effectiveThreads());
     const int w = heif_image_handle_get_width(o.handle);
@@ -149,9 +149,9 @@ LoadResult ReadHeif(const ReadContext& ctx, Image& image) {
                 params.IccProfile.clear();
         }
     }
-    const std::vector<std::uint8_t> exif = metadataBlock(o.handle, "Exif", nullptr);
+    const std::vector<std::uint8_t> exif = MetadataBlock(o.handle, "Exif", nullptr);
     RecordAppliedExif(params, TiffExif(exif.data(), exif.size()));
-    const std::vector<std::uint8_t> xmp = metadataBlock(o.handle, "mime", "application/rdf+xml");
+    const std::vector<std::uint8_t> xmp = MetadataBlock(o.handle, "mime", "application/rdf+xml");
     params.Xmp.assign(xmp.begin(), xmp.end());
     RecordExifFields(params, false);
     LoadResult result;
@@ -164,7 +164,7 @@ bool ProbeHeif(std::FILE* f, int& w, int& h) {
     HeifOwner o;
     FileSource source{f, 0};
     heif_error err{};
-    if (!openPrimary(o, source, err)) return false;
+    if (!OpenPrimary(o, source, err)) return false;
     w = heif_image_handle_get_width(o.handle);
     h = heif_image_handle_get_height(o.handle);
     return w > 0 && h > 0;
@@ -174,8 +174,8 @@ std::vector<std::uint8_t> ProbeExifHeif(std::FILE* f) {
     HeifOwner o;
     FileSource source{f, 0};
     heif_error err{};
-    if (!openPrimary(o, source, err)) return {};
-    const std::vector<std::uint8_t> exif = metadataBlock(o.handle, "Exif", nullptr);
+    if (!OpenPrimary(o, source, err)) return {};
+    const std::vector<std::uint8_t> exif = MetadataBlock(o.handle, "Exif", nullptr);
     return TiffExif(exif.data(), exif.size());
 }
 

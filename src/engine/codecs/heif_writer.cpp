@@ -31,13 +31,13 @@ struct HeifWriteOwner {
     }
 };
 
-void check(heif_error err, const char* what) {
+void CheckHeif(heif_error err, const char* what) {
     if (err.code != heif_error_Ok)
         throw EngineError(std::string("HEIC compression failed: ") + what + " (" +
                           (err.message ? err.message : "libheif error") + ")");
 }
 
-heif_error collect(heif_context*, const void* data, size_t size, void* user) {
+heif_error Collect(heif_context*, const void* data, size_t size, void* user) {
     auto* out = static_cast<std::vector<std::uint8_t>*>(user);
     const auto* bytes = static_cast<const std::uint8_t*>(data);
     out->insert(out->end(), bytes, bytes + size);
@@ -45,7 +45,7 @@ heif_error collect(heif_context*, const void* data, size_t size, void* user) {
 }
 
 // Copies channel c of every pixel (of channels interleaved) into a plane of libheif.
-void fillPlane(heif_image* image, heif_channel channel, const EncoderPixels& px, int first,
+void FillPlane(heif_image* image, heif_channel channel, const EncoderPixels& px, int first,
                int count) {
     int stride = 0;
     std::uint8_t* plane = heif_image_get_plane(image, channel, &stride);
@@ -76,50 +76,52 @@ void WriteHeif(const Image& image, WriterParams& params, const std::string& path
         heif_error_Ok)
         throw EngineError(
             "HEIC compression is not available: libheif has no HEVC encoder on this system");
-    check(heif_encoder_set_lossy_quality(o.encoder, std::clamp(params.HeicQuality, 1, 100)),
-          "quality");
+    CheckHeif(heif_encoder_set_lossy_quality(o.encoder, std::clamp(params.HeicQuality, 1, 100)),
+              "quality");
     heif_encoder_set_parameter_integer(o.encoder, "threads", control.effectiveThreads());
 
     if (px.grey) {
-        check(heif_image_create(px.width, px.height, heif_colorspace_monochrome,
-                                heif_chroma_monochrome, &o.image),
-              "image");
-        check(heif_image_add_plane(o.image, heif_channel_Y, px.width, px.height, 8), "plane");
-        fillPlane(o.image, heif_channel_Y, px, 0, 1);
+        CheckHeif(heif_image_create(px.width, px.height, heif_colorspace_monochrome,
+                                    heif_chroma_monochrome, &o.image),
+                  "image");
+        CheckHeif(heif_image_add_plane(o.image, heif_channel_Y, px.width, px.height, 8), "plane");
+        FillPlane(o.image, heif_channel_Y, px, 0, 1);
         if (px.alpha) {
-            check(heif_image_add_plane(o.image, heif_channel_Alpha, px.width, px.height, 8),
-                  "alpha plane");
-            fillPlane(o.image, heif_channel_Alpha, px, 1, 1);
+            CheckHeif(heif_image_add_plane(o.image, heif_channel_Alpha, px.width, px.height, 8),
+                      "alpha plane");
+            FillPlane(o.image, heif_channel_Alpha, px, 1, 1);
         }
     } else {
-        check(heif_image_create(
-                  px.width, px.height, heif_colorspace_RGB,
-                  px.alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB, &o.image),
-              "image");
-        check(heif_image_add_plane(o.image, heif_channel_interleaved, px.width, px.height, 8),
-              "plane");
-        fillPlane(o.image, heif_channel_interleaved, px, 0, px.channels);
+        CheckHeif(
+            heif_image_create(px.width, px.height, heif_colorspace_RGB,
+                              px.alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB,
+                              &o.image),
+            "image");
+        CheckHeif(heif_image_add_plane(o.image, heif_channel_interleaved, px.width, px.height, 8),
+                  "plane");
+        FillPlane(o.image, heif_channel_interleaved, px, 0, px.channels);
     }
     const EmbeddedMetadata meta = MetadataToEmbed(params, px.grey);
     if (!meta.icc.empty())
-        check(heif_image_set_raw_color_profile(o.image, "prof", meta.icc.data(), meta.icc.size()),
-              "colour profile");
+        CheckHeif(
+            heif_image_set_raw_color_profile(o.image, "prof", meta.icc.data(), meta.icc.size()),
+            "colour profile");
     control.report(10);
     if (control.aborted()) throw EngineAborted();
     // The HEVC encoder cannot be interrupted; the abort flag is looked at after it.
-    check(heif_context_encode_image(o.ctx, o.image, o.encoder, nullptr, &o.handle), "encoder");
+    CheckHeif(heif_context_encode_image(o.ctx, o.image, o.encoder, nullptr, &o.handle), "encoder");
     if (control.aborted()) throw EngineAborted();
     if (!meta.exif.empty())
-        check(heif_context_add_exif_metadata(o.ctx, o.handle, meta.exif.data(),
-                                             static_cast<int>(meta.exif.size())),
-              "EXIF");
+        CheckHeif(heif_context_add_exif_metadata(o.ctx, o.handle, meta.exif.data(),
+                                                 static_cast<int>(meta.exif.size())),
+                  "EXIF");
     if (!meta.xmp.empty())
-        check(heif_context_add_XMP_metadata(o.ctx, o.handle, meta.xmp.data(),
-                                            static_cast<int>(meta.xmp.size())),
-              "XMP");
+        CheckHeif(heif_context_add_XMP_metadata(o.ctx, o.handle, meta.xmp.data(),
+                                                static_cast<int>(meta.xmp.size())),
+                  "XMP");
     std::vector<std::uint8_t> bytes;
-    heif_writer writer{1, collect};
-    check(heif_context_write(o.ctx, &writer, &bytes), "file");
+    heif_writer writer{1, Collect};
+    CheckHeif(heif_context_write(o.ctx, &writer, &bytes), "file");
     WriteEncodedFile(bytes, path, control);
 }
 

@@ -21,25 +21,25 @@ namespace {
 constexpr int kLargestBmpEntry = 256;
 constexpr std::uint32_t kDirectoryBytes = 6 + 16;
 
-void putBe32(std::vector<std::uint8_t>& out, std::uint32_t v) {
+void PutBe32(std::vector<std::uint8_t>& out, std::uint32_t v) {
     for (int i = 3; i >= 0; --i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
 }
 
-void writeChunk(SafeFile& file, const char* type, const std::uint8_t* data, std::size_t n) {
+void WriteChunk(SafeFile& file, const char* type, const std::uint8_t* data, std::size_t n) {
     std::vector<std::uint8_t> head;
-    putBe32(head, static_cast<std::uint32_t>(n));
+    PutBe32(head, static_cast<std::uint32_t>(n));
     head.insert(head.end(), type, type + 4);
     uLong crc = crc32(0, reinterpret_cast<const Bytef*>(type), 4);
     if (n > 0) crc = crc32(crc, data, static_cast<uInt>(n));
     std::vector<std::uint8_t> tail;
-    putBe32(tail, static_cast<std::uint32_t>(crc));
+    PutBe32(tail, static_cast<std::uint32_t>(crc));
     file.write(head.data(), head.size());
     file.write(data, n);
     file.write(tail.data(), tail.size());
 }
 
 // The image's row as red, green, blue, alpha.
-void rgbaRow(const Image& image, int y, std::vector<std::uint8_t>& rgb,
+void RgbaRow(const Image& image, int y, std::vector<std::uint8_t>& rgb,
              std::vector<std::uint8_t>& rgba) {
     RowToRgb(image, y, rgb.data());
     const std::uint8_t* a = image.hasAlpha() ? image.alphaRow(y) : nullptr;
@@ -51,15 +51,15 @@ void rgbaRow(const Image& image, int y, std::vector<std::uint8_t>& rgb,
     }
 }
 
-void writePng(SafeFile& file, const Image& image, RowProgress& progress) {
+void WritePng(SafeFile& file, const Image& image, RowProgress& progress) {
     const int w = image.width(), h = image.height();
     static const std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     file.write(kSignature, sizeof kSignature);
     std::vector<std::uint8_t> ihdr;
-    putBe32(ihdr, static_cast<std::uint32_t>(w));
-    putBe32(ihdr, static_cast<std::uint32_t>(h));
+    PutBe32(ihdr, static_cast<std::uint32_t>(w));
+    PutBe32(ihdr, static_cast<std::uint32_t>(h));
     ihdr.insert(ihdr.end(), {8, 6, 0, 0, 0});  // 8-bit RGBA, deflate, filter set 0, no interlace
-    writeChunk(file, "IHDR", ihdr.data(), ihdr.size());
+    WriteChunk(file, "IHDR", ihdr.data(), ihdr.size());
 
     struct Deflater {
         z_stream z{};
@@ -84,11 +84,11 @@ void writePng(SafeFile& file, const Image& image, RowProgress& progress) {
             rc = deflate(&d.z, flush);
             if (rc == Z_STREAM_ERROR) throw EngineError("The PNG compression of the icon failed");
             const std::size_t n = out.size() - d.z.avail_out;
-            if (n > 0) writeChunk(file, "IDAT", out.data(), n);
+            if (n > 0) WriteChunk(file, "IDAT", out.data(), n);
         } while (d.z.avail_out == 0 || (flush == Z_FINISH && rc != Z_STREAM_END));
     };
     for (int y = 0; y < h; ++y) {
-        rgbaRow(image, y, rgb, rgba);
+        RgbaRow(image, y, rgb, rgba);
         std::copy(rgba.begin(), rgba.end(), row.begin() + 1);
         d.z.next_in = row.data();
         d.z.avail_in = static_cast<uInt>(row.size());
@@ -98,10 +98,10 @@ void writePng(SafeFile& file, const Image& image, RowProgress& progress) {
     d.z.next_in = nullptr;
     d.z.avail_in = 0;
     pump(Z_FINISH);
-    writeChunk(file, "IEND", nullptr, 0);
+    WriteChunk(file, "IEND", nullptr, 0);
 }
 
-void writeBmpEntry(SafeFile& file, const Image& image, RowProgress& progress) {
+void WriteBmpEntry(SafeFile& file, const Image& image, RowProgress& progress) {
     const int w = image.width(), h = image.height();
     const std::size_t maskStride = (static_cast<std::size_t>(w) + 31) / 32 * 4;
     std::vector<std::uint8_t> head;
@@ -122,7 +122,7 @@ void writeBmpEntry(SafeFile& file, const Image& image, RowProgress& progress) {
     std::vector<std::uint8_t> rgba(static_cast<std::size_t>(w) * 4);
     std::vector<std::uint8_t> bgra(static_cast<std::size_t>(w) * 4);
     for (int y = h - 1, n = 0; y >= 0; --y, ++n) {
-        rgbaRow(image, y, rgb, rgba);
+        RgbaRow(image, y, rgb, rgba);
         std::uint8_t* m = &mask[static_cast<std::size_t>(n) * maskStride];
         for (int x = 0; x < w; ++x) {
             bgra[4 * x] = rgba[4 * x + 2];
@@ -163,9 +163,9 @@ void WriteIco(const Image& image, WriterParams&, const std::string& path, Engine
     file.write(directory(0).data(), kDirectoryBytes);
     RowProgress progress(control, h);
     if (png) {
-        writePng(file, image, progress);
+        WritePng(file, image, progress);
     } else {
-        writeBmpEntry(file, image, progress);
+        WriteBmpEntry(file, image, progress);
     }
     const std::int64_t end = FilePosition(file);
     if (end > 0xFFFFFFF0LL) throw EngineError("The image is too large for an icon file");

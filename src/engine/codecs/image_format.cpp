@@ -11,24 +11,24 @@ namespace tess {
 
 namespace {
 
-bool startsWith(const std::uint8_t* d, std::size_t n, const char* sig, std::size_t len) {
+bool StartsWith(const std::uint8_t* d, std::size_t n, const char* sig, std::size_t len) {
     return d && n >= len && std::memcmp(d, sig, len) == 0;
 }
 
-bool isJpeg(const std::uint8_t* d, std::size_t n) {
-    return startsWith(d, n, "\xFF\xD8\xFF", 3);
+bool IsJpeg(const std::uint8_t* d, std::size_t n) {
+    return StartsWith(d, n, "\xFF\xD8\xFF", 3);
 }
 
-bool isPng(const std::uint8_t* d, std::size_t n) {
-    return startsWith(d, n, "\x89PNG\r\n\x1A\n", 8);
+bool IsPng(const std::uint8_t* d, std::size_t n) {
+    return StartsWith(d, n, "\x89PNG\r\n\x1A\n", 8);
 }
 
-bool isGif(const std::uint8_t* d, std::size_t n) {
-    return startsWith(d, n, "GIF87a", 6) || startsWith(d, n, "GIF89a", 6);
+bool IsGif(const std::uint8_t* d, std::size_t n) {
+    return StartsWith(d, n, "GIF87a", 6) || StartsWith(d, n, "GIF89a", 6);
 }
 
-bool isBmp(const std::uint8_t* d, std::size_t n) {
-    if (!startsWith(d, n, "BM", 2) || n < 18) return false;
+bool IsBmp(const std::uint8_t* d, std::size_t n) {
+    if (!StartsWith(d, n, "BM", 2) || n < 18) return false;
     // "BM" alone is too weak: also ask for a known info header size.
     const std::uint32_t hs = detail::Le32(d + 14);
     return hs == 12 || hs == 16 || hs == 40 || hs == 52 || hs == 56 || hs == 64 || hs == 108 ||
@@ -36,19 +36,19 @@ bool isBmp(const std::uint8_t* d, std::size_t n) {
 }
 
 // Canon's CR2: a TIFF structure whose header is followed by "CR" and version 2.
-bool isCr2(const std::uint8_t* d, std::size_t n) {
-    return startsWith(d, n, "II*\0", 4) && n >= 11 && d[8] == 'C' && d[9] == 'R' && d[10] == 2;
+bool IsCr2(const std::uint8_t* d, std::size_t n) {
+    return StartsWith(d, n, "II*\0", 4) && n >= 11 && d[8] == 'C' && d[9] == 'R' && d[10] == 2;
 }
 
 // Classic TIFF (42) and BigTIFF (43), both byte orders.
-bool isTiff(const std::uint8_t* d, std::size_t n) {
-    return (startsWith(d, n, "II*\0", 4) || startsWith(d, n, "MM\0*", 4) ||
-            startsWith(d, n, "II+\0", 4) || startsWith(d, n, "MM\0+", 4)) &&
-           !isCr2(d, n);
+bool IsTiff(const std::uint8_t* d, std::size_t n) {
+    return (StartsWith(d, n, "II*\0", 4) || StartsWith(d, n, "MM\0*", 4) ||
+            StartsWith(d, n, "II+\0", 4) || StartsWith(d, n, "MM\0+", 4)) &&
+           !IsCr2(d, n);
 }
 
-bool isWebP(const std::uint8_t* d, std::size_t n) {
-    return startsWith(d, n, "RIFF", 4) && n >= 12 && std::memcmp(d + 8, "WEBP", 4) == 0;
+bool IsWebP(const std::uint8_t* d, std::size_t n) {
+    return StartsWith(d, n, "RIFF", 4) && n >= 12 && std::memcmp(d + 8, "WEBP", 4) == 0;
 }
 
 // An ISO base media file: the brands of its leading "ftyp" box that the head holds.
@@ -66,52 +66,52 @@ struct Brands {
         return false;
     }
 };
-bool ftypBrands(const std::uint8_t* d, std::size_t n, Brands& brands) {
+bool FtypBrands(const std::uint8_t* d, std::size_t n, Brands& brands) {
     if (!d || n < 16 || std::memcmp(d + 4, "ftyp", 4) != 0 || detail::Be32(d) < 16) return false;
     std::memcpy(brands.major, d + 8, 4);
     return true;
 }
 // AVIF: major brand avif / avis, or a general image brand (mif1, msf1, miaf) with avif
 // among the compatible ones.
-bool isAvif(const std::uint8_t* d, std::size_t n) {
+bool IsAvif(const std::uint8_t* d, std::size_t n) {
     Brands b;
-    if (!ftypBrands(d, n, b)) return false;
+    if (!FtypBrands(d, n, b)) return false;
     if (b.any(d, n, {"avif", "avis"}, false)) return true;
     return b.any(d, n, {"mif1", "msf1", "miaf"}, false) && b.any(d, n, {"avif", "avis"}, true);
 }
 // HEIF: an HEVC brand, or a general image brand without avif.
-bool isHeif(const std::uint8_t* d, std::size_t n) {
+bool IsHeif(const std::uint8_t* d, std::size_t n) {
     Brands b;
-    if (!ftypBrands(d, n, b)) return false;
+    if (!FtypBrands(d, n, b)) return false;
     if (b.any(d, n, {"heic", "heix", "heim", "heis", "hevc", "hevx"}, false)) return true;
     return b.any(d, n, {"mif1", "msf1", "miaf"}, false) && !b.any(d, n, {"avif", "avis"}, true);
 }
 
-bool isJxl(const std::uint8_t* d, std::size_t n) {
-    return startsWith(d, n, "\xFF\x0A", 2) || startsWith(d, n, "\0\0\0\x0CJXL \r\n\x87\n", 12);
+bool IsJxl(const std::uint8_t* d, std::size_t n) {
+    return StartsWith(d, n, "\xFF\x0A", 2) || StartsWith(d, n, "\0\0\0\x0CJXL \r\n\x87\n", 12);
 }
 
 // Camera RAW files that say so in their first bytes: CR2, CR3 (ISO base media, brand
 // "crx "), Olympus ORF, Panasonic RW2, Fujifilm RAF. The TIFF-structured ones (DNG, NEF,
 // ARW, PEF, SRW) show a TIFF signature and are told by their extension.
-bool isRaw(const std::uint8_t* d, std::size_t n) {
+bool IsRaw(const std::uint8_t* d, std::size_t n) {
     Brands b;
-    if (ftypBrands(d, n, b)) return b.any(d, n, {"crx "}, false);
-    return isCr2(d, n) || startsWith(d, n, "IIRO\x08\0", 6) || startsWith(d, n, "IIRS\x08\0", 6) ||
-           startsWith(d, n, "MMOR\0\0", 6) || startsWith(d, n, "IIU\0", 4) ||
-           startsWith(d, n, "FUJIFILMCCD-RAW ", 16);
+    if (FtypBrands(d, n, b)) return b.any(d, n, {"crx "}, false);
+    return IsCr2(d, n) || StartsWith(d, n, "IIRO\x08\0", 6) || StartsWith(d, n, "IIRS\x08\0", 6) ||
+           StartsWith(d, n, "MMOR\0\0", 6) || StartsWith(d, n, "IIU\0", 4) ||
+           StartsWith(d, n, "FUJIFILMCCD-RAW ", 16);
 }
 
-bool isJ2k(const std::uint8_t* d, std::size_t n) {
-    return startsWith(d, n, "\xFF\x4F\xFF\x51", 4);
+bool IsJ2k(const std::uint8_t* d, std::size_t n) {
+    return StartsWith(d, n, "\xFF\x4F\xFF\x51", 4);
 }
 
-bool isJp2(const std::uint8_t* d, std::size_t n) {
-    return startsWith(d, n, "\0\0\0\x0CjP  \r\n\x87\n", 12);
+bool IsJp2(const std::uint8_t* d, std::size_t n) {
+    return StartsWith(d, n, "\0\0\0\x0CjP  \r\n\x87\n", 12);
 }
 
 // Icon directory: reserved 0, type 1, at least one entry whose reserved byte is 0.
-bool isIco(const std::uint8_t* d, std::size_t n) {
+bool IsIco(const std::uint8_t* d, std::size_t n) {
     return d && n >= 6 + 16 && d[0] == 0 && d[1] == 0 && d[2] == 1 && d[3] == 0 &&
            (d[4] | d[5]) != 0 && d[6 + 3] == 0;
 }
@@ -138,23 +138,23 @@ constexpr FormatExtension kRawExt[] = {
     {".pef", U::Searched}, {".srw", U::Searched}};
 
 // The two JPEG 2000 forms share one coder; these pick the form.
-LoadResult readJ2k(const detail::ReadContext& ctx, Image& image) {
+LoadResult ReadJ2k(const detail::ReadContext& ctx, Image& image) {
     return detail::ReadJpeg2000(ctx, image, false);
 }
-LoadResult readJp2(const detail::ReadContext& ctx, Image& image) {
+LoadResult ReadJp2(const detail::ReadContext& ctx, Image& image) {
     return detail::ReadJpeg2000(ctx, image, true);
 }
-bool probeJ2k(std::FILE* f, int& w, int& h) {
+bool ProbeJ2k(std::FILE* f, int& w, int& h) {
     return detail::ProbeJpeg2000(f, false, w, h);
 }
-bool probeJp2(std::FILE* f, int& w, int& h) {
+bool ProbeJp2(std::FILE* f, int& w, int& h) {
     return detail::ProbeJpeg2000(f, true, w, h);
 }
-void writeJ2k(const Image& image, WriterParams& params, const std::string& path,
+void WriteJ2k(const Image& image, WriterParams& params, const std::string& path,
               EngineControl& control) {
     WriteJpeg2000(image, params, path, false, control);
 }
-void writeJp2(const Image& image, WriterParams& params, const std::string& path,
+void WriteJp2(const Image& image, WriterParams& params, const std::string& path,
               EngineControl& control) {
     WriteJpeg2000(image, params, path, true, control);
 }
@@ -163,19 +163,19 @@ void writeJp2(const Image& image, WriterParams& params, const std::string& path,
 // masks "*.jpg; *.jpeg; *.png; *.gif; *.bmp; *.tif; *.tiff; *.j2k; *.jp2; *.jpx; *.ico",
 // then those of WebP, AVIF, HEIF, JPEG XL and the camera RAW files.
 constexpr FormatEntry kFormats[] = {
-    {ImageFormat::Jpeg, "JPEG", kJpegExt, isJpeg, detail::ReadJpeg, detail::ProbeJpeg, WriteJpeg},
-    {ImageFormat::Png, "PNG", kPngExt, isPng, detail::ReadPng, detail::ProbePng, WritePng},
-    {ImageFormat::Gif, "GIF", kGifExt, isGif, detail::ReadGif, detail::ProbeGif, WriteGif},
-    {ImageFormat::Bmp, "BMP", kBmpExt, isBmp, detail::ReadBmp, detail::ProbeBmp, WriteBmp},
-    {ImageFormat::Tiff, "TIFF", kTiffExt, isTiff, detail::ReadTiff, detail::ProbeTiff, WriteTiff},
-    {ImageFormat::J2k, "JPEG 2000 code stream", kJ2kExt, isJ2k, readJ2k, probeJ2k, writeJ2k},
-    {ImageFormat::Jp2, "JPEG 2000", kJp2Ext, isJp2, readJp2, probeJp2, writeJp2},
-    {ImageFormat::Ico, "ICO", kIcoExt, isIco, detail::ReadIco, detail::ProbeIco, WriteIco},
-    {ImageFormat::WebP, "WebP", kWebPExt, isWebP, detail::ReadWebP, detail::ProbeWebP, WriteWebP},
-    {ImageFormat::Avif, "AVIF", kAvifExt, isAvif, detail::ReadAvif, detail::ProbeAvif, WriteAvif},
-    {ImageFormat::Heif, "HEIC", kHeifExt, isHeif, detail::ReadHeif, detail::ProbeHeif, WriteHeif},
-    {ImageFormat::Jxl, "JPEG XL", kJxlExt, isJxl, detail::ReadJxl, detail::ProbeJxl, WriteJxl},
-    {ImageFormat::Raw, "camera RAW", kRawExt, isRaw, detail::ReadRaw, detail::ProbeRaw, nullptr},
+    {ImageFormat::Jpeg, "JPEG", kJpegExt, IsJpeg, detail::ReadJpeg, detail::ProbeJpeg, WriteJpeg},
+    {ImageFormat::Png, "PNG", kPngExt, IsPng, detail::ReadPng, detail::ProbePng, WritePng},
+    {ImageFormat::Gif, "GIF", kGifExt, IsGif, detail::ReadGif, detail::ProbeGif, WriteGif},
+    {ImageFormat::Bmp, "BMP", kBmpExt, IsBmp, detail::ReadBmp, detail::ProbeBmp, WriteBmp},
+    {ImageFormat::Tiff, "TIFF", kTiffExt, IsTiff, detail::ReadTiff, detail::ProbeTiff, WriteTiff},
+    {ImageFormat::J2k, "JPEG 2000 code stream", kJ2kExt, IsJ2k, ReadJ2k, ProbeJ2k, WriteJ2k},
+    {ImageFormat::Jp2, "JPEG 2000", kJp2Ext, IsJp2, ReadJp2, ProbeJp2, WriteJp2},
+    {ImageFormat::Ico, "ICO", kIcoExt, IsIco, detail::ReadIco, detail::ProbeIco, WriteIco},
+    {ImageFormat::WebP, "WebP", kWebPExt, IsWebP, detail::ReadWebP, detail::ProbeWebP, WriteWebP},
+    {ImageFormat::Avif, "AVIF", kAvifExt, IsAvif, detail::ReadAvif, detail::ProbeAvif, WriteAvif},
+    {ImageFormat::Heif, "HEIC", kHeifExt, IsHeif, detail::ReadHeif, detail::ProbeHeif, WriteHeif},
+    {ImageFormat::Jxl, "JPEG XL", kJxlExt, IsJxl, detail::ReadJxl, detail::ProbeJxl, WriteJxl},
+    {ImageFormat::Raw, "camera RAW", kRawExt, IsRaw, detail::ReadRaw, detail::ProbeRaw, nullptr},
 };
 
 // The Convert list's items, by index.
@@ -183,7 +183,7 @@ constexpr ImageFormat kConvertItems[kConvertItemCount] = {
     ImageFormat::Jpeg, ImageFormat::Png,  ImageFormat::Bmp,  ImageFormat::Gif, ImageFormat::Tiff,
     ImageFormat::WebP, ImageFormat::Avif, ImageFormat::Heif, ImageFormat::Jxl};
 
-bool sameAsciiNoCase(const std::string& a, const char* lowerB) {
+bool SameAsciiNoCase(const std::string& a, const char* lowerB) {
     const std::size_t n = std::strlen(lowerB);
     if (a.size() != n) return false;
     for (std::size_t i = 0; i < n; ++i) {
@@ -216,7 +216,7 @@ ImageFormat FormatFromContent(const std::uint8_t* data, std::size_t size) {
 ImageFormat FormatFromExtension(const std::string& extension, ExtensionUse use) {
     for (const FormatEntry& e : kFormats)
         for (const FormatExtension& x : e.extensions)
-            if (x.use >= use && sameAsciiNoCase(extension, x.text)) return e.format;
+            if (x.use >= use && SameAsciiNoCase(extension, x.text)) return e.format;
     return ImageFormat::Unknown;
 }
 

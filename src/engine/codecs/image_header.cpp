@@ -24,19 +24,19 @@ constexpr std::size_t kMaxExifBytes = std::size_t{4} << 20;
 // Chunks or segments walked at most before giving up on a metadata block.
 constexpr int kMaxBlocks = 100000;
 
-bool readBytes(std::FILE* f, void* data, std::size_t size) {
+bool ReadBytes(std::FILE* f, void* data, std::size_t size) {
     return std::fread(data, 1, size, f) == size;
 }
 
-std::uint32_t be32(const std::uint8_t* p) {
+std::uint32_t Be32(const std::uint8_t* p) {
     return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) |
            p[3];
 }
 
 // Segments up to the scan: the frame header's depth and components, the first EXIF APP1.
-bool jpegHeader(std::FILE* f, ImageHeader& h) {
+bool JpegHeader(std::FILE* f, ImageHeader& h) {
     std::uint8_t soi[2];
-    if (!readBytes(f, soi, 2) || soi[0] != 0xFF || soi[1] != 0xD8) return false;
+    if (!ReadBytes(f, soi, 2) || soi[0] != 0xFF || soi[1] != 0xD8) return false;
     bool frame = false;
     for (int i = 0; i < kMaxBlocks; ++i) {
         int c = std::fgetc(f);
@@ -46,7 +46,7 @@ bool jpegHeader(std::FILE* f, ImageHeader& h) {
         if (marker == 0xD9 || marker == 0xDA) break;                         // end of image, scan
         if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) continue;  // no length
         std::uint8_t len[2];
-        if (!readBytes(f, len, 2)) break;
+        if (!ReadBytes(f, len, 2)) break;
         const int length = (len[0] << 8) | len[1];
         if (length < 2) break;
         const std::size_t body = static_cast<std::size_t>(length - 2);
@@ -54,7 +54,7 @@ bool jpegHeader(std::FILE* f, ImageHeader& h) {
             marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
         if (sof && body >= 6) {
             std::uint8_t s[6];
-            if (!readBytes(f, s, 6)) break;
+            if (!ReadBytes(f, s, 6)) break;
             h.bitsPerSample = s[0];
             const int components = s[5];
             h.samplesPerPixel = components == 1 ? 1 : (components == 4 ? 4 : 3);
@@ -62,7 +62,7 @@ bool jpegHeader(std::FILE* f, ImageHeader& h) {
             if (std::fseek(f, static_cast<long>(body - 6), SEEK_CUR) != 0) break;
         } else if (marker == 0xE1 && h.exif.empty() && body > 6) {
             std::vector<std::uint8_t> data(body);
-            if (!readBytes(f, data.data(), body)) break;
+            if (!ReadBytes(f, data.data(), body)) break;
             if (std::memcmp(data.data(), "Exif\0\0", 6) == 0)
                 h.exif.assign(data.begin() + 6, data.end());
         } else if (std::fseek(f, static_cast<long>(body), SEEK_CUR) != 0) {
@@ -73,9 +73,9 @@ bool jpegHeader(std::FILE* f, ImageHeader& h) {
 }
 
 // IHDR, then the chunks (seeking over their data) for an eXIf chunk.
-bool pngHeader(std::FILE* f, ImageHeader& h) {
+bool PngHeader(std::FILE* f, ImageHeader& h) {
     std::uint8_t head[8 + 8 + 13];
-    if (!readBytes(f, head, sizeof head) || std::memcmp(head + 12, "IHDR", 4) != 0) return false;
+    if (!ReadBytes(f, head, sizeof head) || std::memcmp(head + 12, "IHDR", 4) != 0) return false;
     const int bitDepth = head[24];
     const int colourType = head[25];
     h.bitsPerSample = bitDepth;
@@ -83,12 +83,12 @@ bool pngHeader(std::FILE* f, ImageHeader& h) {
     if (std::fseek(f, 4, SEEK_CUR) != 0) return true;  // the CRC of IHDR
     for (int i = 0; i < kMaxBlocks; ++i) {
         std::uint8_t chunk[8];
-        if (!readBytes(f, chunk, 8)) break;
-        const std::uint32_t length = be32(chunk);
+        if (!ReadBytes(f, chunk, 8)) break;
+        const std::uint32_t length = Be32(chunk);
         if (length > 0x7FFFFFFFu || std::memcmp(chunk + 4, "IEND", 4) == 0) break;
         if (std::memcmp(chunk + 4, "eXIf", 4) == 0 && length <= kMaxExifBytes) {
             std::vector<std::uint8_t> data(length);
-            if (!readBytes(f, data.data(), length)) break;
+            if (!ReadBytes(f, data.data(), length)) break;
             // Some writers keep the JPEG "Exif\0\0" prefix inside the chunk.
             const std::size_t skip =
                 length >= 6 && std::memcmp(data.data(), "Exif\0\0", 6) == 0 ? 6 : 0;
@@ -100,9 +100,9 @@ bool pngHeader(std::FILE* f, ImageHeader& h) {
     return true;
 }
 
-bool bmpHeader(std::FILE* f, ImageHeader& h) {
+bool BmpHeader(std::FILE* f, ImageHeader& h) {
     std::uint8_t head[14 + 16];
-    if (!readBytes(f, head, sizeof head)) return false;
+    if (!ReadBytes(f, head, sizeof head)) return false;
     const std::uint32_t dibSize = detail::Le32(head + 14);
     const int bitCount = dibSize == 12 ? detail::Le16(head + 24) : detail::Le16(head + 28);
     if (bitCount <= 0) return false;
@@ -112,9 +112,9 @@ bool bmpHeader(std::FILE* f, ImageHeader& h) {
 }
 
 // The first image's colour table: its own, else the screen's.
-bool gifHeader(std::FILE* f, ImageHeader& h) {
+bool GifHeader(std::FILE* f, ImageHeader& h) {
     std::uint8_t screen[13];
-    if (!readBytes(f, screen, sizeof screen)) return false;
+    if (!ReadBytes(f, screen, sizeof screen)) return false;
     const bool global = (screen[10] & 0x80) != 0;
     const int globalBits = (screen[10] & 7) + 1;
     if (global && std::fseek(f, 3L << globalBits, SEEK_CUR) != 0) return false;
@@ -124,7 +124,7 @@ bool gifHeader(std::FILE* f, ImageHeader& h) {
         const int c = std::fgetc(f);
         if (c == 0x2C) {  // image descriptor
             std::uint8_t d[9];
-            if (readBytes(f, d, sizeof d) && (d[8] & 0x80) != 0) h.bitsPerSample = (d[8] & 7) + 1;
+            if (ReadBytes(f, d, sizeof d) && (d[8] & 0x80) != 0) h.bitsPerSample = (d[8] & 7) + 1;
             break;
         }
         if (c != 0x21 || std::fgetc(f) == EOF) break;  // an extension: skip its sub-blocks
@@ -135,19 +135,19 @@ bool gifHeader(std::FILE* f, ImageHeader& h) {
     return true;
 }
 
-int tiffSilentExt(TIFF*, void*, const char*, const char*, va_list) {
+int TiffSilentExt(TIFF*, void*, const char*, const char*, va_list) {
     return 1;
 }
 
 // The first directory's tags; libtiff reads no strip for them.
-bool tiffHeader(const std::string& path, ImageHeader& h) {
+bool TiffHeader(const std::string& path, ImageHeader& h) {
     struct OptionsFree {
         void operator()(TIFFOpenOptions* o) const { TIFFOpenOptionsFree(o); }
     };
     std::unique_ptr<TIFFOpenOptions, OptionsFree> opts(TIFFOpenOptionsAlloc());
     if (!opts) return false;
-    TIFFOpenOptionsSetErrorHandlerExtR(opts.get(), tiffSilentExt, nullptr);
-    TIFFOpenOptionsSetWarningHandlerExtR(opts.get(), tiffSilentExt, nullptr);
+    TIFFOpenOptionsSetErrorHandlerExtR(opts.get(), TiffSilentExt, nullptr);
+    TIFFOpenOptionsSetWarningHandlerExtR(opts.get(), TiffSilentExt, nullptr);
     TIFF* tif = TIFFOpenExt(path.c_str(), "rm", opts.get());
     if (!tif) return false;
     std::uint16_t bps = 1, spp = 1, photometric = 0;
@@ -166,7 +166,7 @@ bool tiffHeader(const std::string& path, ImageHeader& h) {
 }
 
 // Formats whose depth only their decoder knows: read at the smallest size.
-bool decodedHeader(const std::string& path, ImageHeader& h) {
+bool DecodedHeader(const std::string& path, ImageHeader& h) {
     WriterParams params;
     EngineControl control;
     control.threads = 1;
@@ -236,7 +236,7 @@ bool ReadImageHeader(const std::string& path, ImageHeader& header) noexcept {
         }
         if (!ownHeader) {
             file.reset();
-            decodedHeader(path, header);  // throws when it cannot
+            DecodedHeader(path, header);  // throws when it cannot
             header.format = format;
             return true;
         }
@@ -248,16 +248,16 @@ bool ReadImageHeader(const std::string& path, ImageHeader& header) noexcept {
         std::rewind(raw);
         switch (format) {
             case ImageFormat::Jpeg:
-                return jpegHeader(raw, header);
+                return JpegHeader(raw, header);
             case ImageFormat::Png:
-                return pngHeader(raw, header);
+                return PngHeader(raw, header);
             case ImageFormat::Bmp:
-                return bmpHeader(raw, header);
+                return BmpHeader(raw, header);
             case ImageFormat::Gif:
-                return gifHeader(raw, header);
+                return GifHeader(raw, header);
             case ImageFormat::Tiff:
                 file.reset();
-                return tiffHeader(path, header);
+                return TiffHeader(path, header);
             default:
                 return false;
         }

@@ -73,7 +73,7 @@ constexpr std::size_t kReadBufferBytes = std::size_t{256} << 10;
 // Opens path for reading only when it is a regular file: a folder would read as an empty
 // file, and a named pipe would block the open (and the intake with it) forever. Returns
 // null with errno set otherwise.
-detail::FilePtr openRegularFile(const std::string& path) {
+detail::FilePtr OpenRegularFile(const std::string& path) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return nullptr;
     struct stat st {};
@@ -88,14 +88,14 @@ detail::FilePtr openRegularFile(const std::string& path) {
     return detail::FilePtr(f);
 }
 
-std::string extensionOf(const std::string& path) {
+std::string ExtensionOf(const std::string& path) {
     const auto slash = path.find_last_of('/');
     const auto dot = path.find_last_of('.');
     if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
     return path.substr(dot);
 }
 
-ImageFormat sniffFormat(std::FILE* f) {
+ImageFormat SniffFormat(std::FILE* f) {
     std::uint8_t head[32] = {};
     const std::size_t n = std::fread(head, 1, sizeof head, f);
     std::rewind(f);
@@ -104,7 +104,7 @@ ImageFormat sniffFormat(std::FILE* f) {
 
 // The two JPEG 2000 forms are one family: a .jp2 name over a bare code stream is still
 // the same kind of file for the size probe.
-bool sameFamily(ImageFormat a, ImageFormat b) {
+bool SameFamily(ImageFormat a, ImageFormat b) {
     auto family = [](ImageFormat f) { return f == ImageFormat::Jp2 ? ImageFormat::J2k : f; };
     return family(a) == family(b);
 }
@@ -120,7 +120,7 @@ LoadResult ReadImage(const std::string& path, const LoadHint& hint, WriterParams
 
     // Declared before the file, which reads into it until it is closed.
     const std::unique_ptr<char[]> readBuffer(new char[kReadBufferBytes]);
-    FilePtr file = openRegularFile(path);
+    FilePtr file = OpenRegularFile(path);
     if (!file) {
         const int e = errno;
         throw EngineError("Cannot open " + path + ": " +
@@ -129,8 +129,8 @@ LoadResult ReadImage(const std::string& path, const LoadHint& hint, WriterParams
     // A whole read goes through the file: large reads instead of the decoders' own 4 KB
     // ones (a 24 MP JPEG is read in about 25 calls instead of 1,500). Set before any read.
     std::setvbuf(file.get(), readBuffer.get(), _IOFBF, kReadBufferBytes);
-    const ImageFormat named = FormatFromExtension(extensionOf(path));
-    ImageFormat format = RefineByExtension(sniffFormat(file.get()), named);
+    const ImageFormat named = FormatFromExtension(ExtensionOf(path));
+    ImageFormat format = RefineByExtension(SniffFormat(file.get()), named);
     if (format == ImageFormat::Unknown) format = named;
     const FormatEntry* entry = FindFormat(format);
     if (!entry)
@@ -178,13 +178,13 @@ bool ProbeLoadSize(const std::string& path, const LoadHint& hint, int& widthPx, 
     using namespace detail;
     try {
         if (decoderBytes) *decoderBytes = 0;
-        FilePtr file = openRegularFile(path);
+        FilePtr file = OpenRegularFile(path);
         if (!file) return false;
-        const ImageFormat named = FormatFromExtension(extensionOf(path));
-        const ImageFormat content = RefineByExtension(sniffFormat(file.get()), named);
+        const ImageFormat named = FormatFromExtension(ExtensionOf(path));
+        const ImageFormat content = RefineByExtension(SniffFormat(file.get()), named);
         const FormatEntry* entry = FindFormat(content);
         if (!entry) return false;
-        if (named != ImageFormat::Unknown && !sameFamily(named, content)) return false;
+        if (named != ImageFormat::Unknown && !SameFamily(named, content)) return false;
 
         int w = 0, h = 0;
         const bool ok = entry->probe(file.get(), w, h);

@@ -33,7 +33,7 @@ struct Sink {
     char message[512] = {};
 };
 
-OPJ_SIZE_T writeBytes(void* buffer, OPJ_SIZE_T n, void* user) {
+OPJ_SIZE_T WriteBytes(void* buffer, OPJ_SIZE_T n, void* user) {
     auto* s = static_cast<Sink*>(user);
     if (s->control->aborted()) {
         s->aborted = true;
@@ -42,17 +42,17 @@ OPJ_SIZE_T writeBytes(void* buffer, OPJ_SIZE_T n, void* user) {
     return std::fwrite(buffer, 1, n, s->stream) == n ? n : static_cast<OPJ_SIZE_T>(-1);
 }
 
-OPJ_OFF_T skipBytes(OPJ_OFF_T n, void* user) {
+OPJ_OFF_T SkipBytes(OPJ_OFF_T n, void* user) {
     auto* s = static_cast<Sink*>(user);
     return ::fseeko(s->stream, static_cast<off_t>(n), SEEK_CUR) == 0 ? n : -1;
 }
 
-OPJ_BOOL seekTo(OPJ_OFF_T position, void* user) {
+OPJ_BOOL SeekTo(OPJ_OFF_T position, void* user) {
     auto* s = static_cast<Sink*>(user);
     return ::fseeko(s->stream, static_cast<off_t>(position), SEEK_SET) == 0 ? OPJ_TRUE : OPJ_FALSE;
 }
 
-void onError(const char* text, void* user) {
+void OnError(const char* text, void* user) {
     auto* s = static_cast<Sink*>(user);
     if (s->message[0] == 0) {
         std::snprintf(s->message, sizeof s->message, "%s", text);
@@ -62,7 +62,7 @@ void onError(const char* text, void* user) {
     }
 }
 
-void quiet(const char*, void*) {}
+void Quiet(const char*, void*) {}
 
 struct Owned {
     opj_codec_t* codec = nullptr;
@@ -77,12 +77,12 @@ struct Owned {
 
 // Tile sides that share the image out evenly, so that no edge tile is a sliver that
 // would limit the resolution levels.
-int tileSide(int size) {
+int TileSide(int size) {
     const int tiles = (size + kTileTarget - 1) / kTileTarget;
     return (size + tiles - 1) / tiles;
 }
 
-int resolutionsFor(int smallestSide) {
+int ResolutionsFor(int smallestSide) {
     int levels = 1;
     while (levels < kDefaultResolutions && (smallestSide >> levels) > 0) ++levels;
     return levels;
@@ -108,8 +108,8 @@ Layout LayoutOf(const Image& image) {
     l.alpha = HasPartialAlpha(image);
     l.colours = l.grey ? 1 : 3;
     l.components = l.colours + (l.alpha ? 1 : 0);
-    l.tdx = tileSide(l.w);
-    l.tdy = tileSide(l.h);
+    l.tdx = TileSide(l.w);
+    l.tdy = TileSide(l.h);
     l.tilesX = (l.w + l.tdx - 1) / l.tdx;
     l.tilesY = (l.h + l.tdy - 1) / l.tdy;
     l.lastW = l.w - (l.tilesX - 1) * l.tdx;
@@ -146,7 +146,7 @@ opj_cparameters_t EncoderParameters(const Layout& l) {
     p.tcp_rates[0] = 0;  // lossless
     p.cp_disto_alloc = 1;
     p.tcp_mct = l.colours == 3 ? 1 : 0;
-    p.numresolution = resolutionsFor(std::min(l.lastW, l.lastH));
+    p.numresolution = ResolutionsFor(std::min(l.lastW, l.lastH));
     p.tile_size_on = OPJ_TRUE;
     p.cp_tx0 = p.cp_ty0 = 0;
     p.cp_tdx = l.tdx;
@@ -211,9 +211,9 @@ void WriteJpeg2000(const Image& image, WriterParams&, const std::string& path, b
 
     o.codec = opj_create_compress(jp2File ? OPJ_CODEC_JP2 : OPJ_CODEC_J2K);
     if (!o.codec) throw EngineError("Not enough memory for JPEG 2000 compression");
-    opj_set_error_handler(o.codec, onError, &sink);
-    opj_set_warning_handler(o.codec, quiet, nullptr);
-    opj_set_info_handler(o.codec, quiet, nullptr);
+    opj_set_error_handler(o.codec, OnError, &sink);
+    opj_set_warning_handler(o.codec, Quiet, nullptr);
+    opj_set_info_handler(o.codec, Quiet, nullptr);
     auto fail = [&]() {
         if (sink.aborted || control.aborted()) throw EngineAborted();
         throw EngineError(std::string("Cannot write the JPEG 2000 file: ") +
@@ -224,9 +224,9 @@ void WriteJpeg2000(const Image& image, WriterParams&, const std::string& path, b
     o.stream = opj_stream_create(1 << 20, OPJ_FALSE);
     if (!o.stream) throw EngineError("Not enough memory for JPEG 2000 compression");
     opj_stream_set_user_data(o.stream, &sink, nullptr);
-    opj_stream_set_write_function(o.stream, writeBytes);
-    opj_stream_set_skip_function(o.stream, skipBytes);
-    opj_stream_set_seek_function(o.stream, seekTo);
+    opj_stream_set_write_function(o.stream, WriteBytes);
+    opj_stream_set_skip_function(o.stream, SkipBytes);
+    opj_stream_set_seek_function(o.stream, SeekTo);
     if (!opj_start_compress(o.codec, o.image, o.stream)) fail();
 
     // Tiles in raster order; each tile's data is one plane per component.

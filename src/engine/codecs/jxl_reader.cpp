@@ -30,7 +30,7 @@ struct JxlOwner {
     }
 };
 
-bool isSrgb(const JxlColorEncoding& c) {
+bool IsSrgb(const JxlColorEncoding& c) {
     return c.transfer_function == JXL_TRANSFER_FUNCTION_SRGB &&
            c.white_point == JXL_WHITE_POINT_D65 &&
            (c.color_space == JXL_COLOR_SPACE_GRAY ||
@@ -120,7 +120,7 @@ LoadResult ReadJxl(const ReadContext& ctx, Image& image) {
                     JxlDecoderGetColorAsEncodedProfile(
                         o.dec, nullptr, JXL_COLOR_PROFILE_TARGET_DATA, &encoded) == JXL_DEC_SUCCESS;
                 std::size_t size = 0;
-                if ((!structured || !isSrgb(encoded)) &&
+                if ((!structured || !IsSrgb(encoded)) &&
                     JxlDecoderGetICCProfileSize(o.dec, nullptr, JXL_COLOR_PROFILE_TARGET_DATA,
                                                 &size) == JXL_DEC_SUCCESS &&
                     size > 0 && size <= limits::kMaxMetadataBytes) {

@@ -29,7 +29,7 @@ struct JxlWriteOwner {
     }
 };
 
-void check(JxlEncoderStatus status, const char* what) {
+void Check(JxlEncoderStatus status, const char* what) {
     if (status != JXL_ENC_SUCCESS)
         throw EngineError(std::string("JPEG XL compression failed: ") + what);
 }
@@ -66,8 +66,8 @@ void WriteJxl(const Image& image, WriterParams& params, const std::string& path,
     info.alpha_bits = px.alpha ? 8 : 0;
     info.num_extra_channels = px.alpha ? 1 : 0;
     info.uses_original_profile = lossless ? JXL_TRUE : JXL_FALSE;
-    if (!meta.exif.empty() || !meta.xmp.empty()) check(JxlEncoderUseBoxes(o.enc), "boxes");
-    check(JxlEncoderSetBasicInfo(o.enc, &info), "basic info");
+    if (!meta.exif.empty() || !meta.xmp.empty()) Check(JxlEncoderUseBoxes(o.enc), "boxes");
+    Check(JxlEncoderSetBasicInfo(o.enc, &info), "basic info");
     bool profileSet = false;
     if (!meta.icc.empty())
         profileSet =
@@ -75,16 +75,16 @@ void WriteJxl(const Image& image, WriterParams& params, const std::string& path,
     if (!profileSet) {
         JxlColorEncoding srgb;
         JxlColorEncodingSetToSRGB(&srgb, px.grey ? JXL_TRUE : JXL_FALSE);
-        check(JxlEncoderSetColorEncoding(o.enc, &srgb), "colour encoding");
+        Check(JxlEncoderSetColorEncoding(o.enc, &srgb), "colour encoding");
     }
     if (!meta.exif.empty()) {
         // The Exif box starts with the offset of the TIFF header from after it: 0.
         std::vector<std::uint8_t> box(4, 0);
         box.insert(box.end(), meta.exif.begin(), meta.exif.end());
-        check(JxlEncoderAddBox(o.enc, "Exif", box.data(), box.size(), JXL_FALSE), "EXIF box");
+        Check(JxlEncoderAddBox(o.enc, "Exif", box.data(), box.size(), JXL_FALSE), "EXIF box");
     }
     if (!meta.xmp.empty())
-        check(
+        Check(
             JxlEncoderAddBox(o.enc, "xml ", reinterpret_cast<const std::uint8_t*>(meta.xmp.data()),
                              meta.xmp.size(), JXL_FALSE),
             "XMP box");
@@ -92,19 +92,19 @@ void WriteJxl(const Image& image, WriterParams& params, const std::string& path,
 
     JxlEncoderFrameSettings* frame = JxlEncoderFrameSettingsCreate(o.enc, nullptr);
     if (!frame) throw EngineError("JPEG XL encoder could not start");
-    check(JxlEncoderFrameSettingsSetOption(frame, JXL_ENC_FRAME_SETTING_EFFORT,
+    Check(JxlEncoderFrameSettingsSetOption(frame, JXL_ENC_FRAME_SETTING_EFFORT,
                                            std::clamp(params.JxlEffort, 1, 9)),
           "effort");
     if (lossless) {
-        check(JxlEncoderSetFrameLossless(frame, JXL_TRUE), "lossless mode");
+        Check(JxlEncoderSetFrameLossless(frame, JXL_TRUE), "lossless mode");
     } else {
-        check(JxlEncoderSetFrameDistance(frame, JxlDistanceOfQuality(params.JxlQuality)),
+        Check(JxlEncoderSetFrameDistance(frame, JxlDistanceOfQuality(params.JxlQuality)),
               "distance");
     }
     const JxlPixelFormat format{static_cast<std::uint32_t>(px.channels), JXL_TYPE_UINT8,
                                 JXL_NATIVE_ENDIAN, 0};
     control.report(10);
-    check(JxlEncoderAddImageFrame(frame, &format, px.samples.data(), px.samples.size()), "image");
+    Check(JxlEncoderAddImageFrame(frame, &format, px.samples.data(), px.samples.size()), "image");
     JxlEncoderCloseInput(o.enc);
 
     std::vector<std::uint8_t> out(64 * 1024);
@@ -114,7 +114,7 @@ void WriteJxl(const Image& image, WriterParams& params, const std::string& path,
         if (control.aborted()) throw EngineAborted();
         const JxlEncoderStatus status = JxlEncoderProcessOutput(o.enc, &next, &avail);
         if (status == JXL_ENC_SUCCESS) break;
-        if (status != JXL_ENC_NEED_MORE_OUTPUT) check(status, "encoder");
+        if (status != JXL_ENC_NEED_MORE_OUTPUT) Check(status, "encoder");
         const std::size_t used = static_cast<std::size_t>(next - out.data());
         out.resize(out.size() * 2);
         next = out.data() + used;

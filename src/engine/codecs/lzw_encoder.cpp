@@ -11,7 +11,7 @@ constexpr std::uint32_t kTiffTableFull = 4094;  // libtiff: clear once code 4093
 constexpr int kHashBits = 13;  // twice the table, so probes stay short
 constexpr std::uint32_t kEmpty = 0xFFFFFFFFu;
 
-std::uint32_t slotOf(std::uint32_t key) {
+std::uint32_t SlotOf(std::uint32_t key) {
     return (key * 2654435761u) >> (32 - kHashBits);
 }
 }  // namespace
@@ -65,7 +65,7 @@ void LzwEncoder::add(const std::uint8_t* symbols, std::size_t count) {
     for (; i < count; ++i) {
         const std::uint32_t c = symbols[i];
         const std::uint32_t key = (static_cast<std::uint32_t>(m_prefix) << 8) | c;
-        std::uint32_t slot = slotOf(key);
+        std::uint32_t slot = SlotOf(key);
         while (m_keys[slot] != kEmpty) {
             if (m_keys[slot] == key) break;
             slot = (slot + 1) & mask;

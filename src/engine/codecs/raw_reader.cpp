@@ -33,12 +33,12 @@ struct RawOwner {
     }
 };
 
-int progressHook(void* data, LibRaw_progress, int, int) {
+int ProgressHook(void* data, LibRaw_progress, int, int) {
     return static_cast<const ReadContext*>(data)->control->aborted() ? 1 : 0;
 }
 
 // The size LibRaw will output: the visible area, turned by the orientation.
-void uprightSize(const libraw_data_t* raw, int& w, int& h) {
+void UprightSize(const libraw_data_t* raw, int& w, int& h) {
     const int flip = raw->sizes.flip;
     const bool swap = flip & 4;
     w = swap ? raw->sizes.height : raw->sizes.width;
@@ -53,31 +53,31 @@ struct ExifEntry {
     std::vector<std::uint8_t> value;
 };
 
-void putLe(std::vector<std::uint8_t>& out, std::uint32_t v, int bytes) {
+void PutLe(std::vector<std::uint8_t>& out, std::uint32_t v, int bytes) {
     for (int i = 0; i < bytes; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
 }
 
-ExifEntry asciiEntry(std::uint16_t tag, const std::string& text) {
+ExifEntry AsciiEntry(std::uint16_t tag, const std::string& text) {
     ExifEntry e{tag, 2, static_cast<std::uint32_t>(text.size() + 1), {}};
     e.value.assign(text.begin(), text.end());
     e.value.push_back(0);
     return e;
 }
-ExifEntry rationalEntry(std::uint16_t tag, std::uint32_t num, std::uint32_t den) {
+ExifEntry RationalEntry(std::uint16_t tag, std::uint32_t num, std::uint32_t den) {
     ExifEntry e{tag, 5, 1, {}};
-    putLe(e.value, num, 4);
-    putLe(e.value, den, 4);
+    PutLe(e.value, num, 4);
+    PutLe(e.value, den, 4);
     return e;
 }
-ExifEntry shortEntry(std::uint16_t tag, std::uint16_t v) {
+ExifEntry ShortEntry(std::uint16_t tag, std::uint16_t v) {
     ExifEntry e{tag, 3, 1, {}};
-    putLe(e.value, v, 2);
+    PutLe(e.value, v, 2);
     return e;
 }
 
 // Lays out IFD0 at offset 8, the EXIF IFD after it, then the values that do not fit in
 // an entry.
-std::vector<std::uint8_t> tiffExif(std::vector<ExifEntry> ifd0, const std::vector<ExifEntry>& sub) {
+std::vector<std::uint8_t> TiffExif(std::vector<ExifEntry> ifd0, const std::vector<ExifEntry>& sub) {
     auto ifdBytes = [](std::size_t n) { return static_cast<std::uint32_t>(2 + 12 * n + 4); };
     if (!sub.empty()) ifd0.push_back({0x8769, 4, 1, {}});  // its value is set below
     const std::uint32_t subAt = 8 + ifdBytes(ifd0.size());
@@ -85,23 +85,23 @@ std::vector<std::uint8_t> tiffExif(std::vector<ExifEntry> ifd0, const std::vecto
     std::vector<std::uint8_t> out = {'I', 'I', 42, 0, 8, 0, 0, 0};
     std::vector<std::uint8_t> data;
     auto putIfd = [&](const std::vector<ExifEntry>& entries) {
-        putLe(out, static_cast<std::uint32_t>(entries.size()), 2);
+        PutLe(out, static_cast<std::uint32_t>(entries.size()), 2);
         for (const ExifEntry& e : entries) {
-            putLe(out, e.tag, 2);
-            putLe(out, e.type, 2);
-            putLe(out, e.count, 4);
+            PutLe(out, e.tag, 2);
+            PutLe(out, e.type, 2);
+            PutLe(out, e.count, 4);
             if (e.tag == 0x8769) {
-                putLe(out, subAt, 4);
+                PutLe(out, subAt, 4);
             } else if (e.value.size() <= 4) {
                 out.insert(out.end(), e.value.begin(), e.value.end());
                 for (std::size_t i = e.value.size(); i < 4; ++i) out.push_back(0);
             } else {
-                putLe(out, dataAt + static_cast<std::uint32_t>(data.size()), 4);
+                PutLe(out, dataAt + static_cast<std::uint32_t>(data.size()), 4);
                 data.insert(data.end(), e.value.begin(), e.value.end());
                 if (data.size() % 2) data.push_back(0);
             }
         }
-        putLe(out, 0, 4);  // no next directory
+        PutLe(out, 0, 4);  // no next directory
     };
     std::sort(ifd0.begin(), ifd0.end(),
               [](const ExifEntry& a, const ExifEntry& b) { return a.tag < b.tag; });
@@ -112,18 +112,18 @@ std::vector<std::uint8_t> tiffExif(std::vector<ExifEntry> ifd0, const std::vecto
 }
 
 // What LibRaw read of the camera and the exposure, as an EXIF block.
-std::vector<std::uint8_t> exifOf(const libraw_data_t* raw) {
+std::vector<std::uint8_t> ExifOf(const libraw_data_t* raw) {
     const libraw_iparams_t& id = raw->idata;
     const libraw_imgother_t& other = raw->other;
     std::vector<ExifEntry> ifd0, sub;
     auto text = [](const char* s, std::size_t n) { return std::string(s, strnlen(s, n)); };
     const std::string make = text(id.make, sizeof id.make);
     const std::string model = text(id.model, sizeof id.model);
-    if (!make.empty()) ifd0.push_back(asciiEntry(0x010F, make));
-    if (!model.empty()) ifd0.push_back(asciiEntry(0x0110, model));
-    ifd0.push_back(shortEntry(0x0112, 1));
+    if (!make.empty()) ifd0.push_back(AsciiEntry(0x010F, make));
+    if (!model.empty()) ifd0.push_back(AsciiEntry(0x0110, model));
+    ifd0.push_back(ShortEntry(0x0112, 1));
     const std::string artist = text(other.artist, sizeof other.artist);
-    if (!artist.empty()) ifd0.push_back(asciiEntry(0x013B, artist));
+    if (!artist.empty()) ifd0.push_back(AsciiEntry(0x013B, artist));
     std::string date;
     if (other.timestamp > 0) {
         std::tm tm{};
@@ -133,25 +133,25 @@ std::vector<std::uint8_t> exifOf(const libraw_data_t* raw) {
             std::strftime(buf, sizeof buf, "%Y:%m:%d %H:%M:%S", &tm))
             date = buf;
     }
-    if (!date.empty()) ifd0.push_back(asciiEntry(0x0132, date));
+    if (!date.empty()) ifd0.push_back(AsciiEntry(0x0132, date));
     if (other.shutter > 0 && other.shutter < 1e5f) {
         if (other.shutter < 1)
-            sub.push_back(rationalEntry(
+            sub.push_back(RationalEntry(
                 0x829A, 1, static_cast<std::uint32_t>(std::lround(1 / other.shutter))));
         else
-            sub.push_back(rationalEntry(
+            sub.push_back(RationalEntry(
                 0x829A, static_cast<std::uint32_t>(std::lround(other.shutter * 10)), 10));
     }
     if (other.aperture > 0 && other.aperture < 1e4f)
-        sub.push_back(rationalEntry(
+        sub.push_back(RationalEntry(
             0x829D, static_cast<std::uint32_t>(std::lround(other.aperture * 10)), 10));
     if (other.iso_speed > 0 && other.iso_speed < 65536)
-        sub.push_back(shortEntry(0x8827, static_cast<std::uint16_t>(std::lround(other.iso_speed))));
-    if (!date.empty()) sub.push_back(asciiEntry(0x9003, date));
+        sub.push_back(ShortEntry(0x8827, static_cast<std::uint16_t>(std::lround(other.iso_speed))));
+    if (!date.empty()) sub.push_back(AsciiEntry(0x9003, date));
     if (other.focal_len > 0 && other.focal_len < 1e5f)
-        sub.push_back(rationalEntry(
+        sub.push_back(RationalEntry(
             0x920A, static_cast<std::uint32_t>(std::lround(other.focal_len * 10)), 10));
-    return tiffExif(std::move(ifd0), sub);
+    return TiffExif(std::move(ifd0), sub);
 }
 
 }  // namespace
@@ -173,7 +173,7 @@ LoadResult ReadRaw(const ReadContext& ctx, Image& image) {
     if (rc != LIBRAW_SUCCESS)
         ctx.fail("the file is damaged or not a camera RAW file", libraw_strerror(rc));
     int w = 0, h = 0;
-    uprightSize(o.raw, w, h);
+    UprightSize(o.raw, w, h);
     ctx.checkSize(w, h);
     ctx.checkSize(o.raw->sizes.raw_width, o.raw->sizes.raw_height);
     const bool half = RawHalfSize(ctx.hint, w, h);
@@ -186,7 +186,7 @@ LoadResult ReadRaw(const ReadContext& ctx, Image& image) {
     const std::uint64_t pixels =
         static_cast<std::uint64_t>(o.raw->sizes.raw_width) * o.raw->sizes.raw_height;
     RequireDecoderMemory(ctx, pixels * 2 + pixels * 8 / (half ? 4 : 1) + pixels * 3);
-    libraw_set_progress_handler(o.raw, progressHook, const_cast<ReadContext*>(&ctx));
+    libraw_set_progress_handler(o.raw, ProgressHook, const_cast<ReadContext*>(&ctx));
     ctx.checkAbort();
     rc = libraw_unpack(o.raw);
     ctx.checkAbort();
@@ -213,7 +213,7 @@ LoadResult ReadRaw(const ReadContext& ctx, Image& image) {
     const libraw_iparams_t& id = o.raw->idata;
     if (id.xmpdata && id.xmplen > 0 && id.xmplen <= limits::kMaxMetadataBytes)
         params.Xmp.assign(id.xmpdata, id.xmplen);
-    params.Exif = exifOf(o.raw);
+    params.Exif = ExifOf(o.raw);
     RecordExifFields(params, false);
     LoadResult result;
     // The stored size is the full picture's, before any half-size decode.
@@ -224,7 +224,7 @@ LoadResult ReadRaw(const ReadContext& ctx, Image& image) {
 
 // Opens the file LibRaw reads only the metadata of when it opens it by name; the open
 // stream is named through /proc, so that it reads the very file it was handed.
-bool openMetadata(std::FILE* f, RawOwner& o) {
+bool OpenMetadata(std::FILE* f, RawOwner& o) {
     const int fd = fileno(f);
     if (fd < 0 || !o.raw) return false;
     const std::string name = "/proc/self/fd/" + std::to_string(fd);
@@ -233,15 +233,15 @@ bool openMetadata(std::FILE* f, RawOwner& o) {
 
 bool ProbeRaw(std::FILE* f, int& w, int& h) {
     RawOwner o;
-    if (!openMetadata(f, o)) return false;
-    uprightSize(o.raw, w, h);
+    if (!OpenMetadata(f, o)) return false;
+    UprightSize(o.raw, w, h);
     return w > 0 && h > 0;
 }
 
 std::vector<std::uint8_t> ProbeExifRaw(std::FILE* f) {
     RawOwner o;
-    if (!openMetadata(f, o)) return {};
-    return exifOf(o.raw);
+    if (!OpenMetadata(f, o)) return {};
+    return ExifOf(o.raw);
 }
 
 }  // namespace tess::detail

@@ -9,7 +9,7 @@ namespace {
 constexpr int kMaxPiece = 255;
 
 // One stretch between runs, cut into pieces.
-void putStretch(const std::uint8_t* p, int length, bool four, std::vector<std::uint8_t>& out) {
+void PutStretch(const std::uint8_t* p, int length, bool four, std::vector<std::uint8_t>& out) {
     while (length > 0) {
         const int n = std::min(length, kMaxPiece);
         if (n == 1) {
@@ -55,13 +55,13 @@ void RleBmpRow(const std::uint8_t* indices, int width, int bitsPerPixel,
             ++i;
             continue;
         }
-        putStretch(indices + stretchStart, i - stretchStart, four, out);
+        PutStretch(indices + stretchStart, i - stretchStart, four, out);
         out.push_back(static_cast<std::uint8_t>(run));
         out.push_back(four ? static_cast<std::uint8_t>(indices[i] << 4 | indices[i]) : indices[i]);
         i += run;
         stretchStart = i;
     }
-    putStretch(indices + stretchStart, width - stretchStart, four, out);
+    PutStretch(indices + stretchStart, width - stretchStart, four, out);
     out.push_back(0);
     out.push_back(0);
 }

@@ -27,21 +27,21 @@ namespace tess {
 
 namespace {
 
-std::string folderOf(const std::string& path) {
+std::string FolderOf(const std::string& path) {
     const auto slash = path.rfind('/');
     if (slash == std::string::npos) return ".";
     if (slash == 0) return "/";
     return path.substr(0, slash);
 }
 
-std::string nameOf(const std::string& path) {
+std::string NameOf(const std::string& path) {
     const auto slash = path.rfind('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 // The process umask. Linux shows it in /proc/self/status; umask() itself has no query
 // form, and setting it for a moment would race other threads creating files.
-mode_t currentUmask() {
+mode_t CurrentUmask() {
     if (std::FILE* f = std::fopen("/proc/self/status", "re")) {
         char line[256];
         unsigned mask = 0;
@@ -60,21 +60,21 @@ mode_t currentUmask() {
 // The mode of the result: a file that is replaced keeps its own permissions (a private
 // photo stays private), a new one gets the bits asked for (by default what a plain
 // creat() would give), masked by the umask.
-mode_t creationMode(const std::string& target, int newFileMode) {
+mode_t CreationMode(const std::string& target, int newFileMode) {
     struct stat st {};
     if (::stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode)) return st.st_mode & 0777;
     const mode_t wanted = newFileMode >= 0 ? static_cast<mode_t>(newFileMode) & 0777 : 0666;
-    return wanted & ~currentUmask();
+    return wanted & ~CurrentUmask();
 }
 
 // An unnamed file is linked in through its /proc/self/fd entry, which needs no privilege
 // (linkat with AT_EMPTY_PATH would); without /proc the named form is used.
-bool unnamedFilesLinkable() {
+bool UnnamedFilesLinkable() {
     return ::access("/proc/self/fd", X_OK) == 0;
 }
 
 // ".NAME." + six random letters or digits: the hidden name of a temporary file.
-std::string hiddenName(const std::string& target) {
+std::string HiddenName(const std::string& target) {
     static constexpr char kLetters[] =
         "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     unsigned char random[6] = {};
@@ -88,7 +88,7 @@ std::string hiddenName(const std::string& target) {
             random[i] = static_cast<unsigned char>(seed >> (i * 5));
         }
     }
-    std::string name = folderOf(target) + "/." + nameOf(target) + ".";
+    std::string name = FolderOf(target) + "/." + NameOf(target) + ".";
     for (unsigned char r : random) name += kLetters[r % (sizeof kLetters - 1)];
     return name;
 }
@@ -114,7 +114,7 @@ TempSlot g_tempSlots[kSlotCount];
 std::atomic<int> g_creating{0};
 static_assert(std::atomic<int>::is_always_lock_free);
 
-int recordTemp(const std::string& path) {
+int RecordTemp(const std::string& path) {
     if (path.size() >= kSlotPathSize) return -1;
     for (int i = 0; i < kSlotCount; ++i) {
         int expected = kFree;
@@ -128,7 +128,7 @@ int recordTemp(const std::string& path) {
     return -1;
 }
 
-void forgetTemp(int slot) {
+void ForgetTemp(int slot) {
     if (slot < 0) return;
     for (;;) {
         int expected = kInUse;
@@ -156,7 +156,7 @@ class Creating {
     const SignalsBlocked m_blocked;  // blocked first, counted after; the reverse on the way out
 };
 
-void removeRecorded() noexcept {
+void RemoveRecorded() noexcept {
     for (TempSlot& slot : g_tempSlots) {
         int expected = kInUse;
         if (slot.state.compare_exchange_strong(expected, kClaimed, std::memory_order_acquire)) {
@@ -174,7 +174,7 @@ std::mutex g_leftoverLock;
 std::set<std::string> g_listedFolders;
 std::map<std::string, std::vector<std::string>> g_leftovers;  // target path -> hidden files
 
-bool isOurHiddenName(const std::string& name, std::string& visible) {
+bool IsOurHiddenName(const std::string& name, std::string& visible) {
     // "." + NAME + "." + six letters or digits.
     if (name.size() < 1 + 1 + 1 + 6 || name[0] != '.') return false;
     const std::size_t dot = name.size() - 7;
@@ -185,14 +185,14 @@ bool isOurHiddenName(const std::string& name, std::string& visible) {
     return !visible.empty();
 }
 
-void removeLeftoversOf(const std::string& target) {
-    const std::string folder = folderOf(target);
+void RemoveLeftoversOf(const std::string& target) {
+    const std::string folder = FolderOf(target);
     const std::lock_guard<std::mutex> lock(g_leftoverLock);
     if (g_listedFolders.insert(folder).second) {
         if (DIR* d = ::opendir(folder.c_str())) {
             while (const dirent* e = ::readdir(d)) {
                 std::string visible;
-                if (isOurHiddenName(e->d_name, visible))
+                if (IsOurHiddenName(e->d_name, visible))
                     g_leftovers[folder + "/" + visible].push_back(folder + "/" + e->d_name);
             }
             ::closedir(d);
@@ -213,7 +213,7 @@ int OpenMemoryFile(const std::string& target) {
     const int fd = ::memfd_create("tessarine-result", MFD_CLOEXEC);
     if (fd < 0) {
         const int err = errno;
-        throw EngineError("Cannot make room in memory for " + nameOf(target) + ": " +
+        throw EngineError("Cannot make room in memory for " + NameOf(target) + ": " +
                           SystemErrorText(err));
     }
     return fd;
@@ -241,60 +241,60 @@ int ReadMemoryFile(std::FILE* stream, std::vector<std::uint8_t>& bytes) {
 
 void RemoveSafeFileTemporaries() noexcept {
     const int savedErrno = errno;
-    removeRecorded();
+    RemoveRecorded();
     // A file being created on another thread is recorded a few system calls later; wait
     // for it (at most about 100 ms), then remove what was recorded meanwhile.
     for (int i = 0; i < 1000 && g_creating.load(std::memory_order_acquire) > 0; ++i) {
         const struct timespec pause = {0, 100000};
         ::nanosleep(&pause, nullptr);
     }
-    removeRecorded();
+    RemoveRecorded();
     errno = savedErrno;
 }
 
 SafeFile::SafeFile(const std::string& targetPath, const ResultFileRules& rules)
     : m_target(targetPath), m_rules(rules) {
     // In the same folder, so that the link or rename is atomic and cannot cross devices.
-    const std::string folder = folderOf(targetPath);
+    const std::string folder = FolderOf(targetPath);
     // A result made in memory leaves the target's folder as it is, leftovers included.
-    if (!m_rules.memory) removeLeftoversOf(targetPath);
+    if (!m_rules.memory) RemoveLeftoversOf(targetPath);
     int fd = -1;
     int err = 0;
     if (m_rules.memory) {
         fd = OpenMemoryFile(targetPath);
         m_unnamed = true;
-        m_tempPath = "(memory for " + nameOf(targetPath) + ")";
-    } else if (m_rules.allowUnnamed && unnamedFilesLinkable()) {
+        m_tempPath = "(memory for " + NameOf(targetPath) + ")";
+    } else if (m_rules.allowUnnamed && UnnamedFilesLinkable()) {
         fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
         if (fd >= 0) {
             m_unnamed = true;
-            m_tempPath = folder + "/(unnamed file for " + nameOf(targetPath) + ")";
+            m_tempPath = folder + "/(unnamed file for " + NameOf(targetPath) + ")";
         }
     }
     if (fd < 0) {
         // Not supported here (or refused: the named form then says why).
-        std::string pattern = folder + "/." + nameOf(targetPath) + ".XXXXXX";
+        std::string pattern = folder + "/." + NameOf(targetPath) + ".XXXXXX";
         {
             const Creating creating;
             fd = ::mkstemp(pattern.data());
             err = errno;
-            if (fd >= 0) m_slot = recordTemp(pattern);
+            if (fd >= 0) m_slot = RecordTemp(pattern);
         }
         if (fd < 0) {
-            throw EngineError("Cannot create the temporary file for " + nameOf(targetPath) +
+            throw EngineError("Cannot create the temporary file for " + NameOf(targetPath) +
                               " in " + folder + ": " + SystemErrorText(err));
         }
         m_tempPath = pattern;
     }
-    if (!m_rules.memory) ::fchmod(fd, creationMode(targetPath, m_rules.newFileMode));
+    if (!m_rules.memory) ::fchmod(fd, CreationMode(targetPath, m_rules.newFileMode));
     m_stream = ::fdopen(fd, "wb");
     if (!m_stream) {
         err = errno;
         ::close(fd);
         if (!m_unnamed) ::unlink(m_tempPath.c_str());
-        forgetTemp(m_slot);
-        throw EngineError("Cannot create the temporary file for " + nameOf(targetPath) + " in " +
-                          folderOf(targetPath) + ": " + SystemErrorText(err));
+        ForgetTemp(m_slot);
+        throw EngineError("Cannot create the temporary file for " + NameOf(targetPath) + " in " +
+                          FolderOf(targetPath) + ": " + SystemErrorText(err));
     }
 }
 
@@ -314,7 +314,7 @@ SafeFile::SafeFile(SafeFile&& other) noexcept
 SafeFile::~SafeFile() {
     if (m_stream) std::fclose(m_stream);
     if (!m_committed && !m_unnamed && !m_tempPath.empty()) ::unlink(m_tempPath.c_str());
-    forgetTemp(m_slot);
+    ForgetTemp(m_slot);
 }
 
 void SafeFile::write(const void* data, std::size_t size) {
@@ -371,7 +371,7 @@ void SafeFile::commit() {
         throw EngineError("Cannot write " + m_target + ": " + SystemErrorText(err));
     }
     m_committed = true;
-    forgetTemp(m_slot);
+    ForgetTemp(m_slot);
     m_slot = -1;
 }
 
@@ -392,18 +392,18 @@ void SafeFile::placeUnnamed(int fd) {
     // The target exists: link under a hidden name, then rename over it, which replaces it
     // atomically. Between the two the name is recorded, so a second signal removes it.
     for (int attempt = 0; err == EEXIST && attempt < 100; ++attempt) {
-        const std::string hidden = hiddenName(m_target);
+        const std::string hidden = HiddenName(m_target);
         {
             const Creating creating;
             if (::linkat(AT_FDCWD, fdPath, AT_FDCWD, hidden.c_str(), AT_SYMLINK_FOLLOW) != 0) {
                 err = errno;
                 continue;
             }
-            m_slot = recordTemp(hidden);
+            m_slot = RecordTemp(hidden);
         }
         err = ::rename(hidden.c_str(), m_target.c_str()) == 0 ? 0 : errno;
         if (err != 0) ::unlink(hidden.c_str());
-        forgetTemp(m_slot);
+        ForgetTemp(m_slot);
         m_slot = -1;
         if (err == 0) return;
         break;

@@ -25,7 +25,7 @@ constexpr QualityField kQualityFields[] = {
     {ImageFormat::Jpeg, [](WriterParams& p, int q) { p.JpegQuality = q; }},
 };
 
-const QualityField* qualityField(ImageFormat format) {
+const QualityField* QualityFieldOf(ImageFormat format) {
     for (const QualityField& field : kQualityFields) {
         if (field.format == format) return &field;
     }
@@ -59,7 +59,7 @@ class ScratchFolder {
     std::string m_path;
 };
 
-std::vector<std::uint8_t> readAll(const std::string& path) {
+std::vector<std::uint8_t> ReadAll(const std::string& path) {
     std::FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) {
         const int err = errno;
@@ -110,13 +110,13 @@ SizeFit FitQualityToSize(std::uint64_t targetBytes, const QualityEncoder& encode
 }
 
 bool HasQualityForSize(ImageFormat format) {
-    return qualityField(format) != nullptr;
+    return QualityFieldOf(format) != nullptr;
 }
 
 std::vector<std::uint8_t> EncodeAtQuality(ImageFormat format, const Image& image,
                                           const WriterParams& params, int quality,
                                           EngineControl& control) {
-    const QualityField* field = qualityField(format);
+    const QualityField* field = QualityFieldOf(format);
     if (!field) throw EngineError("This format has no quality to fit a file size with");
     if (control.aborted()) throw EngineAborted();
     // A control of its own: the result rules (the check of the list's photos, the file
@@ -137,13 +137,13 @@ std::vector<std::uint8_t> EncodeAtQuality(ImageFormat format, const Image& image
     const ScratchFolder scratch;
     WriteImage(format, image, p, scratch.file(), probe);
     if (control.aborted()) throw EngineAborted();
-    return readAll(scratch.file());
+    return ReadAll(scratch.file());
 }
 
 SizeFit WriteWithinSize(ImageFormat format, const Image& image, WriterParams& params,
                         const std::string& path, std::uint64_t targetBytes,
                         EngineControl& control) {
-    const QualityField* field = qualityField(format);
+    const QualityField* field = QualityFieldOf(format);
     if (!field || image.width() <= 0 || image.height() <= 0) {
         WriteImage(format, image, params, path, control);
         return {};

@@ -25,38 +25,38 @@ namespace {
 
 using State = TiffJpegStream::State;
 
-State& stateOf(j_compress_ptr cinfo) {
+State& StateOf(j_compress_ptr cinfo) {
     return *static_cast<State*>(cinfo->client_data);
 }
 
 // The file is written with fwrite only; a failure is remembered and reported after
 // libjpeg returns, since nothing may be thrown through libjpeg's frames.
-void writeOut(State& s, std::size_t n) {
+void WriteOut(State& s, std::size_t n) {
     if (!s.writeFailed && std::fwrite(s.buffer.data(), 1, n, s.file->stream()) != n) {
         s.writeFailed = true;
     }
 }
 
-void initDestination(j_compress_ptr cinfo) {
-    State& s = stateOf(cinfo);
+void InitDestination(j_compress_ptr cinfo) {
+    State& s = StateOf(cinfo);
     s.dest.next_output_byte = s.buffer.data();
     s.dest.free_in_buffer = s.buffer.size();
 }
 
-boolean emptyBuffer(j_compress_ptr cinfo) {
-    State& s = stateOf(cinfo);
-    writeOut(s, s.buffer.size());
-    initDestination(cinfo);
+boolean EmptyBuffer(j_compress_ptr cinfo) {
+    State& s = StateOf(cinfo);
+    WriteOut(s, s.buffer.size());
+    InitDestination(cinfo);
     return TRUE;
 }
 
-void termDestination(j_compress_ptr cinfo) {
-    State& s = stateOf(cinfo);
-    writeOut(s, s.buffer.size() - s.dest.free_in_buffer);
+void TermDestination(j_compress_ptr cinfo) {
+    State& s = StateOf(cinfo);
+    WriteOut(s, s.buffer.size() - s.dest.free_in_buffer);
 }
 
 // The frame libjpeg may jump back to: it holds only trivial locals.
-bool trySetDefaults(State* s, int quality, bool jfif, bool fullChroma) {
+bool TrySetDefaults(State* s, int quality, bool jfif, bool fullChroma) {
     if (setjmp(s->jpeg.err.jump)) return false;
     jpeg_set_defaults(&s->jpeg.cinfo);
     jpeg_set_quality(&s->jpeg.cinfo, quality, TRUE);
@@ -68,7 +68,7 @@ bool trySetDefaults(State* s, int quality, bool jfif, bool fullChroma) {
     return true;
 }
 
-[[noreturn]] void fail(const State& s) {
+[[noreturn]] void Fail(const State& s) {
     throw EngineError(std::string("Cannot write the JPEG data into the TIFF file: ") +
                       s.jpeg.err.message);
 }
@@ -81,33 +81,33 @@ TiffJpegStream::TiffJpegStream(SafeFile& file, int widthPx, int heightPx, int qu
     State& s = *m_state;
     s.file = &file;
     jpeg_compress_struct& ci = s.jpeg.cinfo;
-    if (!s.jpeg.tryCreate()) fail(s);
+    if (!s.jpeg.tryCreate()) Fail(s);
     ci.client_data = &s;
-    s.dest.init_destination = initDestination;
-    s.dest.empty_output_buffer = emptyBuffer;
-    s.dest.term_destination = termDestination;
+    s.dest.init_destination = InitDestination;
+    s.dest.empty_output_buffer = EmptyBuffer;
+    s.dest.term_destination = TermDestination;
     ci.dest = &s.dest;
     ci.image_width = static_cast<JDIMENSION>(widthPx);
     ci.image_height = static_cast<JDIMENSION>(heightPx);
     ci.input_components = 3;
     ci.in_color_space = JCS_RGB;
-    if (!trySetDefaults(&s,
+    if (!TrySetDefaults(&s,
                         quality < 1     ? 1
                         : quality > 100 ? 100
                                         : quality,
                         jfif, fullChroma) ||
         !s.jpeg.tryStart())
-        fail(s);
+        Fail(s);
 }
 
 TiffJpegStream::~TiffJpegStream() = default;
 
 void TiffJpegStream::writeRow(const std::uint8_t* rgb) {
-    if (!m_state->jpeg.tryWriteRow(rgb)) fail(*m_state);
+    if (!m_state->jpeg.tryWriteRow(rgb)) Fail(*m_state);
 }
 
 void TiffJpegStream::finish() {
-    if (!m_state->jpeg.tryFinish()) fail(*m_state);
+    if (!m_state->jpeg.tryFinish()) Fail(*m_state);
     if (m_state->writeFailed) {
         throw EngineError("Cannot write the temporary file " + m_state->file->tempPath() + ": " +
                           std::strerror(errno));

@@ -51,14 +51,14 @@ struct Plan {
     std::optional<TwoColours> two;
 };
 
-bool isCcitt(TC c) {
+bool IsCcitt(TC c) {
     return c == TC::CCITT1D || c == TC::G3FAX1D || c == TC::G3FAX2D || c == TC::G4FAX;
 }
-bool isJpeg(TC c) {
+bool IsJpeg(TC c) {
     return c == TC::OLDJPEG || c == TC::JPEG;
 }
 
-std::uint16_t codeOf(TC c) {
+std::uint16_t CodeOf(TC c) {
     switch (c) {
         case TC::UNCOMPRESSED:
             return COMPRESSION_NONE;
@@ -87,10 +87,10 @@ std::uint16_t codeOf(TC c) {
 // Whether the file keeps the image's alpha: every layout but black and white and the
 // JPEG codings of colour takes an extra sample (grey and palette images are written
 // uncompressed, LZW, PackBits or Deflate anyway).
-bool keepsAlpha(const Image& image, const WriterParams& params) {
+bool KeepsAlpha(const Image& image, const WriterParams& params) {
     if (!HasPartialAlpha(image)) return false;
     if (params.SamplesPerPixel == 1) return params.BitsPerSample != 1;
-    return !isJpeg(params.TiffCompression);
+    return !IsJpeg(params.TiffCompression);
 }
 
 // The grey sample of `bits` bits (BlackIsZero) nearest to a level, and the level it stands
@@ -114,7 +114,7 @@ bool GreyPaletteOnScale(const Image& image, int bits) {
 }
 
 // The layouts of one sample: grey and palette images, and their codings.
-void planOneSample(Plan& p, WriterParams& params, TC asked) {
+void PlanOneSample(Plan& p, WriterParams& params, TC asked) {
     p.samples = 1;
     p.photometric = p.layout == Layout::Grey ? PHOTOMETRIC_MINISBLACK : PHOTOMETRIC_PALETTE;
     if (asked != TC::LZW && asked != TC::PACKBITS && asked != TC::DEFLATE) {
@@ -138,7 +138,7 @@ TwoColours BlackAndWhiteEntries(const Image& image) {
 
 // image is what the strips hold: the source, or the source over white when its alpha is
 // not kept (keepsAlpha).
-Plan makePlan(const Image& image, WriterParams& params, bool alpha) {
+Plan MakePlan(const Image& image, WriterParams& params, bool alpha) {
     Plan p;
     const TC asked = params.TiffCompression;
     p.coding = asked;
@@ -148,8 +148,8 @@ Plan makePlan(const Image& image, WriterParams& params, bool alpha) {
         // white.
         p.layout = Layout::Palette;
         p.bits = p.levelBits = 1;
-        planOneSample(p, params, asked);
-    } else if (params.BitsPerSample == 1 && params.SamplesPerPixel == 1 && !isCcitt(asked) &&
+        PlanOneSample(p, params, asked);
+    } else if (params.BitsPerSample == 1 && params.SamplesPerPixel == 1 && !IsCcitt(asked) &&
                IccProfileFits(SourceIccProfile(params), IccSpace::Rgb)) {
         // Black and white with an RGB colour profile is a palette of black and white, the
         // same strips: a profile of another colour space than the photometric's is no
@@ -158,19 +158,19 @@ Plan makePlan(const Image& image, WriterParams& params, bool alpha) {
         p.two = BlackAndWhiteEntries(image);
         p.layout = Layout::Palette;
         p.bits = p.levelBits = 1;
-        planOneSample(p, params, asked);
+        PlanOneSample(p, params, asked);
     } else if (params.BitsPerSample == 1 && params.SamplesPerPixel == 1) {
         // Black and white takes every coding but the JPEG ones, which have no 1-bit form.
         p.layout = Layout::Bilevel;
         p.bits = 1;
         p.samples = 1;
-        if (isJpeg(asked)) p.coding = TC::UNCOMPRESSED;
-        p.photometric = isCcitt(p.coding) ? PHOTOMETRIC_MINISWHITE : PHOTOMETRIC_MINISBLACK;
+        if (IsJpeg(asked)) p.coding = TC::UNCOMPRESSED;
+        p.photometric = IsCcitt(p.coding) ? PHOTOMETRIC_MINISWHITE : PHOTOMETRIC_MINISBLACK;
     } else if (params.SamplesPerPixel == 1) {
         p.bits = params.BitsPerSample >= 2 && params.BitsPerSample <= 8 ? params.BitsPerSample : 8;
         p.layout = IsGreyImage(image) && GreyPaletteOnScale(image, p.bits) ? Layout::Grey
                                                                            : Layout::Palette;
-        planOneSample(p, params, asked);
+        PlanOneSample(p, params, asked);
         p.levelBits = p.bits;
         // Baseline readers take palettes of 4 or 8 bits and grey of 4 or 8: a palette of 3
         // bits is stored in 4, of 5 to 7 in 8, grey of 3 to 7 in 8 (its levels exact).
@@ -191,16 +191,16 @@ Plan makePlan(const Image& image, WriterParams& params, bool alpha) {
         }
     } else {
         p.layout = Layout::Rgb;
-        if (isCcitt(asked)) p.coding = TC::UNCOMPRESSED;  // not recorded
+        if (IsCcitt(asked)) p.coding = TC::UNCOMPRESSED;  // not recorded
         // Alpha rides along in every lossless coding of RGB; JPEG has no place for it.
         p.alpha = alpha;
         p.samples = p.alpha ? 4 : 3;
         // Old-style JPEG too: its stream is YCbCr, and libtiff takes an old-style JPEG
         // declared RGB for YCbCr anyway while other readers then show wrong colours.
-        p.photometric = isJpeg(p.coding) ? PHOTOMETRIC_YCBCR : PHOTOMETRIC_RGB;
+        p.photometric = IsJpeg(p.coding) ? PHOTOMETRIC_YCBCR : PHOTOMETRIC_RGB;
         p.predictor = p.coding == TC::LZW && !p.alpha;
     }
-    p.compression = codeOf(p.coding);
+    p.compression = CodeOf(p.coding);
     return p;
 }
 
@@ -294,7 +294,7 @@ class Directory {
 
 // Bytes of one element of a TIFF field type that swap as a unit (a rational is two
 // units); 0 for a type this writer does not know.
-std::size_t unitBytes(std::uint16_t type) {
+std::size_t UnitBytes(std::uint16_t type) {
     switch (type) {
         case TIFF_BYTE:
         case TIFF_ASCII:
@@ -352,7 +352,7 @@ Directory SubDirectoryOf(const std::vector<std::uint8_t>& exif, std::uint16_t po
         const auto tag = static_cast<std::uint16_t>(u16(e));
         const auto type = static_cast<std::uint16_t>(u16(e + 2));
         const std::uint64_t count = u32(e + 4);
-        const std::size_t unit = unitBytes(type);
+        const std::size_t unit = UnitBytes(type);
         const bool twoUnits = type == TIFF_RATIONAL || type == TIFF_SRATIONAL;
         const std::uint64_t bytes = count * unit * (twoUnits ? 2 : 1);
         // Maker notes are left out: their inner offsets count from where they stood in
@@ -383,7 +383,7 @@ Directory SubDirectoryOf(const std::vector<std::uint8_t>& exif, std::uint16_t po
 }
 
 // A rational for a resolution or position given as a real number.
-std::pair<std::uint32_t, std::uint32_t> toRational(double v) {
+std::pair<std::uint32_t, std::uint32_t> ToRational(double v) {
     if (!(v > 0) || v > 4e9) return {0, 1};
     if (v == std::floor(v)) return {static_cast<std::uint32_t>(v), 1};
     const double scaled = std::round(v * 10000);
@@ -658,14 +658,14 @@ struct Strips {
     bool fullChroma = false;  // an old-style JPEG stream without chroma subsampling
 };
 
-Strips writeStrips(SafeFile& file, const Image& image, const Plan& plan, RowSource& source,
+Strips WriteStrips(SafeFile& file, const Image& image, const Plan& plan, RowSource& source,
                    const WriterParams& params, EngineControl& control) {
     const int w = image.width();
     const int h = image.height();
     Strips strips;
     RowProgress progress(control, h);
 
-    if (isJpeg(plan.coding)) {
+    if (IsJpeg(plan.coding)) {
         // One strip holding one JPEG stream.
         const std::int64_t start = FilePosition(file);
         TiffJpegStream jpeg(file, w, h, params.TiffJpegQuality, plan.coding == TC::OLDJPEG,
@@ -765,11 +765,11 @@ void AddDescriptiveTags(Directory& dir, const WriterParams& params) {
     dir.rational(TIFFTAG_YRESOLUTION, d.yRes.first, d.yRes.second);
     if (!params.TiffPageName.empty()) dir.ascii(TIFFTAG_PAGENAME, params.TiffPageName);
     if (params.TiffXPosition != 0) {
-        const auto r = toRational(params.TiffXPosition);
+        const auto r = ToRational(params.TiffXPosition);
         dir.rational(TIFFTAG_XPOSITION, r.first, r.second);
     }
     if (params.TiffYPosition != 0) {
-        const auto r = toRational(params.TiffYPosition);
+        const auto r = ToRational(params.TiffYPosition);
         dir.rational(TIFFTAG_YPOSITION, r.first, r.second);
     }
     dir.shorts(TIFFTAG_RESOLUTIONUNIT, {d.unit});
@@ -832,7 +832,7 @@ void AddXmpAndIptc(Directory& dir, const WriterParams& params) {
 // interchange stream of old-style JPEG.
 void AddCodingTags(Directory& dir, const Plan& plan, const Strips& strips,
                    const RowSource& source) {
-    if (isCcitt(plan.coding)) {
+    if (IsCcitt(plan.coding)) {
         dir.shorts(TIFFTAG_FILLORDER, {FILLORDER_MSB2LSB});
         dir.shorts(TIFFTAG_PLANARCONFIG, {PLANARCONFIG_CONTIG});
         dir.shorts(TIFFTAG_CLEANFAXDATA, {CLEANFAXDATA_CLEAN});
@@ -877,17 +877,17 @@ void WriteTiff(const Image& original, WriterParams& params, const std::string& p
     if (original.empty()) return;
     // Where the file cannot keep the alpha (black and white, CCITT, JPEG), transparency
     // is composited over white rather than dropped.
-    const bool alpha = keepsAlpha(original, params);
+    const bool alpha = KeepsAlpha(original, params);
     Image flattened;
     const Image& image = alpha ? original : FlattenedOverWhite(original, flattened);
-    Plan plan = makePlan(image, params, alpha);
+    Plan plan = MakePlan(image, params, alpha);
     RowSource source(image, plan);
 
     SafeFile file(path, control.resultFile);
     // Little-endian, TIFF 6.0; the directory's offset is filled in at the end.
     const std::uint8_t header[8] = {'I', 'I', TIFF_VERSION_CLASSIC, 0, 0, 0, 0, 0};
     file.write(header, sizeof header);
-    const Strips strips = writeStrips(file, image, plan, source, params, control);
+    const Strips strips = WriteStrips(file, image, plan, source, params, control);
 
     Directory dir;
     AddImageTags(dir, image, plan, strips);

@@ -26,7 +26,7 @@ struct AnimOwner {
     ~AnimOwner() { WebPAnimDecoderDelete(dec); }
 };
 
-std::vector<std::uint8_t> chunk(WebPDemuxer* demux, const char* fourcc) {
+std::vector<std::uint8_t> ChunkBytes(WebPDemuxer* demux, const char* fourcc) {
     WebPChunkIterator it;
     std::vector<std::uint8_t> out;
     if (WebPDemuxGetChunk(demux, fourcc, 1, &it)) {
@@ -94,10 +94,10 @@ LoadResult ReadWebP(const ReadContext& ctx, Image& image) {
     d.demux = WebPDemux(&whole);
     if (d.demux &&
         (WebPDemuxGetI(d.demux, WEBP_FF_FORMAT_FLAGS) & (ICCP_FLAG | EXIF_FLAG | XMP_FLAG))) {
-        params.IccProfile = chunk(d.demux, "ICCP");
-        const std::vector<std::uint8_t> exif = chunk(d.demux, "EXIF");
+        params.IccProfile = ChunkBytes(d.demux, "ICCP");
+        const std::vector<std::uint8_t> exif = ChunkBytes(d.demux, "EXIF");
         params.Exif = TiffExif(exif.data(), exif.size());
-        const std::vector<std::uint8_t> xmp = chunk(d.demux, "XMP ");
+        const std::vector<std::uint8_t> xmp = ChunkBytes(d.demux, "XMP ");
         params.Xmp.assign(xmp.begin(), xmp.end());
         RecordExifFields(params, false);
     }

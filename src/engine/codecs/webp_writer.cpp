@@ -40,13 +40,13 @@ struct MuxOwner {
     }
 };
 
-int abortHook(int percent, const WebPPicture* picture) {
+int AbortHook(int percent, const WebPPicture* picture) {
     auto* control = static_cast<EngineControl*>(picture->user_data);
     control->report(percent * 9 / 10);
     return control->aborted() ? 0 : 1;
 }
 
-const char* encodeError(WebPEncodingError code) {
+const char* EncodeError(WebPEncodingError code) {
     switch (code) {
         case VP8_ENC_ERROR_OUT_OF_MEMORY:
         case VP8_ENC_ERROR_BITSTREAM_OUT_OF_MEMORY:
@@ -79,7 +79,7 @@ void WriteWebP(const Image& image, WriterParams& params, const std::string& path
     o.picture.height = px.height;
     o.picture.writer = WebPMemoryWrite;
     o.picture.custom_ptr = &o.writer;
-    o.picture.progress_hook = abortHook;
+    o.picture.progress_hook = AbortHook;
     o.picture.user_data = &control;
     const int stride = static_cast<int>(px.stride());
     const int imported = px.alpha ? WebPPictureImportRGBA(&o.picture, px.samples.data(), stride)
@@ -88,7 +88,7 @@ void WriteWebP(const Image& image, WriterParams& params, const std::string& path
     if (!WebPEncode(&config, &o.picture)) {
         if (control.aborted()) throw EngineAborted();
         throw EngineError(std::string("WebP compression failed: ") +
-                          encodeError(o.picture.error_code));
+                          EncodeError(o.picture.error_code));
     }
 
     const EmbeddedMetadata meta = MetadataToEmbed(params, false);

@@ -268,7 +268,7 @@ void RowProgress::done(long long unitsDone) {
 
 namespace {
 
-[[noreturn]] void failTemporaryWrite(const SafeFile& file, int err) {
+[[noreturn]] void FailTemporaryWrite(const SafeFile& file, int err) {
     throw EngineError("Cannot write the temporary file " + file.tempPath() + ": " +
                       SystemErrorText(err));
 }
@@ -282,18 +282,18 @@ void ThrowIfStreamFailed(SafeFile& file, const std::string& path, int err) {
 
 std::int64_t FilePosition(SafeFile& file) {
     const auto pos = ::ftello(file.stream());
-    if (pos < 0) failTemporaryWrite(file, errno);
+    if (pos < 0) FailTemporaryWrite(file, errno);
     return pos;
 }
 
 void PatchFile(SafeFile& file, std::int64_t position, const std::vector<std::uint8_t>& bytes) {
     std::FILE* s = file.stream();
     if (::fseeko(s, static_cast<off_t>(position), SEEK_SET) != 0) {
-        failTemporaryWrite(file, errno);
+        FailTemporaryWrite(file, errno);
     }
     file.write(bytes.data(), bytes.size());
     if (::fseeko(s, 0, SEEK_END) != 0) {
-        failTemporaryWrite(file, errno);
+        FailTemporaryWrite(file, errno);
     }
 }
 

@@ -14,7 +14,7 @@ struct Mapping {
     int oy, yx, yy;
 };
 
-Mapping mappingFor(int orientation, int w, int h) {
+Mapping MappingFor(int orientation, int w, int h) {
     switch (orientation) {
         case 2:
             return {w - 1, -1, 0, 0, 0, 1};
@@ -38,7 +38,7 @@ Mapping mappingFor(int orientation, int w, int h) {
 // Visits the upright picture in tiles, so that a quarter turn reads the stored rows a few
 // dozen at a time instead of striding through the whole picture for every pixel.
 template <typename Copy>
-void forEachPixel(int dw, int dh, const Mapping& m, Copy copy) {
+void ForEachPixel(int dw, int dh, const Mapping& m, Copy copy) {
     constexpr int kTile = 64;
     for (int ty = 0; ty < dh; ty += kTile) {
         const int yEnd = std::min(dh, ty + kTile);
@@ -54,16 +54,16 @@ void forEachPixel(int dw, int dh, const Mapping& m, Copy copy) {
 
 // Bytes per pixel as a constant, so that the copy of one pixel is a few moves.
 template <std::size_t kBytes>
-void turnBytes(const std::uint8_t* src, std::size_t srcStride, std::uint8_t* dst,
+void TurnBytes(const std::uint8_t* src, std::size_t srcStride, std::uint8_t* dst,
                std::size_t dstStride, int dw, int dh, const Mapping& m) {
-    forEachPixel(dw, dh, m, [&](int x, int y, int sx, int sy) {
+    ForEachPixel(dw, dh, m, [&](int x, int y, int sx, int sy) {
         std::memcpy(dst + static_cast<std::size_t>(y) * dstStride + x * kBytes,
                     src + static_cast<std::size_t>(sy) * srcStride + sx * kBytes, kBytes);
     });
 }
 
-void turnBits(const Image& src, Image& dst, const Mapping& m) {
-    forEachPixel(dst.width(), dst.height(), m, [&](int x, int y, int sx, int sy) {
+void TurnBits(const Image& src, Image& dst, const Mapping& m) {
+    ForEachPixel(dst.width(), dst.height(), m, [&](int x, int y, int sx, int sy) {
         const bool white = (src.row(sy)[sx >> 3] >> (7 - (sx & 7))) & 1;
         if (white) dst.row(y)[x >> 3] |= static_cast<std::uint8_t>(0x80 >> (x & 7));
     });
@@ -84,21 +84,21 @@ void OrientUpright(Image& image, int orientation) {
     const int w = image.width(), h = image.height();
     const bool swap = OrientationSwapsSides(orientation);
     const int dw = swap ? h : w, dh = swap ? w : h;
-    const Mapping m = mappingFor(orientation, w, h);
+    const Mapping m = MappingFor(orientation, w, h);
     Image out(dw, dh, image.form());
     out.palette() = image.palette();
     if (image.form() == PixelForm::Bilevel) {
-        turnBits(image, out, m);
+        TurnBits(image, out, m);
     } else if (image.form() == PixelForm::Rgb24) {
-        turnBytes<3>(image.pixels().data(), image.stride(), out.pixels().data(), out.stride(), dw,
+        TurnBytes<3>(image.pixels().data(), image.stride(), out.pixels().data(), out.stride(), dw,
                      dh, m);
     } else {
-        turnBytes<1>(image.pixels().data(), image.stride(), out.pixels().data(), out.stride(), dw,
+        TurnBytes<1>(image.pixels().data(), image.stride(), out.pixels().data(), out.stride(), dw,
                      dh, m);
     }
     if (image.hasAlpha()) {
         out.addAlpha();
-        turnBytes<1>(image.alpha().data(), static_cast<std::size_t>(w), out.alpha().data(),
+        TurnBytes<1>(image.alpha().data(), static_cast<std::size_t>(w), out.alpha().data(),
                      static_cast<std::size_t>(dw), dw, dh, m);
         out.setAlphaFull(image.alphaFull());
     }

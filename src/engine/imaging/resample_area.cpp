@@ -44,35 +44,35 @@ constexpr double kRoundMagic = 6755399441055744.0;
 // gcc switches vectorisation per function; clang has no such attribute and vectorises
 // all three copies by itself, which gives the same bits (the loops are element-wise).
 #if defined(__clang__)
-#define TESS_AREA_SCALAR_ATTR static
-#define TESS_AREA_VECTOR_ATTR static
-#define TESS_AREA_AVX2_ATTR __attribute__((target("avx2"), unused)) static
+#define TESSARINE_AREA_SCALAR_ATTR static
+#define TESSARINE_AREA_VECTOR_ATTR static
+#define TESSARINE_AREA_AVX2_ATTR __attribute__((target("avx2"), unused)) static
 #else
-#define TESS_AREA_SCALAR_ATTR __attribute__((optimize("no-tree-vectorize"))) static
-#define TESS_AREA_VECTOR_ATTR __attribute__((optimize("tree-vectorize"))) static
-#define TESS_AREA_AVX2_ATTR \
+#define TESSARINE_AREA_SCALAR_ATTR __attribute__((optimize("no-tree-vectorize"))) static
+#define TESSARINE_AREA_VECTOR_ATTR __attribute__((optimize("tree-vectorize"))) static
+#define TESSARINE_AREA_AVX2_ATTR \
     __attribute__((target("avx2"), optimize("tree-vectorize"), unused)) static
 #endif
 
-#define TESS_AREA_NS tess::resample_detail::area_scalar
-#define TESS_AREA_ATTR TESS_AREA_SCALAR_ATTR
+#define TESSARINE_AREA_NS tess::resample_detail::area_scalar
+#define TESSARINE_AREA_ATTR TESSARINE_AREA_SCALAR_ATTR
 #include "engine/imaging/resample_area_loops.inc"
-#undef TESS_AREA_NS
-#undef TESS_AREA_ATTR
+#undef TESSARINE_AREA_NS
+#undef TESSARINE_AREA_ATTR
 
-#define TESS_AREA_NS tess::resample_detail::area_sse2
-#define TESS_AREA_ATTR TESS_AREA_VECTOR_ATTR
+#define TESSARINE_AREA_NS tess::resample_detail::area_sse2
+#define TESSARINE_AREA_ATTR TESSARINE_AREA_VECTOR_ATTR
 #include "engine/imaging/resample_area_loops.inc"
-#undef TESS_AREA_NS
-#undef TESS_AREA_ATTR
+#undef TESSARINE_AREA_NS
+#undef TESSARINE_AREA_ATTR
 
 #if defined(__x86_64__) || defined(__i386__)
-#define TESS_AREA_NS tess::resample_detail::area_avx2
-#define TESS_AREA_ATTR TESS_AREA_AVX2_ATTR
+#define TESSARINE_AREA_NS tess::resample_detail::area_avx2
+#define TESSARINE_AREA_ATTR TESSARINE_AREA_AVX2_ATTR
 #include "engine/imaging/resample_area_loops.inc"
-#undef TESS_AREA_NS
-#undef TESS_AREA_ATTR
-#define TESS_AREA_HAVE_AVX2 1
+#undef TESSARINE_AREA_NS
+#undef TESSARINE_AREA_ATTR
+#define TESSARINE_AREA_HAVE_AVX2 1
 #endif
 
 namespace tess::resample_detail {
@@ -92,7 +92,7 @@ struct Loops {
                        std::size_t);
 };
 
-#ifdef TESS_AREA_HAVE_AVX2
+#ifdef TESSARINE_AREA_HAVE_AVX2
 void FinishRowAvx2(const double* s0, const double* mid, double gk, double invGk, std::uint8_t* out,
                    std::size_t n);
 void FinishRow1Avx2(const double* a, double w, double gk, double invGk, std::uint8_t* out,
@@ -112,7 +112,7 @@ Loops LoopsFor(VectorPath path) {
                     area_scalar::FinishRow,
                     area_scalar::FinishRow1,
                     area_scalar::FinishRow2};
-#ifdef TESS_AREA_HAVE_AVX2
+#ifdef TESSARINE_AREA_HAVE_AVX2
         case VectorPath::Avx2:
             return {area_avx2::MulRow,
                     area_avx2::MulAddRow,
@@ -323,7 +323,7 @@ void RowSumReducedScalar(const Columns& cols, const std::uint8_t* s, int ch, dou
     }
 }
 
-#ifdef TESS_AREA_HAVE_AVX2
+#ifdef TESSARINE_AREA_HAVE_AVX2
 // The same for red, green, blue, all three channels in one 4-lane vector (the fourth
 // lane is written one element past the pixel and overwritten by the next column; out has
 // one element to spare).
@@ -616,7 +616,7 @@ AreaPlan MakeAreaPlan(const PlaneIn& src, const PlaneOut& dst, bool bicubic, Vec
 }
 
 bool UseAvx2(const AreaPlan& p) {
-#ifdef TESS_AREA_HAVE_AVX2
+#ifdef TESSARINE_AREA_HAVE_AVX2
     return p.path == VectorPath::Avx2;
 #else
     (void)p;
@@ -647,7 +647,7 @@ void RowSumFromValues(const AreaPlan& p, const double* vals, double* out) {
         return;
     }
     const Columns& cols = p.cols;
-#ifdef TESS_AREA_HAVE_AVX2
+#ifdef TESSARINE_AREA_HAVE_AVX2
     if (p.ch == 3 && !p.anyMid && UseAvx2(p)) {
         RowSumValuesAvx2(cols, vals, out, cols.first.size());
         return;
@@ -672,7 +672,7 @@ void RowSumFromValues(const AreaPlan& p, const double* vals, double* out) {
 // The row sum of every destination column straight from source row s (y not enlarged).
 void RowSumFromSource(const AreaPlan& p, const std::uint8_t* s, double* out) {
     if (!p.gEnl) {
-#ifdef TESS_AREA_HAVE_AVX2
+#ifdef TESSARINE_AREA_HAVE_AVX2
         if (p.ch == 3 && UseAvx2(p)) {
             RowSumReducedAvx2(p.cols, s, out, p.cols.first.size());
             return;
@@ -703,7 +703,7 @@ void RowSumFromSource(const AreaPlan& p, const std::uint8_t* s, double* out) {
 // px: scratch of four doubles per source pixel.
 void PieceValues(const AreaPlan& p, const std::uint8_t* s, double* px, double* out) {
     (void)px;
-#ifdef TESS_AREA_HAVE_AVX2
+#ifdef TESSARINE_AREA_HAVE_AVX2
     if (p.ch == 3 && p.gEnl && UseAvx2(p)) {
         PieceValuesAvx2(p.X, s, p.src.width, p.roundRows, px, out);
         return;
@@ -797,7 +797,7 @@ class AreaBand {
             const int r = p.Y.tapIndex[yp * p.Y.taps + m];
             auto [buf, fill] = m_values.get(r);
             if (fill && p.bicubic) PieceValues(p, p.src.row(r), m_px.data(), buf);
-#ifdef TESS_AREA_HAVE_AVX2
+#ifdef TESSARINE_AREA_HAVE_AVX2
             if (fill && !p.bicubic && p.oneToOne && p.gEnl && p.ch == 3 && UseAvx2(p)) {
                 PieceValuesAvx2(p.X, p.src.row(r), p.src.width, false, m_px.data(), buf,
                                 p.wfElem.data(), p.wlElem.data());
@@ -835,7 +835,7 @@ class AreaBand {
 
     // One y piece of an enlarged y axis: interpolation, sums and rounding in one pass.
     void finishOnePieceAvx2(std::size_t yp, std::uint8_t* out) {
-#ifdef TESS_AREA_HAVE_AVX2
+#ifdef TESSARINE_AREA_HAVE_AVX2
         const AreaPlan& p = m_p;
         const double* rows[4];
         enlargedRows(yp, rows);

@@ -18,7 +18,7 @@
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
-#define TESS_X86 1
+#define TESSARINE_X86 1
 #endif
 
 namespace tess::resample_detail {
@@ -222,7 +222,7 @@ void HorizontalRowScalar(const Axis& ax, const std::uint8_t* src, int ch, int nO
     for (int x = 0; x < nOut; ++x) HorizontalPixel(ax, x, src, ch, out);
 }
 
-#ifdef TESS_X86
+#ifdef TESSARINE_X86
 inline void StorePixel3(__m128i sums, const float* weightSum4, std::uint8_t* out, bool lastOfRow) {
     const __m128i q = _mm_cvttps_epi32(_mm_div_ps(_mm_cvtepi32_ps(sums), _mm_loadu_ps(weightSum4)));
     const __m128i b = _mm_packus_epi16(_mm_packs_epi32(q, q), _mm_setzero_si128());
@@ -394,7 +394,7 @@ void HorizontalRowAvx2(const Axis& ax, const std::uint8_t* src, int nOut, std::u
 }
 #endif
 
-#ifdef TESS_X86
+#ifdef TESSARINE_X86
 // One channel (grey, alpha): eight taps at a time, the bytes widened to 16 bits and
 // multiplied with the weights by madd; the division as in StorePixel3.
 void HorizontalRowGreySse2(const Axis& ax, const std::uint8_t* src, int nOut, std::uint8_t* out) {
@@ -451,7 +451,7 @@ void VerticalSpanScalar(const Axis& ax, int y, const std::uint8_t* const* rows, 
         out[from + i] = Divide(acc[static_cast<std::size_t>(i)], ax.weightSum[uy]);
 }
 
-#ifdef TESS_X86
+#ifdef TESSARINE_X86
 inline __m128i PairWeight128(int w0, int w1) {
     return _mm_set1_epi32(static_cast<int>((static_cast<std::uint32_t>(w1) << 16) |
                                            (static_cast<std::uint32_t>(w0) & 0xffffu)));
@@ -549,7 +549,7 @@ void KernelResample(const PlaneIn& src, const PlaneOut& dst, TResampleFilter fil
         for (int y = y0; y < y1; ++y) {
             const std::uint8_t* s = src.row(y);
             std::uint8_t* o = work.data() + static_cast<std::size_t>(y) * workStride;
-#ifdef TESS_X86
+#ifdef TESSARINE_X86
             if (ch == 3 && path != VectorPath::Scalar) {
                 if (path == VectorPath::Avx2)
                     HorizontalRowAvx2(hx, s, dst.width, o, sums.data());
@@ -583,7 +583,7 @@ void KernelResample(const PlaneIn& src, const PlaneOut& dst, TResampleFilter fil
                         workStride);
             std::uint8_t* o = dst.row(y);
             int done = 0;
-#ifdef TESS_X86
+#ifdef TESSARINE_X86
             if (path != VectorPath::Scalar && vy.vectorOk[uy]) {
                 done = path == VectorPath::Avx2 ? VerticalSpanAvx2(vy, y, rows.data(), len, o)
                                                 : VerticalSpanSse2(vy, y, rows.data(), len, o);

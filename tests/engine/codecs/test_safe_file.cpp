@@ -18,7 +18,7 @@ using tess::SafeFile;
 
 namespace {
 
-std::string slurp(const fs::path& p) {
+std::string Slurp(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};
 }
@@ -43,10 +43,10 @@ TEST_F(SafeFileTest, CommitReplacesTheTargetWhole) {
     {
         SafeFile f(target.string());
         f.write("new content", 11);
-        EXPECT_EQ(slurp(target), "old");  // untouched until commit
+        EXPECT_EQ(Slurp(target), "old");  // untouched until commit
         f.commit();
     }
-    EXPECT_EQ(slurp(target), "new content");
+    EXPECT_EQ(Slurp(target), "new content");
     EXPECT_EQ(entries(), 1u);
 }
 
@@ -57,7 +57,7 @@ TEST_F(SafeFileTest, WithoutCommitTheTargetKeepsItsOldTextAndNoTemporaryIsLeft) 
         SafeFile f(target.string());
         f.write("partial", 7);
     }
-    EXPECT_EQ(slurp(target), "old");
+    EXPECT_EQ(Slurp(target), "old");
     EXPECT_EQ(entries(), 1u);
 }
 
@@ -114,7 +114,7 @@ TEST_F(SafeFileTest, ARefusedResultLeavesTheTargetAndNoTemporary) {
             EXPECT_EQ(asked, target.string());
             EXPECT_EQ(fs::exists(target), exists);
             if (exists) {
-                EXPECT_EQ(slurp(target), "old");
+                EXPECT_EQ(Slurp(target), "old");
             }
             EXPECT_EQ(entries(), exists ? 1u : 0u);
         }
@@ -151,7 +151,7 @@ TEST_F(SafeFileTest, TheNextResultOfATargetRemovesItsLeftoverFromAKill) {
         f.write("new", 3);
         f.commit();
     }
-    EXPECT_EQ(slurp(target), "new");
+    EXPECT_EQ(Slurp(target), "new");
     EXPECT_FALSE(fs::exists(hidden[0]));
     for (const std::string& name : others) EXPECT_TRUE(fs::exists(dir / name)) << name;
     EXPECT_EQ(entries(), 1u + others.size());

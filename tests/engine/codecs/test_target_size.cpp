@@ -42,7 +42,7 @@ TEST(TargetSize, BisectionFindsTheLastQualityThatFits) {
     }
 }
 
-Image noisyImage(int w, int h) {
+Image NoisyImage(int w, int h) {
     Image image(w, h, PixelForm::Rgb24);
     std::uint32_t state = 12345;
     for (int y = 0; y < h; ++y) {
@@ -55,7 +55,7 @@ Image noisyImage(int w, int h) {
     return image;
 }
 
-std::uint64_t fileSize(const std::string& path) {
+std::uint64_t FileSize(const std::string& path) {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
 }
@@ -63,7 +63,7 @@ std::uint64_t fileSize(const std::string& path) {
 TEST(TargetSize, JpegResultsWithinTheTargetAtTheHighestQualityThatFits) {
     char folder[] = "/tmp/tess-target-XXXXXX";
     ASSERT_TRUE(::mkdtemp(folder));
-    const Image image = noisyImage(96, 64);
+    const Image image = NoisyImage(96, 64);
     WriterParams params;
     EngineControl control;
     const std::uint64_t best =
@@ -76,17 +76,17 @@ TEST(TargetSize, JpegResultsWithinTheTargetAtTheHighestQualityThatFits) {
         const std::string path = std::string(folder) + "/out.jpg";
         WriterParams p;
         const SizeFit fit = WriteWithinSize(ImageFormat::Jpeg, image, p, path, target, control);
-        EXPECT_EQ(fileSize(path), fit.bytes.size());
+        EXPECT_EQ(FileSize(path), fit.bytes.size());
         EXPECT_EQ(p.JpegQuality, fit.quality);
         EXPECT_LE(fit.encodes, 8);
         if (target < worst) {
             EXPECT_FALSE(fit.fits);  // below the smallest file: the lowest quality is written
             EXPECT_EQ(fit.quality, kLowestQuality);
-            EXPECT_EQ(fileSize(path), worst);
+            EXPECT_EQ(FileSize(path), worst);
             continue;
         }
         EXPECT_TRUE(fit.fits);
-        EXPECT_LE(fileSize(path), target);
+        EXPECT_LE(FileSize(path), target);
         if (fit.quality < kHighestQuality) {
             EXPECT_GT(
                 EncodeAtQuality(ImageFormat::Jpeg, image, params, fit.quality + 1, control).size(),
