@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds a Release build into build/ and starts the window with the given paths.
 set -euo pipefail
 

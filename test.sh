@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds everything with tests and runs CTest headless.
 #   ./test.sh          the fast suite
 #   ./test.sh --all    also the slow checks (label "slow": fuzz runs, large images)

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The standard job with every core at work, against the all-cores floor.
 #
 #   bench/all_cores_floor.sh [PHOTO-FOLDER]

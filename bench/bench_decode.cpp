@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // JPEG decode of a 12-megapixel photo-like image (4000 x 3000, quality 90, 2x2 chroma) at
 // each DCT scale the load hint can choose: 1, 1/2, 1/4 and 1/8. The file is made once,
 // in memory by libjpeg, and read through ReadImage from a temporary file, so that the

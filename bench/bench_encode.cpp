@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // JPEG and PNG encoding of a 2-megapixel image (1600 x 1250) through the engine's
 // writers, file creation and the safe rename included. Files go to /dev/shm when it
 // exists so that the figures measure encoding rather than the disk.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The intake through its dialog, under the offscreen platform: 20,000 photos in 200
 // folders. Prints, with the machine's core count:
 //  - the core's two stages alone on one thread (the floor);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Turning a camera-sized picture upright (orient.h): the half turn (rows read in order)
 // against the quarter turns (rows read across), on a 24-megapixel colour picture.
 //

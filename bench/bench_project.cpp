@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Saving and reopening a project of 20,000 photos. Write: the project file of 20,000
 // paths. Open: read the file and take its lines through the intake's two stages (search,
 // then add with the header probe), against the same intake of the 20,000 paths named

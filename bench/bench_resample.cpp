@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Resampling and layer merging on a deterministic photo-like image.
 //
 //   bench_resample [Google Benchmark flags] [--threads=N] [--dump-image=WxH:file.ppm]

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real main window under the offscreen platform, timed from the user's side:
 //  - the longest gap of the UI event loop (late ticks of a 5 ms timer) during a run of N
 //    photos of 6 to 24 MP, during the preview of a 24 MP JPEG and a 20 MP PNG, and during

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The BMP, GIF, TIFF, icon and JPEG 2000 writers on a 12-megapixel image (4000 x 3000). The GIF and
 // 8-bit BMP figures include the colour reduction to 256 colours; TIFF G4 writes a black-and-white
 // page of that size. Files go to /dev/shm when there is one, else to the temporary folder.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Times tessarine-batch against the tools users would pick instead, on the same photos,
 # for the standard job "fit within 1024 x 768, Lanczos3, JPEG quality 80":
 #   tessarine-batch (all cores, and TESSARINE_THREADS=1), vipsthumbnail, ImageMagick

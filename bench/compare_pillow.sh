@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Times bench_resample against Pillow's Image.resize on the same pixels and prints the
 # ratios: Lanczos3 vs LANCZOS, Bicubic vs BICUBIC, Bilinear vs BILINEAR, single-threaded,
 # and the speed-up of all cores over one on the 6000 x 4000 case.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Fails when a core file includes a header of an on-screen Qt module, or (with
 # PROJECT_FOLDER) when a front-end file includes a header of that project folder. Qt6::Core's include
 # folder is the parent of every module's folder, so <QtGui/QImage> compiles in the core

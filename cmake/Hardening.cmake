@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The distribution's hardening flags from dpkg-buildflags (fortified functions, stack
 # protector, read-only relocations bound at start), for every target. The optimisation
 # and debug flags of the list are left out: the build type keeps choosing those, so the

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Desktop integration, `cmake --install` and the Debian package (`cpack -G DEB`).
 #
 # Installs the two programs, the desktop entry, the application icon (SVG and PNGs

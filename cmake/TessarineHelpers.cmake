@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # One test executable per test folder, so that the test build compiles each file once and
 # links once per folder; CTest still has one entry per case (GoogleTest) or per file (Qt
 # Test), so a failure names its case and -R picks cases as before. New files in a folder

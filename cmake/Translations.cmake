@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The window's translations: translations/tessarine_<lang>.ts, compiled to .qm with
 # lrelease at build time into build/translations/ (where the window in the build tree
 # looks) and installed into share/tessarine/translations/. Qt's own translations come

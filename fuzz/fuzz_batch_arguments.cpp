@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tessarine-batch's command line: the input is the argument list, arguments separated by
 // NUL bytes (UTF-8). Parsed, then applied to the default options. Properties besides no
 // crash: a refused line says why, and so does a change that cannot be applied.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The EXIF parser and the IPTC extraction from Photoshop resources on their own: the
 // bytes are the TIFF-structured EXIF data (as after "Exif\0\0") and the resources. Any
 // crash, hang or sanitizer report is a finding; so is a summary field out of its range.

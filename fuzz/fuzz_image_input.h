@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // An image made from fuzz input: size, pixel form, palette, alpha and the pixels.
 

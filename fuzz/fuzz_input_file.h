@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A scratch file per process for targets whose code under test reads a path: in
 // /dev/shm when it is writable (no disk traffic), else /tmp; removed at exit.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // libFuzzer target of the project-file reader. The input is a project file: it is read
 // from memory and from disk (the two must agree), and its lines, written again and read
 // back, must come out the same. A crash, a sanitizer report, a hang or a disagreement

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One libFuzzer target per reader and one for the header probe (TESSARINE_FUZZ_FORMAT).
 // The input is written to a file with the format's extension, so that the read goes the
 // same way as a photo's: content sniffing first, the extension's reader when the mutated

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The resampler on random sizes, pixel forms and all fourteen filters. Properties: the
 // output size is what ResampleTargetSize says, the pixel form follows the filter's rule,
 // the alpha plane keeps the output's size, and one thread gives the same bits as three.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings file: the input is read as the file, written back, and read again.
 // Properties: what was read comes back the same (read -> write -> read is a fixed point:
 // the same options, but for what a line cannot hold, a carriage return inside a value,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Write-then-read round trips of every writer: an image and writer settings from the
 // input, written by one writer (GIF with colour reduction and LZW, TIFF in each
 // compression, BMP with and without RLE, PNG, JPEG, ICO, JPEG 2000) and read back by the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes the fuzz targets' seed files: small valid files of every format made by the test
 // fixtures, into <dir>/<format>/ and all of them into <dir>/all/ (the probe's seeds, each
 // prefixed with the byte that picks its extension); and into <dir>/exif/ the EXIF

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The extensions the probe target gives its input's file name, picked by the input's first
 // byte: every extension of the format table, then one it does not know, so that the

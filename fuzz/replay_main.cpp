@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A fuzz target as a plain program: feeds every file named (folders searched
 // recursively) to LLVMFuzzerTestOneInput once, so that the seeds and the regression
 // files run in every build, without libFuzzer. A finding aborts, as under the fuzzer.

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the whole tree (library, both programs, tests and benchmarks) with clang and
 # -Werror, and runs the fast tests of that build, so that a construct only gcc accepts
 # is caught before the fuzz or sanitizer builds (which need clang) meet it.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Screenshots of the real window for the README: the project page with one photo
 # previewed, and the log page after a run; the same window and the output settings
 # dialog in German and Japanese; and the window in a dark theme (Adwaita-Dark). Makes a

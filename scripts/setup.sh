@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the Debian packages of scripts/debian-packages.txt that are missing.
 # Sourced by ./run.sh and ./test.sh; apt-get as root, through sudo otherwise.
 set -euo pipefail

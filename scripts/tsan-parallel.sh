@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Several photos at once under ThreadSanitizer: builds the pipeline's and the cancel
 # signals' tests with TESSARINE_SANITIZE=thread in a build folder of its own and runs
 # them. Exit 0 when they pass without a report, 77 (skipped) when this compiler cannot

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Brings translations/tessarine_<lang>.ts up to date with the texts of the window
 # (every tr(), QCoreApplication::translate() and QT_TRANSLATE_NOOP under src/app/).
 # New texts arrive as unfinished entries: translate them (Qt Linguist, or by hand: fill

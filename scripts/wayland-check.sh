@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The window under a Wayland compositor: starts weston with its headless backend in a
 # runtime folder of its own, then runs window tests against it on Qt's wayland platform
 # (Debian qt6-wayland) instead of offscreen: the window opens, takes keys (Ctrl+Q), shows

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The program's name, version and desktop entry as the desktop sees them. Call once,
 // right after the QApplication is made (user-interface thread).

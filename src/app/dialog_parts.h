@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Parts shared by the small modal dialogs: an edit with its up-down, the bottom
 // strip with "OK" (Enter) at the left of "Cancel" (Esc), and the placing of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The small file-type icon of a photo-list row, from its display name: the desktop
 // theme's icon of the name's MIME type (QMimeDatabase, by extension), else its generic

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // "Help" (F1): opens the manual tessarine.html in the desktop's browser, or says
 // "The help file is not found. Please re-install the program." when it is neither

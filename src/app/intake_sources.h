@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Where the names of an intake come from besides the command line: the clipboard, drops
 // and the two file dialogs. User-interface thread only.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The process log log_Main: one coloured line per entry, read-only, no word wrap, the
 // vertical scroll bar always present, always scrolled to the newest line; a line wider

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The photo list lw_Files: its rows (PhotoListModel) and its view (PhotoListView).
 //

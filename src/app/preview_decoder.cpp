@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/preview_decoder.h"
 
 QImage ToQImage(const tess::PreviewPicture& picture) {

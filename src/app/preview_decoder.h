@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The picture of the preview pane and of the photo dialog's preview: the core's
 // PreviewImage (processing/photo_info.h states how it is decoded and reduced) as a QImage.

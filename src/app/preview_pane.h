@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The preview pane pnl_Preview: the switch between the photo ("Original") and its result
 // ("Result"), the picture control img_Main in a scroll area, the line under it, and the

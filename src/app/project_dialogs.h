@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The two file dialogs of the project commands, dlg_Open and dlg_Save: one filter
 // "Corvisk Tessarine File (*.ctj)", the default extension "ctj", resizable; the save

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The Properties dialog of a listed photo: name, folder, size, dates and permissions of
 // the file, and what its header says: format, width x height, bit depth and the main

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One window per user: a second `tessarine FILES...` hands its names to the window that
 // already runs and ends, instead of opening a second window.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The task panel pnl_Options of the project page: the output folder and the four tasks
 // with their choices, mirrored into the window's JobOptions as the user edits them.

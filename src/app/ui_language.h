@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The window in the user's language: the program's translations (tessarine_<lang>.qm)
 // and Qt's own (qtbase_<lang>.qm) for the first language of the user's list that is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The about box frm_About: the product's picture and name, "Version " with the
 // build's ProductVersion and the copyright line, a read-only text with a short

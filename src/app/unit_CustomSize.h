@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The modal dialog "Edit custom size" (frm_Size): edits the custom size, preset 8
 // of the resize presets, of one JobOptions record.

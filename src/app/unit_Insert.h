@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The intake dialog frm_Insert: turns the intake names into photo-list rows in two
 // stages, each on a worker of its own, one after the other:

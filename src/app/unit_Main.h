@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The main window frm_Main: menus, toolbar and status bar over two pages, the project
 // page (photo list, preview pane, task panel) and the log page of a run. It owns the one

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The modal dialog "Output settings" (frm_Settings): edits the output settings of
 // one JobOptions record, page by page (resizing, watermark, one page per format).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The main window's update check: the worker thr_Update, the start-up timer
 // tmr_Update, the manual and found flags, and the result boxes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The command line of tessarine-batch: options and paths, read into a plan that main()
 // carries out. Option changes are kept in the order given, so that a later option wins

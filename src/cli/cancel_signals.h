@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Cancel by signal, for a run without a window: SIGINT, SIGTERM and SIGHUP (the terminal
 // closed). The first signal is

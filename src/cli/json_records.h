@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The JSON Lines of --json: one object per photo, then a summary. Names are JSON strings
 // of the name's bytes as UTF-8. A name whose bytes are not UTF-8 gets, instead, one

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tessarine-batch: the window's intake, job start and per-photo pipeline without a
 // display, for scripts and servers. It reads the user's settings file (or the one given)
 // and never writes it; stdout carries the same lines as the window's process log (or, with

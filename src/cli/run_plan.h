@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What a run would do, read from the same snapshot and target rules as the run itself: the
 // plan of --dry-run, the hash of the ordered list that every shard of one job shares, and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The sink of a batch run between the pipeline and the terminal: passes every call on to
 // the terminal's log, writes the --json record of each photo as its line comes (and of the

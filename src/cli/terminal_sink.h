@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The batch command's log: every line on stdout (coloured when asked), the reason of a
 // failed photo on stderr as "tessarine-batch: NAME: REASON" (quiet or not), and a progress

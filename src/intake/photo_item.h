@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One row of the photo list as the core knows it. The window adds the file-type icon,
 // which it looks up from displayName.

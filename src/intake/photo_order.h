@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The order of the photo list: ascending by display name, compared with the user's
 // locale (QCollator, case-sensitive, digits as characters so that IMG_10.jpg sorts before

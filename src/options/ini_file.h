@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A small INI document that edits a file in place: it knows sections, keys and
 // values, nothing about what they mean.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The one record of every option of a batch job, its defaults, the fixed item
 // lists behind its index fields, and the rules that derive values from it.

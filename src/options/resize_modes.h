@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the resize task does with one photo: the preset box of today, or, for the custom
 // preset, the mode CustomMode chooses (the box, the long edge, the short edge, a percent).

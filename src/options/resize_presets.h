@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The nine resize presets of the preset list, shared by the window's list and
 // the batch command. Sizes come from this table, never from the captions.

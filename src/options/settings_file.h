@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The settings file: JobOptions kept between runs in one INI file per user,
 // sections "General" and "Output", one key per field (the field's name).

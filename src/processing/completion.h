@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The completion of a run: "Process cancelled..." (red) when it was cancelled, with the
 // progress filled, then the elapsed time (black). Runs after the worker body returned,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Job start: the no-task check, the task summary, the engine values, the output folder
 // (found, or created with its parents) and the JobSnapshot that a run works on.

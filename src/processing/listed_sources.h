@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The photos of a run as files (device and inode), so that a result never replaces
 // another photo of the list before that photo is done with, and the rows whose results

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Where a job's log lines and progress positions go. Job start, the pipeline and the
 // completion write to a LogSink in the order they produce; the window posts them to its

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The new base names of the rename task. A rename text without "{" is a prefix: the name
 // is the text as typed followed by the running number (stored settings keep their names).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the name templates say of a photo that only its file knows: the date taken, the
 // camera and the result's size, read from the header and the EXIF block without decoding

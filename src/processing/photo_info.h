@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the window shows of a photo outside a run: its preview picture and its
 // properties. Both read the file with the engine's own readers, so that the preview, the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The run with several photos at once, behind RunPipeline (pipeline.h states what it
 // promises). Private to the processing folder.

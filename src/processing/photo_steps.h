@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The steps of one photo and what the two ways of running them (one at a time in
 // pipeline.cpp, several at once in photo_pool.cpp) share. Private to the processing

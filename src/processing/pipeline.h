@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The per-photo pipeline: the body of the processing worker. For every photo of the
 // snapshot, in list order, one result in the output folder: a byte copy under its new

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "processing/preview_result.h"
 
 #include <sys/mman.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A look at a photo's result before the run: the photo through the run's own per-photo
 // steps and writer, with the options of the moment, the result file made in memory only.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One run of the photos, as the window and the batch command drive it: the workspace,
 // the cancel flag, the environment's limits, the job start, the photos and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The estimate of a whole run's output size from the results looked at before it: the
 // mean ratio of result bytes to source bytes over the photos sampled, times the source

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Where each photo's result goes: the naming rules (the rename text or template, the
 // folder tree kept below the output folder, the format's extension) and then the rules

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Project files (*.ctj): the photo list saved as the full paths of its rows, one
 // per line, in list order. Nothing else is stored: no header, count or options.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Where the manual tessarine.html is looked for: beside the executable (a build
 // tree) and in ../share/tessarine/ relative to it (an installed program), never

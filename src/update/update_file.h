@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The update check's core: fetch the small update file over HTTP and read the
 // newest published version from its second line.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The version texts of the running program, compiled in from the project version
 // of the build (the Linux stand-in for an executable's version resource).

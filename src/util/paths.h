@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Path texts and file tests shared by the core (intake, job start, pipeline). Paths are
 // Linux paths as QString: "/" is the only separator, case matters, a ":" is an ordinary

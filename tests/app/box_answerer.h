@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Helpers of the form tests: answer the modal message boxes that the code under test
 // opens, and catch the addresses it hands to the desktop's browser.

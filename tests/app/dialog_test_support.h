@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Helpers of the dialog tests: controls by object name, and the three ways of
 // closing a dialog without OK.

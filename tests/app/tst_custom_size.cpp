@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The custom size dialog over a JobOptions record, offscreen.
 
 #include <QApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window on a Linux desktop: its texts in the user's language (and exactly English
 // otherwise), complete translation files, Ctrl+Q, a dark palette, the information options
 // without a display, the update commands of a build without an update address, and the

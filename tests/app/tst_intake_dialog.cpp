@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The intake dialog over real folders, offscreen, and the intake sources' helpers.
 
 #include <QApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window offscreen: settings at creation and closing, the command table, the
 // list-dependent command states and count texts, Remove, Select All, opening a photo,
 // the shortcut routing, the task panel and the splitter rule.

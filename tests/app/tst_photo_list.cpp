@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The photo list's model: rows in their sorted places as they arrive in batches, equal
 // names in arrival order, removal of scattered rows, and the selection moving with its
 // rows.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The preview pane's "Result": the file a run writes, made in memory only, with its line
 // under the picture; a quality change, a selection change while a result is made, a photo
 // that fails, fit and 100 %; and the estimate of the run's output in the status bar.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's project commands (New, Open, Save, Save As) and the openers of the
 // output settings and custom size dialogs, offscreen, with the file dialogs replaced.
 

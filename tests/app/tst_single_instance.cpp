@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The hand-over of names from a second process to the running window, over a local
 // socket of the test's own.
 

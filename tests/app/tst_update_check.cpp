@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The update check against a small HTTP server of the test's own on 127.0.0.1: what
 // each update file announces, the start-up and manual triggers, the time-out, refused
 // connections, oversized bodies and closing during a check.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Photos reaching the window's list through every source, offscreen: a folder, Abort in
 // either stage, drops on the list and on the empty-list tip, Paste, and the command line.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The preview pane of the window, offscreen: which selections make a request, clearing,
 // a photo that cannot be decoded, a request superseded while decoding, a resize; and the
 // decoder's fit.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A run from the window, offscreen: the log page, its lines and colours, progress, the
 // buttons of each state, Cancel, Advance, Open folder and closing during a run.
 

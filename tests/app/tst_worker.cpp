@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window's worker component: one body at a time, end handler on the owner's thread.
 
 #include <QThread>

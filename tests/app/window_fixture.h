@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Helpers of the main-window tests: photos made in code, a window over a settings file
 // of its own, an intake of names through the real dialog, and the message boxes the

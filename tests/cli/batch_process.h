@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // tessarine-batch as a real child process, for the tests of its Unix conventions: the
 // arguments as bytes (names need not be UTF-8), standard input from bytes, standard output

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The bash completion of tessarine-batch, driven as bash-completion drives it: options,
 # --format values and --set keys, asked of the built program. The zsh one is checked for
 # its syntax. Usage: check_completion.sh SOURCE_DIR BINARY_DIR

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The two Debian packages of one build: made by cpack into a folder of this test's own,
 # their dependencies and file lists read back with dpkg-deb, and lintian over both when it
 # is installed. Usage: check_packages.sh BUILD_DIR VERSION

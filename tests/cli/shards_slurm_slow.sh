@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Shards under a real Slurm on this machine: munged (as the munge user, with the packaged
 # key), slurmctld and slurmd on ports of their own with a slurm.conf in the test's folder;
 # a job array of four tasks runs tessarine-batch --shard auto over a mixed list (Rename on,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tessarine-batch itself: its log on stdout against reference texts, exit codes, usage
 // errors, --show-settings, quiet mode, colours and SIGINT.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tessarine-batch as a Unix tool: GNU option conventions, --version and --help, --set
 // ranges and --list-keys, write errors, TERM=dumb, --files-from. A table of command lines
 // with the expected stdout, stderr and status.

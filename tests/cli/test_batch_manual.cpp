@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The manual and the man page describe every option that `tessarine-batch --help` lists.
 
 #include <gtest/gtest.h>

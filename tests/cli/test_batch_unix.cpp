@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tessarine-batch in scripts: every name given accounted for, names that are not UTF-8,
 // JSON records, the dry-run plan, the end by a cancelling signal, and shards that give
 // together the files of one run. Each through the real command in a child process.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Cancel by signal, as the batch command installs it: the first SIGINT cancels the run,
 // a second one removes the temporary file of the result being written and ends the
 // process at once. And the registry of temporary files that the second signal empties.

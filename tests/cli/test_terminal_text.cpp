@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the batch command's terminal log makes of names with control characters.
 
 #include <gtest/gtest.h>

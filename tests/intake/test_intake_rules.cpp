@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The intake: search masks, the add-stage checks, duplicates by exact path, the size
 // text, link loops, abort, and the order of the list.
 

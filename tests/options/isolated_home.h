@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Points HOME and XDG_CONFIG_HOME at a fresh temporary folder for the whole test
 // program, so that no test reads or writes the real user's settings.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Line ends of the INI text: a rewrite keeps every line it does not change byte for byte,
 // carriage returns included, and writing what was read is a fixed point.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The resize step of each mode on portrait, landscape and square photos: the box of
 // today, long edge, short edge and percent, none of them ever enlarging.
 

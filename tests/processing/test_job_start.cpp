@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Job start: the lines it logs, the output folder found or made, the snapshot; and the
 // completion lines.
 

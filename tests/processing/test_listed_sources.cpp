@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // No result replaces another photo of the list before that photo is done with; rows that
 // only share a target keep "last one wins". And what a new result's permissions are.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Rename templates against the names they give: each token, padding, dates, characters
 // no file name can hold, braces and the empty result; and the facts read from photos.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Several photos at once against one at a time: every case builds the same files twice,
 // runs them with 1 and with several photos at once, and compares every file of the
 // source and output folders byte for byte, and every sink call (lines, colours, reasons,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The photo's properties from its header alone, and the preview picture, against what a
 // full read of the same file says.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The per-photo pipeline end to end on small photos written in the test: the copy path,
 // the resize decision, output names and writers, the log and progress, failures that
 // leave no partial file, and cancel.

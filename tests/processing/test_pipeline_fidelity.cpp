@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every photo comes out as it would alone: results that do not depend on the photos (or
 // jobs) before them, photos turned upright by their EXIF orientation with the resize box
 // applied to the upright picture, EXIF written again that tells the truth, and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A photo's result looked at before the run: the same bytes as the file a run writes with
 // the same options, nothing in the output folder, the run's failure reasons, cancel; and
 // the output-size estimate over such results.

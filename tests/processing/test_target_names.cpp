@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where results go: the rename rules (plain text and templates, the first number), the
 // folder tree kept below the output folder, and the rules for taken targets against a
 // prepared output folder (replace, skip, keep both; photos sharing a name).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs with the naming and output choices, from job start to the files: taken targets
 // (skip with its grey line, keep both), one after another and several photos at once;
 // folder trees made below the output folder; file times; size modes on real photos; the

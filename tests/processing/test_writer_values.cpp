@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one mapping of JobOptions' list indices to writer values, and its effect on the
 // writer parameters.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Project files: the exact bytes written, the encodings and line rules read, and
 // files that cannot be written or read.
 

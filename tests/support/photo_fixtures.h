@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Small fixtures for the batch tests (intake, job start, pipeline, command): files
 // written in the test, photos encoded by the engine's writers, and a sink that records

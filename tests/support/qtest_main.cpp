@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main of a folder's Qt Test executable: `<folder>_tests tst_name [Qt Test options]`
 // runs the test object of tst_name.cpp; without a name, every one in turn.
 

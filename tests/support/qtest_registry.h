@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Included first into every Qt Test file of a folder's one executable: QTEST_MAIN and
 // QTEST_GUILESS_MAIN register the test object under its file's name ("tst_about")

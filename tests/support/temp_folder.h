@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The tests' one temporary folder: made fresh for the test that creates it, named after
 // that test and this process (two test runs at once stay apart), removed with what it

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The files that make the program a desktop application: the desktop entry and the
 // AppStream metainfo pass their validators, the project type is known by its glob and its
 // mark, and the desktop entry offers every photo type the intake takes.

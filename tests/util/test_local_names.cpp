@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Names as the file system holds them, bytes, to text and back: every byte string survives
 // the trip, UTF-8 names are the text Qt gives them, and the bytes that are not UTF-8 are
 // held apart from any character a name could decode to.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The path texts and file tests of the core.
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // AVIF reading through libavif: the primary image (or an image sequence's first frame)
 // at 8, 10 or 12 bits brought to 8, with its alpha, and its rotation (irot) and mirroring
 // (imir) applied in that order, as the HEIF rules say. The colour profile, EXIF and XMP

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The AVIF writer: libavif with its AV1 encoder (aom on Debian). AvifQuality 1..100 sets
 // the quantizers (100: lossless, 4:4:4 in the identity matrix), AvifSpeed the encoder's
 // speed, AvifChroma444 4:4:4 instead of 4:2:0; a grey photo is written as 4:0:0. Alpha

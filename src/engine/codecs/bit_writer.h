@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Appends codes of up to 24 bits to a byte vector, most significant bit first, as the
 // TIFF LZW and CCITT codings store them (FillOrder 1).

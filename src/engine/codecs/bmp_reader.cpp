@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // BMP reading, our own code: the Windows and OS/2 info headers, 1, 2, 4 and 8-bit colour
 // tables, RLE8 and RLE4, 16 and 32-bit bit fields, 24-bit, bottom-up and top-down rows.
 // The DIB core is shared with the icon reader, whose entries are DIBs with an AND mask.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // BMP writer: the 14-byte file header, the 40-byte Windows info header, a palette for
 // 1, 4 and 8 bits, rows bottom-up padded to 4 bytes, RLE8/RLE4 on request.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the readers and writers of the formats that their libraries code in memory (WebP,
 // AVIF, HEIF, JPEG XL, camera RAW) share: the whole file in memory, the decoded pixels

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The CCITT bilevel codings of TIFF 6.0 (ITU-T T.4 and T.6), bits most significant first
 // (FillOrder 1):

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A small, bounded reader of the metadata blocks the engine needs to understand (the
 // rest is kept verbatim): the TIFF-structured EXIF data of JPEG APP1 / PNG eXIf blocks,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // GIF LZW decoding (GIF89a appendix F), the counterpart of LzwEncoder::ForGif: codes
 // packed least significant bit first, the width growing when a code of the next width

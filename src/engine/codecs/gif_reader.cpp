@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // GIF reading, record by record through giflib: the first image only (on the logical
 // screen at its offset, in palette form, its transparent index and the screen it leaves
 // uncovered becoming the alpha plane), the graphic control extension that precedes it,

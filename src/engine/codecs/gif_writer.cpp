@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // GIF writer (GIF89a): logical screen with a global colour table of 2^b entries, one
 // graphic control extension, one image with LZW data, one comment extension, trailer.
 

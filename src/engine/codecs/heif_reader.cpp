@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // HEIF / HEIC reading through libheif: the primary image, its tile grid put together and
 // its transforms (clean aperture, rotation, mirroring) applied by libheif as the HEIF
 // rules say. Because those transforms are the picture's orientation there, an EXIF

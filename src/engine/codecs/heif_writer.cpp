@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The HEIC writer: libheif with its HEVC encoder plugin (x265 on Debian) at HeicQuality.
 // Grey photos are written monochrome; alpha as an auxiliary alpha image; the colour
 // profile as a "prof" colour property, EXIF and XMP as metadata items.

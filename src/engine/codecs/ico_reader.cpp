@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Windows icon reading, our own code: the directory's largest entry (then its deepest),
 // PNG-coded or a DIB whose AND mask becomes the alpha plane.
 

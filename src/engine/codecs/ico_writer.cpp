@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Icon writer: an icon file with one image, the photo at its own size with its alpha.
 // Images up to 256 pixels on each side get the classic entry (a 32-bit BMP-coded image:
 // BGRA rows bottom-up and the AND mask); larger ones a PNG-coded entry, the only form an

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The one table of the file formats the engine knows. Each row gives a format its name,
 // its extensions (and what the program does with each), the test of its first bytes, its

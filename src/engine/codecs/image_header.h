@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What a photo's header says, without decoding its pixels: for the properties of a photo,
 // which must show at once however large the photo is.

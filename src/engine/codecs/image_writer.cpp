@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/codecs/image_writer.h"
 
 #include "engine/codecs/writer_support.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The writers. Which writer a photo gets (the Convert item, or its own extension) is read
 // from the format table (image_format.h).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // JPEG 2000 reading (.j2k code streams and .jp2 files) through OpenJPEG. OpenJPEG reports
 // errors through callbacks; ours keep the first message in the decoder's owner, and the
 // failing call's false return makes us throw.

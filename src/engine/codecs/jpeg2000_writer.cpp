@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // JPEG 2000 writer (a .j2k code stream or a .jp2 file) through OpenJPEG, with the
 // ordinary defaults of its encoder: lossless (reversible 5/3 wavelet, one quality layer),
 // six resolution levels where the image is large enough, the reversible colour transform

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The libjpeg error manager of the JPEG reader, the JPEG writer and the JPEG coding inside
 // TIFF files, and the owners of libjpeg's compression and decompression objects. Private to

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // JPEG reading through libjpeg's 6b interface.
 //
 // libjpeg's fatal errors jump back into one of the short try* frames below (see

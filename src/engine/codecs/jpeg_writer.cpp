@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The JPEG writer: libjpeg (6b interface) driven with the writer parameters.
 //
 // CMYK and YCbCrK output store Adobe-style inverted CMYK (255 = no ink), which is what

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // JPEG XL reading through libjxl, the bare code stream and the container alike: 8 bits a
 // sample (higher depths brought down by the decoder), grey or colour, alpha, turned as
 // the code stream's orientation says (so the recorded EXIF says 1). The ICC profile is

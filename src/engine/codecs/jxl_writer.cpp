@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The JPEG XL writer: libjxl at JxlEffort, lossy at the distance JxlQuality gives (the
 // scale of cjxl: 90 is distance 1) or lossless (JxlLossless, or quality 100). Grey photos
 // are written grey, alpha as an extra channel; the source's ICC profile goes into the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What a result carries of its source's metadata and in which colours: the one layer
 // between the readers, which record the blocks they found in WriterParams, and every

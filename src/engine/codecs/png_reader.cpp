@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // PNG reading through libpng 1.6.
 //
 // libpng reports fatal errors through our error function, which copies the message into

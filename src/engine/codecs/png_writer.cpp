@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The PNG writer: libpng driven with the writer parameters. The colour type follows
 // SamplesPerPixel and BitsPerSample (what the source file was), not the pixel form the
 // image is in now:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Camera RAW reading through LibRaw (DNG, CR2, CR3, NEF, ARW, ORF, RW2, RAF, PEF, SRW):
 // demosaiced with the camera's white balance into 8-bit sRGB and turned upright by the
 // file's own orientation, as dcraw_emu -w does. When the hint's wanted size fits twice

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the readers of every format share: the open file, the request and the helpers for
 // failing, progress and abort. Private to the codecs; the public entry is image_reader.h.

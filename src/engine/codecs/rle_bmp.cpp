@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/codecs/rle_bmp.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The run-length codings of Windows bitmaps: BI_RLE8 (8-bit indices) and BI_RLE4 (4-bit
 // indices). A run of 2..255 equal pixels is an encoded run; the stretches between runs are

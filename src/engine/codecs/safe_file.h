@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Safe writing: a file is written to a temporary file in the target's folder and put in
 // the target's place only by commit(), so that the target either keeps its old content or

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A result within a file size: the highest quality whose encoding fits, found by
 // bisection over the quality scale, each probe an encoding of the same pixels.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The JPEG coding inside TIFF files (compression 6 and 7): one baseline YCbCr JPEG
 // stream of the whole image, written through libjpeg straight into the output file.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // TIFF reading through libtiff: the first directory, every compression libtiff decodes.
 //
 // Bilevel, palette, grey, RGB(A) and CMYK images of 1 to 16 bits, 32-bit integers and 32 or

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // TIFF writer (TIFF 6.0, little-endian): header, the image strips, then the one image
 // file directory with its entries sorted by tag and a zero next-directory offset. Our own
 // code; libtiff's tiff.h only names the tags, field types and codes.

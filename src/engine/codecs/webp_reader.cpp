@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // WebP reading through libwebp: still images lossy or lossless, with or without alpha;
 // of an animation the first frame, composed on its canvas as the demuxer gives it. The
 // ICCP, EXIF and XMP chunks of an extended file are recorded.

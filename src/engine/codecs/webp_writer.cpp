@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The WebP writer: libwebp's encoder, lossy with WebpQuality or lossless (exact: the
 // colours under transparent pixels are kept), then, when the source has them, the mux
 // adds the ICCP, EXIF and XMP chunks of an extended file. WebP has no grey form: grey

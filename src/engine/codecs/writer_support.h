@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the BMP, GIF, TIFF, icon and JPEG 2000 writers share: little-endian byte
 // appends, one image row brought to a given form, the per-row progress and abort

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Colour profiles through LittleCMS 2: bringing a photo's colours into sRGB, for a result
 // that is asked to be sRGB or whose format cannot carry the photo's own profile, and

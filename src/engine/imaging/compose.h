@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Watermark placement and the merging of layers into one 24-bit image (with an alpha
 // plane when the photo has transparency to keep).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/imaging/engine_control.h"
 
 #include <thread>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What a long engine operation (read, write, resample) is given besides its data: the
 // abort flag, a progress callback and the number of threads it may use.

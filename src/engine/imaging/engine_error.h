@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The one exception type of the image engine. Messages are sentences that say what
 // failed in words a user can act on ("Cannot write /out/a.jpg: the disk is full"), with

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fast linear (rfFastLinear): linear interpolation in 17-bit fixed point along an
 // enlarged direction, a box average along a reduced or kept one; horizontal pass first.
 // It also resamples the alpha plane for rfFastLinear, rfBilinear, rfBicubic and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The engine's image: one rectangle of pixels in one of four pixel forms, with an
 // optional alpha plane.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The one table of decoding limits, used by the header probe and by every reader,
 // so that a hostile or absurd file fails with a clear message instead of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Whether the machine can give the memory a decoded image needs, asked before the image
 // is allocated: on Linux an allocation far beyond what is free usually succeeds and then

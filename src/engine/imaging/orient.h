@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Turning a picture upright as its EXIF Orientation value (the TIFF Orientation tag) says:
 // where the stored picture's first row and first column are meant to be shown.

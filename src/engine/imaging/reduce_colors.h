@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Colour reduction shared by the palette-based writers, and the black-and-white rule.
 // Pure functions of their input: thread-safe, no state kept between calls. Sizes come

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Resampling of one image with one of fourteen filters, bit for bit the same whatever
 // the thread count or instruction set.

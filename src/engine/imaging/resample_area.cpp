@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Area coverage (rfBilinear, rfBicubic). Each destination pixel covers g x k source
 // pixels (g = w / W', k = h / H'); the covered span of each axis is cut at the source
 // pixel borders into pieces, and the destination value is

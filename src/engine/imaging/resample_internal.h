@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Pieces shared by the resampling methods: views of 8-bit interleaved planes, the
 // choice of instruction set, the split of rows across threads, and one entry per method.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The two-pass kernel filters (rfTriangle .. rfLinear): integer weights x 256 computed
 // once per destination column and row, a horizontal pass into a work image of the final
 // width, then a vertical pass.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Bilevel projections (rfProjectBW, rfProjectWB): every destination pixel looks at a
 // block of source pixels that shares its first column and row with the block before it;
 // black wins (a pixel with red, green and blue all below 128 turns the pixel black) or

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The invisible image workspace a run loads into, processes and writes from: an
 // ordered list of layers (layer 0 the photo), the current layer, the background colour,

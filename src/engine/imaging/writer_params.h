@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The writer parameters: the record that tells a writer how to encode, filled by the
 // readers with what a file says about its own format and by the job options (unless

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The writer values of a job: what the job options say about the writers, as engine
 // values, written into the writer parameters for every photo (unless UseOriginal is on).

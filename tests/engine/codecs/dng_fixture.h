@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A small camera RAW file made in code: a DNG written with libtiff, holding one 16-bit
 // Bayer (RGGB) mosaic with its black and white levels, an sRGB-like colour matrix and an

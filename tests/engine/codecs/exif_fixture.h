@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A small EXIF (TIFF-structured) block made to order: IFD0, the EXIF sub-IFD and the
 // thumbnail's IFD1, each with single SHORT or LONG values, in either byte order. For the

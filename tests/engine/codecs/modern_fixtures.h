@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Small files of the newer formats for the slow mutation passes: WebP (lossy with alpha,
 // lossless), AVIF, HEIC, JPEG XL (with metadata boxes) written through libwebp, libavif,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // PNG files (and icons holding one) with an ancillary chunk that claims 2^31 - 1 bytes in
 // a file of a few dozen: alone after the header, or after a complete image.

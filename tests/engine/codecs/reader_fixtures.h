@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Small image files made in code for the reader tests, the fuzz seeds and benchmarks:
 // each one written by the format's own library (libjpeg, libpng, giflib, libtiff,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The base of the reader tests: a temporary folder of its own and the read's
 // collaborators.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every writer on a 6000 x 4000 photo-like image: the file is complete and the writer's
 // extra memory stays well under one more copy of the image. Each case runs in a child
 // process of its own, so that the peak resident size (ru_maxrss) belongs to that writer.

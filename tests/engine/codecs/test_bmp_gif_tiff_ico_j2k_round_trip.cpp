@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Keep-format round trips: a file written by one of these writers, read by the engine's
 // reader (which records what the file says into the writer parameters) and written again
 // with those parameters, as a photo processed with "Keep settings of source image" is,

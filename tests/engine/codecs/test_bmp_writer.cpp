@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The BMP writer: every bit depth with and without RLE on crafted images, decoded by
 // Pillow and ImageMagick to the same pixels; the headers and the RLE stream structure.
 

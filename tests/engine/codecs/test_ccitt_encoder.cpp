@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The CCITT coders (modified Huffman, Group 3 one- and two-dimensional, Group 4), checked
 // by libtiff's fax decoder on rows made to reach every code: runs of every length class
 // (terminating, make-up, extended make-up, beyond 2560), every vertical offset, pass and

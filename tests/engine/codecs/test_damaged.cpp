@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Damaged and hostile inputs of every format end in a clean EngineError (or, for harmless
 // damage, a normal load), never in a crash, a hang, an exhausted memory or a file handle
 // left open.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Small files whose headers claim a large image and whose data ends after a few rows: the
 // read fails, and what it cost is what the file held, not what its header claimed. Each is
 // read in a child process of its own, whose peak resident size (getrusage through wait4)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The format table: one row per format, each extension in one row, and every row's
 // signature test, reader, probe and writer belonging to that row's format (a file its
 // writer makes is recognised as it, read and probed back).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A short, deterministic mutation run over every reader and the probe, for builds without
 // libFuzzer (the real fuzz targets are in fuzz/, built with -DTESSARINE_FUZZ=ON). Run it
 // under the address sanitizer build (-DTESSARINE_SANITIZE=address) for the most value.

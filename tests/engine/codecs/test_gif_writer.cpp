@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The GIF writer: colour bits 1, 2, 4 and 8, interlaced or not, with and without alpha,
 // decoded by giflib and Pillow to the same pixels; the header's packed bytes, the minimum
 // code size, the extensions, and what the writer records for later photos.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The icon writer: BMP-coded entries up to 256 pixels a side, PNG-coded above, with the
 // image's alpha, decoded by Pillow and ImageMagick to the same pixels.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The JPEG 2000 writers (code stream and JP2 file): lossless, RGB or grey as the image is,
 // alpha as a further component, several tiles for large images; decoded by Pillow and
 // ImageMagick (both through OpenJPEG) to the same pixels.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The GIF and TIFF LZW coders, checked three ways: by giflib and libtiff, which must give
 // the symbols back, and by a strict decoder here that also insists on the end code being
 // read at the width a decoder expects, right at the end of the data.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A result made in memory (ResultFileRules::memory): every writer gives the bytes it writes
 // to a file, nothing is created or replaced in the target's folder, and a failed or
 // aborted write leaves the memory as it was.

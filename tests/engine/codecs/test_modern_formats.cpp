@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // WebP, AVIF, HEIC and JPEG XL written by our writers and decoded by each format's own tool
 // from Debian (dwebp, avifdec, heif-convert, djxl), files made by those tools' encoders read
 // by our readers, the writer options, and the camera RAW reader against dcraw_emu on a DNG

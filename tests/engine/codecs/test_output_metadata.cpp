@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a result carries of its source's metadata under the three Metadata rules, in JPEG,
 // PNG and TIFF, read back with exiftool; the EXIF rewrites (every integer type of the
 // Orientation, a new thumbnail); and the colours through LittleCMS, against transicc.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The PackBits coder, checked by libtiff's decoder and on the bytes of simple rows.
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A chunk that claims more bytes than the file holds is never allocated: before the
 // image data the read fails, after it the photo loads without the chunk.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The memory an overlong chunk costs, measured: each file is read in a child process of
 // its own, whose peak resident size (getrusage through wait4) must stay under 64 MB,
 // where libpng alone would take the 2 GB the chunk claims.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The header probe: the size a file's header gives, only when the content agrees with the
 // extension's format, never an exception.
 

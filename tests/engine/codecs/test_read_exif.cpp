@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The bounded EXIF and Photoshop-resource parser: both byte orders, the EXIF sub-IFD, and
 // offsets or counts that point outside the block; the orientation, and the in-place
 // rewrite of the orientation and the pixel size.

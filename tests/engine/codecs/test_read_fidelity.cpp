@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Files other decoders read come out here with the same pixels: 1-bit palettes in their
 // colours, JPEG 2000 palettes, signed TIFF samples, GIF code streams giflib refuses, a GIF
 // image outside its screen. Truncated GIF and icon files fail unless every pixel is there.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reads of BMP, GIF, TIFF, ICO and JPEG 2000 sources made by other encoders: pixels,
 // pixel form and the recorded writer parameters.
 

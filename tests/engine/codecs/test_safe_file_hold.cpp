@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "Hold the result" (ResultFileRules::holdResults): commit() leaves the complete file out of
 // place until its holder puts it there, or drops it without a trace.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A result within a file size: the bisection over a made-up encoder (sizes by quality)
 // and over the JPEG writer, results within the target at the highest quality that fits,
 // and a target below the smallest possible file.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The TIFF writer: each compression on black-and-white, grey, palette, RGB and RGBA images,
 // decoded by libtiff (and Pillow) to the same pixels, JPEG codes close; the tags as
 // tiffdump lists them; the fallbacks and the recorded TiffCompression; several strips.

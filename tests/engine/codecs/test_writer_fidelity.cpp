@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the writers keep of a photo beyond its colours, each checked with decoders of other
 // people: transparency where the format holds it (and white where it does not), two-colour
 // palettes at 1 bit, and the truth of the metadata (colour profile, EXIF, resolution, the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Each kind of source photo read by the engine and written as JPEG and as PNG with the
 // writer parameters the read left (as with UseOriginal): the writers' decisions follow
 // what the reader recorded (depth, samples, colour space, progression, resolution,

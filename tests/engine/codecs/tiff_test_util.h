@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // libtiff as the reference TIFF reader of the writer and coder tests: a minimal TIFF
 // built around raw strip bytes (so that a coder can be checked alone), and reading a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Helpers for the writer tests: a scratch folder per test, small images made in code,
 // and independent decodes of the files the writers produce, straight through libjpeg

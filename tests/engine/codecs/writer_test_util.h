@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Shared by the BMP, GIF, TIFF, icon and JPEG 2000 writer tests: a temporary folder,
 // crafted images, and decoding a written file with an independent decoder (Pillow,

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Reference values for the resampling tests, written independently of the C++ code
 from the written rules of each method, straight per destination pixel and without any
 of the engine's shortcuts. Run it and paste its output into test_resample.cpp when a

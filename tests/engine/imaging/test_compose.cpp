@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Watermark placement and layer merging.
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The memory check before a decoded image is allocated: reading MemAvailable, and the
 // refusal when an image needs more than the machine can give.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Turning pictures upright by their EXIF orientation: an asymmetric glyph stored in each
 // of the eight ways a camera stores it comes out as the same upright glyph, in every pixel
 // form and with its alpha plane; quarter turns across tile edges undo each other.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Resampling: the size rule, each method against values computed independently by
 // resample_reference.py, the rules for alpha and pixel forms, and the promise that the
 // vector paths and any thread count give the same bits.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A fixture of the front-end ring check: two engine includes it must refuse among
 // includes it allows. Never compiled.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fixture of the core-includes check: three includes it must refuse, and some it must not.
 #pragma once
 // The odd spacing below is what the check must see through.
