@@ -159,7 +159,7 @@ int main(int argc, char** argv) {
         // Photoshop resources holding IPTC records, for fuzz_exif.
         fs::create_directories(dir / "exif");
         fixtures::WriteFileBytes((dir / "exif" / "little-endian.exif").string(),
-                             fixtures::MakeExif("seed", 72, 72, 2));
+                                 fixtures::MakeExif("seed", 72, 72, 2));
         const Bytes resources = {'8', 'B',  'I', 'M', 0x04, 0x04, 0,   0,   0,   0,   0,
                                  9,   0x1C, 2,   120, 0,    4,    's', 'e', 'e', 'd', 0};
         fixtures::WriteFileBytes((dir / "exif" / "photoshop-iptc.8bim").string(), resources);

@@ -99,9 +99,9 @@ class Tfrm_Insert : public QDialog {
     const QStringList m_names;
     std::function<QSet<QString>()> m_listedPaths;
     std::function<void(int)> m_addPause;
-    QStringList m_candidates;  // written by thr_Search, read by thr_Add after it ended
+    QStringList m_candidates;    // written by thr_Search, read by thr_Add after it ended
     QStringList m_addedFolders;  // the folder named that each candidate was found in
-    QSet<QString> m_listed;    // the add stage's own copy
+    QSet<QString> m_listed;      // the add stage's own copy
     std::atomic<bool> m_abort{false};
     bool m_started = false;
     bool m_finished = false;
