@@ -134,6 +134,11 @@ This package holds the command tessarine-batch, for scripts and servers:
 the same batch as the window, with no desktop libraries. It can split one
 list into shards that a cluster scheduler runs.")
 
+# The newer formats' libraries are opened when first needed (not linked), so shlibdeps
+# cannot see them (cmake/CodecLibraries.cmake found their packages).
+string(REPLACE ";" ", " codec_packages "${TESSARINE_CODEC_PACKAGES}")
+set(CPACK_DEBIAN_BATCH_PACKAGE_DEPENDS "${codec_packages}")
+
 set(CPACK_DEBIAN_DESKTOP_PACKAGE_NAME tessarine)
 set(CPACK_COMPONENT_DESKTOP_DESCRIPTION
 "batch photo processor: resize, convert, rename, watermark

@@ -25,7 +25,8 @@ case "$batch_depends" in *libqt6core6*) ;; *) fail "tessarine-batch does not dep
 for lib in libqt6gui6 libqt6widgets6 libqt6network6 libqt6svg6 libgl libx11; do
     case "$batch_depends" in *"$lib"*) fail "tessarine-batch depends on $lib: $batch_depends" ;; esac
 done
-for lib in libjpeg62-turbo libpng16-16 libtiff6 libgif7 libopenjp2-7; do
+# The newer formats' libraries too, although the command opens them only when needed.
+for lib in libjpeg62-turbo libpng16-16 libtiff6 libgif7 libopenjp2-7 libheif1 libavif15 libjxl0.7 libraw20; do
     case "$batch_depends" in *"$lib"*) ;; *) fail "tessarine-batch does not depend on $lib" ;; esac
 done
 desktop_depends=$(dpkg-deb -f "$desktop" Depends)

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include <avif/avif.h>
+#include "engine/codecs/avif_library.h"
 
 #include "engine/codecs/buffer_codec.h"
 #include "engine/codecs/reader_private.h"
@@ -16,12 +16,20 @@
 
 namespace tess::detail {
 
+const AvifFunctions& Avif() {
+    static const LoadedFunctions<AvifFunctions> functions(
+        "AVIF", {TESSARINE_SONAME_AVIF}, [](AvifFunctions& t, const LibrarySymbols& s) {
+            TESSARINE_AVIF_FUNCTIONS(TESSARINE_LIBRARY_BIND)
+        });
+    return functions.get();
+}
+
 namespace {
 
 struct DecoderOwner {
-    avifDecoder* dec = avifDecoderCreate();
+    avifDecoder* dec = detail::Avif().avifDecoderCreate();
     ~DecoderOwner() {
-        if (dec) avifDecoderDestroy(dec);
+        if (dec) detail::Avif().avifDecoderDestroy(dec);
     }
 };
 
@@ -78,18 +86,19 @@ LoadResult ReadAvif(const ReadContext& ctx, Image& image) {
     if (!d.dec) ctx.fail("the AVIF decoder could not start");
     LimitDecoder(d.dec);
     d.dec->maxThreads = ctx.control->effectiveThreads();
-    avifResult r = avifDecoderSetIOMemory(d.dec, bytes.data(), bytes.size());
-    if (r == AVIF_RESULT_OK) r = avifDecoderParse(d.dec);
+    avifResult r = detail::Avif().avifDecoderSetIOMemory(d.dec, bytes.data(), bytes.size());
+    if (r == AVIF_RESULT_OK) r = detail::Avif().avifDecoderParse(d.dec);
     if (r != AVIF_RESULT_OK)
-        ctx.fail("the file is damaged or not an AVIF file", avifResultToString(r));
+        ctx.fail("the file is damaged or not an AVIF file", detail::Avif().avifResultToString(r));
     const avifImage* head = d.dec->image;
     ctx.checkSize(head->width, head->height);
     const int w = static_cast<int>(head->width), h = static_cast<int>(head->height);
     // The decoder's planes (up to 16 bits a sample, four of them) besides our copies.
     RequireDecoderMemory(ctx, static_cast<std::uint64_t>(w) * h * 8 * 2);
     ctx.checkAbort();
-    r = avifDecoderNextImage(d.dec);
-    if (r != AVIF_RESULT_OK) ctx.fail("the file is damaged or truncated", avifResultToString(r));
+    r = detail::Avif().avifDecoderNextImage(d.dec);
+    if (r != AVIF_RESULT_OK)
+        ctx.fail("the file is damaged or truncated", detail::Avif().avifResultToString(r));
     ctx.checkAbort();
     ctx.control->report(70);
     const avifImage* im = d.dec->image;
@@ -99,15 +108,16 @@ LoadResult ReadAvif(const ReadContext& ctx, Image& image) {
     const bool alpha = im->alphaPlane != nullptr;
     const bool grey = im->yuvFormat == AVIF_PIXEL_FORMAT_YUV400 && !alpha;
     avifRGBImage rgb;
-    avifRGBImageSetDefaults(&rgb, im);
+    detail::Avif().avifRGBImageSetDefaults(&rgb, im);
     rgb.format = alpha ? AVIF_RGB_FORMAT_RGBA : AVIF_RGB_FORMAT_RGB;
     rgb.depth = 8;
     const int channels = alpha ? 4 : 3;
     rgb.rowBytes = static_cast<std::uint32_t>(w) * channels;
     std::vector<std::uint8_t> samples(static_cast<std::size_t>(rgb.rowBytes) * h);
     rgb.pixels = samples.data();
-    r = avifImageYUVToRGB(im, &rgb);
-    if (r != AVIF_RESULT_OK) ctx.fail("the pixels cannot be converted", avifResultToString(r));
+    r = detail::Avif().avifImageYUVToRGB(im, &rgb);
+    if (r != AVIF_RESULT_OK)
+        ctx.fail("the pixels cannot be converted", detail::Avif().avifResultToString(r));
     if (grey) {
         // YUV 4:0:0 is grey: keep one sample a pixel.
         for (std::size_t i = 0, n = static_cast<std::size_t>(w) * h; i < n; ++i)
@@ -148,8 +158,8 @@ bool ParseFromFile(std::FILE* f, DecoderOwner& d, FileIo& io, bool withExif) {
     LimitDecoder(d.dec);
     d.dec->ignoreExif = withExif ? AVIF_FALSE : AVIF_TRUE;
     d.dec->ignoreXMP = AVIF_TRUE;
-    avifDecoderSetIO(d.dec, &io.io);
-    const bool ok = avifDecoderParse(d.dec) == AVIF_RESULT_OK;
+    detail::Avif().avifDecoderSetIO(d.dec, &io.io);
+    const bool ok = detail::Avif().avifDecoderParse(d.dec) == AVIF_RESULT_OK;
     return ok;
 }
 
@@ -162,7 +172,7 @@ bool ProbeAvif(std::FILE* f, int& w, int& h) {
         w = static_cast<int>(SwapsSides(im) ? im->height : im->width);
         h = static_cast<int>(SwapsSides(im) ? im->width : im->height);
     }
-    if (d.dec) avifDecoderSetIO(d.dec, nullptr);
+    if (d.dec) detail::Avif().avifDecoderSetIO(d.dec, nullptr);
     return ok && w > 0 && h > 0;
 }
 
@@ -175,7 +185,7 @@ std::vector<std::uint8_t> ProbeExifAvif(std::FILE* f) {
         if (im->exif.size && im->exif.size <= limits::kMaxMetadataBytes)
             exif = TiffExif(im->exif.data, im->exif.size);
     }
-    if (d.dec) avifDecoderSetIO(d.dec, nullptr);
+    if (d.dec) detail::Avif().avifDecoderSetIO(d.dec, nullptr);
     return exif;
 }
 

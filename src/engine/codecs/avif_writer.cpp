@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <string>
 
-#include <avif/avif.h>
+#include "engine/codecs/avif_library.h"
 
 #include "engine/codecs/buffer_codec.h"
 #include "engine/codecs/image_writer.h"
@@ -23,9 +23,9 @@ struct AvifOwner {
     avifEncoder* encoder = nullptr;
     avifRWData output = AVIF_DATA_EMPTY;
     ~AvifOwner() {
-        if (image) avifImageDestroy(image);
-        if (encoder) avifEncoderDestroy(encoder);
-        avifRWDataFree(&output);
+        if (image) detail::Avif().avifImageDestroy(image);
+        if (encoder) detail::Avif().avifEncoderDestroy(encoder);
+        detail::Avif().avifRWDataFree(&output);
     }
 };
 
@@ -42,8 +42,8 @@ void WriteAvif(const Image& image, WriterParams& params, const std::string& path
                                    : lossless || params.AvifChroma444 ? AVIF_PIXEL_FORMAT_YUV444
                                                                       : AVIF_PIXEL_FORMAT_YUV420;
     AvifOwner o;
-    o.image = avifImageCreate(static_cast<std::uint32_t>(px.width),
-                              static_cast<std::uint32_t>(px.height), 8, format);
+    o.image = detail::Avif().avifImageCreate(static_cast<std::uint32_t>(px.width),
+                                             static_cast<std::uint32_t>(px.height), 8, format);
     if (!o.image) throw EngineError("Not enough memory for AVIF compression");
     o.image->yuvRange = AVIF_RANGE_FULL;
     o.image->colorPrimaries = AVIF_COLOR_PRIMARIES_BT709;
@@ -51,23 +51,26 @@ void WriteAvif(const Image& image, WriterParams& params, const std::string& path
     o.image->matrixCoefficients =
         lossless && !grey ? AVIF_MATRIX_COEFFICIENTS_IDENTITY : AVIF_MATRIX_COEFFICIENTS_BT601;
     avifRGBImage rgb;
-    avifRGBImageSetDefaults(&rgb, o.image);
+    detail::Avif().avifRGBImageSetDefaults(&rgb, o.image);
     rgb.format = px.alpha ? AVIF_RGB_FORMAT_RGBA : AVIF_RGB_FORMAT_RGB;
     rgb.depth = 8;
     rgb.pixels = const_cast<std::uint8_t*>(px.samples.data());
     rgb.rowBytes = static_cast<std::uint32_t>(px.stride());
-    avifResult r = avifImageRGBToYUV(o.image, &rgb);
+    avifResult r = detail::Avif().avifImageRGBToYUV(o.image, &rgb);
     if (r != AVIF_RESULT_OK)
-        throw EngineError(std::string("AVIF compression failed: ") + avifResultToString(r));
+        throw EngineError(std::string("AVIF compression failed: ") +
+                          detail::Avif().avifResultToString(r));
 
     const EmbeddedMetadata meta = MetadataToEmbed(params, grey);
-    if (!meta.icc.empty()) avifImageSetProfileICC(o.image, meta.icc.data(), meta.icc.size());
-    if (!meta.exif.empty()) avifImageSetMetadataExif(o.image, meta.exif.data(), meta.exif.size());
+    if (!meta.icc.empty())
+        detail::Avif().avifImageSetProfileICC(o.image, meta.icc.data(), meta.icc.size());
+    if (!meta.exif.empty())
+        detail::Avif().avifImageSetMetadataExif(o.image, meta.exif.data(), meta.exif.size());
     if (!meta.xmp.empty())
-        avifImageSetMetadataXMP(o.image, reinterpret_cast<const std::uint8_t*>(meta.xmp.data()),
-                                meta.xmp.size());
+        detail::Avif().avifImageSetMetadataXMP(
+            o.image, reinterpret_cast<const std::uint8_t*>(meta.xmp.data()), meta.xmp.size());
 
-    o.encoder = avifEncoderCreate();
+    o.encoder = detail::Avif().avifEncoderCreate();
     if (!o.encoder) throw EngineError("AVIF encoder could not start");
     // libavif's quality scale: quantizer 63 at quality 0, 0 (lossless) at 100.
     const int quantizer = ((100 - quality) * AVIF_QUANTIZER_WORST_QUALITY + 50) / 100;
@@ -80,10 +83,11 @@ void WriteAvif(const Image& image, WriterParams& params, const std::string& path
     o.encoder->maxThreads = std::max(2, control.effectiveThreads());
     control.report(10);
     // The AV1 encoder cannot be interrupted; the abort flag is looked at after it.
-    r = avifEncoderWrite(o.encoder, o.image, &o.output);
+    r = detail::Avif().avifEncoderWrite(o.encoder, o.image, &o.output);
     if (control.aborted()) throw EngineAborted();
     if (r != AVIF_RESULT_OK)
-        throw EngineError(std::string("AVIF compression failed: ") + avifResultToString(r));
+        throw EngineError(std::string("AVIF compression failed: ") +
+                          detail::Avif().avifResultToString(r));
     WriteEncodedFile(o.output.data, o.output.size, path, control);
 }
 

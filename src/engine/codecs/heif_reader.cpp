@@ -11,7 +11,7 @@
 #include <mutex>
 #include <vector>
 
-#include <libheif/heif.h>
+#include "engine/codecs/heif_library.h"
 
 #include "engine/codecs/buffer_codec.h"
 #include "engine/codecs/reader_private.h"
@@ -19,9 +19,17 @@
 
 namespace tess::detail {
 
+const HeifFunctions& Heif() {
+    static const LoadedFunctions<HeifFunctions> functions(
+        "HEIC", {TESSARINE_SONAME_HEIF}, [](HeifFunctions& t, const LibrarySymbols& s) {
+            TESSARINE_HEIF_FUNCTIONS(TESSARINE_LIBRARY_BIND)
+        });
+    return functions.get();
+}
+
 void EnsureHeifInit() {
     static std::once_flag once;
-    std::call_once(once, [] { heif_init(nullptr); });
+    std::call_once(once, [] { detail::Heif().heif_init(nullptr); });
 }
 
 namespace {
@@ -33,13 +41,13 @@ struct HeifOwner {
     heif_decoding_options* options = nullptr;
     HeifOwner() {
         EnsureHeifInit();
-        ctx = heif_context_alloc();
+        ctx = detail::Heif().heif_context_alloc();
     }
     ~HeifOwner() {
-        if (options) heif_decoding_options_free(options);
-        if (image) heif_image_release(image);
-        if (handle) heif_image_handle_release(handle);
-        if (ctx) heif_context_free(ctx);
+        if (options) detail::Heif().heif_decoding_options_free(options);
+        if (image) detail::Heif().heif_image_release(image);
+        if (handle) detail::Heif().heif_image_handle_release(handle);
+        if (ctx) detail::Heif().heif_context_free(ctx);
     }
 };
 
@@ -73,27 +81,28 @@ bool OpenPrimary(HeifOwner& o, FileSource& source, heif_error& err) {
     if (std::fseek(source.file, 0, SEEK_END) != 0) return false;
     source.size = std::ftell(source.file);
     if (source.size <= 0 || std::fseek(source.file, 0, SEEK_SET) != 0) return false;
-    err = heif_context_read_from_reader(o.ctx, &kFileReader, &source, nullptr);
+    err = detail::Heif().heif_context_read_from_reader(o.ctx, &kFileReader, &source, nullptr);
     if (err.code != heif_error_Ok) return false;
-    err = heif_context_get_primary_image_handle(o.ctx, &o.handle);
+    err = detail::Heif().heif_context_get_primary_image_handle(o.ctx, &o.handle);
     return err.code == heif_error_Ok;
 }
 
 std::vector<std::uint8_t> MetadataBlock(heif_image_handle* handle, const char* type,
                                         const char* contentType) {
-    const int n = heif_image_handle_get_number_of_metadata_blocks(handle, nullptr);
+    const int n = detail::Heif().heif_image_handle_get_number_of_metadata_blocks(handle, nullptr);
     if (n <= 0) return {};
     std::vector<heif_item_id> ids(static_cast<std::size_t>(n));
-    heif_image_handle_get_list_of_metadata_block_IDs(handle, nullptr, ids.data(), n);
+    detail::Heif().heif_image_handle_get_list_of_metadata_block_IDs(handle, nullptr, ids.data(), n);
     for (heif_item_id id : ids) {
-        const char* t = heif_image_handle_get_metadata_type(handle, id);
-        const char* c = heif_image_handle_get_metadata_content_type(handle, id);
+        const char* t = detail::Heif().heif_image_handle_get_metadata_type(handle, id);
+        const char* c = detail::Heif().heif_image_handle_get_metadata_content_type(handle, id);
         if (!t || std::strcmp(t, type) != 0) continue;
         if (contentType && (!c || std::strcmp(c, contentType) != 0)) continue;
-        const std::size_t size = heif_image_handle_get_metadata_size(handle, id);
+        const std::size_t size = detail::Heif().heif_image_handle_get_metadata_size(handle, id);
         if (size == 0 || size > limits::kMaxMetadataBytes) continue;
         std::vector<std::uint8_t> out(size);
-        if (heif_image_handle_get_metadata(handle, id, out.data()).code == heif_error_Ok)
+        if (detail::Heif().heif_image_handle_get_metadata(handle, id, out.data()).code ==
+            heif_error_Ok)
             return out;
     }
     return {};
@@ -108,45 +117,49 @@ LoadResult ReadHeif(const ReadContext& ctx, Image& image) {
     heif_error err{};
     if (!OpenPrimary(o, source, err))
         ctx.fail("the file is damaged or not a HEIF file", err.message ? err.message : "");
-    heif_context_set_max_decoding_threads(o.ctx, ctx.control->effectiveThreads());
-    const int w = heif_image_handle_get_width(o.handle);
-    const int h = heif_image_handle_get_height(o.handle);
+    detail::Heif().heif_context_set_max_decoding_threads(o.ctx, ctx.control->effectiveThreads());
+    const int w = detail::Heif().heif_image_handle_get_width(o.handle);
+    const int h = detail::Heif().heif_image_handle_get_height(o.handle);
     ctx.checkSize(w, h);
-    const bool alpha = heif_image_handle_has_alpha_channel(o.handle) != 0;
+    const bool alpha = detail::Heif().heif_image_handle_has_alpha_channel(o.handle) != 0;
     // The decoder's planes at up to 16 bits and the interleaved copy it hands us.
     RequireDecoderMemory(ctx, static_cast<std::uint64_t>(w) * h * (8 + 4));
     ctx.checkAbort();
 
-    o.options = heif_decoding_options_alloc();
+    o.options = detail::Heif().heif_decoding_options_alloc();
     if (!o.options) ctx.fail("not enough memory to decode it");
     o.options->ignore_transformations = 0;
     o.options->convert_hdr_to_8bit = 1;
-    err = heif_decode_image(o.handle, &o.image, heif_colorspace_RGB,
-                            alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB,
-                            o.options);
+    err = detail::Heif().heif_decode_image(
+        o.handle, &o.image, heif_colorspace_RGB,
+        alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB, o.options);
     if (err.code != heif_error_Ok) ctx.fail("the file is damaged or truncated", err.message);
     ctx.checkAbort();
     ctx.control->report(70);
     int stride = 0;
     const std::uint8_t* plane =
-        heif_image_get_plane_readonly(o.image, heif_channel_interleaved, &stride);
-    const int dw = heif_image_get_width(o.image, heif_channel_interleaved);
-    const int dh = heif_image_get_height(o.image, heif_channel_interleaved);
+        detail::Heif().heif_image_get_plane_readonly(o.image, heif_channel_interleaved, &stride);
+    const int dw = detail::Heif().heif_image_get_width(o.image, heif_channel_interleaved);
+    const int dh = detail::Heif().heif_image_get_height(o.image, heif_channel_interleaved);
     if (!plane || dw <= 0 || dh <= 0 || stride <= 0) ctx.fail("the decoder gave no pixels");
     ctx.checkSize(dw, dh);
     StoreInterleaved(plane, dw, dh, alpha ? 4 : 3, static_cast<std::size_t>(stride), image);
-    heif_image_release(o.image);
+    detail::Heif().heif_image_release(o.image);
     o.image = nullptr;
 
-    params.BitsPerSample = std::max(8, heif_image_handle_get_luma_bits_per_pixel(o.handle));
+    params.BitsPerSample =
+        std::max(8, detail::Heif().heif_image_handle_get_luma_bits_per_pixel(o.handle));
     params.SamplesPerPixel = image.hasAlpha() ? 4 : 3;
-    const heif_color_profile_type profile = heif_image_handle_get_color_profile_type(o.handle);
+    const heif_color_profile_type profile =
+        detail::Heif().heif_image_handle_get_color_profile_type(o.handle);
     if (profile == heif_color_profile_type_prof || profile == heif_color_profile_type_rICC) {
-        const std::size_t size = heif_image_handle_get_raw_color_profile_size(o.handle);
+        const std::size_t size =
+            detail::Heif().heif_image_handle_get_raw_color_profile_size(o.handle);
         if (size > 0 && size <= limits::kMaxMetadataBytes) {
             params.IccProfile.resize(size);
-            if (heif_image_handle_get_raw_color_profile(o.handle, params.IccProfile.data()).code !=
-                heif_error_Ok)
+            if (detail::Heif()
+                    .heif_image_handle_get_raw_color_profile(o.handle, params.IccProfile.data())
+                    .code != heif_error_Ok)
                 params.IccProfile.clear();
         }
     }
@@ -166,8 +179,8 @@ bool ProbeHeif(std::FILE* f, int& w, int& h) {
     FileSource source{f, 0};
     heif_error err{};
     if (!OpenPrimary(o, source, err)) return false;
-    w = heif_image_handle_get_width(o.handle);
-    h = heif_image_handle_get_height(o.handle);
+    w = detail::Heif().heif_image_handle_get_width(o.handle);
+    h = detail::Heif().heif_image_handle_get_height(o.handle);
     return w > 0 && h > 0;
 }
 
@@ -181,8 +194,12 @@ std::vector<std::uint8_t> ProbeExifHeif(std::FILE* f) {
 }
 
 bool HeifEncoderAvailable() {
-    EnsureHeifInit();
-    return heif_have_encoder_for_format(heif_compression_HEVC) != 0;
+    try {
+        EnsureHeifInit();
+        return detail::Heif().heif_have_encoder_for_format(heif_compression_HEVC) != 0;
+    } catch (const CodecLibraryMissing&) {
+        return false;  // without libheif no HEIC is written
+    }
 }
 
 }  // namespace tess::detail

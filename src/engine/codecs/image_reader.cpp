@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "engine/codecs/codec_library.h"
 #include "engine/codecs/exif.h"
 #include "engine/codecs/reader_private.h"
 #include "engine/codecs/writer_support.h"
@@ -158,6 +159,8 @@ LoadResult ReadImage(const std::string& path, const LoadHint& hint, WriterParams
         result = entry->read(ctx, decoded);
     } catch (const std::bad_alloc&) {
         throw EngineError("Cannot read " + path + ": not enough memory to decode it");
+    } catch (const detail::CodecLibraryMissing& e) {
+        ctx.fail(e.what());
     }
     result.format = format;
     if (recorded.BitsPerSample == 1 && recorded.SamplesPerPixel == 1 &&

@@ -9,10 +9,7 @@
 #include <cstring>
 #include <vector>
 
-#include <jxl/color_encoding.h>
-#include <jxl/decode.h>
-#include <jxl/encode.h>
-#include <jxl/thread_parallel_runner.h>
+#include "engine/codecs/jxl_library.h"
 
 #include "engine/codecs/buffer_codec.h"
 #include "engine/codecs/reader_private.h"
@@ -20,14 +17,23 @@
 
 namespace tess::detail {
 
+const JxlFunctions& Jxl() {
+    static const LoadedFunctions<JxlFunctions> functions(
+        "JPEG XL", {TESSARINE_SONAME_JXL, TESSARINE_SONAME_JXL_THREADS},
+        [](JxlFunctions& t, const LibrarySymbols& s) {
+            TESSARINE_JXL_FUNCTIONS(TESSARINE_LIBRARY_BIND)
+        });
+    return functions.get();
+}
+
 namespace {
 
 struct JxlOwner {
-    JxlDecoder* dec = JxlDecoderCreate(nullptr);
+    JxlDecoder* dec = detail::Jxl().JxlDecoderCreate(nullptr);
     void* runner = nullptr;
     ~JxlOwner() {
-        if (dec) JxlDecoderDestroy(dec);
-        if (runner) JxlThreadParallelRunnerDestroy(runner);
+        if (dec) detail::Jxl().JxlDecoderDestroy(dec);
+        if (runner) detail::Jxl().JxlThreadParallelRunnerDestroy(runner);
     }
 };
 
@@ -57,15 +63,19 @@ LoadResult ReadJxl(const ReadContext& ctx, Image& image) {
     if (!o.dec) ctx.fail("the JPEG XL decoder could not start");
     const int threads = ctx.control->effectiveThreads();
     if (threads > 1) {
-        o.runner = JxlThreadParallelRunnerCreate(nullptr, static_cast<size_t>(threads));
-        if (o.runner) JxlDecoderSetParallelRunner(o.dec, JxlThreadParallelRunner, o.runner);
+        o.runner =
+            detail::Jxl().JxlThreadParallelRunnerCreate(nullptr, static_cast<size_t>(threads));
+        if (o.runner)
+            detail::Jxl().JxlDecoderSetParallelRunner(o.dec, detail::Jxl().JxlThreadParallelRunner,
+                                                      o.runner);
     }
-    if (JxlDecoderSubscribeEvents(o.dec, JXL_DEC_BASIC_INFO | JXL_DEC_COLOR_ENCODING |
-                                             JXL_DEC_FULL_IMAGE | JXL_DEC_BOX) != JXL_DEC_SUCCESS)
+    if (detail::Jxl().JxlDecoderSubscribeEvents(o.dec, JXL_DEC_BASIC_INFO | JXL_DEC_COLOR_ENCODING |
+                                                           JXL_DEC_FULL_IMAGE | JXL_DEC_BOX) !=
+        JXL_DEC_SUCCESS)
         ctx.fail("the JPEG XL decoder could not start");
-    JxlDecoderSetDecompressBoxes(o.dec, JXL_TRUE);
-    JxlDecoderSetInput(o.dec, bytes.data(), bytes.size());
-    JxlDecoderCloseInput(o.dec);
+    detail::Jxl().JxlDecoderSetDecompressBoxes(o.dec, JXL_TRUE);
+    detail::Jxl().JxlDecoderSetInput(o.dec, bytes.data(), bytes.size());
+    detail::Jxl().JxlDecoderCloseInput(o.dec);
 
     JxlBasicInfo info{};
     std::uint32_t outW = 0, outH = 0;  // after the orientation
@@ -76,7 +86,7 @@ LoadResult ReadJxl(const ReadContext& ctx, Image& image) {
     bool haveInfo = false, done = false;
     auto finishBox = [&] {
         if (!box.active) return;
-        const std::size_t left = JxlDecoderReleaseBoxBuffer(o.dec);
+        const std::size_t left = detail::Jxl().JxlDecoderReleaseBoxBuffer(o.dec);
         box.data.resize(box.data.size() - left);
         if (std::memcmp(box.type, "Exif", 4) == 0 && exif.empty())
             exif = std::move(box.data);
@@ -86,10 +96,10 @@ LoadResult ReadJxl(const ReadContext& ctx, Image& image) {
     };
     while (!done) {
         ctx.checkAbort();
-        const JxlDecoderStatus status = JxlDecoderProcessInput(o.dec);
+        const JxlDecoderStatus status = detail::Jxl().JxlDecoderProcessInput(o.dec);
         switch (status) {
             case JXL_DEC_BASIC_INFO: {
-                if (JxlDecoderGetBasicInfo(o.dec, &info) != JXL_DEC_SUCCESS)
+                if (detail::Jxl().JxlDecoderGetBasicInfo(o.dec, &info) != JXL_DEC_SUCCESS)
                     ctx.fail("the file is damaged");
                 ctx.checkSize(info.xsize, info.ysize);
                 const bool swap = info.orientation >= JXL_ORIENT_TRANSPOSE;
@@ -109,24 +119,24 @@ LoadResult ReadJxl(const ReadContext& ctx, Image& image) {
                 // linear sRGB, which 8-bit samples and a writer that ignores the profile both
                 // get wrong: it is asked for in sRGB instead, and then needs no profile.
                 if (!info.uses_original_profile &&
-                    JxlDecoderGetColorAsEncodedProfile(o.dec, nullptr,
-                                                       JXL_COLOR_PROFILE_TARGET_ORIGINAL,
-                                                       &encoded) != JXL_DEC_SUCCESS) {
+                    detail::Jxl().JxlDecoderGetColorAsEncodedProfile(
+                        o.dec, nullptr, JXL_COLOR_PROFILE_TARGET_ORIGINAL, &encoded) !=
+                        JXL_DEC_SUCCESS) {
                     JxlColorEncoding srgb{};
-                    JxlColorEncodingSetToSRGB(&srgb,
-                                              info.num_color_channels == 1 ? JXL_TRUE : JXL_FALSE);
-                    JxlDecoderSetPreferredColorProfile(o.dec, &srgb);
+                    detail::Jxl().JxlColorEncodingSetToSRGB(
+                        &srgb, info.num_color_channels == 1 ? JXL_TRUE : JXL_FALSE);
+                    detail::Jxl().JxlDecoderSetPreferredColorProfile(o.dec, &srgb);
                 }
                 const bool structured =
-                    JxlDecoderGetColorAsEncodedProfile(
+                    detail::Jxl().JxlDecoderGetColorAsEncodedProfile(
                         o.dec, nullptr, JXL_COLOR_PROFILE_TARGET_DATA, &encoded) == JXL_DEC_SUCCESS;
                 std::size_t size = 0;
                 if ((!structured || !IsSrgb(encoded)) &&
-                    JxlDecoderGetICCProfileSize(o.dec, nullptr, JXL_COLOR_PROFILE_TARGET_DATA,
-                                                &size) == JXL_DEC_SUCCESS &&
+                    detail::Jxl().JxlDecoderGetICCProfileSize(
+                        o.dec, nullptr, JXL_COLOR_PROFILE_TARGET_DATA, &size) == JXL_DEC_SUCCESS &&
                     size > 0 && size <= limits::kMaxMetadataBytes) {
                     params.IccProfile.resize(size);
-                    if (JxlDecoderGetColorAsICCProfile(
+                    if (detail::Jxl().JxlDecoderGetColorAsICCProfile(
                             o.dec, nullptr, JXL_COLOR_PROFILE_TARGET_DATA, params.IccProfile.data(),
                             size) != JXL_DEC_SUCCESS)
                         params.IccProfile.clear();
@@ -136,34 +146,38 @@ LoadResult ReadJxl(const ReadContext& ctx, Image& image) {
             case JXL_DEC_NEED_IMAGE_OUT_BUFFER: {
                 if (!haveInfo) ctx.fail("the file is damaged");
                 std::size_t size = 0;
-                if (JxlDecoderImageOutBufferSize(o.dec, &format, &size) != JXL_DEC_SUCCESS ||
+                if (detail::Jxl().JxlDecoderImageOutBufferSize(o.dec, &format, &size) !=
+                        JXL_DEC_SUCCESS ||
                     size != static_cast<std::size_t>(outW) * outH * format.num_channels)
                     ctx.fail("the file is damaged");
                 samples.resize(size);
-                if (JxlDecoderSetImageOutBuffer(o.dec, &format, samples.data(), size) !=
-                    JXL_DEC_SUCCESS)
+                if (detail::Jxl().JxlDecoderSetImageOutBuffer(o.dec, &format, samples.data(),
+                                                              size) != JXL_DEC_SUCCESS)
                     ctx.fail("the file is damaged");
                 break;
             }
             case JXL_DEC_BOX: {
                 finishBox();
-                if (JxlDecoderGetBoxType(o.dec, box.type, JXL_TRUE) != JXL_DEC_SUCCESS) break;
+                if (detail::Jxl().JxlDecoderGetBoxType(o.dec, box.type, JXL_TRUE) !=
+                    JXL_DEC_SUCCESS)
+                    break;
                 if (box.wanted()) {
                     box.data.resize(64 * 1024);
                     box.active = true;
-                    JxlDecoderSetBoxBuffer(o.dec, box.data.data(), box.data.size());
+                    detail::Jxl().JxlDecoderSetBoxBuffer(o.dec, box.data.data(), box.data.size());
                 }
                 break;
             }
             case JXL_DEC_BOX_NEED_MORE_OUTPUT: {
-                const std::size_t left = JxlDecoderReleaseBoxBuffer(o.dec);
+                const std::size_t left = detail::Jxl().JxlDecoderReleaseBoxBuffer(o.dec);
                 const std::size_t used = box.data.size() - left;
                 if (box.data.size() * 2 > limits::kMaxMetadataBytes) {
                     box = BoxReader();  // too large to keep: skipped
                     break;
                 }
                 box.data.resize(box.data.size() * 2);
-                JxlDecoderSetBoxBuffer(o.dec, box.data.data() + used, box.data.size() - used);
+                detail::Jxl().JxlDecoderSetBoxBuffer(o.dec, box.data.data() + used,
+                                                     box.data.size() - used);
                 break;
             }
             case JXL_DEC_FULL_IMAGE:
@@ -198,7 +212,8 @@ LoadResult ReadJxl(const ReadContext& ctx, Image& image) {
 
 bool ProbeJxl(std::FILE* f, int& w, int& h) {
     JxlOwner o;
-    if (!o.dec || JxlDecoderSubscribeEvents(o.dec, JXL_DEC_BASIC_INFO) != JXL_DEC_SUCCESS)
+    if (!o.dec ||
+        detail::Jxl().JxlDecoderSubscribeEvents(o.dec, JXL_DEC_BASIC_INFO) != JXL_DEC_SUCCESS)
         return false;
     // The basic info sits at the start of the code stream, after any boxes in front.
     std::vector<std::uint8_t> buffer;
@@ -208,14 +223,14 @@ bool ProbeJxl(std::FILE* f, int& w, int& h) {
         buffer.resize(had + kStep);
         const std::size_t got = std::fread(buffer.data() + had, 1, kStep, f);
         buffer.resize(had + got);
-        JxlDecoderRewind(o.dec);
-        JxlDecoderSubscribeEvents(o.dec, JXL_DEC_BASIC_INFO);
-        JxlDecoderSetInput(o.dec, buffer.data(), buffer.size());
-        if (got < kStep) JxlDecoderCloseInput(o.dec);
-        const JxlDecoderStatus status = JxlDecoderProcessInput(o.dec);
+        detail::Jxl().JxlDecoderRewind(o.dec);
+        detail::Jxl().JxlDecoderSubscribeEvents(o.dec, JXL_DEC_BASIC_INFO);
+        detail::Jxl().JxlDecoderSetInput(o.dec, buffer.data(), buffer.size());
+        if (got < kStep) detail::Jxl().JxlDecoderCloseInput(o.dec);
+        const JxlDecoderStatus status = detail::Jxl().JxlDecoderProcessInput(o.dec);
         if (status == JXL_DEC_BASIC_INFO) {
             JxlBasicInfo info{};
-            if (JxlDecoderGetBasicInfo(o.dec, &info) != JXL_DEC_SUCCESS) return false;
+            if (detail::Jxl().JxlDecoderGetBasicInfo(o.dec, &info) != JXL_DEC_SUCCESS) return false;
             // The decoder turns the picture as its orientation says: 5..8 swap the sides.
             const bool swap = info.orientation >= JXL_ORIENT_TRANSPOSE;
             w = static_cast<int>(swap ? info.ysize : info.xsize);

@@ -10,8 +10,7 @@
 #include <string>
 #include <vector>
 
-#include <jxl/encode.h>
-#include <jxl/thread_parallel_runner.h>
+#include "engine/codecs/jxl_library.h"
 
 #include "engine/codecs/buffer_codec.h"
 #include "engine/codecs/image_writer.h"
@@ -22,11 +21,11 @@ namespace tess {
 namespace {
 
 struct JxlWriteOwner {
-    JxlEncoder* enc = JxlEncoderCreate(nullptr);
+    JxlEncoder* enc = detail::Jxl().JxlEncoderCreate(nullptr);
     void* runner = nullptr;
     ~JxlWriteOwner() {
-        if (enc) JxlEncoderDestroy(enc);
-        if (runner) JxlThreadParallelRunnerDestroy(runner);
+        if (enc) detail::Jxl().JxlEncoderDestroy(enc);
+        if (runner) detail::Jxl().JxlThreadParallelRunnerDestroy(runner);
     }
 };
 
@@ -53,13 +52,16 @@ void WriteJxl(const Image& image, WriterParams& params, const std::string& path,
     if (!o.enc) throw EngineError("JPEG XL encoder could not start");
     const int threads = control.effectiveThreads();
     if (threads > 1) {
-        o.runner = JxlThreadParallelRunnerCreate(nullptr, static_cast<size_t>(threads));
-        if (o.runner) JxlEncoderSetParallelRunner(o.enc, JxlThreadParallelRunner, o.runner);
+        o.runner =
+            detail::Jxl().JxlThreadParallelRunnerCreate(nullptr, static_cast<size_t>(threads));
+        if (o.runner)
+            detail::Jxl().JxlEncoderSetParallelRunner(o.enc, detail::Jxl().JxlThreadParallelRunner,
+                                                      o.runner);
     }
     const EmbeddedMetadata meta = MetadataToEmbed(params, px.grey);
 
     JxlBasicInfo info;
-    JxlEncoderInitBasicInfo(&info);
+    detail::Jxl().JxlEncoderInitBasicInfo(&info);
     info.xsize = static_cast<std::uint32_t>(px.width);
     info.ysize = static_cast<std::uint32_t>(px.height);
     info.bits_per_sample = 8;
@@ -67,53 +69,58 @@ void WriteJxl(const Image& image, WriterParams& params, const std::string& path,
     info.alpha_bits = px.alpha ? 8 : 0;
     info.num_extra_channels = px.alpha ? 1 : 0;
     info.uses_original_profile = lossless ? JXL_TRUE : JXL_FALSE;
-    if (!meta.exif.empty() || !meta.xmp.empty()) Check(JxlEncoderUseBoxes(o.enc), "boxes");
-    Check(JxlEncoderSetBasicInfo(o.enc, &info), "basic info");
+    if (!meta.exif.empty() || !meta.xmp.empty())
+        Check(detail::Jxl().JxlEncoderUseBoxes(o.enc), "boxes");
+    Check(detail::Jxl().JxlEncoderSetBasicInfo(o.enc, &info), "basic info");
     bool profileSet = false;
     if (!meta.icc.empty())
-        profileSet =
-            JxlEncoderSetICCProfile(o.enc, meta.icc.data(), meta.icc.size()) == JXL_ENC_SUCCESS;
+        profileSet = detail::Jxl().JxlEncoderSetICCProfile(o.enc, meta.icc.data(),
+                                                           meta.icc.size()) == JXL_ENC_SUCCESS;
     if (!profileSet) {
         JxlColorEncoding srgb;
-        JxlColorEncodingSetToSRGB(&srgb, px.grey ? JXL_TRUE : JXL_FALSE);
-        Check(JxlEncoderSetColorEncoding(o.enc, &srgb), "colour encoding");
+        detail::Jxl().JxlColorEncodingSetToSRGB(&srgb, px.grey ? JXL_TRUE : JXL_FALSE);
+        Check(detail::Jxl().JxlEncoderSetColorEncoding(o.enc, &srgb), "colour encoding");
     }
     if (!meta.exif.empty()) {
         // The Exif box starts with the offset of the TIFF header from after it: 0.
         std::vector<std::uint8_t> box(4, 0);
         box.insert(box.end(), meta.exif.begin(), meta.exif.end());
-        Check(JxlEncoderAddBox(o.enc, "Exif", box.data(), box.size(), JXL_FALSE), "EXIF box");
+        Check(detail::Jxl().JxlEncoderAddBox(o.enc, "Exif", box.data(), box.size(), JXL_FALSE),
+              "EXIF box");
     }
     if (!meta.xmp.empty())
-        Check(
-            JxlEncoderAddBox(o.enc, "xml ", reinterpret_cast<const std::uint8_t*>(meta.xmp.data()),
-                             meta.xmp.size(), JXL_FALSE),
-            "XMP box");
-    if (!meta.exif.empty() || !meta.xmp.empty()) JxlEncoderCloseBoxes(o.enc);
+        Check(detail::Jxl().JxlEncoderAddBox(o.enc, "xml ",
+                                             reinterpret_cast<const std::uint8_t*>(meta.xmp.data()),
+                                             meta.xmp.size(), JXL_FALSE),
+              "XMP box");
+    if (!meta.exif.empty() || !meta.xmp.empty()) detail::Jxl().JxlEncoderCloseBoxes(o.enc);
 
-    JxlEncoderFrameSettings* frame = JxlEncoderFrameSettingsCreate(o.enc, nullptr);
+    JxlEncoderFrameSettings* frame = detail::Jxl().JxlEncoderFrameSettingsCreate(o.enc, nullptr);
     if (!frame) throw EngineError("JPEG XL encoder could not start");
-    Check(JxlEncoderFrameSettingsSetOption(frame, JXL_ENC_FRAME_SETTING_EFFORT,
-                                           std::clamp(params.JxlEffort, 1, 9)),
+    Check(detail::Jxl().JxlEncoderFrameSettingsSetOption(frame, JXL_ENC_FRAME_SETTING_EFFORT,
+                                                         std::clamp(params.JxlEffort, 1, 9)),
           "effort");
     if (lossless) {
-        Check(JxlEncoderSetFrameLossless(frame, JXL_TRUE), "lossless mode");
+        Check(detail::Jxl().JxlEncoderSetFrameLossless(frame, JXL_TRUE), "lossless mode");
     } else {
-        Check(JxlEncoderSetFrameDistance(frame, JxlDistanceOfQuality(params.JxlQuality)),
+        Check(detail::Jxl().JxlEncoderSetFrameDistance(frame,
+                                                       JxlDistanceOfQuality(params.JxlQuality)),
               "distance");
     }
     const JxlPixelFormat format{static_cast<std::uint32_t>(px.channels), JXL_TYPE_UINT8,
                                 JXL_NATIVE_ENDIAN, 0};
     control.report(10);
-    Check(JxlEncoderAddImageFrame(frame, &format, px.samples.data(), px.samples.size()), "image");
-    JxlEncoderCloseInput(o.enc);
+    Check(
+        detail::Jxl().JxlEncoderAddImageFrame(frame, &format, px.samples.data(), px.samples.size()),
+        "image");
+    detail::Jxl().JxlEncoderCloseInput(o.enc);
 
     std::vector<std::uint8_t> out(64 * 1024);
     std::uint8_t* next = out.data();
     std::size_t avail = out.size();
     for (;;) {
         if (control.aborted()) throw EngineAborted();
-        const JxlEncoderStatus status = JxlEncoderProcessOutput(o.enc, &next, &avail);
+        const JxlEncoderStatus status = detail::Jxl().JxlEncoderProcessOutput(o.enc, &next, &avail);
         if (status == JXL_ENC_SUCCESS) break;
         if (status != JXL_ENC_NEED_MORE_OUTPUT) Check(status, "encoder");
         const std::size_t used = static_cast<std::size_t>(next - out.data());

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include <libraw/libraw.h>
+#include "engine/codecs/raw_library.h"
 
 #include "engine/codecs/buffer_codec.h"
 #include "engine/codecs/reader_private.h"
@@ -23,14 +23,22 @@
 
 namespace tess::detail {
 
+const RawFunctions& Raw() {
+    static const LoadedFunctions<RawFunctions> functions(
+        "camera RAW", {TESSARINE_SONAME_RAW}, [](RawFunctions& t, const LibrarySymbols& s) {
+            TESSARINE_RAW_FUNCTIONS(TESSARINE_LIBRARY_BIND)
+        });
+    return functions.get();
+}
+
 namespace {
 
 struct RawOwner {
-    libraw_data_t* raw = libraw_init(0);
+    libraw_data_t* raw = detail::Raw().libraw_init(0);
     libraw_processed_image_t* out = nullptr;
     ~RawOwner() {
-        if (out) libraw_dcraw_clear_mem(out);
-        if (raw) libraw_close(raw);
+        if (out) detail::Raw().libraw_dcraw_clear_mem(out);
+        if (raw) detail::Raw().libraw_close(raw);
     }
 };
 
@@ -170,9 +178,9 @@ LoadResult ReadRaw(const ReadContext& ctx, Image& image) {
     std::vector<std::uint8_t> bytes = ReadWholeFile(ctx);
     RawOwner o;
     if (!o.raw) ctx.fail("the RAW decoder could not start");
-    int rc = libraw_open_buffer(o.raw, bytes.data(), bytes.size());
+    int rc = detail::Raw().libraw_open_buffer(o.raw, bytes.data(), bytes.size());
     if (rc != LIBRAW_SUCCESS)
-        ctx.fail("the file is damaged or not a camera RAW file", libraw_strerror(rc));
+        ctx.fail("the file is damaged or not a camera RAW file", detail::Raw().libraw_strerror(rc));
     int w = 0, h = 0;
     UprightSize(o.raw, w, h);
     ctx.checkSize(w, h);
@@ -187,19 +195,21 @@ LoadResult ReadRaw(const ReadContext& ctx, Image& image) {
     const std::uint64_t pixels =
         static_cast<std::uint64_t>(o.raw->sizes.raw_width) * o.raw->sizes.raw_height;
     RequireDecoderMemory(ctx, pixels * 2 + pixels * 8 / (half ? 4 : 1) + pixels * 3);
-    libraw_set_progress_handler(o.raw, ProgressHook, const_cast<ReadContext*>(&ctx));
+    detail::Raw().libraw_set_progress_handler(o.raw, ProgressHook, const_cast<ReadContext*>(&ctx));
     ctx.checkAbort();
-    rc = libraw_unpack(o.raw);
+    rc = detail::Raw().libraw_unpack(o.raw);
     ctx.checkAbort();
-    if (rc != LIBRAW_SUCCESS) ctx.fail("the file is damaged or truncated", libraw_strerror(rc));
+    if (rc != LIBRAW_SUCCESS)
+        ctx.fail("the file is damaged or truncated", detail::Raw().libraw_strerror(rc));
     ctx.control->report(30);
-    rc = libraw_dcraw_process(o.raw);
+    rc = detail::Raw().libraw_dcraw_process(o.raw);
     ctx.checkAbort();
-    if (rc != LIBRAW_SUCCESS) ctx.fail("the picture cannot be developed", libraw_strerror(rc));
+    if (rc != LIBRAW_SUCCESS)
+        ctx.fail("the picture cannot be developed", detail::Raw().libraw_strerror(rc));
     ctx.control->report(80);
-    o.out = libraw_dcraw_make_mem_image(o.raw, &rc);
+    o.out = detail::Raw().libraw_dcraw_make_mem_image(o.raw, &rc);
     if (!o.out || rc != LIBRAW_SUCCESS)
-        ctx.fail("the picture cannot be developed", libraw_strerror(rc));
+        ctx.fail("the picture cannot be developed", detail::Raw().libraw_strerror(rc));
     const libraw_processed_image_t* out = o.out;
     if (out->type != LIBRAW_IMAGE_BITMAP || out->bits != 8 ||
         (out->colors != 3 && out->colors != 1))
@@ -229,7 +239,7 @@ bool OpenMetadata(std::FILE* f, RawOwner& o) {
     const int fd = fileno(f);
     if (fd < 0 || !o.raw) return false;
     const std::string name = "/proc/self/fd/" + std::to_string(fd);
-    return libraw_open_file(o.raw, name.c_str()) == LIBRAW_SUCCESS;
+    return detail::Raw().libraw_open_file(o.raw, name.c_str()) == LIBRAW_SUCCESS;
 }
 
 bool ProbeRaw(std::FILE* f, int& w, int& h) {

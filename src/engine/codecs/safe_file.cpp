@@ -104,11 +104,13 @@ constexpr std::size_t kSlotPathSize = 4096;  // PATH_MAX: longer paths cannot be
 
 struct TempSlot {
     std::atomic<int> state{kFree};
-    char path[kSlotPathSize];
+    char path[kSlotPathSize] = {};
 };
 static_assert(std::atomic<int>::is_always_lock_free);
 
-TempSlot g_tempSlots[kSlotCount];
+// Constant-initialised (zero pages of the program image), so that the half megabyte
+// costs a start nothing until a slot is used.
+constinit TempSlot g_tempSlots[kSlotCount];
 
 // Threads between creating a temporary file and recording it (signals blocked there, so a
 // remover on another thread waits for them instead).
