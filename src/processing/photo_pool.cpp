@@ -39,8 +39,8 @@ QString PathKey(const QString& path) {
 }
 
 // The run's threads and what they share. The run's own thread (run()) hands out the
-// photos in list order, puts their results in place and makes every sink call; the
-// threads of the pool work on one photo each at a time.
+// photos (handOutLocked says in which order), puts their results in place in list order
+// and makes every sink call; the threads of the pool work on one photo each at a time.
 class PhotoPool {
   public:
     PhotoPool(const JobSnapshot& snapshot, Workspace& workspace, std::atomic<bool>& cancel,
@@ -62,6 +62,13 @@ class PhotoPool {
           m_state(static_cast<std::size_t>(m_count)) {
         // The caller's settings as the run began: every photo starts from these.
         m_settings.copySettingsFrom(workspace);
+        for (int index = 0; index < m_count; ++index) {
+            if (IsLeftOut(m_snapshot, index)) {
+                m_state[index].stage = Stage::Done;  // never handed out
+            } else {
+                ++m_waiting;
+            }
+        }
     }
 
     ~PhotoPool() { stop(); }
@@ -102,7 +109,8 @@ class PhotoPool {
                     if (m_state[index].stage == Stage::Done) break;
                     if (wantsHeader) {
                         // The next photo's header, read without the lock that the photos'
-                        // threads wait on; one at a time, so the first photos start at once.
+                        // threads wait on; one at a time, so the photo the run waits for
+                        // starts at once, the others once the window's headers are read.
                         lock.unlock();
                         probeNext();
                         lock.lock();
@@ -153,38 +161,48 @@ class PhotoPool {
         ++m_probed;
     }
 
-    // Hands out photos in list order while they may start: `current` (the photo the run
-    // waits for) always; a later one only without a cancel, with a thread's share free,
-    // within the window of held results, after the photo it depends on is in place, and
-    // when its memory fits (or nothing else is in progress).
+    // Hands out photos while they may start: `current` (the photo the run waits for)
+    // always, first; a later one only without a cancel, with a thread's share free, within
+    // the window of held results, after the photo it depends on is in place, and when its
+    // memory fits (or nothing else is in progress). Among the later ones the largest (by
+    // its charge, which grows with its pixels) goes first, ties in list order: the photo
+    // left for last is then a small one, so that the run does not end on one large photo
+    // decoding alone while the other cores wait.
     // True when it stopped at a photo whose header is not read yet (probeNext).
     bool handOutLocked(int current) {
-        while (m_next < m_count) {
-            const int index = m_next;
-            if (IsLeftOut(m_snapshot, index)) {
-                m_state[index].stage = Stage::Done;
-                ++m_next;
-                continue;
-            }
-            if (index > current) {
-                if (m_cancel.load() || m_inFlight >= m_photos || index - current >= m_window ||
-                    m_dependencies[index] >= m_committed) {
-                    return false;
-                }
-            }
-            if (index >= m_probed) return true;
-            Photo& photo = m_state[index];
-            const std::int64_t charge = m_charges[index];
-            if (m_inFlight > 0 && m_memoryInUse + charge > m_budget) return false;
-            photo.stage = Stage::Queued;
-            m_memoryInUse += charge;
-            ++m_inFlight;
-            ++m_next;
-            m_queue.push_back(index);
-            m_workReady.notify_one();
-            shareThreadsLocked();
+        if (m_state[current].stage == Stage::Waiting) {
+            if (current >= m_probed) return true;
+            if (!fitsLocked(current)) return false;
+            queueLocked(current);
         }
-        return false;
+        for (;;) {
+            if (m_cancel.load() || m_inFlight >= m_photos) return false;
+            const int end = std::min(m_count, current + m_window);
+            int best = -1;
+            for (int index = current + 1; index < end; ++index) {
+                if (m_state[index].stage != Stage::Waiting) continue;
+                if (m_dependencies[index] >= m_committed) continue;
+                if (index >= m_probed) return true;
+                if (!fitsLocked(index)) continue;
+                if (best < 0 || m_charges[index] > m_charges[best]) best = index;
+            }
+            if (best < 0) return false;
+            queueLocked(best);
+        }
+    }
+
+    bool fitsLocked(int index) const {
+        return m_inFlight == 0 || m_memoryInUse + m_charges[index] <= m_budget;
+    }
+
+    void queueLocked(int index) {
+        m_state[index].stage = Stage::Queued;
+        m_memoryInUse += m_charges[index];
+        ++m_inFlight;
+        --m_waiting;
+        m_queue.push_back(index);
+        m_workReady.notify_one();
+        shareThreadsLocked();
     }
 
     // The engine's threads inside one photo, shared out among the photos that run beside
@@ -193,7 +211,7 @@ class PhotoPool {
     // gets more than one thread only when the photos leave cores free, as the last ones
     // of a run do, and never takes the cores of photos still at work.
     void shareThreadsLocked() {
-        const int sharing = std::clamp(m_inFlight + (m_count - m_next), 1, m_photos);
+        const int sharing = std::clamp(m_inFlight + m_waiting, 1, m_photos);
         m_threadsNow.store(std::max(1, m_baseThreads / sharing), std::memory_order_relaxed);
     }
 
@@ -300,7 +318,7 @@ class PhotoPool {
     std::vector<Photo> m_state;
     std::deque<int> m_queue;
     bool m_stopping = false;
-    int m_next = 0;                    // the next photo to hand out
+    int m_waiting = 0;                 // photos not handed out yet (left-out ones aside)
     int m_committed = 0;               // photos before this one are in place or failed
     int m_inFlight = 0;                // queued or working
     std::atomic<int> m_threadsNow{1};  // written under the lock, read by the photos' operations

@@ -308,6 +308,7 @@ SafeFile::SafeFile(SafeFile&& other) noexcept
       m_unnamed(other.m_unnamed),
       m_stream(other.m_stream),
       m_committed(other.m_committed),
+      m_synced(other.m_synced),
       m_slot(other.m_slot) {
     other.m_tempPath.clear();
     other.m_stream = nullptr;
@@ -348,6 +349,7 @@ void SafeFile::commit() {
     }
     if (m_rules.holdResults) {
         sync();
+        m_synced = true;
         // Held once: the list's own commit() of this file is the one that puts it in place.
         std::vector<SafeFile>* held = std::exchange(m_rules.holdResults, nullptr);
         held->push_back(std::move(*this));
@@ -355,7 +357,9 @@ void SafeFile::commit() {
     }
     std::FILE* s = m_stream;
     int err = 0;
-    if (std::fflush(s) != 0 || !keepTime() || ::fsync(::fileno(s)) != 0) err = errno;
+    // A second fsync of a held file would cost a flush of the disk's cache for nothing.
+    if (!m_synced && (std::fflush(s) != 0 || !keepTime() || ::fsync(::fileno(s)) != 0))
+        err = errno;
     // Refused: the destructor closes and removes the temporary file.
     if (err == 0 && m_rules.beforeReplace) m_rules.beforeReplace(m_target);
     m_stream = nullptr;

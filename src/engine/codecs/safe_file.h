@@ -49,7 +49,8 @@ class SafeFile {
     // on failure, or what beforeReplace threw; the temporary file is then removed and
     // the target untouched. With rules.holdResults set it only flushes and syncs
     // (throwing as above) and moves the complete file, still open, to that list; the held
-    // file's own commit() then asks beforeReplace and puts it in place.
+    // file's own commit() then asks beforeReplace and puts it in place without syncing it
+    // again (nothing writes to a held file).
     // A result made in memory (rules.memory) is copied into *rules.memory instead, never
     // held.
     void commit();
@@ -67,6 +68,7 @@ class SafeFile {
     bool m_unnamed = false;
     std::FILE* m_stream = nullptr;
     bool m_committed = false;
+    bool m_synced = false;  // held: flushed and synced, its writer done
     int m_slot = -1;  // in the registry of temporary files in use; -1 when not recorded
 };
 
