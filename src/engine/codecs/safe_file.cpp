@@ -358,8 +358,7 @@ void SafeFile::commit() {
     std::FILE* s = m_stream;
     int err = 0;
     // A second fsync of a held file would cost a flush of the disk's cache for nothing.
-    if (!m_synced && (std::fflush(s) != 0 || !keepTime() || ::fsync(::fileno(s)) != 0))
-        err = errno;
+    if (!m_synced && (std::fflush(s) != 0 || !keepTime() || ::fsync(::fileno(s)) != 0)) err = errno;
     // Refused: the destructor closes and removes the temporary file.
     if (err == 0 && m_rules.beforeReplace) m_rules.beforeReplace(m_target);
     m_stream = nullptr;

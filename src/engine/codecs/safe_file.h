@@ -69,7 +69,7 @@ class SafeFile {
     std::FILE* m_stream = nullptr;
     bool m_committed = false;
     bool m_synced = false;  // held: flushed and synced, its writer done
-    int m_slot = -1;  // in the registry of temporary files in use; -1 when not recorded
+    int m_slot = -1;        // in the registry of temporary files in use; -1 when not recorded
 };
 
 // The temporary files RemoveSafeFileTemporaries can find at one time: those in progress

@@ -21,7 +21,12 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/imaging/large_buffer.h"
+
 namespace tess {
+
+// The bytes of an image's rows (large ones on huge pages: large_buffer.h).
+using PixelBytes = std::vector<std::uint8_t, LargeBufferAllocator<std::uint8_t>>;
 
 struct Rgb {
     std::uint8_t r = 0, g = 0, b = 0;
@@ -48,8 +53,8 @@ class Image {
     const std::uint8_t* row(int y) const {
         return m_pixels.data() + static_cast<std::size_t>(y) * m_stride;
     }
-    std::vector<std::uint8_t>& pixels() { return m_pixels; }
-    const std::vector<std::uint8_t>& pixels() const { return m_pixels; }
+    PixelBytes& pixels() { return m_pixels; }
+    const PixelBytes& pixels() const { return m_pixels; }
 
     // Palette form only; other forms keep it empty.
     std::vector<Rgb>& palette() { return m_palette; }
@@ -86,7 +91,7 @@ class Image {
     int m_height = 0;
     PixelForm m_form = PixelForm::Rgb24;
     std::size_t m_stride = 0;
-    std::vector<std::uint8_t> m_pixels;
+    PixelBytes m_pixels;
     std::vector<Rgb> m_palette;
     std::vector<std::uint8_t> m_alpha;
     bool m_alphaFull = true;

@@ -12,11 +12,8 @@
 #include <thread>
 #include <vector>
 
-#ifdef __linux__
-#include <sys/mman.h>
-#endif
-
 #include "engine/imaging/engine_error.h"
+#include "engine/imaging/large_buffer.h"
 #include "engine/imaging/resample_internal.h"
 
 namespace tess {
@@ -169,28 +166,16 @@ void ForRowBandsPhases(const RunSettings& settings, const std::vector<RowPhase>&
     if (abortedBand) throw EngineAborted();
 }
 
-WorkBuffer::WorkBuffer(std::size_t bytes) {
-    void* p = nullptr;
-#ifdef __linux__
-    // Large work images on huge pages where the system offers them on request: several
-    // threads first-touching thousands of small pages at once would spend much of the
-    // pass in the kernel's page-fault path.
-    constexpr std::size_t kHuge = std::size_t{2} << 20;
-    if (bytes >= 2 * kHuge) {
-        const std::size_t rounded = (bytes + kHuge - 1) / kHuge * kHuge;
-        if (posix_memalign(&p, kHuge, rounded) == 0)
-            madvise(p, rounded, MADV_HUGEPAGE);
-        else
-            p = nullptr;
+WorkBuffer::WorkBuffer(std::size_t bytes) : m_data(nullptr, Free{bytes}) {
+    try {
+        m_data.reset(static_cast<std::uint8_t*>(AllocateLargeBytes(bytes)));
+    } catch (const std::bad_alloc&) {
+        throw EngineError("Not enough memory to resample the image");
     }
-#endif
-    if (!p) p = std::malloc(std::max<std::size_t>(bytes, 1));
-    if (!p) throw EngineError("Not enough memory to resample the image");
-    m_data.reset(static_cast<std::uint8_t*>(p));
 }
 
 void WorkBuffer::Free::operator()(std::uint8_t* p) const {
-    std::free(p);
+    FreeLargeBytes(p, bytes);
 }
 
 namespace {

@@ -78,6 +78,7 @@ class WorkBuffer {
 
   private:
     struct Free {
+        std::size_t bytes;
         void operator()(std::uint8_t* p) const;
     };
     std::unique_ptr<std::uint8_t, Free> m_data;

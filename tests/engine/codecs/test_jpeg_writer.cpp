@@ -30,7 +30,8 @@ double MeanError(const std::vector<std::uint8_t>& a, const std::vector<std::uint
 }
 
 std::vector<std::uint8_t> RgbOf(const Image& img) {
-    return img.toRgb24().pixels();
+    const Image rgb = img.toRgb24();
+    return {rgb.pixels().begin(), rgb.pixels().end()};
 }
 
 JpegMarker Block(int code, const std::string& text) {

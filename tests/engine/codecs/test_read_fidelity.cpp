@@ -31,6 +31,10 @@ int DifferencesFrom(const tess::testing::Decoded& d, const Image& image, int dx 
     return bad;
 }
 
+std::vector<std::uint8_t> BytesOf(const Image& image) {
+    return {image.pixels().begin(), image.pixels().end()};
+}
+
 bool SameImage(const Image& a, const Image& b) {
     return a.width() == b.width() && a.height() == b.height() && a.form() == b.form() &&
            a.pixels() == b.pixels() && a.palette() == b.palette() && a.alpha() == b.alpha();
@@ -288,7 +292,7 @@ TEST_F(ReadFidelityTest, GifCodeStreamsGiflibRefusesOrThatAreDamaged) {
         ReadImage(path, {}, params, control, image);
         ASSERT_EQ(image.width(), w);
         ASSERT_EQ(image.height(), h);
-        EXPECT_EQ(image.pixels(), pixels);
+        EXPECT_EQ(BytesOf(image), pixels);
         if (const auto pillow = tess::testing::DecodeWithPillow(path)) {
             EXPECT_EQ(DifferencesFrom(*pillow, image), 0) << "Pillow reads it otherwise";
         }
@@ -297,7 +301,7 @@ TEST_F(ReadFidelityTest, GifCodeStreamsGiflibRefusesOrThatAreDamaged) {
     s.width = s.height = 128, s.bits = bits, s.codes = greedy;
     const std::string path = put("greedy.gif", fixtures::MakeCodedGif(s));
     ReadImage(path, {}, params, control, image);
-    EXPECT_EQ(image.pixels(), noise);
+    EXPECT_EQ(BytesOf(image), noise);
     if (const auto pillow = tess::testing::DecodeWithPillow(path)) {
         EXPECT_EQ(DifferencesFrom(*pillow, image), 0) << "Pillow reads it otherwise";
     }

@@ -225,7 +225,7 @@ TEST_F(ReadJpegTest, DecodesWithTheDctMethodOfTheParameters) {
     const std::string path = put("dct.jpg", fixtures::MakeJpeg(spec));
     params.JpegDctMethod = TJpegDctMethod::ISLOW;
     ReadImage(path, {}, params, control, image);
-    const std::vector<std::uint8_t> islow = image.pixels();
+    const PixelBytes islow = image.pixels();
     params.JpegDctMethod = TJpegDctMethod::IFAST;
     ReadImage(path, {}, params, control, image);
     EXPECT_NE(image.pixels(), islow);  // a different inverse DCT gives other rounding
