@@ -30,11 +30,6 @@ namespace tess::detail {
     X(avifRWDataFree)               \
     X(avifResultToString)
 
-struct AvifFunctions {
-    TESSARINE_AVIF_FUNCTIONS(TESSARINE_LIBRARY_FIELD)
-};
-
-// Throws CodecLibraryMissing when the library cannot be opened.
-const AvifFunctions& Avif();
+TESSARINE_DECLARE_LIBRARY(AvifFunctions, Avif, TESSARINE_AVIF_FUNCTIONS)
 
 }  // namespace tess::detail

@@ -16,13 +16,8 @@
 
 namespace tess::detail {
 
-const AvifFunctions& Avif() {
-    static const LoadedFunctions<AvifFunctions> functions(
-        "AVIF", {TESSARINE_SONAME_AVIF}, [](AvifFunctions& t, const LibrarySymbols& s) {
-            TESSARINE_AVIF_FUNCTIONS(TESSARINE_LIBRARY_BIND)
-        });
-    return functions.get();
-}
+TESSARINE_DEFINE_LIBRARY(AvifFunctions, Avif, TESSARINE_AVIF_FUNCTIONS, "AVIF",
+                         TESSARINE_SONAME_AVIF)
 
 namespace {
 

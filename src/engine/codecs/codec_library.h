@@ -10,16 +10,9 @@
 // typed from its own header, so a call reads `Heif().heif_context_alloc()`:
 //
 //     #define TESSARINE_HEIF_FUNCTIONS(X) X(heif_init) X(heif_context_alloc) ...
-//     struct HeifFunctions {
-//         TESSARINE_HEIF_FUNCTIONS(TESSARINE_LIBRARY_FIELD)
-//     };
-//     const HeifFunctions& Heif() {  // the first call opens the library
-//         static const LoadedFunctions<HeifFunctions> f(
-//             "HEIC", {TESSARINE_SONAME_HEIF}, [](HeifFunctions& t, const LibrarySymbols& s) {
-//                 TESSARINE_HEIF_FUNCTIONS(TESSARINE_LIBRARY_BIND)
-//             });
-//         return f.get();
-//     }
+//     TESSARINE_DECLARE_LIBRARY(HeifFunctions, Heif, TESSARINE_HEIF_FUNCTIONS)   // header
+//     TESSARINE_DEFINE_LIBRARY(HeifFunctions, Heif, TESSARINE_HEIF_FUNCTIONS,    // one .cpp
+//                              "HEIC", TESSARINE_SONAME_HEIF)
 //
 // The library is opened once per process (thread-safe) and never closed. When it cannot
 // be opened, or lacks a function, get() throws CodecLibraryMissing every time; the
@@ -61,9 +54,6 @@ class LibrarySymbols {
     mutable std::string m_error;
 };
 
-#define TESSARINE_LIBRARY_FIELD(name) decltype(&::name) name = nullptr;
-#define TESSARINE_LIBRARY_BIND(name) s.bind(t.name, #name);
-
 template <typename Table>
 class LoadedFunctions {
   public:
@@ -86,5 +76,25 @@ class LoadedFunctions {
     Table m_table;
     std::string m_error;
 };
+
+#define TESSARINE_LIBRARY_FIELD(name) decltype(&::name) name = nullptr;
+#define TESSARINE_LIBRARY_BIND(name) s.bind(t.name, #name);
+
+// The table Table of the functions LIST names, and its accessor (which throws
+// CodecLibraryMissing when the library cannot be had).
+#define TESSARINE_DECLARE_LIBRARY(Table, accessor, LIST) \
+    struct Table {                                       \
+        LIST(TESSARINE_LIBRARY_FIELD)                    \
+    };                                                   \
+    const Table& accessor();
+
+// The accessor's definition: format names the library in messages, the sonames follow.
+#define TESSARINE_DEFINE_LIBRARY(Table, accessor, LIST, format, ...)                 \
+    const Table& accessor() {                                                        \
+        static const LoadedFunctions<Table> functions(                               \
+            format, {__VA_ARGS__},                                                   \
+            [](Table& t, const LibrarySymbols& s) { LIST(TESSARINE_LIBRARY_BIND) }); \
+        return functions.get();                                                      \
+    }
 
 }  // namespace tess::detail

@@ -51,11 +51,6 @@ namespace tess::detail {
     X(heif_image_set_raw_color_profile)                 \
     X(heif_init)
 
-struct HeifFunctions {
-    TESSARINE_HEIF_FUNCTIONS(TESSARINE_LIBRARY_FIELD)
-};
-
-// Throws CodecLibraryMissing when the library cannot be opened.
-const HeifFunctions& Heif();
+TESSARINE_DECLARE_LIBRARY(HeifFunctions, Heif, TESSARINE_HEIF_FUNCTIONS)
 
 }  // namespace tess::detail

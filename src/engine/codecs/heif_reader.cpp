@@ -19,13 +19,8 @@
 
 namespace tess::detail {
 
-const HeifFunctions& Heif() {
-    static const LoadedFunctions<HeifFunctions> functions(
-        "HEIC", {TESSARINE_SONAME_HEIF}, [](HeifFunctions& t, const LibrarySymbols& s) {
-            TESSARINE_HEIF_FUNCTIONS(TESSARINE_LIBRARY_BIND)
-        });
-    return functions.get();
-}
+TESSARINE_DEFINE_LIBRARY(HeifFunctions, Heif, TESSARINE_HEIF_FUNCTIONS, "HEIC",
+                         TESSARINE_SONAME_HEIF)
 
 void EnsureHeifInit() {
     static std::once_flag once;

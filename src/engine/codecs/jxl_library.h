@@ -54,11 +54,6 @@ namespace tess::detail {
     X(JxlThreadParallelRunnerCreate)      \
     X(JxlThreadParallelRunnerDestroy)
 
-struct JxlFunctions {
-    TESSARINE_JXL_FUNCTIONS(TESSARINE_LIBRARY_FIELD)
-};
-
-// Throws CodecLibraryMissing when the library cannot be opened.
-const JxlFunctions& Jxl();
+TESSARINE_DECLARE_LIBRARY(JxlFunctions, Jxl, TESSARINE_JXL_FUNCTIONS)
 
 }  // namespace tess::detail

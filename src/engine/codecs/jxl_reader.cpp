@@ -17,14 +17,8 @@
 
 namespace tess::detail {
 
-const JxlFunctions& Jxl() {
-    static const LoadedFunctions<JxlFunctions> functions(
-        "JPEG XL", {TESSARINE_SONAME_JXL, TESSARINE_SONAME_JXL_THREADS},
-        [](JxlFunctions& t, const LibrarySymbols& s) {
-            TESSARINE_JXL_FUNCTIONS(TESSARINE_LIBRARY_BIND)
-        });
-    return functions.get();
-}
+TESSARINE_DEFINE_LIBRARY(JxlFunctions, Jxl, TESSARINE_JXL_FUNCTIONS, "JPEG XL",
+                         TESSARINE_SONAME_JXL, TESSARINE_SONAME_JXL_THREADS)
 
 namespace {
 

@@ -21,11 +21,6 @@ namespace tess::detail {
     X(libraw_strerror)             \
     X(libraw_unpack)
 
-struct RawFunctions {
-    TESSARINE_RAW_FUNCTIONS(TESSARINE_LIBRARY_FIELD)
-};
-
-// Throws CodecLibraryMissing when the library cannot be opened.
-const RawFunctions& Raw();
+TESSARINE_DECLARE_LIBRARY(RawFunctions, Raw, TESSARINE_RAW_FUNCTIONS)
 
 }  // namespace tess::detail

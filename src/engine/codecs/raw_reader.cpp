@@ -23,13 +23,8 @@
 
 namespace tess::detail {
 
-const RawFunctions& Raw() {
-    static const LoadedFunctions<RawFunctions> functions(
-        "camera RAW", {TESSARINE_SONAME_RAW}, [](RawFunctions& t, const LibrarySymbols& s) {
-            TESSARINE_RAW_FUNCTIONS(TESSARINE_LIBRARY_BIND)
-        });
-    return functions.get();
-}
+TESSARINE_DEFINE_LIBRARY(RawFunctions, Raw, TESSARINE_RAW_FUNCTIONS, "camera RAW",
+                         TESSARINE_SONAME_RAW)
 
 namespace {
 
