@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The newer formats' libraries are opened by the command only when a photo of their
 // format needs them: a run of JPEGs (or --version) loads none of them, an AVIF photo
-// loads libavif. Read from the dynamic loader's own account (LD_DEBUG=files).
+// loads libavif (read from the dynamic loader's own account, LD_DEBUG=files); one that
+// cannot be opened fails its photos with the reason and the rest of the run goes on.
 
 #include <gtest/gtest.h>
 
@@ -46,6 +47,26 @@ TEST_F(BatchLibraries, OpenedOnlyForPhotosOfTheirFormat) {
     EXPECT_TRUE(withAvif.contains(QStringLiteral(TESSARINE_SONAME_AVIF)))
         << withAvif.join(' ').toStdString();
     EXPECT_FALSE(withAvif.contains(QStringLiteral(TESSARINE_SONAME_HEIF)));
+}
+
+TEST_F(BatchLibraries, AMissingLibraryFailsItsPhotosOnly) {
+    testing::WritePhoto(in + "/a.jpg", 40, 30, ImageFormat::Jpeg);
+    testing::WritePhoto(in + "/b.avif", 40, 30, ImageFormat::Avif);
+    // A file of the library's name that is no library, found first.
+    const QString libs = dir.path() + "/libs";
+    testing::WriteBytes(libs + "/" + QStringLiteral(TESSARINE_SONAME_AVIF), "");
+    QProcessEnvironment env = environment();
+    env.insert("LD_LIBRARY_PATH", libs);
+    const QString out = dir.path() + "/out";
+    BatchRun r;
+    RunBatch(bytes({"-q", "--resize", "20x15", "--format", "png", "-o", out, in}), env, r);
+    EXPECT_EQ(r.shellStatus(), 1);
+    EXPECT_EQ(testing::EntriesOf(out), QStringList{"a.png"});
+    const QString err = QString::fromUtf8(r.err);
+    EXPECT_TRUE(err.contains("b.avif: Cannot read " + in +
+                             "/b.avif: the AVIF library could not be loaded (" + libs + "/" +
+                             QStringLiteral(TESSARINE_SONAME_AVIF)))
+        << err.toStdString();
 }
 
 }  // namespace
